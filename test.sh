@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds a Debug build with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+"$here/tools/setup-deps.sh" --tests
+build="$here/build/debug-asan"
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPELKO_SANITIZE=ON >/dev/null
+cmake --build "$build"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export SDL_AUDIODRIVER=dummy
+cd "$build"
+# Screenshot tests need a display; everything else runs headless anyway.
+xvfb-run -a -s "-screen 0 1920x1080x24" \
+  ctest --output-on-failure -j "$(nproc)" "$@"
