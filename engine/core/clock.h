@@ -41,7 +41,8 @@ private:
     uint64_t usec_ = 0;
 };
 
-/// The process-wide clock; a SystemClock unless replaced.
+/// The process-wide clock; a SystemClock unless replaced. Call it qualified (`engine::clock()`):
+/// with `using namespace engine` the C library's clock() makes the plain name ambiguous.
 const Clock& clock();
 /// Replaces the process-wide clock (null restores the system clock). The caller keeps it alive.
 void set_clock(const Clock* c);

@@ -12,6 +12,9 @@ namespace engine {
 
 namespace {
 
+// Copying, comparing and destroying a Variant recurse, so nesting is bounded where text comes in.
+constexpr size_t kJsonMaxDepth = 512;
+
 // Builds Variants straight from the parser's events, with an explicit stack so that deeply
 // nested input cannot overflow the call stack.
 class VariantSax : public nlohmann::json_sax<nlohmann::json> {
@@ -28,6 +31,7 @@ public:
     bool binary(binary_t&) override { return false; }
 
     bool start_object(std::size_t) override {
+        if (!deeper()) return false;
         stack_.push_back({Variant(Dictionary()), {}});
         return true;
     }
@@ -37,6 +41,7 @@ public:
     }
     bool end_object() override { return close(); }
     bool start_array(std::size_t) override {
+        if (!deeper()) return false;
         stack_.push_back({Variant(Array()), {}});
         return true;
     }
@@ -48,6 +53,11 @@ public:
     }
 
 private:
+    bool deeper() {
+        if (stack_.size() < kJsonMaxDepth) return true;
+        error = "JSON invalide: imbrication trop profonde (plus de " + std::to_string(kJsonMaxDepth) + " niveaux)";
+        return false;
+    }
     struct Frame {
         Variant value;
         std::string pending_key;
@@ -104,12 +114,16 @@ void write_real(std::string& out, double d) {
         out += "null";
         return;
     }
+    if (d == 0.0 && std::signbit(d)) {
+        out += "-0.0";  // "-0" would read back as the integer 0 and lose the sign
+        return;
+    }
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, d);
     std::string_view text(buf, size_t(res.ptr - buf));
+    // Whole reals print like integers ("3", not "3.0"): every number reads back as a real
+    // anyway, and this keeps a read-then-write round trip byte-for-byte stable.
     out += text;
-    // Keep reals recognisable as reals when they are whole and short.
-    if (text.find_first_of(".eEn") == std::string_view::npos) out += ".0";
 }
 
 class Writer {
@@ -206,6 +220,12 @@ private:
 
 JsonParseResult json_parse(std::string_view text) {
     JsonParseResult r;
+    // A raw NUL is never valid JSON (inside strings it must be escaped), and the underlying
+    // lexer would take it for the end of the text.
+    if (size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        r.error = "JSON invalide a l'octet " + std::to_string(nul) + ": caractere nul";
+        return r;
+    }
     VariantSax sax;
     bool ok = false;
     try {
@@ -218,6 +238,7 @@ JsonParseResult json_parse(std::string_view text) {
     }
     if (!ok) {
         r.error = sax.error.empty() ? "JSON invalide" : sax.error;
+        r.value = Variant();
         return r;
     }
     r.ok = true;

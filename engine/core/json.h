@@ -16,7 +16,8 @@ struct JsonParseResult {
     std::string error;
 };
 
-/// Parses one JSON value (with optional surrounding white space). Never throws.
+/// Parses one JSON value (with optional surrounding white space). Never throws. Nesting deeper
+/// than 512 arrays/objects is refused.
 JsonParseResult json_parse(std::string_view text);
 
 struct JsonWriteOptions {

@@ -192,6 +192,19 @@ std::string real_text(double d) {
 }
 }  // namespace
 
+// Appends piece by piece: GCC 12 warns falsely (-Wrestrict) on literal + string chains.
+static std::string tuple_text(std::initializer_list<double> xs) {
+    std::string s = "(";
+    bool first = true;
+    for (double x : xs) {
+        if (!first) s += ", ";
+        first = false;
+        s += real_text(x);
+    }
+    s += ")";
+    return s;
+}
+
 bool Variant::operator==(const Variant& o) const { return variant_equal<false>(*this, o); }
 bool Variant::strict_equals(const Variant& o) const { return variant_equal<true>(*this, o); }
 bool arrays_equal(const Array& a, const Array& b) { return array_equal_impl<false>(a, b); }
@@ -205,16 +218,15 @@ std::string Variant::to_debug_string() const {
         case Type::String: return string();
         case Type::Vector2: {
             auto v = as_vector2();
-            return "(" + real_text(v.x) + ", " + real_text(v.y) + ")";
+            return tuple_text({v.x, v.y});
         }
         case Type::Vector3: {
             auto v = as_vector3();
-            return "(" + real_text(v.x) + ", " + real_text(v.y) + ", " + real_text(v.z) + ")";
+            return tuple_text({v.x, v.y, v.z});
         }
         case Type::Color: {
             auto c = as_color();
-            return "(" + real_text(c.r) + ", " + real_text(c.g) + ", " + real_text(c.b) + ", " +
-                   real_text(c.a) + ")";
+            return tuple_text({c.r, c.g, c.b, c.a});
         }
         case Type::Array: {
             std::string s = "[";
