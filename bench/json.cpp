@@ -13,7 +13,7 @@ Variant make_document() {
     for (int i = 0; i < 40; ++i) inventory.set("item_" + std::to_string(i), i * 3);
     root.set("inventory", inventory);
     Dictionary drawings;
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < 85; ++i) {
         Dictionary d;
         d.set("choice_id", "animaux_vache_" + std::to_string(i));
         d.set("category", "animaux");
