@@ -1,0 +1,66 @@
+#pragma once
+// A file system for tests that forwards to another one and fails chosen calls: the nth open,
+// write, flush, sync, close, read, rename or remove, optionally only for paths that contain a
+// given text. A failed write first writes half of its bytes, as a torn write would.
+#include <string>
+#include <vector>
+
+#include "engine/io/file_system.h"
+
+namespace engine {
+
+enum class FileOp { Open, Write, Flush, Sync, Close, Read, Rename, Remove };
+
+/// One planned failure.
+struct FaultRule {
+    FileOp op = FileOp::Write;
+    /// Which matching call fails, counted from 1; 0 fails every matching call.
+    int nth = 1;
+    /// Only calls whose path contains this text count (a rename matches on either path).
+    std::string path_contains;
+};
+
+class FaultyFileSystem : public FileSystem {
+public:
+    /// `inner` must outlive this object.
+    explicit FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
+
+    /// Adds a failure; rules are independent and each counts its own matching calls.
+    void fail(FaultRule rule);
+    void clear_faults();
+    /// Number of calls of a kind seen so far (all paths).
+    int calls(FileOp op) const;
+    /// Number of calls that were made to fail.
+    int failures() const { return failures_; }
+
+    std::string resolve(std::string_view path) const override { return inner_.resolve(path); }
+    bool is_resource_path(std::string_view path) const override {
+        return inner_.is_resource_path(path);
+    }
+    bool exists(std::string_view path) override { return inner_.exists(path); }
+    bool is_dir(std::string_view path) override { return inner_.is_dir(path); }
+    std::optional<std::string> read_text(std::string_view path) override;
+    std::optional<std::string> read_prefix(std::string_view path, size_t count) override;
+    std::unique_ptr<FileWriter> open_write(std::string_view path) override;
+    bool rename(std::string_view from, std::string_view to) override;
+    bool remove(std::string_view path) override;
+    bool make_dirs(std::string_view path) override { return inner_.make_dirs(path); }
+    std::vector<DirEntry> list_dir(std::string_view path) override {
+        return inner_.list_dir(path);
+    }
+
+    /// True when this call must fail; counts the call. Used by the writers too.
+    bool should_fail(FileOp op, std::string_view path, std::string_view other = {});
+
+private:
+    struct Armed {
+        FaultRule rule;
+        int seen = 0;
+    };
+    FileSystem& inner_;
+    std::vector<Armed> rules_;
+    int counts_[8] = {};
+    int failures_ = 0;
+};
+
+}  // namespace engine
