@@ -71,6 +71,9 @@ public:
     MouseButton button = MouseButton::Left;
     bool pressed = false;
     bool double_click = false;
+    /// A release the interface makes up when a press is taken away (a drag started, a
+    /// scroll took over): controls end their press without clicking.
+    bool canceled = false;
     /// Wheel steps for wheel "buttons" (1.0 per notch).
     double factor = 1.0;
     uint32_t button_mask = 0;
