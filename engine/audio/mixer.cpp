@@ -1,0 +1,186 @@
+#include "engine/audio/mixer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace engine {
+
+Mixer::Mixer(const Settings& settings)
+    : settings_(settings), commands_(settings.queue_capacity), events_(settings.queue_capacity) {
+    if (!(settings_.mix_rate > 0.0)) settings_.mix_rate = 44100.0;
+    settings_.block_frames = std::clamp(settings_.block_frames, 16, 8192);
+    pending_.reserve(settings.queue_capacity);
+    voices_.reserve(settings.voice_reserve);
+}
+
+bool Mixer::post(MixCommand&& command) {
+    return commands_.push(std::move(command));
+}
+
+bool Mixer::pop_event(MixEvent& out) {
+    return events_.pop(out);
+}
+
+void Mixer::release(MixEvent&& event) {
+    if (!events_.push(std::move(event))) pending_.push_back(std::move(event));
+}
+
+void Mixer::flush_pending() {
+    size_t sent = 0;
+    while (sent < pending_.size() && events_.push(std::move(pending_[sent]))) ++sent;
+    pending_.erase(pending_.begin(), pending_.begin() + long(sent));
+}
+
+void Mixer::drain_commands() {
+    MixCommand c;
+    while (commands_.pop(c)) {
+        if (c.graph) {
+            if (graph_) release(MixEvent{MixEvent::Kind::Released, nullptr, std::move(graph_)});
+            graph_ = std::move(c.graph);
+        }
+        if (c.voice) voices_.push_back(std::move(c.voice));
+        c = MixCommand{};
+    }
+}
+
+void Mixer::reset() {
+    drain_commands();
+    for (auto& v : voices_) v->ended.store(true);
+    voices_.clear();
+    graph_.reset();
+    pending_.clear();
+    MixEvent e;
+    while (events_.pop(e)) {
+    }
+}
+
+void Mixer::mix(float* out, int frames) {
+    while (frames > 0) {
+        const int n = std::min(frames, settings_.block_frames);
+        mix_block(out, n);
+        out += n * 2;
+        frames -= n;
+    }
+}
+
+bool Mixer::render_voice(MixVoice& v, float* dst, int frames) {
+    AudioStreamPlayback& pb = *v.playback;
+    const double rate = pb.source_rate();
+    double pitch = v.pitch.load(std::memory_order_relaxed);
+    if (!(pitch > 0.0)) pitch = 1.0;
+    const double step = pitch * rate / settings_.mix_rate;
+    const float target = v.gain.load(std::memory_order_relaxed);
+    if (!v.primed) {
+        v.primed = true;
+        v.ramp_gain = target;
+        v.src_count = pb.read(v.src, MixVoice::kChunk + 1);
+        v.consumed += v.src_count;
+        v.source_done = v.src_count < MixVoice::kChunk + 1;
+        v.src_pos = 0.0;
+    }
+    const float g0 = v.ramp_gain;
+    const float dg = (target - g0) / float(frames);
+    bool ended = false;
+    for (int i = 0; i < frames; ++i) {
+        // Keep frames i and i+1 of the window in reach; the last frame moves to the front.
+        while (int(v.src_pos) + 1 >= v.src_count && !v.source_done) {
+            const int keep = v.src_count - 1;
+            if (keep >= 0) {
+                v.src[0] = v.src[keep * 2];
+                v.src[1] = v.src[keep * 2 + 1];
+                v.src_pos -= keep;
+            }
+            const int base = keep >= 0 ? 1 : 0;
+            const int got = pb.read(v.src + base * 2, MixVoice::kChunk);
+            v.consumed += got;
+            v.src_count = base + got;
+            if (got < MixVoice::kChunk) v.source_done = true;
+        }
+        const int k = int(v.src_pos);
+        if (k + 1 >= v.src_count) {
+            ended = true;
+            break;
+        }
+        const float t = float(v.src_pos - k);
+        const float* a = v.src + k * 2;
+        const float g = g0 + dg * float(i);
+        dst[i * 2] += g * (a[0] + (a[2] - a[0]) * t);
+        dst[i * 2 + 1] += g * (a[1] + (a[3] - a[1]) * t);
+        v.src_pos += step;
+    }
+    v.ramp_gain = target;
+    double pos = v.consumed - v.src_count + v.src_pos;
+    const double len = pb.length() * rate;
+    if (pb.loops() && len > 0.0) pos = std::fmod(pos, len);
+    v.position.store(std::max(pos, 0.0) / rate, std::memory_order_relaxed);
+    return ended;
+}
+
+void Mixer::mix_block(float* out, int frames) {
+    drain_commands();
+    if (!pending_.empty()) flush_pending();
+    std::fill(out, out + frames * 2, 0.0f);
+    MixGraph* g = graph_.get();
+    const int nbus = g ? int(g->buses.size()) : 0;
+    const int stride = g ? g->block_frames * 2 : 0;
+    if (g) std::fill(g->buffers.begin(), g->buffers.end(), 0.0f);
+
+    size_t keep = 0;
+    for (size_t i = 0; i < voices_.size(); ++i) {
+        auto& v = voices_[i];
+        if (v->stop_requested.load(std::memory_order_acquire) || !v->playback) {
+            release(MixEvent{MixEvent::Kind::Released, std::move(v), nullptr});
+            continue;
+        }
+        bool ended = false;
+        if (g) {
+            int bus = v->bus.load(std::memory_order_relaxed);
+            if (bus < 0 || bus >= nbus) bus = 0;
+            ended = render_voice(*v, g->buffers.data() + bus * stride, frames);
+        }
+        if (ended) {
+            v->ended.store(true, std::memory_order_release);
+            release(MixEvent{MixEvent::Kind::VoiceEnded, std::move(v), nullptr});
+            continue;
+        }
+        if (keep != i) voices_[keep] = std::move(v);
+        ++keep;
+    }
+    voices_.resize(keep);
+    if (!g) return;
+
+    for (int b : g->order) {
+        MixBus& bus = g->buses[size_t(b)];
+        float* buf = g->buffers.data() + b * stride;
+        for (auto& e : bus.effects) e->process(buf, frames, settings_.mix_rate);
+        BusState& st = *bus.state;
+        const float target = st.gain.load(std::memory_order_relaxed);
+        if (!st.ramp_started) {
+            st.ramp_started = true;
+            st.ramp_gain = target;
+        }
+        const float g0 = st.ramp_gain;
+        const float dg = (target - g0) / float(frames);
+        float pl = 0.0f, pr = 0.0f;
+        float* dst = bus.send >= 0 ? g->buffers.data() + bus.send * stride : out;
+        for (int i = 0; i < frames; ++i) {
+            const float gi = g0 + dg * float(i);
+            const float l = buf[i * 2] * gi;
+            const float r = buf[i * 2 + 1] * gi;
+            pl = std::max(pl, std::fabs(l));
+            pr = std::max(pr, std::fabs(r));
+            dst[i * 2] += l;
+            dst[i * 2 + 1] += r;
+        }
+        st.ramp_gain = target;
+        st.peak_left.store(pl, std::memory_order_relaxed);
+        st.peak_right.store(pr, std::memory_order_relaxed);
+    }
+    for (int i = 0; i < frames * 2; ++i) {
+        const float s = out[i];
+        out[i] = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
+    }
+}
+
+}  // namespace engine
