@@ -70,6 +70,17 @@ std::string format_name_of(int format) {
     }
 }
 
+SNDFILE* open_sound(bool from_bytes, const std::string& path,
+                    const std::shared_ptr<const std::vector<uint8_t>>& bytes, MemoryFile& memory,
+                    SF_INFO& info) {
+    info = SF_INFO{};
+    if (!from_bytes) return sf_open(path.c_str(), SFM_READ, &info);
+    memory.bytes = bytes;
+    memory.pos = 0;
+    SF_VIRTUAL_IO io = memory_io();
+    return sf_open_virtual(&io, SFM_READ, &info, &memory);
+}
+
 }  // namespace
 
 // One open decoder. Opened on the main thread; read() runs on the mixer thread.
@@ -78,13 +89,7 @@ class AudioFileDecoder : public AudioStreamPlayback {
     static std::shared_ptr<AudioFileDecoder> open(const AudioStreamFile& s) {
         auto d = std::shared_ptr<AudioFileDecoder>(new AudioFileDecoder());
         SF_INFO info{};
-        if (s.from_bytes_) {
-            d->memory_.bytes = s.bytes_;
-            SF_VIRTUAL_IO io = memory_io();
-            d->file_ = sf_open_virtual(&io, SFM_READ, &info, &d->memory_);
-        } else {
-            d->file_ = sf_open(s.source_.c_str(), SFM_READ, &info);
-        }
+        d->file_ = open_sound(s.from_bytes_, s.source_, s.bytes_, d->memory_, info);
         if (!d->file_) return nullptr;
         if (info.channels < 1 || info.samplerate < 1) return nullptr;
         d->channels_ = info.channels;
@@ -155,15 +160,8 @@ class AudioFileDecoder : public AudioStreamPlayback {
 
 std::shared_ptr<AudioStreamFile> AudioStreamFile::check(std::shared_ptr<AudioStreamFile> s) {
     SF_INFO info{};
-    SNDFILE* f = nullptr;
     MemoryFile memory;
-    if (s->from_bytes_) {
-        memory.bytes = s->bytes_;
-        SF_VIRTUAL_IO io = memory_io();
-        f = sf_open_virtual(&io, SFM_READ, &info, &memory);
-    } else {
-        f = sf_open(s->source_.c_str(), SFM_READ, &info);
-    }
+    SNDFILE* f = open_sound(s->from_bytes_, s->source_, s->bytes_, memory, info);
     if (!f) {
         log_error("AudioStreamFile: fichier audio illisible: " + s->source_ + " (" +
                   sf_strerror(nullptr) + ")");

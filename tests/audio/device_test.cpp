@@ -17,6 +17,8 @@ class AudioDeviceTest : public ::testing::Test {
   protected:
     void TearDown() override {
         AudioServer::shutdown();
+        // SDL keeps its D-Bus link (thread priorities) until SDL_Quit; the test owns SDL.
+        SDL_Quit();
         unsetenv("SDL_AUDIODRIVER");
     }
 };
