@@ -255,6 +255,13 @@ void AudioServer::mix_into(float* out, int frames) {
 void AudioServer::pump() {
     Server& s = server();
     const uint64_t now = clock().ticks_usec();
+    if (s.device && SDL_GetAudioDeviceStatus(s.device) == SDL_AUDIO_STOPPED) {
+        // The output went away (unplugged): carry on silently like a machine without one.
+        log_warning("AudioServer: sortie audio perdue, son coupe");
+        SDL_CloseAudioDevice(s.device);
+        s.device = 0;
+        s.device_name.clear();
+    }
     if (s.initialized && s.mode == Mode::Device && !s.device) {
         // No device: keep time moving so streams still end. At most a quarter second a call,
         // so a stalled frame does not skip a whole track.

@@ -64,13 +64,13 @@ void Mixer::mix(float* out, int frames) {
     }
 }
 
-bool Mixer::render_voice(MixVoice& v, float* dst, int frames) {
+bool Mixer::render_voice(MixVoice& v, float* dst, int frames, bool fade_out) {
     AudioStreamPlayback& pb = *v.playback;
     const double rate = pb.source_rate();
     double pitch = v.pitch.load(std::memory_order_relaxed);
     if (!(pitch > 0.0)) pitch = 1.0;
     const double step = pitch * rate / settings_.mix_rate;
-    const float target = v.gain.load(std::memory_order_relaxed);
+    const float target = fade_out ? 0.0f : v.gain.load(std::memory_order_relaxed);
     if (!v.primed) {
         v.primed = true;
         v.ramp_gain = target;
@@ -117,6 +117,13 @@ bool Mixer::render_voice(MixVoice& v, float* dst, int frames) {
     return ended;
 }
 
+namespace {
+int bus_of(const MixVoice& v, int bus_count) {
+    const int bus = v.bus.load(std::memory_order_relaxed);
+    return bus < 0 || bus >= bus_count ? 0 : bus;
+}
+}  // namespace
+
 void Mixer::mix_block(float* out, int frames) {
     drain_commands();
     if (!pending_.empty()) flush_pending();
@@ -129,16 +136,17 @@ void Mixer::mix_block(float* out, int frames) {
     size_t keep = 0;
     for (size_t i = 0; i < voices_.size(); ++i) {
         auto& v = voices_[i];
-        if (v->stop_requested.load(std::memory_order_acquire) || !v->playback) {
+        const bool stopping = v->stop_requested.load(std::memory_order_acquire);
+        if (stopping || !v->playback) {
+            // A voice cut while sounding fades out over this block instead of clicking.
+            if (stopping && g && v->playback && v->primed && v->ramp_gain > 0.0f)
+                render_voice(*v, g->buffers.data() + bus_of(*v, nbus) * stride, frames, true);
             release(MixEvent{MixEvent::Kind::Released, std::move(v), nullptr});
             continue;
         }
         bool ended = false;
-        if (g) {
-            int bus = v->bus.load(std::memory_order_relaxed);
-            if (bus < 0 || bus >= nbus) bus = 0;
-            ended = render_voice(*v, g->buffers.data() + bus * stride, frames);
-        }
+        if (g)
+            ended = render_voice(*v, g->buffers.data() + bus_of(*v, nbus) * stride, frames, false);
         if (ended) {
             v->ended.store(true, std::memory_order_release);
             release(MixEvent{MixEvent::Kind::VoiceEnded, std::move(v), nullptr});

@@ -110,7 +110,9 @@ class Mixer {
 
   private:
     void mix_block(float* out, int frames);
-    bool render_voice(MixVoice& v, float* dst, int frames);
+    /// Adds the voice into `dst`; `fade_out` ramps it to silence over the block. True at the
+    /// end of the stream.
+    bool render_voice(MixVoice& v, float* dst, int frames, bool fade_out);
     void release(MixEvent&& event);
     void flush_pending();
 

@@ -185,11 +185,12 @@ TEST_F(AudioMixerTest, RecordEffectTakesTheBusBeforeItsFader) {
     EXPECT_NEAR(take->get_length(), 1.0, 0.02);
 
     // The take replays at full level and at its own pitch.
+    p.stop();
+    AudioServer::mix(512);
     AudioServer::set_bus_volume_db(bus, 0.0);
     AudioStreamPlayer replay;
     replay.set_stream(take);
     replay.play();
-    p.stop();
     const auto out = mix_left(0.8);
     EXPECT_NEAR(peak(out), 0.5, 0.01);
     EXPECT_NEAR(frequency(out), 440.0, 4.4);
@@ -250,6 +251,24 @@ TEST_F(AudioMixerTest, FinishedFiresOnceOnTheMainThreadFromPump) {
     AudioServer::pump();
     AudioServer::pump();
     EXPECT_EQ(fired, 1);
+}
+
+TEST_F(AudioMixerTest, StopFadesOutWithinOneBlock) {
+    // A constant level makes a click plain: the step to silence must be a ramp.
+    auto s = std::make_shared<AudioStreamSample>();
+    s->set_data(std::vector<uint8_t>(size_t(kRate) * 2, 0x40));  // 0x4040 ~ +0.502
+    AudioStreamPlayer p;
+    p.set_stream(s);
+    p.play();
+    const auto before = mix_left(0.05);
+    EXPECT_NEAR(before.back(), 0.502, 0.001);
+    p.stop();
+    const auto fade = left(AudioServer::mix(512));
+    for (size_t i = 1; i < fade.size(); ++i) ASSERT_LE(fade[i], fade[i - 1] + 1e-6f);
+    EXPECT_LT(fade.front() - fade.back(), 0.51f);
+    EXPECT_GT(fade.front(), 0.49f);
+    EXPECT_LT(fade.back(), 0.002f);
+    EXPECT_EQ(peak(mix_left(0.05)), 0.0);
 }
 
 TEST_F(AudioMixerTest, StopAndReplaySayNothing) {
@@ -319,6 +338,7 @@ TEST_F(AudioMixerTest, SeveralPlayersShareOneStream) {
     EXPECT_NEAR(a.get_playback_position(), 0.25, 0.02);
     EXPECT_NEAR(b.get_playback_position(), 1.05, 0.02);
     a.stop();
+    AudioServer::mix(512);  // a's fade-out
     EXPECT_NEAR(peak(mix_left(0.2)), 0.3, 0.01);
 }
 
