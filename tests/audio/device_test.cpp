@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "audio_test_util.h"
+#include "engine/audio/audio_effect_record.h"
+#include "engine/audio/audio_stream_generator.h"
 #include "engine/audio/audio_stream_player.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
@@ -75,6 +77,64 @@ TEST_F(AudioDeviceTest, DummyDriverMixesOnTheAudioThread) {
     EXPECT_EQ(fired, 1);
     AudioServer::shutdown();
     EXPECT_FALSE(AudioServer::has_device());
+}
+
+TEST_F(AudioDeviceTest, MainThreadChangesWhileTheDeviceMixes) {
+    // The main thread keeps changing players, buses and effects while the audio thread
+    // mixes; the sanitizer builds watch the hand-over.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_TRUE(AudioServer::init(AudioServer::Mode::Device));
+    const int bus = AudioServer::add_bus();
+    AudioServer::set_bus_name(bus, "Busy");
+    auto rec = std::make_shared<AudioEffectRecord>();
+    AudioServer::add_bus_effect(bus, rec);
+    auto tone = sine(440.0, 0.2);
+    std::vector<std::unique_ptr<AudioStreamPlayer>> players;
+    for (int i = 0; i < 8; ++i) {
+        players.push_back(std::make_unique<AudioStreamPlayer>());
+        players.back()->set_stream(tone);
+        players.back()->set_bus(i % 2 ? "Busy" : "Master");
+    }
+    AudioStreamPlayer gen_player;
+    gen_player.set_stream(std::make_shared<AudioStreamGenerator>());
+    gen_player.set_bus("Busy");
+    gen_player.play();
+    auto gen =
+        std::dynamic_pointer_cast<AudioStreamGeneratorPlayback>(gen_player.get_stream_playback());
+    ASSERT_NE(gen, nullptr);
+    for (int step = 0; step < 400; ++step) {
+        auto& p = *players[size_t(step % 8)];
+        if (step % 3 == 0) p.play(0.01 * (step % 7));
+        if (step % 5 == 0) p.stop();
+        p.set_pitch_scale(0.5 + 0.01 * (step % 100));
+        p.set_volume_db(-double(step % 20));
+        AudioServer::set_bus_volume_db(bus, -double(step % 10));
+        AudioServer::set_bus_mute(bus, step % 17 == 0);
+        if (step % 50 == 0) rec->set_recording_active(!rec->is_recording_active());
+        if (step % 100 == 99)
+            AudioServer::add_bus_effect(bus, std::make_shared<AudioEffectRecord>());
+        while (gen->frames_available() > 0) gen->push_frame({0.1, -0.1});
+        AudioServer::pump();
+        if (step % 10 == 0) SDL_Delay(1);
+    }
+    rec->set_recording_active(false);
+    auto take = rec->get_recording();
+    ASSERT_NE(take, nullptr);
+    EXPECT_TRUE(take->is_stereo());
+    EXPECT_EQ(AudioServer::get_bus_effect_count(bus), 5);
+
+    players.clear();
+    AudioStreamPlayer last;
+    last.set_stream(sine(440.0, 0.02));
+    int fired = 0;
+    last.finished.connect([&] { ++fired; });
+    last.play();
+    const Uint32 deadline = SDL_GetTicks() + 20000;
+    while (fired == 0 && SDL_GetTicks() < deadline) {
+        AudioServer::pump();
+        SDL_Delay(2);
+    }
+    EXPECT_EQ(fired, 1);
 }
 
 }  // namespace
