@@ -2,13 +2,18 @@
 // Reports the time of that second as a fraction of real time (realtime_fraction).
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "engine/audio/audio_server.h"
+#include "engine/audio/audio_stream_file.h"
 #include "engine/audio/audio_stream_player.h"
 #include "engine/audio/audio_stream_sample.h"
 
@@ -66,6 +71,46 @@ void BM_Mix16PlayersLivePitchOneSecond(benchmark::State& state) {
     AudioServer::shutdown();
 }
 BENCHMARK(BM_Mix16PlayersLivePitchOneSecond)->Unit(benchmark::kMillisecond);
+
+// Decoding on the mixing thread: one compressed music track (OGG or MP3) for one second.
+void mix_file_second(benchmark::State& state, const char* ext) {
+    const std::string base = "/tmp/pelko_bench_audio_" + std::to_string(getpid());
+    const std::string wav = base + ".wav", file = base + "." + ext;
+    std::string make = "sox -n -r 44100 -c 2 '" + wav + "' synth 30 sine 440 vol 0.5";
+    make += std::string(ext) == "mp3" ? " && lame --quiet '" + wav + "' '" + file + "'"
+                                      : " && sox '" + wav + "' '" + file + "'";
+    if (std::system((make + " 2>/dev/null").c_str()) != 0) {
+        state.SkipWithError("sox or lame missing");
+        return;
+    }
+    AudioServer::init(AudioServer::Mode::Manual);
+    auto stream = AudioStreamFile::load_from_file(file);
+    AudioStreamPlayer p;
+    p.set_stream(stream);
+    if (stream) stream->set_loop(true);
+    p.play();
+    std::vector<float> out(size_t(44100) * 2);
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        AudioServer::mix_into(out.data(), 44100);
+        benchmark::DoNotOptimize(out.data());
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    state.counters["realtime_fraction"] = seconds / double(state.iterations());
+    p.stop();
+    AudioServer::shutdown();
+    std::remove(wav.c_str());
+    std::remove(file.c_str());
+}
+void BM_MixOggTrackOneSecond(benchmark::State& state) {
+    mix_file_second(state, "ogg");
+}
+void BM_MixMp3TrackOneSecond(benchmark::State& state) {
+    mix_file_second(state, "mp3");
+}
+BENCHMARK(BM_MixOggTrackOneSecond)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MixMp3TrackOneSecond)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
