@@ -94,7 +94,7 @@ class AudioFileDecoder : public AudioStreamPlayback {
         if (info.channels < 1 || info.samplerate < 1) return nullptr;
         d->channels_ = info.channels;
         d->rate_ = info.samplerate;
-        d->frames_ = info.frames;
+        d->frames_ = info.frames == SF_COUNT_MAX ? 0 : info.frames;
         d->loop_ = s.loop_;
         d->scratch_.resize(size_t(kChunk) * size_t(d->channels_));
         return d;
@@ -178,7 +178,8 @@ std::shared_ptr<AudioStreamFile> AudioStreamFile::check(std::shared_ptr<AudioStr
     }
     s->rate_ = info.samplerate;
     s->channels_ = info.channels;
-    s->frames_ = info.frames < 0 ? 0 : info.frames;
+    // Some decoders report an unknown length as the largest count.
+    s->frames_ = info.frames < 0 || info.frames == SF_COUNT_MAX ? 0 : info.frames;
     s->format_name_ = format_name_of(info.format);
     return s;
 }

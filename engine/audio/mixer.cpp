@@ -69,7 +69,8 @@ bool Mixer::render_voice(MixVoice& v, float* dst, int frames, bool fade_out) {
     const double rate = pb.source_rate();
     double pitch = v.pitch.load(std::memory_order_relaxed);
     if (!(pitch > 0.0)) pitch = 1.0;
-    const double step = pitch * rate / settings_.mix_rate;
+    // Bounded so that a hand-made rate cannot make one block read a whole file.
+    const double step = std::min(pitch * rate / settings_.mix_rate, 64.0);
     const float target = fade_out ? 0.0f : v.gain.load(std::memory_order_relaxed);
     if (!v.primed) {
         v.primed = true;
