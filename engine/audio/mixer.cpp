@@ -72,42 +72,57 @@ bool Mixer::render_voice(MixVoice& v, float* dst, int frames, bool fade_out) {
     // Bounded so that a hand-made rate cannot make one block read a whole file.
     const double step = std::min(pitch * rate / settings_.mix_rate, 64.0);
     const float target = fade_out ? 0.0f : v.gain.load(std::memory_order_relaxed);
+    constexpr int kCap = MixVoice::kWindow;
     if (!v.primed) {
+        // Frame 0 of the window repeats the first frame: the point before it for the curve.
         v.primed = true;
         v.ramp_gain = target;
-        v.src_count = pb.read(v.src, MixVoice::kChunk + 1);
-        v.consumed += v.src_count;
-        v.source_done = v.src_count < MixVoice::kChunk + 1;
-        v.src_pos = 0.0;
+        const int got = pb.read(v.src + 2, kCap - 1);
+        v.consumed += got;
+        v.source_done = got < kCap - 1;
+        v.src[0] = got > 0 ? v.src[2] : 0.0f;
+        v.src[1] = got > 0 ? v.src[3] : 0.0f;
+        v.src_count = 1 + got;
+        v.src_pos = 1.0;
     }
     const float g0 = v.ramp_gain;
     const float dg = (target - g0) / float(frames);
     bool ended = false;
     for (int i = 0; i < frames; ++i) {
-        // Keep frames i and i+1 of the window in reach; the last frame moves to the front.
-        while (int(v.src_pos) + 1 >= v.src_count && !v.source_done) {
-            const int keep = v.src_count - 1;
-            if (keep >= 0) {
-                v.src[0] = v.src[keep * 2];
-                v.src[1] = v.src[keep * 2 + 1];
-                v.src_pos -= keep;
+        // Keep frames k-1 .. k+2 in the window; what lies before k-1 is dropped.
+        while (int(v.src_pos) + 2 >= v.src_count && !v.source_done) {
+            const int drop = std::max(int(v.src_pos) - 1, 0);
+            if (drop > 0) {
+                std::memmove(v.src, v.src + drop * 2,
+                             sizeof(float) * 2 * size_t(std::max(v.src_count - drop, 0)));
+                v.src_count = std::max(v.src_count - drop, 0);
+                v.src_pos -= drop;
             }
-            const int base = keep >= 0 ? 1 : 0;
-            const int got = pb.read(v.src + base * 2, MixVoice::kChunk);
+            const int room = kCap - v.src_count;
+            const int got = room > 0 ? pb.read(v.src + v.src_count * 2, room) : 0;
             v.consumed += got;
-            v.src_count = base + got;
-            if (got < MixVoice::kChunk) v.source_done = true;
+            v.src_count += got;
+            if (got < room || room <= 0) v.source_done = true;
         }
         const int k = int(v.src_pos);
         if (k + 1 >= v.src_count) {
             ended = true;
             break;
         }
+        // Four-point cubic (Catmull-Rom): smoother than a straight line when a sample is
+        // slowed down a long way, and exact on the frames themselves.
         const float t = float(v.src_pos - k);
-        const float* a = v.src + k * 2;
+        const float* xm = v.src + (k - 1) * 2;
+        const float* x0 = v.src + k * 2;
+        const float* x1 = x0 + 2;
+        const float* x2 = k + 2 < v.src_count ? x0 + 4 : x1;
         const float g = g0 + dg * float(i);
-        dst[i * 2] += g * (a[0] + (a[2] - a[0]) * t);
-        dst[i * 2 + 1] += g * (a[1] + (a[3] - a[1]) * t);
+        for (int c = 0; c < 2; ++c) {
+            const float c1 = 0.5f * (x1[c] - xm[c]);
+            const float c2 = xm[c] - 2.5f * x0[c] + 2.0f * x1[c] - 0.5f * x2[c];
+            const float c3 = 0.5f * (x2[c] - xm[c]) + 1.5f * (x0[c] - x1[c]);
+            dst[i * 2 + c] += g * (((c3 * t + c2) * t + c1) * t + x0[c]);
+        }
         v.src_pos += step;
     }
     v.ramp_gain = target;

@@ -44,7 +44,8 @@ struct MixGraph {
 
 /// One playing playback.
 struct MixVoice {
-    static constexpr int kChunk = 256;
+    /// Source frames the mixer holds at a time.
+    static constexpr int kWindow = 260;
 
     std::shared_ptr<AudioStreamPlayback> playback;
     std::atomic<float> gain{1.0f};
@@ -59,7 +60,7 @@ struct MixVoice {
     std::function<void(MixVoice*)> on_end;
 
     // Mixer side only.
-    float src[(kChunk + 1) * 2] = {};
+    float src[kWindow * 2] = {};
     int src_count = 0;
     double src_pos = 0.0;
     double consumed = 0.0;  // frames read from the playback, counting the start offset

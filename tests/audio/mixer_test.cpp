@@ -47,6 +47,24 @@ TEST_F(AudioMixerTest, PitchChangesWhilePlayingAndMovesThePosition) {
     EXPECT_NEAR(p.get_playback_position(), 0.5 + 512.0 / kRate * 2.0 + 1.0, 0.03);
 }
 
+TEST_F(AudioMixerTest, SlowedSampleFollowsTheCurveBetweenFrames) {
+    // A quarter-speed 4 kHz tone: a straight line between frames would miss the curve by
+    // about 0.02; the mixer's cubic stays far closer.
+    AudioStreamPlayer p;
+    p.set_stream(sine(4000.0, 1.0));
+    p.set_pitch_scale(0.25);
+    p.play();
+    const auto out = mix_left(0.2);
+    double worst = 0.0;
+    for (size_t i = 8; i < out.size(); ++i) {
+        const double ideal =
+            0.5 * std::sin(2.0 * std::numbers::pi * 4000.0 * 0.25 * double(i) / kRate);
+        worst = std::max(worst, std::fabs(out[i] - ideal));
+    }
+    EXPECT_LT(worst, 0.006);
+    EXPECT_NEAR(frequency(out), 1000.0, 10.0);
+}
+
 TEST_F(AudioMixerTest, PlayFromPositionStartsThere) {
     AudioStreamPlayer p;
     p.set_stream(sine(440.0, 2.0));
