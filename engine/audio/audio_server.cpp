@@ -100,27 +100,19 @@ struct Server {
             const int t = resolve(buses[size_t(i)].send);
             send[size_t(i)] = t < 0 || t == i ? 0 : t;
         }
-        // Break loops: a bus whose chain does not reach Master sends to Master.
+        // Cut each send loop at one of its buses, which then sends to Master; buses that
+        // merely lead into a loop keep their sends.
+        for (int i = 1; i < n; ++i) {
+            for (;;) {
+                int at = i;
+                for (int steps = 0; at != 0 && steps <= n; ++steps) at = send[size_t(at)];
+                if (at == 0) break;
+                send[size_t(at)] = 0;  // after n steps the walk is inside the loop
+            }
+        }
         std::vector<int> depth(size_t(n), 0);
-        for (int i = 1; i < n; ++i) {
-            int d = 0;
-            int at = i;
-            while (at != 0 && d <= n) {
-                at = send[size_t(at)];
-                ++d;
-            }
-            if (at != 0) {
-                send[size_t(i)] = 0;
-                d = 1;
-            }
-            depth[size_t(i)] = d;
-        }
-        // Depths may have changed for buses behind a broken loop: compute again.
-        for (int i = 1; i < n; ++i) {
-            int d = 0;
-            for (int at = i; at != 0; at = send[size_t(at)]) ++d;
-            depth[size_t(i)] = d;
-        }
+        for (int i = 1; i < n; ++i)
+            for (int at = i; at != 0; at = send[size_t(at)]) ++depth[size_t(i)];
         auto g = std::make_shared<MixGraph>();
         g->block_frames = mixer->block_frames();
         g->buffers.assign(size_t(n) * size_t(g->block_frames) * 2, 0.0f);

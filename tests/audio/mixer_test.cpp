@@ -144,6 +144,17 @@ TEST_F(AudioMixerTest, SendReachesTheTargetBus) {
     mix_left(0.05);
     EXPECT_GT(peak(mix_left(0.1)), 0.7);
 
+    // A bus that only leads into a loop keeps its send: "Extra" still goes through "Room".
+    const int c = AudioServer::add_bus();
+    AudioServer::set_bus_name(c, "Extra");
+    AudioServer::set_bus_send(c, "Room");
+    AudioServer::set_bus_volume_db(b, -6.0);
+    p.set_bus("Extra");
+    mix_left(0.05);
+    EXPECT_NEAR(peak(mix_left(0.1)), 0.8 * 0.5012, 0.01);
+    p.set_bus("Voice");
+    AudioServer::set_bus_volume_db(b, 0.0);
+
     // A missing target is Master too.
     AudioServer::set_bus_send(a, "Nowhere");
     mix_left(0.05);
