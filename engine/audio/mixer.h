@@ -3,71 +3,14 @@
 // a lock-free queue and changes levels through atomics; the mixing side (the device thread,
 // or the main loop without a device) never blocks and gives everything it lets go of back
 // through a second queue, so nothing is freed on the audio thread.
-#include <atomic>
-#include <functional>
 #include <memory>
 #include <vector>
 
-#include "engine/audio/audio_effect.h"
-#include "engine/audio/audio_stream.h"
+#include "engine/audio/mix_graph.h"
+#include "engine/audio/mix_voice.h"
 #include "engine/audio/spsc_queue.h"
 
 namespace engine {
-
-/// Live state of one bus shared by the main thread and the mixer.
-struct BusState {
-    /// Fader gain, 0 while muted.
-    std::atomic<float> gain{1.0f};
-    /// Peak of the last mixed block after the fader, per channel.
-    std::atomic<float> peak_left{0.0f};
-    std::atomic<float> peak_right{0.0f};
-    float ramp_gain = 1.0f;  // mixer side
-    bool ramp_started = false;
-};
-
-/// One bus as the mixer sees it.
-struct MixBus {
-    std::shared_ptr<BusState> state;
-    std::vector<std::shared_ptr<AudioEffect>> effects;
-    /// Index of the bus this one adds into; -1 for the output bus.
-    int send = -1;
-};
-
-/// An immutable bus layout, swapped in whole when buses or effects change.
-struct MixGraph {
-    std::vector<MixBus> buses;
-    /// Processing order: every bus before the bus it sends to.
-    std::vector<int> order;
-    std::vector<float> buffers;
-    int block_frames = 0;
-};
-
-/// One playing playback.
-struct MixVoice {
-    /// Source frames the mixer holds at a time.
-    static constexpr int kWindow = 260;
-
-    std::shared_ptr<AudioStreamPlayback> playback;
-    std::atomic<float> gain{1.0f};
-    std::atomic<float> pitch{1.0f};
-    std::atomic<int> bus{0};
-    std::atomic<bool> stop_requested{false};
-    /// Set by the mixer when the stream ran out.
-    std::atomic<bool> ended{false};
-    /// Seconds into the stream.
-    std::atomic<double> position{0.0};
-    /// Main thread: called from AudioServer::pump() when the stream ran out.
-    std::function<void(MixVoice*)> on_end;
-
-    // Mixer side only.
-    float src[kWindow * 2] = {};
-    int src_count = 0;
-    double src_pos = 0.0;
-    double consumed = 0.0;  // frames read from the playback, counting the start offset
-    bool primed = false;
-    bool source_done = false;
-    float ramp_gain = 0.0f;
-};
 
 struct MixCommand {
     std::shared_ptr<MixVoice> voice;
