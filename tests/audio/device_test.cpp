@@ -1,7 +1,14 @@
 // The mixer with SDL's dummy output, and with an output that cannot be opened.
 #include <SDL.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "audio_test_util.h"
 #include "engine/audio/audio_effect_record.h"
@@ -22,6 +29,7 @@ class AudioDeviceTest : public ::testing::Test {
         // SDL keeps its D-Bus link (thread priorities) until SDL_Quit; the test owns SDL.
         SDL_Quit();
         unsetenv("SDL_AUDIODRIVER");
+        unsetenv("SDL_DISKAUDIOFILE");
     }
 };
 
@@ -77,6 +85,39 @@ TEST_F(AudioDeviceTest, DummyDriverMixesOnTheAudioThread) {
     EXPECT_EQ(fired, 1);
     AudioServer::shutdown();
     EXPECT_FALSE(AudioServer::has_device());
+}
+
+TEST_F(AudioDeviceTest, DiskDriverReceivesTheMix) {
+    // SDL's disk driver writes what the device is given to a file: the sound really leaves.
+    const std::string out = "/tmp/pelko_audio_disk_" + std::to_string(getpid()) + ".raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    ASSERT_TRUE(AudioServer::init(AudioServer::Mode::Device));
+    AudioStreamPlayer p;
+    p.set_stream(sine(440.0, 0.3));
+    int fired = 0;
+    p.finished.connect([&] { ++fired; });
+    p.play();
+    const Uint32 deadline = SDL_GetTicks() + 20000;
+    while (fired == 0 && SDL_GetTicks() < deadline) {
+        AudioServer::pump();
+        SDL_Delay(2);
+    }
+    ASSERT_EQ(fired, 1);
+    AudioServer::shutdown();  // closes the file
+
+    std::ifstream in(out, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+    std::remove(out.c_str());
+    std::vector<float> frames(bytes.size() / sizeof(float));
+    std::memcpy(frames.data(), bytes.data(), frames.size() * sizeof(float));
+    const auto l = left(frames);
+    size_t first = 0;
+    while (first < l.size() && l[first] == 0.0f) ++first;
+    ASSERT_LT(first + 4410, l.size());
+    const std::vector<float> tone(l.begin() + long(first), l.begin() + long(first) + 4410);
+    EXPECT_NEAR(frequency(tone), 440.0, 4.4);
+    EXPECT_NEAR(peak(tone), 0.5, 0.01);
 }
 
 TEST_F(AudioDeviceTest, MainThreadChangesWhileTheDeviceMixes) {
