@@ -43,6 +43,8 @@ struct Server {
         ms.mix_rate = settings.mix_rate;
         ms.block_frames = settings.block_frames;
         ms.queue_capacity = size_t(std::clamp(settings.queue_capacity, 16, 1 << 20));
+        // Voices handed over before a restart end with the old mixer, so no player waits on them.
+        if (mixer) mixer->reset();
         mixer = std::make_unique<Mixer>(ms);
     }
 

@@ -462,6 +462,12 @@ TEST_F(AudioMixerTest, ShutdownForgetsBusesAndVoices) {
     p.play();
     AudioServer::shutdown();
     EXPECT_FALSE(p.is_playing());
+    // Played between shutdown and the next init: that voice ends with the restart too.
+    p.play();
+    EXPECT_TRUE(p.is_playing());
+    ASSERT_TRUE(AudioServer::init(AudioServer::Mode::Manual));
+    EXPECT_FALSE(p.is_playing());
+    AudioServer::shutdown();
     ASSERT_TRUE(AudioServer::init(AudioServer::Mode::Manual));
     EXPECT_EQ(AudioServer::get_bus_count(), 1);
     EXPECT_EQ(AudioServer::get_bus_index("Temp"), -1);
