@@ -22,6 +22,15 @@ using namespace audio_test;
 
 namespace {
 
+// The device thread runs at its own pace: pump until the signal came, with a generous limit.
+void pump_until_fired(const int& fired) {
+    const Uint32 deadline = SDL_GetTicks() + 20000;
+    while (fired == 0 && SDL_GetTicks() < deadline) {
+        AudioServer::pump();
+        SDL_Delay(2);
+    }
+}
+
 class AudioDeviceTest : public ::testing::Test {
   protected:
     void TearDown() override {
@@ -76,12 +85,7 @@ TEST_F(AudioDeviceTest, DummyDriverMixesOnTheAudioThread) {
     int fired = 0;
     p.finished.connect([&] { ++fired; });
     p.play();
-    // The device thread runs at its own pace; wait for it with a generous limit.
-    const Uint32 deadline = SDL_GetTicks() + 20000;
-    while (fired == 0 && SDL_GetTicks() < deadline) {
-        AudioServer::pump();
-        SDL_Delay(2);
-    }
+    pump_until_fired(fired);
     EXPECT_EQ(fired, 1);
     AudioServer::shutdown();
     EXPECT_FALSE(AudioServer::has_device());
@@ -98,11 +102,7 @@ TEST_F(AudioDeviceTest, DiskDriverReceivesTheMix) {
     int fired = 0;
     p.finished.connect([&] { ++fired; });
     p.play();
-    const Uint32 deadline = SDL_GetTicks() + 20000;
-    while (fired == 0 && SDL_GetTicks() < deadline) {
-        AudioServer::pump();
-        SDL_Delay(2);
-    }
+    pump_until_fired(fired);
     ASSERT_EQ(fired, 1);
     AudioServer::shutdown();  // closes the file
 
@@ -170,11 +170,7 @@ TEST_F(AudioDeviceTest, MainThreadChangesWhileTheDeviceMixes) {
     int fired = 0;
     last.finished.connect([&] { ++fired; });
     last.play();
-    const Uint32 deadline = SDL_GetTicks() + 20000;
-    while (fired == 0 && SDL_GetTicks() < deadline) {
-        AudioServer::pump();
-        SDL_Delay(2);
-    }
+    pump_until_fired(fired);
     EXPECT_EQ(fired, 1);
 }
 
