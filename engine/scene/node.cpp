@@ -260,7 +260,9 @@ bool Node::is_in_group(std::string_view group) const {
     return std::find(groups_.begin(), groups_.end(), group) != groups_.end();
 }
 
-void Node::set_meta(std::string_view key, Variant value) { meta_.set(key, std::move(value)); }
+void Node::set_meta(std::string_view key, Variant value) {
+    meta_.set(key, std::move(value));
+}
 
 Variant Node::get_meta(std::string_view key, const Variant& fallback) const {
     return meta_.get(key, fallback);

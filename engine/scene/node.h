@@ -17,7 +17,7 @@ class SceneTree;
 class Tween;
 
 class Node : public Object {
-public:
+  public:
     Node();
     explicit Node(std::string name);
     ~Node() override;
@@ -138,7 +138,7 @@ public:
     /// Children were added, removed or moved.
     Signal<> child_order_changed;
 
-protected:
+  protected:
     /// On entering a tree; parents before children.
     virtual void _enter_tree() {}
     /// Once, after the first entry; children before parents.
@@ -150,7 +150,7 @@ protected:
     /// Each fixed-rate tick (60 Hz), in tree order; `delta` in seconds.
     virtual void _physics_process(double delta) { (void)delta; }
 
-private:
+  private:
     friend class SceneTree;
 
     void propagate_enter(SceneTree* tree);

@@ -56,7 +56,9 @@ SceneTree* SceneTree::current() {
     return trees.empty() ? nullptr : trees.back();
 }
 
-double SceneTree::physics_delta() const { return 1.0 / settings_.physics_ticks_per_second; }
+double SceneTree::physics_delta() const {
+    return 1.0 / settings_.physics_ticks_per_second;
+}
 
 // --- Current scene -----------------------------------------------------------------------
 
@@ -204,7 +206,9 @@ void SceneTree::add_waiter(std::unique_ptr<SceneWaiter> waiter) {
     if (waiter && !tearing_down_) waiters_.push_back(std::move(waiter));
 }
 
-void SceneTree::queue_delete(Node* node) { delete_queue_.emplace_back(node); }
+void SceneTree::queue_delete(Node* node) {
+    delete_queue_.emplace_back(node);
+}
 
 void SceneTree::quit(int exit_code) {
     quit_requested_ = true;

@@ -32,14 +32,14 @@ struct SceneTreeSettings {
 /// Something that waits on the main loop (a suspended sequence). Polled each frame after
 /// tweens; destroyed when it reports that it is finished or when the tree goes away.
 class SceneWaiter {
-public:
+  public:
     virtual ~SceneWaiter() = default;
     /// Called once per frame with the frame time; true when the waiter is done.
     virtual bool poll(double delta) = 0;
 };
 
 class SceneTree : public Object {
-public:
+  public:
     explicit SceneTree(SceneTreeSettings settings = {});
     ~SceneTree() override;
     SceneTree(const SceneTree&) = delete;
@@ -127,7 +127,7 @@ public:
     Signal<Node*> node_added;
     Signal<Node*> node_removed;
 
-private:
+  private:
     friend class Node;
 
     void node_entered(Node* node);

@@ -6,7 +6,7 @@
 namespace engine {
 
 class SceneTreeTimer : public Object {
-public:
+  public:
     explicit SceneTreeTimer(double seconds) : time_left_(seconds) {}
 
     /// Emitted once, in the frame where the time runs out.
@@ -20,7 +20,7 @@ public:
     /// Drops the timer without emitting `timeout`.
     void cancel() { done_ = true; }
 
-private:
+  private:
     friend class SceneTree;
     double time_left_;
     bool done_ = false;

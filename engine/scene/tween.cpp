@@ -12,7 +12,9 @@ namespace {
 // that 60 frames of 1/60 s finish a one-second tween on the 60th frame with the exact end value.
 constexpr double TIME_EPSILON = 1e-9;
 
-double sane_duration(double d) { return std::isfinite(d) && d > 0.0 ? d : 0.0; }
+double sane_duration(double d) {
+    return std::isfinite(d) && d > 0.0 ? d : 0.0;
+}
 }  // namespace
 
 void Tweener::start() {
@@ -165,7 +167,9 @@ Tween& Tween::bind_node(Node* node) {
     return *this;
 }
 
-void Tween::kill() { dead_ = true; }
+void Tween::kill() {
+    dead_ = true;
+}
 
 void Tween::start_step() {
     if (current_ < steps_.size())

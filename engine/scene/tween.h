@@ -15,7 +15,7 @@ class Node;
 
 /// One animated item of a tween step.
 class Tweener {
-public:
+  public:
     virtual ~Tweener() = default;
     /// Rewinds to the start (each loop).
     virtual void start();
@@ -23,7 +23,7 @@ public:
     /// True while still running.
     virtual bool step(double& delta) = 0;
 
-protected:
+  protected:
     double elapsed_ = 0.0;
     double delay_ = 0.0;
     bool finished_ = false;
@@ -31,20 +31,29 @@ protected:
 
 /// Calls a setter with values eased from `from` to `to`.
 class MethodTweener : public Tweener {
-public:
+  public:
     /// Receives the eased fraction 0..1 and applies the value.
     using Apply = std::function<void(double)>;
     MethodTweener(Apply apply, double duration, TransitionType trans, EaseType ease)
         : apply_(std::move(apply)), duration_(duration), trans_(trans), ease_(ease) {}
 
-    MethodTweener& set_trans(TransitionType t) { trans_ = t; return *this; }
-    MethodTweener& set_ease(EaseType e) { ease_ = e; return *this; }
+    MethodTweener& set_trans(TransitionType t) {
+        trans_ = t;
+        return *this;
+    }
+    MethodTweener& set_ease(EaseType e) {
+        ease_ = e;
+        return *this;
+    }
     /// Seconds to wait before the value starts moving.
-    MethodTweener& set_delay(double seconds) { delay_ = seconds; return *this; }
+    MethodTweener& set_delay(double seconds) {
+        delay_ = seconds;
+        return *this;
+    }
 
     bool step(double& delta) override;
 
-private:
+  private:
     Apply apply_;
     double duration_;
     TransitionType trans_;
@@ -53,27 +62,30 @@ private:
 
 /// Calls a function once.
 class CallbackTweener : public Tweener {
-public:
+  public:
     explicit CallbackTweener(std::function<void()> fn) : fn_(std::move(fn)) {}
-    CallbackTweener& set_delay(double seconds) { delay_ = seconds; return *this; }
+    CallbackTweener& set_delay(double seconds) {
+        delay_ = seconds;
+        return *this;
+    }
     bool step(double& delta) override;
 
-private:
+  private:
     std::function<void()> fn_;
 };
 
 /// Waits.
 class IntervalTweener : public Tweener {
-public:
+  public:
     explicit IntervalTweener(double seconds) : duration_(seconds) {}
     bool step(double& delta) override;
 
-private:
+  private:
     double duration_;
 };
 
 class Tween : public Object {
-public:
+  public:
     Tween() = default;
 
     /// Eased values from `from` to `to` over `duration` seconds, handed to `setter`.
@@ -125,7 +137,7 @@ public:
     /// After each step (with its index).
     Signal<int> step_finished;
 
-private:
+  private:
     template <class T>
     MethodTweener& add_method(std::function<void(T)> setter, T from, T to, double duration);
     void append(std::unique_ptr<Tweener> tweener);

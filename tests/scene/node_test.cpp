@@ -35,13 +35,20 @@ TEST(Node, PathLookupTable) {
         Node* expected;
     };
     const Case cases[] = {
-        {h.top.get(), "A", h.a},          {h.top.get(), "A/A2", h.a2},
-        {h.a1, "..", h.a},                {h.a1, "../A2", h.a2},
-        {h.a1, "../../B", h.b},           {h.a2, ".", h.a2},
-        {h.a2, "/Top/B", h.b},            {h.b, "/Top", h.top.get()},
-        {h.top.get(), "A//A1/", h.a1},    {h.top.get(), "Missing", nullptr},
-        {h.top.get(), "..", nullptr},     {h.b, "/Other/B", nullptr},
-        {h.top.get(), "", nullptr},       {h.top.get(), "A/A1/A2", nullptr},
+        {h.top.get(), "A", h.a},
+        {h.top.get(), "A/A2", h.a2},
+        {h.a1, "..", h.a},
+        {h.a1, "../A2", h.a2},
+        {h.a1, "../../B", h.b},
+        {h.a2, ".", h.a2},
+        {h.a2, "/Top/B", h.b},
+        {h.b, "/Top", h.top.get()},
+        {h.top.get(), "A//A1/", h.a1},
+        {h.top.get(), "Missing", nullptr},
+        {h.top.get(), "..", nullptr},
+        {h.b, "/Other/B", nullptr},
+        {h.top.get(), "", nullptr},
+        {h.top.get(), "A/A1/A2", nullptr},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.from->get_node(c.path), c.expected) << c.from->get_name() << " " << c.path;
@@ -111,7 +118,7 @@ TEST(Node, AddAndRemoveRefuseBadRequests) {
 TEST(Node, ReparentRules) {
     LogCapture log;
     Hierarchy h;
-    EXPECT_FALSE(h.a->reparent(h.a1));  // into own descendant
+    EXPECT_FALSE(h.a->reparent(h.a1));   // into own descendant
     EXPECT_FALSE(h.top->reparent(h.b));  // no parent
     EXPECT_FALSE(h.a->reparent(nullptr));
     WeakRef<Node> a1(h.a1);
@@ -186,8 +193,8 @@ TEST(NodeTree, SignalsAroundMembership) {
         [&](Node* c) { seen.push_back("child-" + c->get_name()); });
     tree.get_root()->add_child(std::move(n));
     auto back = tree.get_root()->remove_child(raw);
-    EXPECT_EQ(seen, (Journal{"entered", "child+N", "ready", "exiting-in", "child-N",
-                             "exited-out"}));
+    EXPECT_EQ(seen,
+              (Journal{"entered", "child+N", "ready", "exiting-in", "child-N", "exited-out"}));
 }
 
 TEST(NodeTree, ChildAddedDuringExitDoesNotStayInTree) {

@@ -11,7 +11,7 @@ namespace scene_test {
 using Journal = std::vector<std::string>;
 
 class RecordingNode : public engine::Node {
-public:
+  public:
     RecordingNode(std::string name, std::shared_ptr<Journal> journal)
         : Node(std::move(name)), journal_(std::move(journal)) {}
 
@@ -19,7 +19,7 @@ public:
     int physics_calls = 0;
     double last_delta = 0.0;
 
-protected:
+  protected:
     void _enter_tree() override { note("enter"); }
     void _ready() override { note("ready"); }
     void _exit_tree() override { note("exit"); }
@@ -33,7 +33,7 @@ protected:
         note("physics");
     }
 
-private:
+  private:
     void note(const char* what) { journal_->push_back(get_name() + ":" + what); }
     std::shared_ptr<Journal> journal_;
 };

@@ -18,18 +18,18 @@ namespace {
 constexpr double FRAME = 1.0 / 60.0;
 
 class Service : public Node {
-public:
+  public:
     Service() : Node("NavigationContext") {}
 };
 
 // Runs a hook in _process (for freeing or adding nodes while the tree walks).
 class HookNode : public Node {
-public:
+  public:
     explicit HookNode(std::string name) : Node(std::move(name)) {}
     std::function<void()> on_process;
     int calls = 0;
 
-protected:
+  protected:
     void _process(double) override {
         ++calls;
         if (on_process) on_process();
@@ -118,8 +118,7 @@ TEST(SceneTree, ProcessRunsInTreeOrderAndHonoursSwitches) {
     tree.get_root()->move_child(b, 0);
     journal->clear();
     tree.step(FRAME);
-    EXPECT_EQ(*journal,
-              (Journal{"A:physics", "A1:physics", "B:process", "A1:process"}));
+    EXPECT_EQ(*journal, (Journal{"A:physics", "A1:physics", "B:process", "A1:process"}));
     EXPECT_DOUBLE_EQ(b->last_delta, FRAME);
 }
 
