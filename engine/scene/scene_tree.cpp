@@ -227,6 +227,7 @@ bool SceneTree::has_running_animations() const {
 
 void SceneTree::step(double frame_delta) {
     if (!std::isfinite(frame_delta) || frame_delta < 0.0) frame_delta = 0.0;
+    stepping_ = true;
     const double dt = physics_delta();
     physics_accumulator_ += frame_delta;
     int ticks = 0;
@@ -248,6 +249,7 @@ void SceneTree::step(double frame_delta) {
     run_scene_change();
     run_deletions();
     ++frame_;
+    stepping_ = false;
 }
 
 void SceneTree::run_physics_tick(double delta) {

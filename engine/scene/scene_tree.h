@@ -101,8 +101,10 @@ class SceneTree : public Object {
     /// One frame: fixed-rate ticks, per-frame updates, timers, tweens, sequences, deferred
     /// calls, the pending scene change, then deletions. `frame_delta` in seconds.
     void step(double frame_delta);
-    /// Frames stepped so far.
+    /// Frames stepped so far (during a step: the index of the frame being run).
     uint64_t get_frame() const { return frame_; }
+    /// True while step() runs.
+    bool is_stepping() const { return stepping_; }
     /// Fixed-rate ticks run so far.
     uint64_t get_physics_frame() const { return physics_frame_; }
     /// Seconds per fixed-rate tick.
@@ -171,6 +173,7 @@ class SceneTree : public Object {
     bool quit_requested_ = false;
     int exit_code_ = 0;
     bool tearing_down_ = false;
+    bool stepping_ = false;
 };
 
 }  // namespace engine
