@@ -9,6 +9,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/signal.h"
+#include "engine/core/variant.h"
 #include "engine/core/transform2d.h"
 #include "engine/input/input_event.h"
 
