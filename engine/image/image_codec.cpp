@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/image/image_file.h"
+#include "engine/image/jpeg_decoder.h"
 #include "engine/image/stb_zlib_level.h"
 
 #define STBI_NO_STDIO
@@ -62,6 +63,13 @@ Image decode_image(std::span<const uint8_t> bytes, std::string_view source_name)
     if (bytes.size() > size_t(INT_MAX)) {
         log_error("Image: fichier trop gros: " + name_of(source_name));
         return {};
+    }
+    if (looks_like_jpeg(bytes)) {
+        std::string error;
+        Image img = decode_jpeg(bytes, error);
+        if (img.is_empty())
+            log_error("Image: decodage impossible: " + name_of(source_name) + " (" + error + ")");
+        return img;
     }
     const int len = int(bytes.size());
     int w = 0, h = 0, comp = 0;

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/image/image_codec.h"
 #include "engine/image/image_file.h"
 #include "image/magick_fixtures.h"
@@ -164,6 +165,39 @@ TEST(ImageCodec, DamagedFilesGiveAnErrorNeverACrash) {
     LogCapture log;
     Image partial = decode_image(cut_jpg, "cut.jpg");
     EXPECT_TRUE(partial.is_empty() || (partial.width() == 64 && partial.height() == 64));
+}
+
+// Bytes damaged anywhere, as on a failing card: the decoders must stay inside their buffers
+// (the sanitizer build checks) and either refuse or give a picture of the header's size.
+TEST(ImageCodec, RandomlyDamagedBytesNeverCrash) {
+    PELKO_REQUIRE_MAGICK();
+    TempDir dir;
+    const std::string png = dir.file("noise.png"), jpg = dir.file("noise.jpg");
+    ASSERT_TRUE(magick("-size 48x40 -seed 5 plasma:fractal -interlace PNG PNG32:", png));
+    ASSERT_TRUE(magick("-size 48x40 -seed 5 plasma:fractal -interlace JPEG", jpg));
+    Random rng(1234);
+    for (const std::string& path : {png, jpg}) {
+        const std::vector<uint8_t> good = file_bytes(path);
+        int refused = 0;
+        for (int round = 0; round < 300; ++round) {
+            std::vector<uint8_t> bad = good;
+            const int hits = 1 + round % 4;
+            for (int i = 0; i < hits; ++i)
+                bad[size_t(rng.randi_range(0, int64_t(bad.size()) - 1))] = uint8_t(rng.randi());
+            if (round % 7 == 0) bad.resize(size_t(rng.randi_range(1, int64_t(bad.size()))));
+            LogCapture log;
+            Image img = decode_image(bad, path);
+            if (img.is_empty()) {
+                ++refused;
+                EXPECT_EQ(log.count(LogLevel::Error), 1u);
+            } else {
+                EXPECT_TRUE(Image::is_valid_size(img.width(), img.height(), img.format()));
+                EXPECT_EQ(img.data().size(),
+                          size_t(img.width()) * img.height() * bytes_per_pixel(img.format()));
+            }
+        }
+        EXPECT_GT(refused, 0) << path;
+    }
 }
 
 TEST(ImageCodec, MissingFileIsLoggedWithItsPath) {
