@@ -122,12 +122,21 @@ TEST(ImageCodec, DecodesOddFilesMadeByImageMagick) {
     }
 }
 
-TEST(ImageCodec, DamagedFilesGiveAnErrorNeverACrash) {
-    PELKO_REQUIRE_MAGICK();
+// A sound interlaced PNG and progressive JPEG to damage.
+class DamagedFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PELKO_REQUIRE_MAGICK();
+        png = dir.file("noise.png");
+        jpg = dir.file("noise.jpg");
+        ASSERT_TRUE(magick("-size 64x48 -seed 5 plasma:fractal -interlace PNG PNG32:", png));
+        ASSERT_TRUE(magick("-size 64x48 -seed 5 plasma:fractal -interlace JPEG", jpg));
+    }
     TempDir dir;
-    const std::string png = dir.file("good.png"), jpg = dir.file("good.jpg");
-    ASSERT_TRUE(magick("-size 64x64 gradient:red-blue PNG32:", png));
-    ASSERT_TRUE(magick("-size 64x64 gradient:red-blue -quality 90", jpg));
+    std::string png, jpg;
+};
+
+TEST_F(DamagedFiles, GiveAnErrorNeverACrash) {
     const std::vector<uint8_t> good_png = file_bytes(png), good_jpg = file_bytes(jpg);
 
     std::vector<uint8_t> wrong_signature = good_png;
@@ -164,17 +173,12 @@ TEST(ImageCodec, DamagedFilesGiveAnErrorNeverACrash) {
     std::vector<uint8_t> cut_jpg(good_jpg.begin(), good_jpg.begin() + good_jpg.size() / 2);
     LogCapture log;
     Image partial = decode_image(cut_jpg, "cut.jpg");
-    EXPECT_TRUE(partial.is_empty() || (partial.width() == 64 && partial.height() == 64));
+    EXPECT_TRUE(partial.is_empty() || (partial.width() == 64 && partial.height() == 48));
 }
 
 // Bytes damaged anywhere, as on a failing card: the decoders must stay inside their buffers
 // (the sanitizer build checks) and either refuse or give a picture of the header's size.
-TEST(ImageCodec, RandomlyDamagedBytesNeverCrash) {
-    PELKO_REQUIRE_MAGICK();
-    TempDir dir;
-    const std::string png = dir.file("noise.png"), jpg = dir.file("noise.jpg");
-    ASSERT_TRUE(magick("-size 48x40 -seed 5 plasma:fractal -interlace PNG PNG32:", png));
-    ASSERT_TRUE(magick("-size 48x40 -seed 5 plasma:fractal -interlace JPEG", jpg));
+TEST_F(DamagedFiles, RandomlyDamagedBytesNeverCrash) {
     Random rng(1234);
     for (const std::string& path : {png, jpg}) {
         const std::vector<uint8_t> good = file_bytes(path);
