@@ -159,43 +159,30 @@ bool Image::resize(int width, int height, Interpolation interpolation) {
     const bool horizontal_first =
         int64_t(width) * (int64_t(height_) + height) > int64_t(height) * (int64_t(width_) + width);
 
-    // Rows entering the vertical pass are kept in a ring just deep enough for its window:
-    // horizontally filtered rows (horizontal first) or premultiplied source rows. Windows only
-    // move down, so each source row is prepared once.
-    const int ring_rows = ty.stride;
     const int ring_w = horizontal_first ? width : width_;
-    const size_t ring_stride = size_t(ring_w) * 4;
+    const size_t row_floats = size_t(ring_w) * 4;
     const size_t out_stride = size_t(width) * 4;
-    std::vector<float> ring(size_t(ring_rows) * ring_stride);
     std::vector<float> scratch(size_t(width_) * 4);
-    std::vector<float> acc(ring_stride);
     std::vector<float> line(out_stride);
     std::vector<uint8_t> out(size_t(width) * height * 4);
-    int next_row = 0;
 
-    for (int y = 0; y < height; ++y) {
-        const int first = ty.start[y], n = ty.count[y];
-        for (; next_row < first + n; ++next_row) {
-            float* slot = &ring[size_t(next_row % ring_rows) * ring_stride];
-            if (horizontal_first) {
-                premultiplied_row(src.row(next_row), width_, scratch.data());
-                filter_row(scratch.data(), tx, width, slot, true);
-            } else {
-                premultiplied_row(src.row(next_row), width_, slot);
-            }
+    // A source row as it enters the vertical pass: filtered horizontally (horizontal first)
+    // or only premultiplied.
+    auto produce = [&](int r, float* dst) {
+        if (horizontal_first) {
+            premultiplied_row(src.row(r), width_, scratch.data());
+            filter_row(scratch.data(), tx, width, dst, true);
+        } else {
+            premultiplied_row(src.row(r), width_, dst);
         }
-        std::fill(acc.begin(), acc.end(), 0.0f);
-        const float* w = &ty.weight[size_t(y) * ty.stride];
-        for (int k = 0; k < n; ++k) {
-            const float* r = &ring[size_t((first + k) % ring_rows) * ring_stride];
-            const float wk = w[k];
-            for (size_t i = 0; i < ring_stride; ++i) acc[i] += wk * r[i];
-        }
-        const float* result = acc.data();
+    };
+    // A finished vertical sum becomes destination row y.
+    auto finish = [&](int y, float* acc) {
+        const float* result = acc;
         if (!horizontal_first) {
-            for (size_t i = 0; i < ring_stride; i += 4)
+            for (size_t i = 0; i < row_floats; i += 4)
                 store_clamped(acc[i], acc[i + 1], acc[i + 2], acc[i + 3], &acc[i]);
-            filter_row(acc.data(), tx, width, line.data(), false);
+            filter_row(acc, tx, width, line.data(), false);
             result = line.data();
         }
         uint8_t* d = out.data() + size_t(y) * out_stride;
@@ -206,7 +193,7 @@ bool Image::resize(int width, int height, Interpolation interpolation) {
                 d[i + 2] = to_byte(result[i + 2]);
                 d[i + 3] = 255;
             }
-            continue;
+            return;
         }
         for (size_t i = 0; i < out_stride; i += 4) {
             const float a = result[i + 3];
@@ -221,6 +208,56 @@ bool Image::resize(int width, int height, Interpolation interpolation) {
             d[i + 2] = to_byte(result[i + 2] * inv);
             d[i + 3] = a8;
         }
+    };
+    auto add_scaled = [row_floats](float* acc, const float* row, float w) {
+        for (size_t i = 0; i < row_floats; ++i) acc[i] += w * row[i];
+    };
+
+    // Windows only move down, so the vertical pass streams. Gathering keeps the last rows in a
+    // ring as deep as the widest window; scattering adds each row into the destination rows
+    // whose windows are open. Gathering is cheap when enlarging, scattering when a strong
+    // reduction makes windows deep (an 8192-row window would need a ring of 8192 rows).
+    int open_max = 0;
+    for (int r = 0, lo = 0, hi = 0; r < height_; ++r) {
+        while (hi < height && ty.start[hi] <= r) ++hi;
+        while (lo < hi && ty.start[lo] + ty.count[lo] <= r) ++lo;
+        open_max = std::max(open_max, hi - lo);
+    }
+    std::vector<float> acc(row_floats);
+    if (ty.stride <= std::max(open_max, 1) * 2) {
+        const int ring_rows = ty.stride;
+        std::vector<float> ring(size_t(ring_rows) * row_floats);
+        int next_row = 0;
+        for (int y = 0; y < height; ++y) {
+            const int first = ty.start[y], n = ty.count[y];
+            for (; next_row < first + n; ++next_row)
+                produce(next_row, &ring[size_t(next_row % ring_rows) * row_floats]);
+            std::fill(acc.begin(), acc.end(), 0.0f);
+            const float* w = &ty.weight[size_t(y) * ty.stride];
+            for (int k = 0; k < n; ++k)
+                add_scaled(acc.data(), &ring[size_t((first + k) % ring_rows) * row_floats], w[k]);
+            finish(y, acc.data());
+        }
+    } else {
+        const int slots = std::max(open_max, 1);
+        std::vector<float> sums(size_t(slots) * row_floats);
+        auto sum = [&](int y) { return &sums[size_t(y % slots) * row_floats]; };
+        int lo = 0, hi = 0;  // destination rows [lo, hi) are open
+        for (int r = 0; r < height_; ++r) {
+            while (hi < height && ty.start[hi] <= r) std::fill_n(sum(hi++), row_floats, 0.0f);
+            produce(r, acc.data());
+            for (int y = lo; y < hi; ++y) {
+                const int k = r - ty.start[y];
+                if (k < ty.count[y])
+                    add_scaled(sum(y), acc.data(), ty.weight[size_t(y) * ty.stride + k]);
+            }
+            while (lo < hi && ty.start[lo] + ty.count[lo] <= r + 1) {
+                finish(lo, sum(lo));
+                ++lo;
+            }
+        }
+        // Only degenerate windows can be left open; they hold every row they will get.
+        for (; lo < hi; ++lo) finish(lo, sum(lo));
     }
     width_ = width;
     height_ = height;

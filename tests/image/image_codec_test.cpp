@@ -124,7 +124,7 @@ TEST(ImageCodec, DecodesOddFilesMadeByImageMagick) {
 
 // A sound interlaced PNG and progressive JPEG to damage.
 class DamagedFiles : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         PELKO_REQUIRE_MAGICK();
         png = dir.file("noise.png");
