@@ -2,6 +2,7 @@
 // picture scaled at build time and one scaled by the game come out byte for byte the same.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -105,18 +106,21 @@ inline void store_clamped(float s0, float s1, float s2, float s3, float* out) {
     out[3] = a;
 }
 
+using Pixel4 = float __attribute__((vector_size(16)));
+
 // Horizontal pass over one row of premultiplied pixels.
 void filter_row(const float* in, const Taps& t, int dst_w, float* out, bool clamp) {
     for (int x = 0; x < dst_w; ++x, out += 4) {
         const float* w = &t.weight[size_t(x) * t.stride];
         const float* p = in + size_t(t.start[x]) * 4;
-        float s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+        // One pixel's four channels as one vector: a single multiply-add per tap.
+        Pixel4 sum = {0, 0, 0, 0};
         for (int k = 0, n = t.count[x]; k < n; ++k, p += 4) {
-            s0 += w[k] * p[0];
-            s1 += w[k] * p[1];
-            s2 += w[k] * p[2];
-            s3 += w[k] * p[3];
+            Pixel4 px;
+            std::memcpy(&px, p, sizeof px);
+            sum += w[k] * px;
         }
+        const float s0 = sum[0], s1 = sum[1], s2 = sum[2], s3 = sum[3];
         if (clamp) {
             store_clamped(s0, s1, s2, s3, out);
         } else {
@@ -134,17 +138,17 @@ uint8_t to_byte(float v) {
 
 }  // namespace
 
-bool Image::resize(int width, int height, Interpolation interpolation) {
+Image Image::resized(int width, int height, Interpolation interpolation) const {
     if (is_empty()) {
         log_error("Image: redimensionnement d'une image vide");
-        return false;
+        return {};
     }
     if (!is_valid_size(width, height, format_) || !is_valid_size(width, height)) {
         log_error("Image: taille de redimensionnement invalide: " + std::to_string(width) + "x" +
                   std::to_string(height));
-        return false;
+        return {};
     }
-    if (width == width_ && height == height_) return true;
+    if (width == width_ && height == height_) return *this;
 
     const ImageFormat original = format_;
     Image rgba;
@@ -259,18 +263,19 @@ bool Image::resize(int width, int height, Interpolation interpolation) {
         // Only degenerate windows can be left open; they hold every row they will get.
         for (; lo < hi; ++lo) finish(lo, sum(lo));
     }
-    width_ = width;
-    height_ = height;
-    format_ = ImageFormat::RGBA8;
-    data_ = std::move(out);
-    convert(original);
-    return true;
+    Image result;
+    result.width_ = width;
+    result.height_ = height;
+    result.data_ = std::move(out);
+    result.convert(original);
+    return result;
 }
 
-Image Image::resized(int width, int height, Interpolation interpolation) const {
-    Image copy = *this;
-    if (!copy.resize(width, height, interpolation)) return {};
-    return copy;
+bool Image::resize(int width, int height, Interpolation interpolation) {
+    Image result = resized(width, height, interpolation);
+    if (result.is_empty()) return false;
+    *this = std::move(result);
+    return true;
 }
 
 }  // namespace engine
