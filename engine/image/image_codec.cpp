@@ -171,13 +171,19 @@ Image decode_svg(std::span<const uint8_t> bytes, int width, int height,
         iw = has_vb ? vb.width : 0;
         ih = has_vb ? vb.height : 0;
     }
+    // Sizes come from the file: anything not finite or beyond the limit becomes a refused side
+    // rather than an out-of-range conversion.
+    auto side = [](double v) {
+        return std::isfinite(v) && v >= 0 && v <= Image::MAX_SIDE ? int(std::ceil(v))
+                                                                  : Image::MAX_SIDE + 1;
+    };
     if (width <= 0 && height <= 0) {
-        width = int(std::ceil(iw));
-        height = int(std::ceil(ih));
-    } else if (width <= 0 && ih > 0) {
-        width = int(std::lround(height * iw / ih));
-    } else if (height <= 0 && iw > 0) {
-        height = int(std::lround(width * ih / iw));
+        width = side(iw);
+        height = side(ih);
+    } else if (width <= 0) {
+        width = ih > 0 ? side(std::round(height * iw / ih)) : 0;
+    } else if (height <= 0) {
+        height = iw > 0 ? side(std::round(width * ih / iw)) : 0;
     }
     if (!Image::is_valid_size(width, height)) {
         log_error("Image: taille SVG refusee (" + size_text(width, height) +

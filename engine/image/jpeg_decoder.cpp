@@ -13,11 +13,30 @@ namespace engine {
 
 namespace {
 
+// Limits for untrusted files: progressive scans beyond this many are a denial-of-service
+// pattern (each scan walks the whole picture), and libjpeg's own working memory is capped.
+constexpr int MAX_PROGRESSIVE_SCANS = 1000;
+constexpr long MAX_DECODER_MEMORY = 512L << 20;
+
 struct JpegError {
     jpeg_error_mgr mgr;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
 };
+
+struct JpegProgress {
+    jpeg_progress_mgr mgr;
+    JpegError* err;
+};
+
+void on_progress(j_common_ptr cinfo) {
+    auto* progress = reinterpret_cast<JpegProgress*>(cinfo->progress);
+    auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (d->input_scan_number > MAX_PROGRESSIVE_SCANS) {
+        std::snprintf(progress->err->message, JMSG_LENGTH_MAX, "trop de passes progressives");
+        std::longjmp(progress->err->jump, 1);
+    }
+}
 
 [[noreturn]] void on_fatal(j_common_ptr cinfo) {
     auto* err = reinterpret_cast<JpegError*>(cinfo->err);
@@ -41,6 +60,7 @@ struct RawJpeg {
 RawResult decode_raw(const unsigned char* data, unsigned long size, RawJpeg* out, char* message) {
     jpeg_decompress_struct cinfo;
     JpegError err;
+    JpegProgress progress;
     unsigned char* volatile pixels = nullptr;
     cinfo.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = on_fatal;
@@ -53,6 +73,10 @@ RawResult decode_raw(const unsigned char* data, unsigned long size, RawJpeg* out
         return RawResult::Failed;
     }
     jpeg_create_decompress(&cinfo);
+    cinfo.mem->max_memory_to_use = MAX_DECODER_MEMORY;
+    progress.mgr.progress_monitor = on_progress;
+    progress.err = &err;
+    cinfo.progress = &progress.mgr;
     jpeg_mem_src(&cinfo, data, size);
     jpeg_read_header(&cinfo, TRUE);
     out->width = int(cinfo.image_width);
