@@ -238,7 +238,7 @@ ImageSize png_size_from_header(std::span<const uint8_t> bytes) {
 
 ImageSize png_size_from_file(const std::string& path) {
     std::vector<uint8_t> head;
-    if (!read_image_file(path, head, PNG_HEADER_BYTES, false)) return {};
+    if (!read_image_file(path, head, PNG_HEADER_BYTES, true)) return {};
     return png_size_from_header(head);
 }
 

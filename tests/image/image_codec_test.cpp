@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/image/image_codec.h"
 #include "engine/image/image_file.h"
+#include "engine/io/faulty_file_system.h"
+#include "engine/io/posix_file_system.h"
 #include "image/magick_fixtures.h"
 
 using namespace engine;
@@ -267,12 +270,45 @@ TEST(ImageCodec, PngWrittenByUsIsReadByImageMagick) {
     EXPECT_EQ(load_image(back), img);
 }
 
+// Pictures go through the file-system seam: user:// addressing works, and a failed write,
+// sync or rename leaves the previous picture whole and no temporary file behind.
+TEST(ImageCodec, SavingThroughTheFileSystemNeverLeavesAHalfPicture) {
+    TempDir dir;
+    PosixFileSystem posix(FileRoots{dir.file("res"), dir.file("user")});
+    FaultyFileSystem faulty(posix);
+    ScopedFileSystem scope(faulty);
+    const Image first = Image::create(4, 3, Color(1, 0, 0));
+    const Image second = Image::create(4, 3, Color(0, 0, 1));
+    ASSERT_TRUE(save_png(first, "user://drawings/a.png"));
+    EXPECT_EQ(load_image(dir.file("user/drawings/a.png")), first);
+    EXPECT_EQ(png_size_from_file("user://drawings/a.png"), (ImageSize{4, 3}));
+    for (FileOp op : {FileOp::Open, FileOp::Write, FileOp::Sync, FileOp::Close, FileOp::Rename}) {
+        SCOPED_TRACE(int(op));
+        faulty.clear_faults();
+        faulty.fail({op, 1, "a.png"});
+        LogCapture log;
+        EXPECT_FALSE(save_png(second, "user://drawings/a.png"));
+        EXPECT_TRUE(
+            log.contains(LogLevel::Error, "Image: ecriture impossible: user://drawings/a.png"));
+        faulty.clear_faults();
+        EXPECT_EQ(load_image("user://drawings/a.png"), first);
+        EXPECT_FALSE(posix.exists("user://drawings/a.png.tmp"));
+    }
+    faulty.fail({FileOp::Read, 1, "a.png"});
+    LogCapture log;
+    EXPECT_TRUE(load_image("user://drawings/a.png").is_empty());
+    EXPECT_TRUE(log.contains(LogLevel::Error, "Image: fichier illisible: user://drawings/a.png"));
+}
+
 TEST(ImageCodec, EncodeAndSaveRefuseEmptyOrUnwritable) {
+    TempDir dir;
+    const std::string blocker = dir.file("plain_file");
+    std::ofstream(blocker) << "x";
+    const std::string target = blocker + "/out.png";  // a folder that can never be made
     LogCapture log;
     EXPECT_TRUE(encode_png(Image()).empty());
-    EXPECT_FALSE(save_png(Image::create(2, 2), "/nonexistent/dir/out.png"));
-    EXPECT_TRUE(
-        log.contains(LogLevel::Error, "Image: ecriture impossible: /nonexistent/dir/out.png"));
+    EXPECT_FALSE(save_png(Image::create(2, 2), target));
+    EXPECT_TRUE(log.contains(LogLevel::Error, "Image: ecriture impossible: " + target));
 }
 
 TEST(ImageCodec, SvgRendersAtTheRequestedSizeWithStraightAlpha) {
