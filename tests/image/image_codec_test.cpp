@@ -126,7 +126,7 @@ TEST(ImageCodec, DecodesOddFilesMadeByImageMagick) {
 }
 
 // A sound interlaced PNG and progressive JPEG to damage.
-class DamagedFiles : public ::testing::Test {
+class ImageDamagedFiles : public ::testing::Test {
   protected:
     void SetUp() override {
         PELKO_REQUIRE_MAGICK();
@@ -139,7 +139,7 @@ class DamagedFiles : public ::testing::Test {
     std::string png, jpg;
 };
 
-TEST_F(DamagedFiles, GiveAnErrorNeverACrash) {
+TEST_F(ImageDamagedFiles, GiveAnErrorNeverACrash) {
     const std::vector<uint8_t> good_png = file_bytes(png), good_jpg = file_bytes(jpg);
 
     std::vector<uint8_t> wrong_signature = good_png;
@@ -181,7 +181,7 @@ TEST_F(DamagedFiles, GiveAnErrorNeverACrash) {
 
 // Bytes damaged anywhere, as on a failing card: the decoders must stay inside their buffers
 // (the sanitizer build checks) and either refuse or give a picture of the header's size.
-TEST_F(DamagedFiles, RandomlyDamagedBytesNeverCrash) {
+TEST_F(ImageDamagedFiles, RandomlyDamagedBytesNeverCrash) {
     Random rng(1234);
     for (const std::string& path : {png, jpg}) {
         const std::vector<uint8_t> good = file_bytes(path);
