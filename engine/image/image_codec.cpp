@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/image/image_file.h"
+#include "engine/image/jpeg_decoder.h"
 #include "engine/image/stb_zlib_level.h"
 
 #define STBI_NO_STDIO
@@ -62,6 +63,13 @@ Image decode_image(std::span<const uint8_t> bytes, std::string_view source_name)
     if (bytes.size() > size_t(INT_MAX)) {
         log_error("Image: fichier trop gros: " + name_of(source_name));
         return {};
+    }
+    if (looks_like_jpeg(bytes)) {
+        std::string error;
+        Image img = decode_jpeg(bytes, error);
+        if (img.is_empty())
+            log_error("Image: decodage impossible: " + name_of(source_name) + " (" + error + ")");
+        return img;
     }
     const int len = int(bytes.size());
     int w = 0, h = 0, comp = 0;
@@ -163,13 +171,19 @@ Image decode_svg(std::span<const uint8_t> bytes, int width, int height,
         iw = has_vb ? vb.width : 0;
         ih = has_vb ? vb.height : 0;
     }
+    // Sizes come from the file: anything not finite or beyond the limit becomes a refused side
+    // rather than an out-of-range conversion.
+    auto side = [](double v) {
+        return std::isfinite(v) && v >= 0 && v <= Image::MAX_SIDE ? int(std::ceil(v))
+                                                                  : Image::MAX_SIDE + 1;
+    };
     if (width <= 0 && height <= 0) {
-        width = int(std::ceil(iw));
-        height = int(std::ceil(ih));
-    } else if (width <= 0 && ih > 0) {
-        width = int(std::lround(height * iw / ih));
-    } else if (height <= 0 && iw > 0) {
-        height = int(std::lround(width * ih / iw));
+        width = side(iw);
+        height = side(ih);
+    } else if (width <= 0) {
+        width = ih > 0 ? side(std::round(height * iw / ih)) : 0;
+    } else if (height <= 0) {
+        height = iw > 0 ? side(std::round(width * ih / iw)) : 0;
     }
     if (!Image::is_valid_size(width, height)) {
         log_error("Image: taille SVG refusee (" + size_text(width, height) +
@@ -224,7 +238,7 @@ ImageSize png_size_from_header(std::span<const uint8_t> bytes) {
 
 ImageSize png_size_from_file(const std::string& path) {
     std::vector<uint8_t> head;
-    if (!read_image_file(path, head, PNG_HEADER_BYTES, false)) return {};
+    if (!read_image_file(path, head, PNG_HEADER_BYTES, true)) return {};
     return png_size_from_header(head);
 }
 

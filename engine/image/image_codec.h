@@ -18,10 +18,10 @@ struct ImageSize {
     constexpr bool is_empty() const { return width <= 0 || height <= 0; }
 };
 
-/// Decodes PNG or JPEG bytes. Grey pictures give L8, colour RGB8, anything with alpha
-/// (grey + alpha included) RGBA8; 16-bit channels are reduced to 8. The header size is checked
-/// against the Image limits before decoding. Damaged or unknown data, or a refused size, gives
-/// an empty image and a log line naming `source_name`.
+/// Decodes PNG (stb_image) or JPEG (libjpeg-turbo) bytes. Grey pictures give L8, colour RGB8,
+/// anything with alpha (grey + alpha included) RGBA8; 16-bit channels are reduced to 8. The header
+/// size is checked against the Image limits before decoding. Damaged or unknown data, or a refused
+/// size, gives an empty image and a log line naming `source_name`.
 Image decode_image(std::span<const uint8_t> bytes, std::string_view source_name = "");
 /// Reads and decodes a PNG or JPEG file; empty image and a log line on failure.
 Image load_image(const std::string& path);

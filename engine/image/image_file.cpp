@@ -1,47 +1,38 @@
 #include "engine/image/image_file.h"
 
-#include <cstdio>
-#include <fstream>
+#include <string_view>
+#include <utility>
+
+#include "engine/io/file_system.h"
 
 namespace engine {
 
 bool read_image_file(const std::string& path, std::vector<uint8_t>& out, size_t max_bytes,
-                     bool require_all) {
+                     bool prefix_only) {
     out.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff end = in.tellg();
-    if (end < 0) return false;  // a folder or an unseekable stream
-    in.seekg(0, std::ios::beg);
-    size_t size = size_t(end);
-    if (size > max_bytes) {
-        if (require_all) return false;
-        size = max_bytes;
+    if (prefix_only) {
+        std::optional<std::string> head = files().read_prefix(path, max_bytes);
+        if (!head) return false;
+        out.assign(head->begin(), head->end());
+        return true;
     }
-    out.resize(size);
-    if (size > 0 && !in.read(reinterpret_cast<char*>(out.data()), std::streamsize(size))) {
-        out.clear();
-        return false;
-    }
+    std::optional<std::vector<uint8_t>> bytes = files().read_bytes(path);
+    if (!bytes || bytes->size() > max_bytes) return false;
+    out = std::move(*bytes);
     return true;
 }
 
 bool write_image_file(const std::string& path, std::span<const uint8_t> bytes) {
+    FileSystem& fs = files();
     const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::remove(temp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
+    std::unique_ptr<FileWriter> out = fs.open_write(temp);
+    if (!out) return false;
+    bool ok =
+        out->write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    ok = ok && out->flush() && out->sync();
+    ok = out->close() && ok;
+    if (!ok || !fs.rename(temp, path)) {
+        fs.remove(temp);
         return false;
     }
     return true;

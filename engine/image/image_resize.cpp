@@ -2,6 +2,7 @@
 // picture scaled at build time and one scaled by the game come out byte for byte the same.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -105,18 +106,21 @@ inline void store_clamped(float s0, float s1, float s2, float s3, float* out) {
     out[3] = a;
 }
 
+using Pixel4 = float __attribute__((vector_size(16)));
+
 // Horizontal pass over one row of premultiplied pixels.
 void filter_row(const float* in, const Taps& t, int dst_w, float* out, bool clamp) {
     for (int x = 0; x < dst_w; ++x, out += 4) {
         const float* w = &t.weight[size_t(x) * t.stride];
         const float* p = in + size_t(t.start[x]) * 4;
-        float s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+        // One pixel's four channels as one vector: a single multiply-add per tap.
+        Pixel4 sum = {0, 0, 0, 0};
         for (int k = 0, n = t.count[x]; k < n; ++k, p += 4) {
-            s0 += w[k] * p[0];
-            s1 += w[k] * p[1];
-            s2 += w[k] * p[2];
-            s3 += w[k] * p[3];
+            Pixel4 px;
+            std::memcpy(&px, p, sizeof px);
+            sum += w[k] * px;
         }
+        const float s0 = sum[0], s1 = sum[1], s2 = sum[2], s3 = sum[3];
         if (clamp) {
             store_clamped(s0, s1, s2, s3, out);
         } else {
@@ -134,17 +138,17 @@ uint8_t to_byte(float v) {
 
 }  // namespace
 
-bool Image::resize(int width, int height, Interpolation interpolation) {
+Image Image::resized(int width, int height, Interpolation interpolation) const {
     if (is_empty()) {
         log_error("Image: redimensionnement d'une image vide");
-        return false;
+        return {};
     }
     if (!is_valid_size(width, height, format_) || !is_valid_size(width, height)) {
         log_error("Image: taille de redimensionnement invalide: " + std::to_string(width) + "x" +
                   std::to_string(height));
-        return false;
+        return {};
     }
-    if (width == width_ && height == height_) return true;
+    if (width == width_ && height == height_) return *this;
 
     const ImageFormat original = format_;
     Image rgba;
@@ -159,43 +163,30 @@ bool Image::resize(int width, int height, Interpolation interpolation) {
     const bool horizontal_first =
         int64_t(width) * (int64_t(height_) + height) > int64_t(height) * (int64_t(width_) + width);
 
-    // Rows entering the vertical pass are kept in a ring just deep enough for its window:
-    // horizontally filtered rows (horizontal first) or premultiplied source rows. Windows only
-    // move down, so each source row is prepared once.
-    const int ring_rows = ty.stride;
     const int ring_w = horizontal_first ? width : width_;
-    const size_t ring_stride = size_t(ring_w) * 4;
+    const size_t row_floats = size_t(ring_w) * 4;
     const size_t out_stride = size_t(width) * 4;
-    std::vector<float> ring(size_t(ring_rows) * ring_stride);
     std::vector<float> scratch(size_t(width_) * 4);
-    std::vector<float> acc(ring_stride);
     std::vector<float> line(out_stride);
     std::vector<uint8_t> out(size_t(width) * height * 4);
-    int next_row = 0;
 
-    for (int y = 0; y < height; ++y) {
-        const int first = ty.start[y], n = ty.count[y];
-        for (; next_row < first + n; ++next_row) {
-            float* slot = &ring[size_t(next_row % ring_rows) * ring_stride];
-            if (horizontal_first) {
-                premultiplied_row(src.row(next_row), width_, scratch.data());
-                filter_row(scratch.data(), tx, width, slot, true);
-            } else {
-                premultiplied_row(src.row(next_row), width_, slot);
-            }
+    // A source row as it enters the vertical pass: filtered horizontally (horizontal first)
+    // or only premultiplied.
+    auto produce = [&](int r, float* dst) {
+        if (horizontal_first) {
+            premultiplied_row(src.row(r), width_, scratch.data());
+            filter_row(scratch.data(), tx, width, dst, true);
+        } else {
+            premultiplied_row(src.row(r), width_, dst);
         }
-        std::fill(acc.begin(), acc.end(), 0.0f);
-        const float* w = &ty.weight[size_t(y) * ty.stride];
-        for (int k = 0; k < n; ++k) {
-            const float* r = &ring[size_t((first + k) % ring_rows) * ring_stride];
-            const float wk = w[k];
-            for (size_t i = 0; i < ring_stride; ++i) acc[i] += wk * r[i];
-        }
-        const float* result = acc.data();
+    };
+    // A finished vertical sum becomes destination row y.
+    auto finish = [&](int y, float* acc) {
+        const float* result = acc;
         if (!horizontal_first) {
-            for (size_t i = 0; i < ring_stride; i += 4)
+            for (size_t i = 0; i < row_floats; i += 4)
                 store_clamped(acc[i], acc[i + 1], acc[i + 2], acc[i + 3], &acc[i]);
-            filter_row(acc.data(), tx, width, line.data(), false);
+            filter_row(acc, tx, width, line.data(), false);
             result = line.data();
         }
         uint8_t* d = out.data() + size_t(y) * out_stride;
@@ -206,7 +197,7 @@ bool Image::resize(int width, int height, Interpolation interpolation) {
                 d[i + 2] = to_byte(result[i + 2]);
                 d[i + 3] = 255;
             }
-            continue;
+            return;
         }
         for (size_t i = 0; i < out_stride; i += 4) {
             const float a = result[i + 3];
@@ -221,19 +212,70 @@ bool Image::resize(int width, int height, Interpolation interpolation) {
             d[i + 2] = to_byte(result[i + 2] * inv);
             d[i + 3] = a8;
         }
+    };
+    auto add_scaled = [row_floats](float* acc, const float* row, float w) {
+        for (size_t i = 0; i < row_floats; ++i) acc[i] += w * row[i];
+    };
+
+    // Windows only move down, so the vertical pass streams. Gathering keeps the last rows in a
+    // ring as deep as the widest window; scattering adds each row into the destination rows
+    // whose windows are open. Gathering is cheap when enlarging, scattering when a strong
+    // reduction makes windows deep (an 8192-row window would need a ring of 8192 rows).
+    int open_max = 0;
+    for (int r = 0, lo = 0, hi = 0; r < height_; ++r) {
+        while (hi < height && ty.start[hi] <= r) ++hi;
+        while (lo < hi && ty.start[lo] + ty.count[lo] <= r) ++lo;
+        open_max = std::max(open_max, hi - lo);
     }
-    width_ = width;
-    height_ = height;
-    format_ = ImageFormat::RGBA8;
-    data_ = std::move(out);
-    convert(original);
-    return true;
+    std::vector<float> acc(row_floats);
+    if (ty.stride <= std::max(open_max, 1) * 2) {
+        const int ring_rows = ty.stride;
+        std::vector<float> ring(size_t(ring_rows) * row_floats);
+        int next_row = 0;
+        for (int y = 0; y < height; ++y) {
+            const int first = ty.start[y], n = ty.count[y];
+            for (; next_row < first + n; ++next_row)
+                produce(next_row, &ring[size_t(next_row % ring_rows) * row_floats]);
+            std::fill(acc.begin(), acc.end(), 0.0f);
+            const float* w = &ty.weight[size_t(y) * ty.stride];
+            for (int k = 0; k < n; ++k)
+                add_scaled(acc.data(), &ring[size_t((first + k) % ring_rows) * row_floats], w[k]);
+            finish(y, acc.data());
+        }
+    } else {
+        const int slots = std::max(open_max, 1);
+        std::vector<float> sums(size_t(slots) * row_floats);
+        auto sum = [&](int y) { return &sums[size_t(y % slots) * row_floats]; };
+        int lo = 0, hi = 0;  // destination rows [lo, hi) are open
+        for (int r = 0; r < height_; ++r) {
+            while (hi < height && ty.start[hi] <= r) std::fill_n(sum(hi++), row_floats, 0.0f);
+            produce(r, acc.data());
+            for (int y = lo; y < hi; ++y) {
+                const int k = r - ty.start[y];
+                if (k < ty.count[y])
+                    add_scaled(sum(y), acc.data(), ty.weight[size_t(y) * ty.stride + k]);
+            }
+            while (lo < hi && ty.start[lo] + ty.count[lo] <= r + 1) {
+                finish(lo, sum(lo));
+                ++lo;
+            }
+        }
+        // Only degenerate windows can be left open; they hold every row they will get.
+        for (; lo < hi; ++lo) finish(lo, sum(lo));
+    }
+    Image result;
+    result.width_ = width;
+    result.height_ = height;
+    result.data_ = std::move(out);
+    result.convert(original);
+    return result;
 }
 
-Image Image::resized(int width, int height, Interpolation interpolation) const {
-    Image copy = *this;
-    if (!copy.resize(width, height, interpolation)) return {};
-    return copy;
+bool Image::resize(int width, int height, Interpolation interpolation) {
+    Image result = resized(width, height, interpolation);
+    if (result.is_empty()) return false;
+    *this = std::move(result);
+    return true;
 }
 
 }  // namespace engine

@@ -5,9 +5,9 @@
 
 #include "engine/image/stb_zlib_level.h"
 
-// Only the formats the game ships; the others are a needless attack surface.
+// PNG only: JPEG goes through libjpeg-turbo (this stb's JPEG reader overruns its Huffman
+// tables on damaged files), and the other formats are a needless attack surface.
 #define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
 #define STBI_NO_STDIO
 #define STBI_MAX_DIMENSIONS 16384
 #define STB_IMAGE_IMPLEMENTATION

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/image/image_codec.h"
 #include "engine/image/image_file.h"
+#include "engine/io/faulty_file_system.h"
+#include "engine/io/posix_file_system.h"
 #include "image/magick_fixtures.h"
 
 using namespace engine;
@@ -121,12 +125,21 @@ TEST(ImageCodec, DecodesOddFilesMadeByImageMagick) {
     }
 }
 
-TEST(ImageCodec, DamagedFilesGiveAnErrorNeverACrash) {
-    PELKO_REQUIRE_MAGICK();
+// A sound interlaced PNG and progressive JPEG to damage.
+class ImageDamagedFiles : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        PELKO_REQUIRE_MAGICK();
+        png = dir.file("noise.png");
+        jpg = dir.file("noise.jpg");
+        ASSERT_TRUE(magick("-size 64x48 -seed 5 plasma:fractal -interlace PNG PNG32:", png));
+        ASSERT_TRUE(magick("-size 64x48 -seed 5 plasma:fractal -interlace JPEG", jpg));
+    }
     TempDir dir;
-    const std::string png = dir.file("good.png"), jpg = dir.file("good.jpg");
-    ASSERT_TRUE(magick("-size 64x64 gradient:red-blue PNG32:", png));
-    ASSERT_TRUE(magick("-size 64x64 gradient:red-blue -quality 90", jpg));
+    std::string png, jpg;
+};
+
+TEST_F(ImageDamagedFiles, GiveAnErrorNeverACrash) {
     const std::vector<uint8_t> good_png = file_bytes(png), good_jpg = file_bytes(jpg);
 
     std::vector<uint8_t> wrong_signature = good_png;
@@ -163,7 +176,35 @@ TEST(ImageCodec, DamagedFilesGiveAnErrorNeverACrash) {
     std::vector<uint8_t> cut_jpg(good_jpg.begin(), good_jpg.begin() + good_jpg.size() / 2);
     LogCapture log;
     Image partial = decode_image(cut_jpg, "cut.jpg");
-    EXPECT_TRUE(partial.is_empty() || (partial.width() == 64 && partial.height() == 64));
+    EXPECT_TRUE(partial.is_empty() || (partial.width() == 64 && partial.height() == 48));
+}
+
+// Bytes damaged anywhere, as on a failing card: the decoders must stay inside their buffers
+// (the sanitizer build checks) and either refuse or give a picture of the header's size.
+TEST_F(ImageDamagedFiles, RandomlyDamagedBytesNeverCrash) {
+    Random rng(1234);
+    for (const std::string& path : {png, jpg}) {
+        const std::vector<uint8_t> good = file_bytes(path);
+        int refused = 0;
+        for (int round = 0; round < 300; ++round) {
+            std::vector<uint8_t> bad = good;
+            const int hits = 1 + round % 4;
+            for (int i = 0; i < hits; ++i)
+                bad[size_t(rng.randi_range(0, int64_t(bad.size()) - 1))] = uint8_t(rng.randi());
+            if (round % 7 == 0) bad.resize(size_t(rng.randi_range(1, int64_t(bad.size()))));
+            LogCapture log;
+            Image img = decode_image(bad, path);
+            if (img.is_empty()) {
+                ++refused;
+                EXPECT_EQ(log.count(LogLevel::Error), 1u);
+            } else {
+                EXPECT_TRUE(Image::is_valid_size(img.width(), img.height(), img.format()));
+                EXPECT_EQ(img.data().size(),
+                          size_t(img.width()) * img.height() * bytes_per_pixel(img.format()));
+            }
+        }
+        EXPECT_GT(refused, 0) << path;
+    }
 }
 
 TEST(ImageCodec, MissingFileIsLoggedWithItsPath) {
@@ -229,12 +270,45 @@ TEST(ImageCodec, PngWrittenByUsIsReadByImageMagick) {
     EXPECT_EQ(load_image(back), img);
 }
 
+// Pictures go through the file-system seam: user:// addressing works, and a failed write,
+// sync or rename leaves the previous picture whole and no temporary file behind.
+TEST(ImageCodec, SavingThroughTheFileSystemNeverLeavesAHalfPicture) {
+    TempDir dir;
+    PosixFileSystem posix(FileRoots{dir.file("res"), dir.file("user")});
+    FaultyFileSystem faulty(posix);
+    ScopedFileSystem scope(faulty);
+    const Image first = Image::create(4, 3, Color(1, 0, 0));
+    const Image second = Image::create(4, 3, Color(0, 0, 1));
+    ASSERT_TRUE(save_png(first, "user://drawings/a.png"));
+    EXPECT_EQ(load_image(dir.file("user/drawings/a.png")), first);
+    EXPECT_EQ(png_size_from_file("user://drawings/a.png"), (ImageSize{4, 3}));
+    for (FileOp op : {FileOp::Open, FileOp::Write, FileOp::Sync, FileOp::Close, FileOp::Rename}) {
+        SCOPED_TRACE(int(op));
+        faulty.clear_faults();
+        faulty.fail({op, 1, "a.png"});
+        LogCapture log;
+        EXPECT_FALSE(save_png(second, "user://drawings/a.png"));
+        EXPECT_TRUE(
+            log.contains(LogLevel::Error, "Image: ecriture impossible: user://drawings/a.png"));
+        faulty.clear_faults();
+        EXPECT_EQ(load_image("user://drawings/a.png"), first);
+        EXPECT_FALSE(posix.exists("user://drawings/a.png.tmp"));
+    }
+    faulty.fail({FileOp::Read, 1, "a.png"});
+    LogCapture log;
+    EXPECT_TRUE(load_image("user://drawings/a.png").is_empty());
+    EXPECT_TRUE(log.contains(LogLevel::Error, "Image: fichier illisible: user://drawings/a.png"));
+}
+
 TEST(ImageCodec, EncodeAndSaveRefuseEmptyOrUnwritable) {
+    TempDir dir;
+    const std::string blocker = dir.file("plain_file");
+    std::ofstream(blocker) << "x";
+    const std::string target = blocker + "/out.png";  // a folder that can never be made
     LogCapture log;
     EXPECT_TRUE(encode_png(Image()).empty());
-    EXPECT_FALSE(save_png(Image::create(2, 2), "/nonexistent/dir/out.png"));
-    EXPECT_TRUE(
-        log.contains(LogLevel::Error, "Image: ecriture impossible: /nonexistent/dir/out.png"));
+    EXPECT_FALSE(save_png(Image::create(2, 2), target));
+    EXPECT_TRUE(log.contains(LogLevel::Error, "Image: ecriture impossible: " + target));
 }
 
 TEST(ImageCodec, SvgRendersAtTheRequestedSizeWithStraightAlpha) {

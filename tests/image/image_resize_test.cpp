@@ -117,6 +117,14 @@ TEST(ImageResize, OddSizesAndFormats) {
         Image line = Image::create(300, 1, Color(0.2, 0.4, 0.6)).resized(1, 1, f);
         EXPECT_EQ(line.get_pixel_rgba32(0, 0), Color(0.2, 0.4, 0.6).to_rgba32());
     }
+    // Deep windows (one destination pixel from 6000 rows) average the whole picture.
+    Image halves = Image::create(3, 6000, Color::black());
+    halves.fill_rect({0, 3000, 3, 3000}, Color::white());
+    for (Interpolation f : {Interpolation::Bilinear, Interpolation::Lanczos}) {
+        Image flat = halves.resized(3, 1, f);
+        ASSERT_EQ(flat.height(), 1);
+        EXPECT_NEAR(int(flat.get_pixel_rgba32(1, 0) >> 24), 128, 1);
+    }
     Image grey = Image::create(9, 9, Color(0.5, 0.5, 0.5), ImageFormat::L8);
     ASSERT_TRUE(grey.resize(4, 4, Interpolation::Lanczos));
     EXPECT_EQ(grey.format(), ImageFormat::L8);
