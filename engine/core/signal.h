@@ -2,7 +2,8 @@
 // Typed, synchronous signals. Handlers run in connection order, before emit() returns.
 // Re-entrancy: a handler may connect, disconnect (itself or others) or destroy receivers
 // during an emit; handlers disconnected or whose receiver died are not called afterwards,
-// handlers connected during an emit are first called by the next emit.
+// handlers connected during an emit are first called by the next emit, and when a handler
+// destroys the signal's owner the emit stops there.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -95,6 +96,8 @@ public:
         // A handler may destroy the object that owns this signal; then stop touching it.
         auto alive = alive_;
         for (auto& slot : snapshot) {
+            // Once the owner is gone the rest of its handlers would act for a dead object.
+            if (!*alive) return;
             if (!slot->state->alive()) continue;
             if (slot->flags & CONNECT_ONE_SHOT) slot->state->connected = false;
             auto fn = slot->fn;  // keep the handler alive even if it disconnects itself

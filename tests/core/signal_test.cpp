@@ -93,9 +93,9 @@ TEST(Signal, HandlerMayDestroyTheSignalsOwner) {
     int after = 0;
     owner->changed.connect([&] { owner.reset(); });
     owner->changed.connect([&] { ++after; });
-    owner->changed.emit();  // the snapshot keeps the loop safe; no use of the dead owner after
+    owner->changed.emit();  // no use of the dead owner after the first handler
     EXPECT_EQ(owner, nullptr);
-    EXPECT_EQ(after, 1);
+    EXPECT_EQ(after, 0) << "the emit stops with its owner";
 }
 
 TEST(Signal, OneShotAndConnectOnceChecks) {
