@@ -1,0 +1,324 @@
+#include "engine/render/gl_backend_2d.h"
+
+#include <epoxy/gl.h>
+
+#include <cmath>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace {
+
+const char* VERTEX_BODY = R"(
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform vec2 u_viewport;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    vec2 ndc = a_position / u_viewport * 2.0 - 1.0;
+    gl_Position = vec4(ndc.x, -ndc.y, 0.0, 1.0);
+    v_uv = a_uv;
+    v_color = a_color;
+}
+)";
+
+const char* FRAGMENT_PRELUDE = R"(
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_texture;
+out vec4 frag_color;
+)";
+
+const char* STANDARD_FRAGMENT = R"(
+void main() {
+    frag_color = texture(u_texture, v_uv) * v_color;
+}
+)";
+
+struct TextureRecord {
+    GLuint id = 0;
+    uint64_t revision = 0;
+    int width = 0, height = 0;
+    std::weak_ptr<GlBackend2D::Graveyard> graveyard;
+    ~TextureRecord() {
+        // Never call GL here: the owner may die on any thread or after the context.
+        if (auto g = graveyard.lock()) g->textures.push_back(id);
+    }
+};
+
+struct ProgramRecord {
+    GlBackend2D::Program program;
+    bool failed = false;
+    std::weak_ptr<GlBackend2D::Graveyard> graveyard;
+    ~ProgramRecord() {
+        if (auto g = graveyard.lock(); g && program.id) g->programs.push_back(program.id);
+    }
+};
+
+std::string header(bool es) {
+    return es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+}
+
+GLuint compile(GLenum type, const std::string& src) {
+    GLuint s = glCreateShader(type);
+    const char* p = src.c_str();
+    glShaderSource(s, 1, &p, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char buf[1024] = {};
+        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+        log_error(std::string("Renderer2D: compilation du shader impossible: ") + buf);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint link(const std::string& vs_src, const std::string& fs_src) {
+    GLuint vs = compile(GL_VERTEX_SHADER, vs_src);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fs_src);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return 0;
+    }
+    GLuint prog = glCreateProgram();
+    glAttachShader(prog, vs);
+    glAttachShader(prog, fs);
+    glLinkProgram(prog);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(prog, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char buf[1024] = {};
+        glGetProgramInfoLog(prog, sizeof buf, nullptr, buf);
+        log_error(std::string("Renderer2D: edition des liens du shader impossible: ") + buf);
+        glDeleteProgram(prog);
+        return 0;
+    }
+    return prog;
+}
+
+}  // namespace
+
+GlBackend2D::GlBackend2D() : graveyard_(std::make_shared<Graveyard>()) {}
+GlBackend2D::~GlBackend2D() { shutdown(); }
+
+bool GlBackend2D::init() {
+    es_ = !epoxy_is_desktop_gl();
+    const std::string h = header(es_);
+    standard_.id = link(h + VERTEX_BODY, h + FRAGMENT_PRELUDE + STANDARD_FRAGMENT);
+    if (!standard_.id) return false;
+    standard_.u_viewport = glGetUniformLocation(standard_.id, "u_viewport");
+    standard_.u_texture = glGetUniformLocation(standard_.id, "u_texture");
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ibo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), (void*)offsetof(Vertex2D, x));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), (void*)offsetof(Vertex2D, u));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex2D),
+                          (void*)offsetof(Vertex2D, r));
+    glBindVertexArray(0);
+    ready_ = true;
+    return true;
+}
+
+void GlBackend2D::shutdown() {
+    if (!ready_) return;
+    flush_graveyard();
+    // Records still held by live textures will find the graveyard gone and do nothing.
+    graveyard_ = std::make_shared<Graveyard>();
+    glDeleteProgram(standard_.id);
+    glDeleteBuffers(1, &vbo_);
+    glDeleteBuffers(1, &ibo_);
+    glDeleteVertexArrays(1, &vao_);
+    standard_ = {};
+    vao_ = vbo_ = ibo_ = 0;
+    ready_ = false;
+}
+
+void GlBackend2D::flush_graveyard() {
+    if (!graveyard_->textures.empty()) {
+        glDeleteTextures(GLsizei(graveyard_->textures.size()), graveyard_->textures.data());
+        graveyard_->textures.clear();
+    }
+    for (unsigned p : graveyard_->programs) glDeleteProgram(p);
+    graveyard_->programs.clear();
+}
+
+unsigned GlBackend2D::texture_for(const TextureSource& tex, size_t& uploads) {
+    auto rec = std::static_pointer_cast<TextureRecord>(tex.renderer_data);
+    // A record left by an earlier backend (context recreated) is not ours: start afresh.
+    if (rec && rec->graveyard.lock() != graveyard_) rec.reset();
+    if (rec && rec->revision == tex.revision()) return rec->id;
+    std::vector<uint8_t> pixels;
+    const int w = tex.texture_width(), h = tex.texture_height();
+    if (w <= 0 || h <= 0 || !tex.read_rgba8(pixels) || pixels.size() < size_t(w) * size_t(h) * 4) {
+        // Keep drawing with whatever was uploaded before, if anything.
+        return rec ? rec->id : 0;
+    }
+    if (!rec) {
+        rec = std::make_shared<TextureRecord>();
+        rec->graveyard = graveyard_;
+        glGenTextures(1, &rec->id);
+        glBindTexture(GL_TEXTURE_2D, rec->id);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        tex.renderer_data = rec;
+    }
+    glBindTexture(GL_TEXTURE_2D, rec->id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (rec->width == w && rec->height == h)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    else
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    rec->width = w;
+    rec->height = h;
+    rec->revision = tex.revision();
+    ++uploads;
+    tex.on_uploaded();
+    return rec->id;
+}
+
+GlBackend2D::Program* GlBackend2D::program_for(const ShaderMaterial2D& material) {
+    auto rec = std::static_pointer_cast<ProgramRecord>(material.renderer_data);
+    if (rec && rec->graveyard.lock() != graveyard_) rec.reset();
+    if (!rec) {
+        rec = std::make_shared<ProgramRecord>();
+        rec->graveyard = graveyard_;
+        const std::string h = header(es_);
+        rec->program.id = link(h + VERTEX_BODY, h + FRAGMENT_PRELUDE + material.fragment_source());
+        rec->failed = rec->program.id == 0;
+        if (!rec->failed) {
+            rec->program.u_viewport = glGetUniformLocation(rec->program.id, "u_viewport");
+            rec->program.u_texture = glGetUniformLocation(rec->program.id, "u_texture");
+        }
+        material.renderer_data = rec;
+    }
+    return rec->failed ? nullptr : &rec->program;
+}
+
+int GlBackend2D::Program::location(const std::string& name) {
+    auto it = locations.find(name);
+    if (it == locations.end()) it = locations.emplace(name, glGetUniformLocation(id, name.c_str())).first;
+    return it->second;
+}
+
+void GlBackend2D::bind_program(Program& p, Vector2 size) {
+    glUseProgram(p.id);
+    glUniform2f(p.u_viewport, float(std::max(1.0, size.x)), float(std::max(1.0, size.y)));
+    glUniform1i(p.u_texture, 0);
+}
+
+size_t GlBackend2D::draw(Vector2 size, const Color& clear, const std::vector<Vertex2D>& vertices,
+                         const std::vector<uint32_t>& indices, const std::vector<DrawCall>& calls,
+                         const std::shared_ptr<const TextureSource>& white) {
+    if (!ready_) return 0;
+    flush_graveyard();
+    size_t uploads = 0;
+    const int w = int(std::max(1.0, size.x)), h = int(std::max(1.0, size.y));
+    glViewport(0, 0, w, h);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    if (!es_) glEnable(GL_MULTISAMPLE);
+    glClearColor(float(clear.r), float(clear.g), float(clear.b), float(clear.a));
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (indices.empty()) return 0;
+    glEnable(GL_BLEND);
+    // Straight alpha in, and the frame's own alpha accumulates as coverage.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex2D)), vertices.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)),
+                 indices.data(), GL_STREAM_DRAW);
+
+    bind_program(standard_, size);
+    const ShaderMaterial2D* bound_material = nullptr;
+    for (const DrawCall& c : calls) {
+        if (c.index_count == 0) continue;
+        if (c.clip) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(c.clip->x, h - (c.clip->y + c.clip->height), c.clip->width, c.clip->height);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        if (c.material.get() != bound_material) {
+            if (c.material) {
+                Program* p = program_for(*c.material);
+                if (!p) continue;  // Logged once at compile; the rectangle is skipped.
+                bind_program(*p, size);
+                int unit = 1;
+                for (const auto& [name, value] : c.material->uniforms()) {
+                    GLint loc = p->location(name);
+                    if (loc < 0) continue;
+                    if (auto* d = std::get_if<double>(&value)) glUniform1f(loc, float(*d));
+                    else if (auto* v2 = std::get_if<Vector2>(&value))
+                        glUniform2f(loc, float(v2->x), float(v2->y));
+                    else if (auto* v3 = std::get_if<Vector3>(&value))
+                        glUniform3f(loc, float(v3->x), float(v3->y), float(v3->z));
+                    else if (auto* col = std::get_if<Color>(&value))
+                        glUniform4f(loc, float(col->r), float(col->g), float(col->b), float(col->a));
+                    else if (auto* t = std::get_if<std::shared_ptr<const TextureSource>>(&value)) {
+                        glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+                        GLuint id = *t ? texture_for(**t, uploads) : 0;
+                        if (!id) id = texture_for(*white, uploads);
+                        glBindTexture(GL_TEXTURE_2D, id);
+                        glUniform1i(loc, unit);
+                        ++unit;
+                    }
+                }
+                glActiveTexture(GL_TEXTURE0);
+            } else {
+                bind_program(standard_, size);
+            }
+            bound_material = c.material.get();
+        }
+        GLuint tex = c.texture ? texture_for(*c.texture, uploads) : 0;
+        if (!tex) tex = texture_for(*white, uploads);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glDrawElements(GL_TRIANGLES, GLsizei(c.index_count), GL_UNSIGNED_INT,
+                       (void*)(uintptr_t(c.first_index) * sizeof(uint32_t)));
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    return uploads;
+}
+
+FrameImage GlBackend2D::read_pixels(Vector2 size) const {
+    FrameImage img;
+    if (!ready_) return img;
+    img.width = int(std::max(1.0, size.x));
+    img.height = int(std::max(1.0, size.y));
+    std::vector<uint8_t> raw(size_t(img.width) * size_t(img.height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glFinish();
+    glReadPixels(0, 0, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    img.rgba.resize(raw.size());
+    const size_t row = size_t(img.width) * 4;
+    for (int y = 0; y < img.height; ++y)
+        std::copy_n(raw.data() + size_t(img.height - 1 - y) * row, row, img.rgba.data() + size_t(y) * row);
+    return img;
+}
+
+}  // namespace engine

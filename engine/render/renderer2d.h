@@ -1,0 +1,88 @@
+#pragma once
+// Collects draw lists with their transforms, merges them into as few draw calls as the
+// textures and clips allow, and submits them to OpenGL (or only counts them, headless).
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/transform2d.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/frame_image.h"
+
+namespace engine {
+
+/// Integer scissor rectangle in canvas pixels (y down).
+struct ClipRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const ClipRect&) const = default;
+};
+
+/// One GL draw call of a frame.
+struct DrawCall {
+    std::shared_ptr<const TextureSource> texture;  ///< Null: the white texture.
+    std::shared_ptr<const ShaderMaterial2D> material;  ///< Null: the standard shader.
+    std::optional<ClipRect> clip;
+    uint32_t first_index = 0;
+    uint32_t index_count = 0;
+};
+
+/// Figures of the last finished frame.
+struct RenderStats {
+    size_t draw_calls = 0;
+    size_t vertices = 0;
+    size_t triangles = 0;
+    size_t texture_uploads = 0;
+};
+
+class GlBackend2D;
+
+class Renderer2D {
+public:
+    Renderer2D();
+    ~Renderer2D();
+    Renderer2D(const Renderer2D&) = delete;
+    Renderer2D& operator=(const Renderer2D&) = delete;
+
+    /// Prepares GL objects; needs the window's context current. False (logged) when the
+    /// shaders cannot be built; the renderer then stays headless.
+    bool init_gl();
+    /// True when frames reach OpenGL.
+    bool has_gl() const { return gl_ != nullptr; }
+    /// Frees GL objects while the context still exists.
+    void shutdown_gl();
+
+    /// Starts a frame on a canvas of `size` pixels, cleared to `clear_color`.
+    void begin_frame(Vector2 size, const Color& clear_color = Color(0, 0, 0, 1));
+    /// Queues a list drawn with `transform`, its colours multiplied by `modulate`, and clipped
+    /// to `clip` (canvas pixels) when given.
+    void add(const DrawList& list, const Transform2D& transform = {},
+             const Color& modulate = Color::white(), std::optional<Rect2> clip = std::nullopt);
+    /// Builds the batches and, with GL, draws them.
+    void end_frame();
+
+    /// The draw calls of the last frame (headless too).
+    const std::vector<DrawCall>& draw_calls() const { return calls_; }
+    const std::vector<Vertex2D>& frame_vertices() const { return vertices_; }
+    const std::vector<uint32_t>& frame_indices() const { return indices_; }
+    const RenderStats& stats() const { return stats_; }
+
+    /// Reads back the frame just drawn (before the swap); empty without GL.
+    FrameImage capture_frame() const;
+
+    /// The 1x1 white texture used by untextured geometry.
+    const std::shared_ptr<const TextureSource>& white_texture() const { return white_; }
+
+private:
+    std::shared_ptr<const TextureSource> white_;
+    std::unique_ptr<GlBackend2D> gl_;
+    Vector2 size_;
+    Color clear_;
+    std::vector<Vertex2D> vertices_;
+    std::vector<uint32_t> indices_;
+    std::vector<DrawCall> calls_;
+    RenderStats stats_;
+};
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+#pragma once
+// What the 2D renderer needs of a picture to draw it: size, RGBA8 pixels for a lazy upload, a
+// revision that changes with the pixels, and a slot where the renderer keeps its GPU copy.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class TextureSource {
+public:
+    virtual ~TextureSource() = default;
+
+    /// Size in pixels; 0 for a texture that cannot be drawn.
+    virtual int texture_width() const = 0;
+    virtual int texture_height() const = 0;
+    /// Straight-alpha RGBA8 rows, top to bottom; false when no pixels are available.
+    virtual bool read_rgba8(std::vector<uint8_t>& out) const = 0;
+    /// Changes whenever the pixels change, so the renderer knows to upload again.
+    virtual uint64_t revision() const = 0;
+    /// True when the block of texels [0,4)x[0,4) is opaque white: untextured geometry (which
+    /// samples WHITE_UV) can then share this texture's draw call.
+    virtual bool has_white_corner() const { return false; }
+    /// Called by the renderer once the pixels are on the GPU (lets a texture drop its CPU copy).
+    virtual void on_uploaded() const {}
+
+    /// The renderer's private GPU record (null until first drawn). Owned here so that it dies
+    /// with the texture; its deleter hands the GPU name back to the renderer, never calls GL.
+    mutable std::shared_ptr<void> renderer_data;
+};
+
+/// A texture that simply owns its RGBA8 pixels (glyph pages, the white texture, tests).
+class PixelTexture : public TextureSource {
+public:
+    PixelTexture() = default;
+    /// A width x height texture filled with one RGBA8 value (0xRRGGBBAA); empty for a bad size.
+    PixelTexture(int width, int height, uint32_t rgba = 0);
+    /// Takes width * height * 4 bytes; empty (and a log line) when the count does not match.
+    PixelTexture(int width, int height, std::vector<uint8_t> rgba);
+
+    int texture_width() const override { return width_; }
+    int texture_height() const override { return height_; }
+    bool read_rgba8(std::vector<uint8_t>& out) const override;
+    uint64_t revision() const override { return revision_; }
+    bool has_white_corner() const override { return white_corner_; }
+
+    /// Pixel bytes for writing; call mark_changed() afterwards.
+    std::vector<uint8_t>& pixels() { return pixels_; }
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    void mark_changed() { ++revision_; }
+    /// Declares that the corner block is white (the caller painted it).
+    void set_white_corner(bool on) { white_corner_ = on; }
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<uint8_t> pixels_;
+    uint64_t revision_ = 1;
+    bool white_corner_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+#include "engine/text/font_library.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <mutex>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace {
+
+std::mutex& mutex() {
+    static std::mutex m;
+    return m;
+}
+std::string& resource_dir() {
+    static std::string d;
+    return d;
+}
+
+}  // namespace
+
+void FontLibrary::set_resource_dir(const std::string& dir) {
+    std::lock_guard lock(mutex());
+    resource_dir() = dir;
+}
+
+std::vector<std::string> FontLibrary::search_paths() {
+    std::vector<std::string> out;
+    if (const char* env = std::getenv("PELKO_RES_DIR"); env && *env)
+        out.push_back(std::string(env) + "/fonts");
+    {
+        std::lock_guard lock(mutex());
+        if (!resource_dir().empty()) out.push_back(resource_dir() + "/fonts");
+    }
+    out.push_back("/usr/share/fonts/truetype/quicksand");
+    out.push_back("/usr/share/fonts/truetype/dejavu");
+    return out;
+}
+
+std::string FontLibrary::find(const std::string& file_name) {
+    std::error_code ec;
+    for (const std::string& dir : search_paths()) {
+        std::filesystem::path p = std::filesystem::path(dir) / file_name;
+        if (std::filesystem::is_regular_file(p, ec)) return p.string();
+    }
+    return {};
+}
+
+std::shared_ptr<FontFace> FontLibrary::face(const std::string& file_name) {
+    static std::map<std::string, std::shared_ptr<FontFace>> faces;
+    {
+        std::lock_guard lock(mutex());
+        auto it = faces.find(file_name);
+        if (it != faces.end()) return it->second;
+    }
+    std::string path = find(file_name);
+    std::shared_ptr<FontFace> f;
+    if (path.empty()) log_warning("Font: police introuvable: " + file_name);
+    else f = FontFace::load(path);
+    std::lock_guard lock(mutex());
+    // A failed lookup is remembered too: no repeated disk searches for a missing font.
+    return faces.emplace(file_name, f).first->second;
+}
+
+std::shared_ptr<Font> FontLibrary::make_font(const std::vector<std::string>& file_names,
+                                             bool embolden) {
+    std::vector<std::shared_ptr<FontFace>> chain;
+    for (const std::string& n : file_names) chain.push_back(face(n));
+    return std::make_shared<Font>(std::move(chain), embolden);
+}
+
+std::shared_ptr<Font> FontLibrary::default_font() {
+    static const std::shared_ptr<Font> font =
+        make_font({"Quicksand-Regular.ttf", "DejaVuSans.ttf"});
+    return font;
+}
+
+std::shared_ptr<Font> FontLibrary::bold_font() {
+    static const std::shared_ptr<Font> font = [] {
+        if (!find("Quicksand-Bold.ttf").empty())
+            return make_font({"Quicksand-Bold.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans.ttf"});
+        return make_font({"Quicksand-Regular.ttf", "DejaVuSans.ttf"}, true);
+    }();
+    return font;
+}
+
+}  // namespace engine
