@@ -1,11 +1,11 @@
 #include "engine/text/font_library.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <mutex>
 
 #include "engine/core/log.h"
+#include "engine/platform/os.h"
 
 namespace engine {
 
@@ -15,26 +15,12 @@ std::mutex& mutex() {
     static std::mutex m;
     return m;
 }
-std::string& resource_dir() {
-    static std::string d;
-    return d;
-}
 
 }  // namespace
 
-void FontLibrary::set_resource_dir(const std::string& dir) {
-    std::lock_guard lock(mutex());
-    resource_dir() = dir;
-}
-
 std::vector<std::string> FontLibrary::search_paths() {
     std::vector<std::string> out;
-    if (const char* env = std::getenv("PELKO_RES_DIR"); env && *env)
-        out.push_back(std::string(env) + "/fonts");
-    {
-        std::lock_guard lock(mutex());
-        if (!resource_dir().empty()) out.push_back(resource_dir() + "/fonts");
-    }
+    out.push_back(OS::get_resource_dir() + "/fonts");
     out.push_back("/usr/share/fonts/truetype/quicksand");
     out.push_back("/usr/share/fonts/truetype/dejavu");
     return out;

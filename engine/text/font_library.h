@@ -11,11 +11,9 @@ namespace engine {
 
 class FontLibrary {
 public:
-    /// Folders searched in order: $PELKO_RES_DIR/fonts, then the set resource folder's fonts/,
-    /// then the system font folders.
+    /// Folders searched in order: the resource folder's fonts/ (OS::get_resource_dir), then
+    /// the system font folders.
     static std::vector<std::string> search_paths();
-    /// Sets the resource folder whose fonts/ is searched (before the system folders).
-    static void set_resource_dir(const std::string& dir);
     /// Full path of a font file by file name, or empty when no folder has it.
     static std::string find(const std::string& file_name);
 

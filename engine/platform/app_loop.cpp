@@ -1,0 +1,119 @@
+#include "engine/platform/app_loop.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace {
+
+double now_seconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+AppLoop::AppLoop(Window& window, Renderer2D& renderer, AppLoopSettings settings)
+    : window_(window), renderer_(renderer), settings_(std::move(settings)) {}
+
+void AppLoop::request_redraw() {
+    redraw_ = true;
+    window_.wake();
+}
+
+void AppLoop::request_wakeup_in(double seconds) {
+    if (!std::isfinite(seconds)) return;
+    double at = now_seconds() + std::max(0.0, seconds);
+    if (wakeup_at_ < 0.0 || at < wakeup_at_) wakeup_at_ = at;
+}
+
+AppLoopSettings AppLoop::from_arguments(int argc, const char* const* argv, AppLoopSettings base) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--screenshot") == 0) {
+            base.screenshot_path = argv[++i];
+        } else if (std::strcmp(argv[i], "--frames") == 0) {
+            char* end = nullptr;
+            long n = std::strtol(argv[++i], &end, 10);
+            if (end == argv[i] || *end != '\0') {
+                log_warning(std::string("AppLoop: nombre d'images invalide: ") + argv[i]);
+                continue;
+            }
+            base.frames = int(clamp_safe(n, 1L, 100000L));
+        }
+    }
+    if (!base.screenshot_path.empty() && base.frames <= 0) base.frames = 1;
+    return base;
+}
+
+int AppLoop::run(const EventHandler& on_event, const FrameFunction& frame,
+                 const DrawFunction& draw) {
+    const bool fixed_frames = settings_.frames > 0;
+    const double min_frame = settings_.max_fps > 0.0 ? 1.0 / settings_.max_fps : 0.0;
+    double last_step = now_seconds();
+    double last_draw = -1.0;
+    bool moving = true;
+    bool changed_by_events = false;
+    auto handler = [&](const SDL_Event& e) {
+        if (on_event && on_event(e)) changed_by_events = true;
+        // Exposure and resizes need a fresh frame even when the game did not change.
+        if (e.type == SDL_WINDOWEVENT) redraw_ = true;
+    };
+
+    while (!quit_ && !window_.close_requested()) {
+        changed_by_events = false;
+        if (moving || redraw_ || fixed_frames) {
+            window_.pump_events(handler);
+        } else {
+            double wait = settings_.idle_wait_seconds;
+            if (wakeup_at_ >= 0.0) wait = std::min(wait, wakeup_at_ - now_seconds());
+            int ms = int(std::ceil(clamp_safe(wait, 0.0, 60.0) * 1000.0));
+            window_.wait_event_timeout(ms, handler);
+        }
+        if (quit_ || window_.close_requested()) break;
+        if (wakeup_at_ >= 0.0 && now_seconds() >= wakeup_at_) wakeup_at_ = -1.0;
+        if (window_.take_resized()) redraw_ = true;
+
+        const double t = now_seconds();
+        const double delta = std::max(0.0, t - last_step);
+        last_step = t;
+        ++steps_;
+        const bool changed = frame ? frame(delta) : false;
+        moving = changed;
+        const bool asked = redraw_.exchange(false);
+        if (!(changed || changed_by_events || asked || fixed_frames)) continue;
+
+        // Keep a moving screen at max_fps when the swap does not wait for the display.
+        if (last_draw >= 0.0 && min_frame > 0.0 && !fixed_frames) {
+            double rest = last_draw + min_frame - now_seconds();
+            if (rest > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(rest));
+        }
+        last_draw = now_seconds();
+        if (draw) draw(renderer_, window_.get_drawable_size());
+        ++drawn_;
+        if (fixed_frames && drawn_ >= uint64_t(settings_.frames)) {
+            int code = 0;
+            if (!settings_.screenshot_path.empty()) {
+                FrameImage img = renderer_.capture_frame();
+                if (img.is_empty()) {
+                    log_error("AppLoop: capture impossible sans rendu OpenGL");
+                    code = 1;
+                } else if (!save_frame_png(img, settings_.screenshot_path)) {
+                    code = 1;
+                }
+            }
+            window_.swap();
+            return code;
+        }
+        window_.swap();
+    }
+    return 0;
+}
+
+}  // namespace engine

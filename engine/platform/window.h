@@ -1,0 +1,104 @@
+#pragma once
+// The SDL window with its OpenGL 3.3 core context (GLES 3.0 as a fallback), or a headless
+// stand-in with a fixed size and no events, in which the rest of the engine runs unchanged.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/core/math.h"
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace engine {
+
+struct WindowSettings {
+    /// Title bar text.
+    std::string title = "Pelko";
+    /// Window size in screen units (the drawable may be larger on high-DPI screens).
+    int width = 1280;
+    int height = 720;
+    bool resizable = true;
+    /// Asks for a drawable at the screen's full pixel density.
+    bool high_dpi = true;
+    /// Waits for the display at each swap.
+    bool vsync = true;
+    /// Multisample count asked for (0 = none); falls back to none when refused.
+    int msaa_samples = 4;
+    /// No window, no GL: sizes are the settings' own and no events arrive.
+    bool headless = false;
+    /// Lets SDL turn the first finger's touch into mouse events too (off: one tap, one event).
+    bool touch_emulates_mouse = false;
+};
+
+class Window {
+public:
+    /// Raw events, exactly as SDL gives them (the input layer turns them into input events).
+    using EventCallback = std::function<void(const SDL_Event&)>;
+
+    Window() = default;
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    /// Opens the window and context, or sets up the headless stand-in. False (logged) when no
+    /// display or no suitable context exists.
+    bool open(const WindowSettings& settings);
+    void close();
+
+    bool is_open() const { return open_; }
+    bool is_headless() const { return headless_; }
+    /// True when a GL context is current on this thread.
+    bool has_gl() const { return gl_context_ != nullptr; }
+    /// True when the context is GLES rather than desktop GL.
+    bool is_gles() const { return gles_; }
+    /// Multisample count obtained (0 = none).
+    int msaa_samples() const { return msaa_; }
+
+    /// Size in screen units (what pointer positions are in).
+    Vector2 get_window_size() const { return window_size_; }
+    /// Size of the drawable in pixels (what the renderer draws on).
+    Vector2 get_drawable_size() const { return drawable_size_; }
+    /// Drawable pixels per screen unit (1 on ordinary screens, 2 on most high-DPI ones).
+    double get_content_scale() const;
+    /// Headless: sets the pretended size (window and drawable alike).
+    void set_headless_size(Vector2 size);
+    void set_title(const std::string& title);
+
+    /// Hands every waiting event to `callback`; returns how many there were.
+    int pump_events(const EventCallback& callback);
+    /// Sleeps until an event arrives or `timeout_ms` passes, then pumps; returns the number of
+    /// events handled (0 on timeout). Headless: sleeps the timeout and returns 0.
+    int wait_event_timeout(int timeout_ms, const EventCallback& callback);
+    /// Wakes a wait_event_timeout from any thread.
+    void wake();
+    /// Shows the frame just drawn.
+    void swap();
+
+    /// True once the user asked to close the window (the quit event arrived).
+    bool close_requested() const { return close_requested_; }
+    void clear_close_request() { close_requested_ = false; }
+    /// Set when the size changed since the last call (then cleared).
+    bool take_resized();
+
+    SDL_Window* sdl_window() const { return window_; }
+
+private:
+    void handle(const SDL_Event& e);
+    void refresh_sizes();
+
+    SDL_Window* window_ = nullptr;
+    void* gl_context_ = nullptr;
+    bool open_ = false;
+    bool headless_ = false;
+    bool gles_ = false;
+    bool close_requested_ = false;
+    bool resized_ = false;
+    bool sdl_started_ = false;
+    int msaa_ = 0;
+    uint32_t wake_event_ = 0;
+    Vector2 window_size_;
+    Vector2 drawable_size_;
+};
+
+}  // namespace engine
