@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/core/log.h"
+#include "engine/platform/demo_app.h"
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
+    if (engine::wants_render_demo(argc, argv)) return engine::run_render_demo(argc, argv);
     engine::log_info("Pelko " PELKO_VERSION);
     return 0;
 }

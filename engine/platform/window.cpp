@@ -2,12 +2,47 @@
 
 #include <SDL.h>
 
+#if defined(__linux__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "engine/core/log.h"
 
 namespace engine {
+
+namespace {
+
+#if defined(__linux__)
+// Mesa unloads its driver when the display closes, and the driver's heap blocks then show up
+// as leaks of an unknown module in sanitizer builds. Pinning the GL driver modules keeps them
+// mapped until exit, so whatever they still hold stays reachable.
+void pin_gl_driver_modules() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const char* name = info->dlpi_name;
+            if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libgallium") ||
+                         std::strstr(name, "libGLX_mesa") || std::strstr(name, "libLLVM")))
+                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+#else
+void pin_gl_driver_modules() {}
+#endif
+
+}  // namespace
+
+// The sanitizer build's leak check covers our code; the system libraries' own one-time
+// allocations (D-Bus, the GL driver) are not ours to fix.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\nleak:_dri.so\nleak:libgallium\nleak:libGLX_mesa\nleak:libLLVM\n";
+}
 
 Window::~Window() { close(); }
 
@@ -70,6 +105,7 @@ bool Window::open(const WindowSettings& s) {
         return false;
     }
     SDL_GL_MakeCurrent(window_, gl_context_);
+    pin_gl_driver_modules();
     // Adaptive vsync where offered, else plain vsync; no vsync is not fatal.
     if (s.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
     if (!s.vsync) SDL_GL_SetSwapInterval(0);
@@ -84,7 +120,8 @@ void Window::close() {
     gl_context_ = nullptr;
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
-    if (sdl_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    // SDL_Quit (not only the subsystem) also ends SDL's D-Bus connection.
+    if (sdl_started_) SDL_Quit();
     sdl_started_ = false;
     open_ = headless_ = gles_ = false;
     msaa_ = 0;

@@ -21,6 +21,8 @@ public:
     /// True when the block of texels [0,4)x[0,4) is opaque white: untextured geometry (which
     /// samples WHITE_UV) can then share this texture's draw call.
     virtual bool has_white_corner() const { return false; }
+    /// Sample the nearest texel instead of blending neighbours (pixel art, checks).
+    virtual bool filter_nearest() const { return false; }
     /// Called by the renderer once the pixels are on the GPU (lets a texture drop its CPU copy).
     virtual void on_uploaded() const {}
 
@@ -43,6 +45,8 @@ public:
     bool read_rgba8(std::vector<uint8_t>& out) const override;
     uint64_t revision() const override { return revision_; }
     bool has_white_corner() const override { return white_corner_; }
+    bool filter_nearest() const override { return nearest_; }
+    void set_filter_nearest(bool on) { nearest_ = on; }
 
     /// Pixel bytes for writing; call mark_changed() afterwards.
     std::vector<uint8_t>& pixels() { return pixels_; }
@@ -57,6 +61,7 @@ private:
     std::vector<uint8_t> pixels_;
     uint64_t revision_ = 1;
     bool white_corner_ = false;
+    bool nearest_ = false;
 };
 
 }  // namespace engine
