@@ -40,14 +40,28 @@ Vector2 miter(Vector2 n1, Vector2 n2) {
 }
 
 void miters(const std::vector<Vector2>& p, bool closed, double sign, std::vector<Vector2>& out) {
-    size_t n = p.size();
+    const size_t n = p.size();
     out.resize(n);
+    // Neighbours are the nearest points that differ, so repeated points (square corners of a
+    // rounded outline) get the full corner miter instead of a lopsided one.
+    auto distinct = [&](size_t i, int step) -> long {
+        long j = long(i);
+        for (size_t k = 1; k < n; ++k) {
+            j += step;
+            if (j < 0 || j >= long(n)) {
+                if (!closed) return -1;
+                j = (j + long(n)) % long(n);
+            }
+            if (p[size_t(j)].distance_squared_to(p[i]) > 1e-12) return j;
+        }
+        return -1;
+    };
     for (size_t i = 0; i < n; ++i) {
-        bool has_prev = closed || i > 0, has_next = closed || i + 1 < n;
-        Vector2 np = has_prev ? left_normal(p[i] - p[(i + n - 1) % n]) * sign : Vector2{};
-        Vector2 nn = has_next ? left_normal(p[(i + 1) % n] - p[i]) * sign : Vector2{};
-        if (!has_prev) out[i] = nn;
-        else if (!has_next) out[i] = np;
+        long jp = distinct(i, -1), jn = distinct(i, +1);
+        Vector2 np = jp >= 0 ? left_normal(p[i] - p[size_t(jp)]) * sign : Vector2{};
+        Vector2 nn = jn >= 0 ? left_normal(p[size_t(jn)] - p[i]) * sign : Vector2{};
+        if (jp < 0) out[i] = nn;
+        else if (jn < 0) out[i] = np;
         else out[i] = miter(np, nn);
     }
 }
@@ -303,22 +317,24 @@ void DrawList::add_style_box(const Rect2& r, const StyleBox& s) {
                  bb = std::max(0.0, s.border_width_bottom);
     const bool border = (bl + bt + br + bb) > 0.0 && s.border_color.a > 0.0;
     if (!border && !s.draw_center) return;
+    const double f = aa ? feather_ * 0.5 : 0.0;
     std::vector<Vector2> inner;
     if (border) {
-        Vector2 ip(rect.position.x + std::min(bl, w), rect.position.y + std::min(bt, h));
-        Vector2 ie(std::max(ip.x, rect.end().x - br), std::max(ip.y, rect.end().y - bb));
-        const Vector2 inner_r[4] = {{std::max(0.0, rad[0] - bl), std::max(0.0, rad[0] - bt)},
-                                    {std::max(0.0, rad[1] - br), std::max(0.0, rad[1] - bt)},
-                                    {std::max(0.0, rad[2] - br), std::max(0.0, rad[2] - bb)},
-                                    {std::max(0.0, rad[3] - bl), std::max(0.0, rad[3] - bb)}};
+        // A side without border (or thinner than the ramp) ends where the ramp starts, so the
+        // border band never folds back over the ramp.
+        const double il = std::max(bl, f), it = std::max(bt, f), ir = std::max(br, f),
+                     ib = std::max(bb, f);
+        Vector2 ip(rect.position.x + std::min(il, w), rect.position.y + std::min(it, h));
+        Vector2 ie(std::max(ip.x, rect.end().x - ir), std::max(ip.y, rect.end().y - ib));
+        const Vector2 inner_r[4] = {{std::max(0.0, rad[0] - il), std::max(0.0, rad[0] - it)},
+                                    {std::max(0.0, rad[1] - ir), std::max(0.0, rad[1] - it)},
+                                    {std::max(0.0, rad[2] - ir), std::max(0.0, rad[2] - ib)},
+                                    {std::max(0.0, rad[3] - il), std::max(0.0, rad[3] - ib)}};
         rounded_rect_points(Rect2(ip, ie - ip), inner_r, detail, inner);
-    } else {
-        inner = outer;
     }
     const uint32_t n = uint32_t(outer.size());
     std::vector<Vector2> m;
     miters(outer, true, -1.0, m);
-    const double f = aa ? feather_ * 0.5 : 0.0;
     // Outer edge pulled in by half the ramp so the ramp straddles the true edge.
     std::vector<Vector2> edge(n);
     for (uint32_t i = 0; i < n; ++i) edge[i] = outer[i] - m[i] * f;
