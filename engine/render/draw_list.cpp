@@ -1,6 +1,7 @@
 #include "engine/render/draw_list.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/render/triangulate.h"
@@ -74,21 +75,37 @@ int circle_segments(double radius) {
     return clamp_safe(int(std::ceil(PI / step)), 8, 256);
 }
 
+namespace {
+// Unit directions of a quarter turn in `detail` steps, computed once per detail: every box of
+// the interface uses the same few.
+const std::vector<Vector2>& quarter_turn(int detail) {
+    static const auto tables = [] {
+        std::array<std::vector<Vector2>, 65> t;
+        for (int d = 1; d <= 64; ++d)
+            for (int k = 0; k <= d; ++k) t[size_t(d)].push_back(Vector2::from_angle((PI * 0.5) * k / d));
+        return t;
+    }();
+    return tables[size_t(detail)];
+}
+}  // namespace
+
 void rounded_rect_points(const Rect2& rect, const Vector2 radii[4], int detail,
                          std::vector<Vector2>& out) {
     detail = clamp_safe(detail, 1, 64);
     out.clear();
+    const std::vector<Vector2>& q = quarter_turn(detail);
     const Vector2 p = rect.position, e = rect.end();
     const Vector2 centers[4] = {{p.x + radii[0].x, p.y + radii[0].y},
                                 {e.x - radii[1].x, p.y + radii[1].y},
                                 {e.x - radii[2].x, e.y - radii[2].y},
                                 {p.x + radii[3].x, e.y - radii[3].y}};
     for (int c = 0; c < 4; ++c) {
-        double a0 = PI + c * PI * 0.5;
         for (int k = 0; k <= detail; ++k) {
-            double a = a0 + (PI * 0.5) * k / detail;
-            out.push_back({centers[c].x + std::cos(a) * radii[c].x,
-                           centers[c].y + std::sin(a) * radii[c].y});
+            // Corner c starts at angle PI + c * PI / 2: rotate the table by that many quarters.
+            Vector2 d = q[size_t(k)];
+            Vector2 r = c == 0 ? Vector2(-d.x, -d.y) : c == 1 ? Vector2(d.y, -d.x)
+                      : c == 2 ? d : Vector2(-d.y, d.x);
+            out.push_back({centers[c].x + r.x * radii[c].x, centers[c].y + r.y * radii[c].y});
         }
     }
 }
@@ -124,13 +141,24 @@ void DrawList::begin(const std::shared_ptr<const TextureSource>& texture,
     ranges_.push_back({texture, material, uint32_t(indices_.size()), 0});
 }
 
-uint32_t DrawList::push(Vector2 p, const Color& c, float u, float v) {
+DrawList::Rgba8 DrawList::bytes(const Color& c) {
+    auto b = [](double v) {
+        v = v * 255.0 + 0.5;
+        return uint8_t(v <= 0.0 ? 0 : (v >= 255.0 ? 255 : int(v)));
+    };
+    return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+uint32_t DrawList::push(Vector2 p, Rgba8 c, float u, float v) {
     Vertex2D vx;
     vx.x = float(p.x);
     vx.y = float(p.y);
     vx.u = u;
     vx.v = v;
-    set_vertex_color(vx, c);
+    vx.r = c.r;
+    vx.g = c.g;
+    vx.b = c.b;
+    vx.a = c.a;
     vertices_.push_back(vx);
     return uint32_t(vertices_.size() - 1);
 }
@@ -167,21 +195,21 @@ void DrawList::stroke(std::span<const Vector2> in, bool closed, double width, co
             per = 4;
         }
     }
-    const Color clear = color.with_alpha(0.0);
+    const Rgba8 full = bytes(color), mid = bytes(core), clear = bytes(color.with_alpha(0.0));
     const uint32_t base = uint32_t(vertices_.size());
     for (size_t i = 0; i < pts.size(); ++i) {
         const Vector2 p = pts[i], n = m[i];
         if (per == 2) {
-            push(p + n * h, color);
-            push(p - n * h, color);
+            push(p + n * h, full);
+            push(p - n * h, full);
         } else if (per == 3) {
             push(p + n * outer_half, clear);
-            push(p, core);
+            push(p, mid);
             push(p - n * outer_half, clear);
         } else {
             push(p + n * outer_half, clear);
-            push(p + n * core_half, core);
-            push(p - n * core_half, core);
+            push(p + n * core_half, mid);
+            push(p - n * core_half, mid);
             push(p - n * outer_half, clear);
         }
     }
@@ -213,17 +241,18 @@ void DrawList::fill_outline(std::span<const Vector2> in, const Color& color, boo
     const double sign = area > 0.0 ? -1.0 : 1.0;
     std::vector<Vector2> m;
     const uint32_t base = uint32_t(vertices_.size());
+    const Rgba8 c8 = bytes(color);
     if (aa) {
         miters(pts, true, sign, m);
         const double f = feather_ * 0.5;
-        for (size_t i = 0; i < pts.size(); ++i) push(pts[i] - m[i] * f, color);
+        for (size_t i = 0; i < pts.size(); ++i) push(pts[i] - m[i] * f, c8);
     } else {
-        for (const Vector2& p : pts) push(p, color);
+        for (const Vector2& p : pts) push(p, c8);
     }
     for (size_t k = 0; k < order.size(); k += 3)
         tri(base + order[k], base + order[k + 1], base + order[k + 2]);
     if (!aa) return;
-    const Color clear = color.with_alpha(0.0);
+    const Rgba8 clear = bytes(color.with_alpha(0.0));
     const uint32_t outer = uint32_t(vertices_.size());
     const double f = feather_ * 0.5;
     for (size_t i = 0; i < pts.size(); ++i) push(pts[i] + m[i] * f, clear);
@@ -298,13 +327,14 @@ void DrawList::add_style_box(const Rect2& r, const StyleBox& s) {
         Rect2 sr(rect.position + s.shadow_offset, rect.size);
         rounded_rect_points(sr, outer_r, detail, sh);
         const uint32_t base = uint32_t(vertices_.size());
-        for (const Vector2& p : sh) push(p, s.shadow_color);
+        const Rgba8 sc = bytes(s.shadow_color), sc0 = bytes(s.shadow_color.with_alpha(0.0));
+        for (const Vector2& p : sh) push(p, sc);
         const uint32_t n = uint32_t(sh.size());
         for (uint32_t i = 1; i + 1 < n; ++i) tri(base, base + i, base + i + 1);
         std::vector<Vector2> m;
         miters(sh, true, -1.0, m);
         const uint32_t ring = uint32_t(vertices_.size());
-        for (uint32_t i = 0; i < n; ++i) push(sh[i] + m[i] * s.shadow_size, s.shadow_color.with_alpha(0.0));
+        for (uint32_t i = 0; i < n; ++i) push(sh[i] + m[i] * s.shadow_size, sc0);
         for (uint32_t i = 0; i < n; ++i) {
             uint32_t j = (i + 1) % n;
             tri(base + i, ring + i, ring + j);
@@ -340,21 +370,21 @@ void DrawList::add_style_box(const Rect2& r, const StyleBox& s) {
     for (uint32_t i = 0; i < n; ++i) edge[i] = outer[i] - m[i] * f;
     if (!border) inner = edge;
     // Which outline points have a border in front of them decides the ramp's colour there.
-    std::vector<Color> edge_color(n);
-    for (uint32_t i = 0; i < n; ++i) {
-        bool bordered = border && edge[i].distance_to(inner[i]) > 0.01;
-        edge_color[i] = bordered || !s.draw_center ? s.border_color : s.bg_color;
-    }
+    const Rgba8 bg = bytes(s.bg_color), bd = bytes(s.border_color);
+    const Rgba8 bg0 = bytes(s.bg_color.with_alpha(0.0)), bd0 = bytes(s.border_color.with_alpha(0.0));
+    std::vector<uint8_t> bordered(n);
+    for (uint32_t i = 0; i < n; ++i)
+        bordered[i] = !s.draw_center || (border && edge[i].distance_squared_to(inner[i]) > 1e-4);
     if (s.draw_center) {
         const uint32_t base = uint32_t(vertices_.size());
-        for (const Vector2& p : inner) push(p, s.bg_color);
+        for (const Vector2& p : inner) push(p, bg);
         for (uint32_t i = 1; i + 1 < n; ++i) tri(base, base + i, base + i + 1);
     }
     const uint32_t eb = uint32_t(vertices_.size());
-    for (uint32_t i = 0; i < n; ++i) push(edge[i], edge_color[i]);
+    for (uint32_t i = 0; i < n; ++i) push(edge[i], bordered[i] ? bd : bg);
     if (border) {
         const uint32_t ib = uint32_t(vertices_.size());
-        for (uint32_t i = 0; i < n; ++i) push(inner[i], s.border_color);
+        for (uint32_t i = 0; i < n; ++i) push(inner[i], bd);
         for (uint32_t i = 0; i < n; ++i) {
             uint32_t j = (i + 1) % n;
             tri(eb + i, ib + i, ib + j);
@@ -363,7 +393,7 @@ void DrawList::add_style_box(const Rect2& r, const StyleBox& s) {
     }
     if (aa) {
         const uint32_t ob = uint32_t(vertices_.size());
-        for (uint32_t i = 0; i < n; ++i) push(outer[i] + m[i] * f, edge_color[i].with_alpha(0.0));
+        for (uint32_t i = 0; i < n; ++i) push(outer[i] + m[i] * f, bordered[i] ? bd0 : bg0);
         for (uint32_t i = 0; i < n; ++i) {
             uint32_t j = (i + 1) % n;
             tri(eb + i, ob + i, ob + j);
@@ -440,10 +470,11 @@ void DrawList::add_quad_uv(const std::shared_ptr<const TextureSource>& texture, 
     const uint32_t b = uint32_t(vertices_.size());
     const Vector2 p = rect.position, e = rect.end();
     const Vector2 t0 = uv.position, t1 = uv.end();
-    push(p, color, float(t0.x), float(t0.y));
-    push({e.x, p.y}, color, float(t1.x), float(t0.y));
-    push(e, color, float(t1.x), float(t1.y));
-    push({p.x, e.y}, color, float(t0.x), float(t1.y));
+    const Rgba8 c = bytes(color);
+    push(p, c, float(t0.x), float(t0.y));
+    push({e.x, p.y}, c, float(t1.x), float(t0.y));
+    push(e, c, float(t1.x), float(t1.y));
+    push({p.x, e.y}, c, float(t0.x), float(t1.y));
     tri(b, b + 1, b + 2);
     tri(b, b + 2, b + 3);
 }

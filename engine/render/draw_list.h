@@ -94,7 +94,15 @@ public:
 private:
     void begin(const std::shared_ptr<const TextureSource>& texture,
                const std::shared_ptr<const ShaderMaterial2D>& material = nullptr);
-    uint32_t push(Vector2 p, const Color& c, float u = WHITE_UV, float v = WHITE_UV);
+    /// Colour bytes are converted once per command, not per vertex.
+    struct Rgba8 {
+        uint8_t r, g, b, a;
+    };
+    static Rgba8 bytes(const Color& c);
+    uint32_t push(Vector2 p, Rgba8 c, float u = WHITE_UV, float v = WHITE_UV);
+    uint32_t push(Vector2 p, const Color& c, float u = WHITE_UV, float v = WHITE_UV) {
+        return push(p, bytes(c), u, v);
+    }
     void tri(uint32_t a, uint32_t b, uint32_t c);
     void stroke(std::span<const Vector2> pts, bool closed, double width, const Color& color,
                 bool aa);
