@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine/render/texture_view.h"
 #include "engine/render/triangulate.h"
 
 namespace engine {
@@ -517,6 +518,24 @@ void DrawList::add_shader_rect(std::shared_ptr<const ShaderMaterial2D> material,
     push({p.x, e.y}, modulate, 0.0f, 1.0f);
     tri(b, b + 1, b + 2);
     tri(b, b + 2, b + 3);
+}
+
+void DrawList::add_texture_rect(const std::shared_ptr<const Texture>& texture, const Rect2& rect,
+                                const Color& modulate, bool flip_h, bool flip_v) {
+    if (!texture) return;
+    add_texture_rect_region(texture, rect, Rect2(0, 0, texture->width(), texture->height()),
+                            modulate, flip_h, flip_v);
+}
+
+void DrawList::add_texture_rect_region(const std::shared_ptr<const Texture>& texture,
+                                       const Rect2& rect, const Rect2& source,
+                                       const Color& modulate, bool flip_h, bool flip_v) {
+    if (!texture) return;
+    // A region texture's pixels start at its rectangle in the source texture.
+    const Rect2i in_source = texture->source_rect();
+    add_texture_rect_region(texture_view(texture), rect,
+                            Rect2(source.position + Vector2(in_source.x, in_source.y), source.size),
+                            modulate, flip_h, flip_v);
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/image/texture.h"
 #include "engine/render/shader_material.h"
 #include "engine/render/style_box.h"
 #include "engine/render/texture_source.h"
@@ -73,6 +74,14 @@ public:
                           bool flip_v = false);
     /// A region of the texture (pixels) stretched over `rect`.
     void add_texture_rect_region(std::shared_ptr<const TextureSource> texture, const Rect2& rect,
+                                 const Rect2& source, const Color& modulate = Color::white(),
+                                 bool flip_h = false, bool flip_v = false);
+    /// The same for an engine::Texture (a region texture draws its part of the atlas);
+    /// `source` is in the texture's own pixels.
+    void add_texture_rect(const std::shared_ptr<const Texture>& texture, const Rect2& rect,
+                          const Color& modulate = Color::white(), bool flip_h = false,
+                          bool flip_v = false);
+    void add_texture_rect_region(const std::shared_ptr<const Texture>& texture, const Rect2& rect,
                                  const Rect2& source, const Color& modulate = Color::white(),
                                  bool flip_h = false, bool flip_v = false);
     /// A rectangle drawn through a custom shader; `texture` is its u_texture.

@@ -306,20 +306,20 @@ size_t GlBackend2D::draw(Vector2 size, const Color& clear, const std::vector<Ver
     return uploads;
 }
 
-FrameImage GlBackend2D::read_pixels(Vector2 size) const {
-    FrameImage img;
-    if (!ready_) return img;
-    img.width = int(std::max(1.0, size.x));
-    img.height = int(std::max(1.0, size.y));
-    std::vector<uint8_t> raw(size_t(img.width) * size_t(img.height) * 4);
+Image GlBackend2D::read_pixels(Vector2 size) const {
+    if (!ready_) return {};
+    const int w = int(std::max(1.0, size.x)), h = int(std::max(1.0, size.y));
+    if (!Image::is_valid_size(w, h)) return {};
+    std::vector<uint8_t> raw(size_t(w) * size_t(h) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glFinish();
-    glReadPixels(0, 0, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-    img.rgba.resize(raw.size());
-    const size_t row = size_t(img.width) * 4;
-    for (int y = 0; y < img.height; ++y)
-        std::copy_n(raw.data() + size_t(img.height - 1 - y) * row, row, img.rgba.data() + size_t(y) * row);
-    return img;
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    // GL rows run bottom to top.
+    std::vector<uint8_t> rows(raw.size());
+    const size_t row = size_t(w) * 4;
+    for (int y = 0; y < h; ++y)
+        std::copy_n(raw.data() + size_t(h - 1 - y) * row, row, rows.data() + size_t(y) * row);
+    return Image::from_data(w, h, std::move(rows));
 }
 
 }  // namespace engine

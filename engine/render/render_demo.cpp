@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/image/texture.h"
 #include "engine/text/font_library.h"
 #include "engine/text/text_layout.h"
 
@@ -113,9 +114,12 @@ RenderDemoLayout build_render_demo(DrawList& list) {
     const Color hex_colors[] = {{1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}, {1, 0, 1}};
     list.add_polygon_colors(hex_colors_pts, hex_colors);
 
+    // An engine texture (uploaded lazily through its view): a 2 x 2 checker of 32 px cells.
     L.texture_rect = Rect2(40, 500, 200, 160);
-    auto tex = checker(0x204080ffu, 0xf0f0f0ffu, 2);
-    list.add_texture_rect(tex, L.texture_rect);
+    Image pic = Image::create(64, 64, Color::from_rgba8(0x20, 0x40, 0x80));
+    pic.fill_rect(Rect2i(32, 0, 32, 32), Color::from_rgba8(0xf0, 0xf0, 0xf0));
+    pic.fill_rect(Rect2i(0, 32, 32, 32), Color::from_rgba8(0xf0, 0xf0, 0xf0));
+    list.add_texture_rect(std::shared_ptr<const Texture>(Texture::create(std::move(pic))), L.texture_rect);
     list.add_texture_rect_region(checker(0xff8000ffu, 0x303030ffu, 4), Rect2(250, 500, 80, 160),
                                  Rect2(0, 0, 2, 4), Color(1, 1, 1, 0.9), true, false);
 

@@ -115,7 +115,7 @@ void Renderer2D::end_frame() {
     if (gl_) stats_.texture_uploads = gl_->draw(size_, clear_, vertices_, indices_, calls_, white_);
 }
 
-FrameImage Renderer2D::capture_frame() const {
+Image Renderer2D::capture_frame() const {
     if (!gl_) return {};
     return gl_->read_pixels(size_);
 }

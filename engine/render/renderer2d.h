@@ -9,7 +9,7 @@
 #include "engine/core/math.h"
 #include "engine/core/transform2d.h"
 #include "engine/render/draw_list.h"
-#include "engine/render/frame_image.h"
+#include "engine/image/image.h"
 
 namespace engine {
 
@@ -68,8 +68,9 @@ public:
     const std::vector<uint32_t>& frame_indices() const { return indices_; }
     const RenderStats& stats() const { return stats_; }
 
-    /// Reads back the frame just drawn (before the swap); empty without GL.
-    FrameImage capture_frame() const;
+    /// Reads back the frame just drawn (before the swap) as RGBA8 rows top to bottom; the
+    /// empty image without GL. Write it with save_png (engine/image/image_codec.h).
+    Image capture_frame() const;
 
     /// The 1x1 white texture used by untextured geometry.
     const std::shared_ptr<const TextureSource>& white_texture() const { return white_; }

@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "engine/core/math.h"
+#include "engine/image/texture.h"
 #include "engine/render/texture_source.h"
 
 namespace engine {
@@ -27,6 +28,8 @@ public:
     void set_shader_parameter(const std::string& name, ShaderUniform value) {
         uniforms_[name] = std::move(value);
     }
+    /// A texture uniform from an engine::Texture (its whole source texture is sampled).
+    void set_shader_texture(const std::string& name, const std::shared_ptr<const Texture>& texture);
     /// The value set under `name`, or null.
     const ShaderUniform* get_shader_parameter(const std::string& name) const {
         auto it = uniforms_.find(name);

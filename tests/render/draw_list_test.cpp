@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+#include "engine/image/region_texture.h"
+#include "engine/render/renderer2d.h"
+
 using namespace engine;
 
 namespace {
@@ -113,7 +116,8 @@ TEST(DrawList, BadInputDrawsNothing) {
     list.add_line({0, 0}, {NAN, 1}, Color());
     list.add_rect(Rect2(0, 0, NAN, 4), Color());
     list.add_style_box(Rect2(0, 0, 0, 10), StyleBox());
-    list.add_texture_rect(nullptr, Rect2(0, 0, 4, 4));
+    list.add_texture_rect(std::shared_ptr<const TextureSource>(), Rect2(0, 0, 4, 4));
+    list.add_texture_rect(std::shared_ptr<const Texture>(), Rect2(0, 0, 4, 4));
     list.add_texture_rect(std::make_shared<PixelTexture>(), Rect2(0, 0, 4, 4));
     list.add_ring({0, 0}, 8, 4, Color());
     EXPECT_TRUE(list.empty());
@@ -131,4 +135,43 @@ TEST(DrawList, TextureRegionsAndFlips) {
     EXPECT_FLOAT_EQ(list.vertices()[0].v, 0.25f);
     EXPECT_FLOAT_EQ(list.vertices()[2].v, 0.75f);
     EXPECT_EQ(list.ranges()[0].texture, tex);
+}
+
+TEST(DrawList, EngineTexturesAndRegionsDrawFromOneSource) {
+    std::shared_ptr<Texture> atlas = Texture::create(Image::create(100, 50, Color(1, 0, 0)));
+    ASSERT_TRUE(atlas);
+    auto left = RegionTexture::create(atlas, Rect2i(0, 0, 50, 50));
+    auto right = RegionTexture::create(atlas, Rect2i(50, 0, 50, 50));
+    DrawList list;
+    list.add_texture_rect(std::shared_ptr<const Texture>(left), Rect2(0, 0, 10, 10));
+    list.add_texture_rect(std::shared_ptr<const Texture>(right), Rect2(10, 0, 10, 10));
+    list.add_texture_rect(std::shared_ptr<const Texture>(atlas), Rect2(20, 0, 20, 10));
+    ASSERT_EQ(list.vertices().size(), 12u);
+    EXPECT_FLOAT_EQ(list.vertices()[4].u, 0.5f);  // the right region starts half-way
+    EXPECT_FLOAT_EQ(list.vertices()[5].u, 1.0f);
+    EXPECT_FLOAT_EQ(list.vertices()[1].u, 0.5f);
+    // Regions of one atlas share its view: one draw call.
+    {
+        Renderer2D r;
+        r.begin_frame({100, 100});
+        r.add(list);
+        r.end_frame();
+        EXPECT_EQ(r.stats().draw_calls, 1u);
+    }
+    const TextureSource* view = list.ranges()[0].texture.get();
+    EXPECT_EQ(view->texture_width(), 100);
+    EXPECT_EQ(view->revision(), atlas->revision());
+    std::vector<uint8_t> px;
+    ASSERT_TRUE(view->read_rgba8(px));
+    EXPECT_EQ(px.size(), 100u * 50u * 4u);
+
+    // The list keeps the textures alive after every other owner lets go.
+    std::weak_ptr<Texture> watch = atlas;
+    atlas.reset();
+    left.reset();
+    right.reset();
+    EXPECT_FALSE(watch.expired());
+    EXPECT_EQ(list.ranges()[0].texture->texture_height(), 50);
+    list.clear();
+    EXPECT_TRUE(watch.expired());
 }

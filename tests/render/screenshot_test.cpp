@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/image/image_codec.h"
 #include "engine/platform/window.h"
 #include "engine/render/render_demo.h"
 #include "engine/render/renderer2d.h"
@@ -18,7 +19,7 @@ bool near(const Color& a, const Color& b, double tol = 0.04) {
 }
 
 // Pixels in the box that differ clearly from the background.
-int inked(const FrameImage& img, const Rect2& box, const Color& bg) {
+int inked(const Image& img, const Rect2& box, const Color& bg) {
     int n = 0;
     for (int y = int(box.position.y); y < int(box.end().y); ++y)
         for (int x = int(box.position.x); x < int(box.end().x); ++x)
@@ -52,14 +53,14 @@ TEST(Screenshot, RenderDemoLooksAsDrawn) {
     renderer.end_frame();
     // The whole demo, text and shapes alike, fits in a handful of calls.
     EXPECT_LE(renderer.stats().draw_calls, 8u);
-    FrameImage img = renderer.capture_frame();
+    Image img = renderer.capture_frame();
     window.swap();
-    ASSERT_EQ(img.width, 1280);
-    ASSERT_EQ(img.height, 720);
+    ASSERT_EQ(img.width(), 1280);
+    ASSERT_EQ(img.height(), 720);
 
     const std::filesystem::path dir = std::filesystem::path(PELKO_BINARY_DIR) / "screenshots";
     std::filesystem::create_directories(dir);
-    EXPECT_TRUE(save_frame_png(img, (dir / "render_demo.png").string()));
+    EXPECT_TRUE(save_png(img, (dir / "render_demo.png").string()));
 
     struct Probe {
         const char* what;
