@@ -1,15 +1,12 @@
 #include "engine/platform/os.h"
 
-#include <SDL.h>
-
-#include <cstdlib>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #if defined(__APPLE__)
 #include <TargetConditionals.h>
 #endif
+
+#include "engine/io/file_system.h"
 
 namespace engine {
 
@@ -18,7 +15,6 @@ namespace {
 struct State {
     std::mutex mutex;
     std::string locale = "fr";
-    std::string resource_dir;
     std::map<std::string, std::shared_ptr<Object>> plugins;
 };
 
@@ -110,32 +106,9 @@ bool OS::has_microphone_permission() {
     return false;
 }
 
-std::string OS::get_resource_dir() {
-    if (const char* env = std::getenv("PELKO_RES_DIR"); env && *env) return env;
-    {
-        std::lock_guard lock(state().mutex);
-        if (!state().resource_dir.empty()) return state().resource_dir;
-    }
-    std::string dir = "res";
-    if (char* base = SDL_GetBasePath()) {
-        dir = std::string(base) + "res";
-        SDL_free(base);
-    }
-    return dir;
-}
-
-void OS::set_resource_dir(const std::string& dir) {
-    std::lock_guard lock(state().mutex);
-    state().resource_dir = dir;
-}
-
 std::string OS::get_license_text() {
-    std::ifstream in(get_resource_dir() + "/data/credits/licenses.txt", std::ios::binary);
-    if (in) {
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        if (!ss.str().empty()) return ss.str();
-    }
+    auto text = files().read_text("res://data/credits/licenses.txt");
+    if (text && !text->empty()) return *text;
     return BUILT_IN_LICENSES;
 }
 

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/core/log.h"
+#include "engine/io/posix_file_system.h"
 #include "engine/core/strings.h"
 #include "engine/text/font_library.h"
 
@@ -94,4 +98,32 @@ TEST(Font, DrawnTextUsesOnePageAndSharesItWithShapes) {
     EXPECT_EQ(quads, 10u);
     ASSERT_GE(list.ranges().size(), 2u);
     EXPECT_TRUE(list.ranges()[1].texture->has_white_corner());
+}
+
+TEST(Font, ResourceFolderFontsComeBeforeSystemOnes) {
+    const auto dir = std::filesystem::path(PELKO_BINARY_DIR) / "font_test_res";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "fonts");
+    std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                               dir / "fonts/PelkoTestSymbols.ttf");
+    std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                               dir / "fonts/Quicksand-Light.ttf");
+    {
+        std::ofstream(dir / "fonts/Broken.ttf") << "not a font";
+    }
+    PosixFileSystem fs(FileRoots{dir.string(), (dir / "user").string()});
+    ScopedFileSystem scoped(fs);
+    auto only_res = FontLibrary::make_font({"PelkoTestSymbols.ttf"});
+    ASSERT_TRUE(only_res->is_valid());
+    EXPECT_EQ(only_res->face(0).name(), "res://fonts/PelkoTestSymbols.ttf");
+    // Same name in both places: the resource folder's file is used (a DejaVu copy here).
+    auto light = FontLibrary::make_font({"Quicksand-Light.ttf"});
+    ASSERT_TRUE(light->is_valid());
+    EXPECT_EQ(light->face(0).name(), "res://fonts/Quicksand-Light.ttf");
+    EXPECT_EQ(light->face_for(U'\u21ba'), 0);
+    LogCapture logs;
+    auto broken = FontLibrary::make_font({"Broken.ttf"});
+    EXPECT_FALSE(broken->is_valid());
+    EXPECT_TRUE(logs.contains(LogLevel::Warning, "Font: police illisible: res://fonts/Broken.ttf"));
+    std::filesystem::remove_all(dir);
 }

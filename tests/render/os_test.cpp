@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include "engine/io/posix_file_system.h"
 
 using namespace engine;
 
@@ -32,15 +33,14 @@ TEST(OS, LocaleAndPlugins) {
 }
 
 TEST(OS, LicenceTextFromResourceFolderElseBuiltIn) {
-    const char* env = std::getenv("PELKO_RES_DIR");
-    if (env && *env) GTEST_SKIP() << "PELKO_RES_DIR overrides the folder";
     const auto dir = std::filesystem::path(PELKO_BINARY_DIR) / "os_test_res";
     std::filesystem::remove_all(dir);
-    OS::set_resource_dir(dir.string());
+    std::filesystem::create_directories(dir);
+    PosixFileSystem fs(FileRoots{dir.string(), (dir / "user").string()});
+    ScopedFileSystem scoped(fs);
     EXPECT_NE(OS::get_license_text().find("FreeType"), std::string::npos);
     std::filesystem::create_directories(dir / "data/credits");
     std::ofstream(dir / "data/credits/licenses.txt") << "Texte des licences\n";
     EXPECT_EQ(OS::get_license_text(), "Texte des licences\n");
-    OS::set_resource_dir("");
     std::filesystem::remove_all(dir);
 }
