@@ -24,7 +24,8 @@ struct Scene {
         style.border_color = Color(0.1, 0.2, 0.5);
         style.set_border_width_all(1);
         style.set_corner_radius_all(8);
-        for (int i = 0; i < 300; ++i) labels.push_back("Bouton " + std::to_string(i) + " \u00e9t\u00e9");
+        for (int i = 0; i < 300; ++i)
+            labels.push_back("Bouton " + std::to_string(i) + " \u00e9t\u00e9");
         // Warm the glyph cache once, as a running game has.
         DrawList warm;
         for (const auto& l : labels) font->draw_string(warm, {0, 0}, l, 18, TextStyle());
@@ -44,11 +45,13 @@ void BM_FrameRecordAndBatch(benchmark::State& state) {
         for (int i = 0; i < 300; ++i) {
             Rect2 r((i % 20) * 64.0, (i / 20) * 48.0, 60, 40);
             boxes.add_style_box(r, scene.style);
-            scene.font->draw_string(boxes, r.position + Vector2(6, 26), scene.labels[size_t(i)], 18, text);
+            scene.font->draw_string(boxes, r.position + Vector2(6, 26), scene.labels[size_t(i)], 18,
+                                    text);
         }
         for (int i = 0; i < 2000; ++i)
-            sprites.add_texture_rect(scene.sprite_tex, Rect2((i * 37) % 1280, (i * 53) % 720, 24, 24),
-                                     Color::white(), i % 2 == 0);
+            sprites.add_texture_rect(scene.sprite_tex,
+                                     Rect2((i * 37) % 1280, (i * 53) % 720, 24, 24), Color::white(),
+                                     i % 2 == 0);
         renderer.begin_frame({1280, 720});
         renderer.add(boxes);
         renderer.add(sprites);
@@ -68,14 +71,16 @@ void BM_FrameBatchOnly(benchmark::State& state) {
     DrawList sprites;
     for (int i = 0; i < 300; ++i) {
         items[size_t(i)].add_style_box(Rect2(0, 0, 60, 40), scene.style);
-        scene.font->draw_string(items[size_t(i)], {6, 26}, scene.labels[size_t(i)], 18, TextStyle());
+        scene.font->draw_string(items[size_t(i)], {6, 26}, scene.labels[size_t(i)], 18,
+                                TextStyle());
     }
     for (int i = 0; i < 2000; ++i)
         sprites.add_texture_rect(scene.sprite_tex, Rect2((i * 37) % 1280, (i * 53) % 720, 24, 24));
     for (auto _ : state) {
         renderer.begin_frame({1280, 720});
         for (int i = 0; i < 300; ++i)
-            renderer.add(items[size_t(i)], Transform2D::translation({(i % 20) * 64.0, (i / 20) * 48.0}));
+            renderer.add(items[size_t(i)],
+                         Transform2D::translation({(i % 20) * 64.0, (i / 20) * 48.0}));
         renderer.add(sprites);
         renderer.end_frame();
         benchmark::DoNotOptimize(renderer.stats().draw_calls);

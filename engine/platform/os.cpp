@@ -42,7 +42,9 @@ const char* BUILT_IN_LICENSES =
 
 }  // namespace
 
-std::string OS::get_version() { return PELKO_VERSION; }
+std::string OS::get_version() {
+    return PELKO_VERSION;
+}
 
 std::string OS::get_name() {
 #if defined(__ANDROID__)
@@ -79,11 +81,15 @@ void OS::set_locale(const std::string& locale) {
 
 void OS::register_plugin(const std::string& name, std::shared_ptr<Object> plugin) {
     std::lock_guard lock(state().mutex);
-    if (plugin) state().plugins[name] = std::move(plugin);
-    else state().plugins.erase(name);
+    if (plugin)
+        state().plugins[name] = std::move(plugin);
+    else
+        state().plugins.erase(name);
 }
 
-void OS::unregister_plugin(const std::string& name) { register_plugin(name, nullptr); }
+void OS::unregister_plugin(const std::string& name) {
+    register_plugin(name, nullptr);
+}
 
 std::shared_ptr<Object> OS::get_plugin(const std::string& name) {
     std::lock_guard lock(state().mutex);
@@ -91,14 +97,18 @@ std::shared_ptr<Object> OS::get_plugin(const std::string& name) {
     return it == state().plugins.end() ? nullptr : it->second;
 }
 
-bool OS::has_plugin(const std::string& name) { return get_plugin(name) != nullptr; }
+bool OS::has_plugin(const std::string& name) {
+    return get_plugin(name) != nullptr;
+}
 
 std::vector<std::string> OS::get_granted_permissions() {
     // Desktop systems have no run-time permissions: everything the game asks for is granted.
     return {"android.permission.RECORD_AUDIO"};
 }
 
-bool OS::request_permission(const std::string&) { return true; }
+bool OS::request_permission(const std::string&) {
+    return true;
+}
 
 bool OS::has_microphone_permission() {
     for (const std::string& p : get_granted_permissions())

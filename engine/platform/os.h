@@ -11,7 +11,7 @@
 namespace engine {
 
 class OS {
-public:
+  public:
     /// The application's version ("0.1.0"), from the build.
     static std::string get_version();
     /// "Linux", "Windows", "macOS", "Android", "iOS" or "Unknown".

@@ -23,7 +23,8 @@ void clean_points(std::span<const Vector2> in, bool closed, std::vector<Vector2>
         out.push_back(p);
     }
     if (closed)
-        while (out.size() > 1 && out.front().distance_squared_to(out.back()) < 1e-12) out.pop_back();
+        while (out.size() > 1 && out.front().distance_squared_to(out.back()) < 1e-12)
+            out.pop_back();
 }
 
 Vector2 left_normal(Vector2 d) {
@@ -62,9 +63,12 @@ void miters(const std::vector<Vector2>& p, bool closed, double sign, std::vector
         long jp = distinct(i, -1), jn = distinct(i, +1);
         Vector2 np = jp >= 0 ? left_normal(p[i] - p[size_t(jp)]) * sign : Vector2{};
         Vector2 nn = jn >= 0 ? left_normal(p[size_t(jn)] - p[i]) * sign : Vector2{};
-        if (jp < 0) out[i] = nn;
-        else if (jn < 0) out[i] = np;
-        else out[i] = miter(np, nn);
+        if (jp < 0)
+            out[i] = nn;
+        else if (jn < 0)
+            out[i] = np;
+        else
+            out[i] = miter(np, nn);
     }
 }
 
@@ -83,7 +87,8 @@ const std::vector<Vector2>& quarter_turn(int detail) {
     static const auto tables = [] {
         std::array<std::vector<Vector2>, 65> t;
         for (int d = 1; d <= 64; ++d)
-            for (int k = 0; k <= d; ++k) t[size_t(d)].push_back(Vector2::from_angle((PI * 0.5) * k / d));
+            for (int k = 0; k <= d; ++k)
+                t[size_t(d)].push_back(Vector2::from_angle((PI * 0.5) * k / d));
         return t;
     }();
     return tables[size_t(detail)];
@@ -104,8 +109,10 @@ void rounded_rect_points(const Rect2& rect, const Vector2 radii[4], int detail,
         for (int k = 0; k <= detail; ++k) {
             // Corner c starts at angle PI + c * PI / 2: rotate the table by that many quarters.
             Vector2 d = q[size_t(k)];
-            Vector2 r = c == 0 ? Vector2(-d.x, -d.y) : c == 1 ? Vector2(d.y, -d.x)
-                      : c == 2 ? d : Vector2(-d.y, d.x);
+            Vector2 r = c == 0   ? Vector2(-d.x, -d.y)
+                        : c == 1 ? Vector2(d.y, -d.x)
+                        : c == 2 ? d
+                                 : Vector2(-d.y, d.x);
             out.push_back({centers[c].x + r.x * radii[c].x, centers[c].y + r.y * radii[c].y});
         }
     }
@@ -224,8 +231,7 @@ void DrawList::stroke(std::span<const Vector2> in, bool closed, double width, co
     }
 }
 
-void DrawList::fill_outline(std::span<const Vector2> in, const Color& color, bool aa,
-                            bool convex) {
+void DrawList::fill_outline(std::span<const Vector2> in, const Color& color, bool aa, bool convex) {
     std::vector<Vector2> pts;
     clean_points(in, true, pts);
     if (pts.size() < 3) return;
@@ -283,7 +289,9 @@ void DrawList::add_rect(const Rect2& r, const Color& color, bool filled, double 
     if (!r.position.is_finite() || !r.size.is_finite()) return;
     Rect2 rect = r.abs();
     if (filled) {
-        const Vector2 pts[4] = {rect.position, {rect.end().x, rect.position.y}, rect.end(),
+        const Vector2 pts[4] = {rect.position,
+                                {rect.end().x, rect.position.y},
+                                rect.end(),
                                 {rect.position.x, rect.end().y}};
         begin(nullptr);
         fill_outline(pts, color, antialiased, true);
@@ -292,8 +300,8 @@ void DrawList::add_rect(const Rect2& r, const Color& color, bool filled, double 
     if (!(width > 0.0)) return;
     double w = std::min({width, rect.size.x * 0.5, rect.size.y * 0.5});
     Rect2 in = rect.grow(-w * 0.5);
-    const Vector2 pts[4] = {in.position, {in.end().x, in.position.y}, in.end(),
-                            {in.position.x, in.end().y}};
+    const Vector2 pts[4] = {
+        in.position, {in.end().x, in.position.y}, in.end(), {in.position.x, in.end().y}};
     begin(nullptr);
     stroke(pts, true, w, color, antialiased);
 }
@@ -304,9 +312,9 @@ void DrawList::add_style_box(const Rect2& r, const StyleBox& s) {
     if (!rect.has_area()) return;
     begin(nullptr);
     const double w = rect.size.x, h = rect.size.y;
-    double rad[4] = {std::max(0.0, s.corner_radius_top_left), std::max(0.0, s.corner_radius_top_right),
-                     std::max(0.0, s.corner_radius_bottom_right),
-                     std::max(0.0, s.corner_radius_bottom_left)};
+    double rad[4] = {
+        std::max(0.0, s.corner_radius_top_left), std::max(0.0, s.corner_radius_top_right),
+        std::max(0.0, s.corner_radius_bottom_right), std::max(0.0, s.corner_radius_bottom_left)};
     // Shrink the radii together until neighbouring corners fit on every side.
     double scale = 1.0;
     auto fit = [&](double a, double b, double side) {
@@ -318,7 +326,8 @@ void DrawList::add_style_box(const Rect2& r, const StyleBox& s) {
     fit(rad[1], rad[2], h);
     for (double& v : rad) v *= scale;
     const int detail = std::max(1, s.corner_detail);
-    const Vector2 outer_r[4] = {{rad[0], rad[0]}, {rad[1], rad[1]}, {rad[2], rad[2]}, {rad[3], rad[3]}};
+    const Vector2 outer_r[4] = {
+        {rad[0], rad[0]}, {rad[1], rad[1]}, {rad[2], rad[2]}, {rad[3], rad[3]}};
     std::vector<Vector2> outer;
     rounded_rect_points(rect, outer_r, detail, outer);
     const bool aa = s.anti_aliasing;
@@ -372,7 +381,8 @@ void DrawList::add_style_box(const Rect2& r, const StyleBox& s) {
     if (!border) inner = edge;
     // Which outline points have a border in front of them decides the ramp's colour there.
     const Rgba8 bg = bytes(s.bg_color), bd = bytes(s.border_color);
-    const Rgba8 bg0 = bytes(s.bg_color.with_alpha(0.0)), bd0 = bytes(s.border_color.with_alpha(0.0));
+    const Rgba8 bg0 = bytes(s.bg_color.with_alpha(0.0)),
+                bd0 = bytes(s.border_color.with_alpha(0.0));
     std::vector<uint8_t> bordered(n);
     for (uint32_t i = 0; i < n; ++i)
         bordered[i] = !s.draw_center || (border && edge[i].distance_squared_to(inner[i]) > 1e-4);
@@ -411,8 +421,10 @@ void DrawList::add_circle(Vector2 center, double radius, const Color& color, boo
     for (int i = 0; i < n; ++i)
         scratch_[size_t(i)] = center + Vector2::from_angle(TAU * i / n) * radius;
     begin(nullptr);
-    if (filled) fill_outline(scratch_, color, antialiased, true);
-    else stroke(scratch_, true, width, color, antialiased);
+    if (filled)
+        fill_outline(scratch_, color, antialiased, true);
+    else
+        stroke(scratch_, true, width, color, antialiased);
 }
 
 void DrawList::add_arc(Vector2 center, double radius, double start_angle, double end_angle,
@@ -423,7 +435,8 @@ void DrawList::add_arc(Vector2 center, double radius, double start_angle, double
     double sweep = end_angle - start_angle;
     bool full = std::fabs(sweep) >= TAU - 1e-9;
     if (full) sweep = sweep > 0 ? TAU : -TAU;
-    int n = segments > 0 ? std::min(segments, 1024) : std::max(2, int(circle_segments(radius) * std::fabs(sweep) / TAU));
+    int n = segments > 0 ? std::min(segments, 1024)
+                         : std::max(2, int(circle_segments(radius) * std::fabs(sweep) / TAU));
     scratch_.clear();
     for (int i = 0; i <= n; ++i) {
         if (full && i == n) break;
@@ -441,8 +454,7 @@ void DrawList::add_ring(Vector2 center, double inner_radius, double outer_radius
             outer_radius - inner_radius, antialiased);
 }
 
-void DrawList::add_polygon(std::span<const Vector2> points, const Color& color,
-                           bool antialiased) {
+void DrawList::add_polygon(std::span<const Vector2> points, const Color& color, bool antialiased) {
     begin(nullptr);
     fill_outline(points, color, antialiased, false);
 }

@@ -26,7 +26,7 @@ struct DrawRange {
 };
 
 class DrawList {
-public:
+  public:
     /// Texture coordinate used by untextured geometry: inside the white corner block of any
     /// texture whose has_white_corner() is true (pages of WHITE_PAGE_SIZE), and anywhere in a
     /// 1x1 white texture.
@@ -55,14 +55,13 @@ public:
     void add_circle(Vector2 center, double radius, const Color& color, bool filled = true,
                     double width = 1.0, bool antialiased = true, int segments = 0);
     /// An arc from `start_angle` to `end_angle` (radians, clockwise on screen) as a stroke.
-    void add_arc(Vector2 center, double radius, double start_angle, double end_angle,
-                 int segments, const Color& color, double width = 1.0, bool antialiased = true);
+    void add_arc(Vector2 center, double radius, double start_angle, double end_angle, int segments,
+                 const Color& color, double width = 1.0, bool antialiased = true);
     /// The band between two radii.
     void add_ring(Vector2 center, double inner_radius, double outer_radius, const Color& color,
                   int segments = 0, bool antialiased = true);
     /// A filled simple polygon, convex or concave.
-    void add_polygon(std::span<const Vector2> points, const Color& color,
-                     bool antialiased = true);
+    void add_polygon(std::span<const Vector2> points, const Color& color, bool antialiased = true);
     /// A polygon with one colour per point (or one for all) and optional texture coordinates
     /// (normalised; empty = untextured).
     void add_polygon_colors(std::span<const Vector2> points, std::span<const Color> colors,
@@ -100,7 +99,7 @@ public:
     /// Bounds of everything recorded (local space).
     Rect2 bounds() const;
 
-private:
+  private:
     void begin(const std::shared_ptr<const TextureSource>& texture,
                const std::shared_ptr<const ShaderMaterial2D>& material = nullptr);
     /// Colour bytes are converted once per command, not per vertex.

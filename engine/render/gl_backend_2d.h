@@ -10,7 +10,7 @@
 namespace engine {
 
 class GlBackend2D {
-public:
+  public:
     GlBackend2D();
     ~GlBackend2D();
 
@@ -38,7 +38,7 @@ public:
         int location(const std::string& name);
     };
 
-private:
+  private:
     unsigned texture_for(const TextureSource& tex, size_t& uploads);
     Program* program_for(const ShaderMaterial2D& material);
     void bind_program(Program& p, Vector2 size);

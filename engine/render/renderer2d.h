@@ -8,8 +8,8 @@
 
 #include "engine/core/math.h"
 #include "engine/core/transform2d.h"
-#include "engine/render/draw_list.h"
 #include "engine/image/image.h"
+#include "engine/render/draw_list.h"
 
 namespace engine {
 
@@ -21,7 +21,7 @@ struct ClipRect {
 
 /// One GL draw call of a frame.
 struct DrawCall {
-    std::shared_ptr<const TextureSource> texture;  ///< Null: the white texture.
+    std::shared_ptr<const TextureSource> texture;      ///< Null: the white texture.
     std::shared_ptr<const ShaderMaterial2D> material;  ///< Null: the standard shader.
     std::optional<ClipRect> clip;
     uint32_t first_index = 0;
@@ -39,7 +39,7 @@ struct RenderStats {
 class GlBackend2D;
 
 class Renderer2D {
-public:
+  public:
     Renderer2D();
     ~Renderer2D();
     Renderer2D(const Renderer2D&) = delete;
@@ -75,7 +75,7 @@ public:
     /// The 1x1 white texture used by untextured geometry.
     const std::shared_ptr<const TextureSource>& white_texture() const { return white_; }
 
-private:
+  private:
     std::shared_ptr<const TextureSource> white_;
     std::unique_ptr<GlBackend2D> gl_;
     Vector2 size_;

@@ -20,7 +20,7 @@ using ShaderUniform =
 /// version line and precision line, which the renderer adds (so one source serves GLSL 330
 /// core and GLSL ES 3.00).
 class ShaderMaterial2D {
-public:
+  public:
     explicit ShaderMaterial2D(std::string fragment_source) : source_(std::move(fragment_source)) {}
 
     const std::string& fragment_source() const { return source_; }
@@ -40,7 +40,7 @@ public:
     /// The renderer's compiled program (null until first used).
     mutable std::shared_ptr<void> renderer_data;
 
-private:
+  private:
     std::string source_;
     std::map<std::string, ShaderUniform> uniforms_;
 };

@@ -8,7 +8,7 @@ namespace {
 
 // Lives in the Texture's renderer_data, so `texture_` outlives it by construction.
 class TextureViewSource : public TextureSource {
-public:
+  public:
     explicit TextureViewSource(const Texture& t) : texture_(t) {}
     int texture_width() const override { return texture_.width(); }
     int texture_height() const override { return texture_.height(); }
@@ -21,7 +21,7 @@ public:
     uint64_t revision() const override { return texture_.revision(); }
     void on_uploaded() const override { texture_.release_cpu_image_after_upload(); }
 
-private:
+  private:
     const Texture& texture_;
 };
 

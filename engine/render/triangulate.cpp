@@ -14,7 +14,9 @@ namespace {
 
 // Orientation of c relative to a->b, as seen with the polygon's winding: > 0 is a left turn
 // for a positively wound polygon.
-double turn(Vector2 a, Vector2 b, Vector2 c) { return (b - a).cross(c - b); }
+double turn(Vector2 a, Vector2 b, Vector2 c) {
+    return (b - a).cross(c - b);
+}
 
 bool inside_triangle(Vector2 p, Vector2 a, Vector2 b, Vector2 c, double sign) {
     // Points on an edge count as inside, so an ear never touches another vertex.
@@ -24,7 +26,9 @@ bool inside_triangle(Vector2 p, Vector2 a, Vector2 b, Vector2 c, double sign) {
 }
 
 // Exact-enough sameness: a relative test would merge distinct points far from the origin.
-bool same(Vector2 a, Vector2 b) { return (a - b).length_squared() <= 1e-24; }
+bool same(Vector2 a, Vector2 b) {
+    return (a - b).length_squared() <= 1e-24;
+}
 
 }  // namespace
 
@@ -38,8 +42,7 @@ std::vector<uint32_t> triangulate_polygon(std::span<const Vector2> points) {
         if (!ring.empty() && same(points[ring.back()], points[i])) continue;
         ring.push_back(i);
     }
-    while (ring.size() > 1 && same(points[ring.front()], points[ring.back()]))
-        ring.pop_back();
+    while (ring.size() > 1 && same(points[ring.front()], points[ring.back()])) ring.pop_back();
     if (ring.size() < 3) return out;
 
     double area = 0.0;

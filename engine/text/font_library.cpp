@@ -52,8 +52,10 @@ std::shared_ptr<FontFace> FontLibrary::face(const std::string& file_name) {
     }
     if (!f) {
         std::string path = system_file(file_name);
-        if (path.empty()) log_warning("Font: police introuvable: " + file_name);
-        else f = FontFace::load(path);
+        if (path.empty())
+            log_warning("Font: police introuvable: " + file_name);
+        else
+            f = FontFace::load(path);
     }
     std::lock_guard lock(mutex());
     // A failed lookup is remembered too: no repeated disk searches for a missing font.

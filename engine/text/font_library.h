@@ -10,7 +10,7 @@
 namespace engine {
 
 class FontLibrary {
-public:
+  public:
     /// System font folders searched after "res://fonts/".
     static std::vector<std::string> system_paths();
     /// True when "res://fonts/" or a system folder has the file.

@@ -7,8 +7,8 @@
 #include <fstream>
 
 #include "engine/core/log.h"
-#include "engine/io/posix_file_system.h"
 #include "engine/core/strings.h"
+#include "engine/io/posix_file_system.h"
 #include "engine/text/font_library.h"
 
 using namespace engine;
@@ -20,7 +20,8 @@ TEST(Font, TextFaceServesAccentsAndTheFallbackServesSymbols) {
     EXPECT_NE(font->face(0).name().find("Quicksand"), std::string::npos);
     for (char32_t c : std::u32string(U"aZ\u00e9\u00e8\u00e7\u00eb\u00c9"))
         EXPECT_EQ(font->face_for(c), 0) << uint32_t(c);
-    for (char32_t c : std::u32string(U"\u21ba\u2726\u266a\u25cb\u2191\u2193\u224b\u25a3\u21c4\u2715"))
+    for (char32_t c :
+         std::u32string(U"\u21ba\u2726\u266a\u25cb\u2191\u2193\u224b\u25a3\u21c4\u2715"))
         EXPECT_EQ(font->face_for(c), 1) << uint32_t(c);
     // A character no face has: the missing-glyph box of the first face still advances.
     EXPECT_EQ(font->face_for(U'\U0001FB00'), -1);
@@ -58,7 +59,8 @@ TEST(Font, BoldIsWiderAndOutlinedGlyphsAreLarger) {
     auto regular = FontLibrary::default_font();
     auto bold = FontLibrary::bold_font();
     ASSERT_TRUE(bold->is_valid());
-    EXPECT_GT(bold->get_string_width("Bonjour Pelko", 32), regular->get_string_width("Bonjour Pelko", 32));
+    EXPECT_GT(bold->get_string_width("Bonjour Pelko", 32),
+              regular->get_string_width("Bonjour Pelko", 32));
     const Glyph& plain = regular->get_rasterised(U'O', 40);
     const int pw = plain.width, ph = plain.height;
     ASSERT_TRUE(plain.page);
@@ -74,7 +76,8 @@ TEST(Font, MissingFilesGiveAnEmptyFontNotACrash) {
     LogCapture logs;
     auto font = FontLibrary::make_font({"NoSuchFont-Regular.ttf"});
     EXPECT_FALSE(font->is_valid());
-    EXPECT_TRUE(logs.contains(LogLevel::Warning, "Font: police introuvable: NoSuchFont-Regular.ttf"));
+    EXPECT_TRUE(
+        logs.contains(LogLevel::Warning, "Font: police introuvable: NoSuchFont-Regular.ttf"));
     EXPECT_EQ(font->get_string_width("abc", 20), 0.0);
     DrawList list;
     font->draw_string(list, {0, 0}, "abc", 20, TextStyle());
@@ -108,9 +111,7 @@ TEST(Font, ResourceFolderFontsComeBeforeSystemOnes) {
                                dir / "fonts/PelkoTestSymbols.ttf");
     std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                                dir / "fonts/Quicksand-Light.ttf");
-    {
-        std::ofstream(dir / "fonts/Broken.ttf") << "not a font";
-    }
+    { std::ofstream(dir / "fonts/Broken.ttf") << "not a font"; }
     PosixFileSystem fs(FileRoots{dir.string(), (dir / "user").string()});
     ScopedFileSystem scoped(fs);
     auto only_res = FontLibrary::make_font({"PelkoTestSymbols.ttf"});

@@ -33,7 +33,8 @@ TEST(GlyphAtlas, SlotsNeverOverlapAndNewPagesOpenWhenFull) {
         for (size_t j = i + 1; j < placed.size(); ++j) {
             const Placed &a = placed[i], &b = placed[j];
             if (a.page != b.page) continue;
-            bool apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+            bool apart =
+                a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
             ASSERT_TRUE(apart) << i << " overlaps " << j;
         }
     EXPECT_FALSE(atlas.allocate(GlyphAtlas::PAGE_SIZE + 1, 4).page);
@@ -48,7 +49,9 @@ TEST(GlyphAtlas, CoverageBecomesWhiteWithAlpha) {
     atlas.write_coverage(s, cov, 3);
     EXPECT_GT(s.page->revision(), rev);
     const auto& px = s.page->pixels();
-    auto alpha = [&](int x, int y) { return px[(size_t(s.y + y) * GlyphAtlas::PAGE_SIZE + size_t(s.x + x)) * 4 + 3]; };
+    auto alpha = [&](int x, int y) {
+        return px[(size_t(s.y + y) * GlyphAtlas::PAGE_SIZE + size_t(s.x + x)) * 4 + 3];
+    };
     EXPECT_EQ(alpha(0, 0), 10);
     EXPECT_EQ(alpha(1, 1), 40);
     EXPECT_EQ(px[(size_t(s.y) * GlyphAtlas::PAGE_SIZE + size_t(s.x)) * 4], 255);

@@ -34,30 +34,39 @@ TEST(AppLoop, StillScreenDrawsOnceMovingScreenDrawsEveryStep) {
     AppLoop loop(h.window, h.renderer, quick());
     int steps = 0;
     // Ten steps where nothing changes: only the first frame is drawn.
-    loop.run(nullptr, [&](double) {
-        if (++steps == 10) loop.quit();
-        return false;
-    }, [&](Renderer2D&, Vector2 size) { EXPECT_EQ(size, Vector2(320, 200)); });
+    loop.run(
+        nullptr,
+        [&](double) {
+            if (++steps == 10) loop.quit();
+            return false;
+        },
+        [&](Renderer2D&, Vector2 size) { EXPECT_EQ(size, Vector2(320, 200)); });
     EXPECT_EQ(loop.frames_drawn(), 1u);
 
     AppLoop moving(h.window, h.renderer, quick());
     steps = 0;
     // Changes in steps 1..5, then still: 5 frames (the first request folds into step 1).
-    moving.run(nullptr, [&](double) {
-        ++steps;
-        if (steps == 20) moving.quit();
-        return steps <= 5;
-    }, [](Renderer2D&, Vector2) {});
+    moving.run(
+        nullptr,
+        [&](double) {
+            ++steps;
+            if (steps == 20) moving.quit();
+            return steps <= 5;
+        },
+        [](Renderer2D&, Vector2) {});
     EXPECT_EQ(moving.frames_drawn(), 5u);
 
     AppLoop asked(h.window, h.renderer, quick());
     steps = 0;
-    asked.run(nullptr, [&](double) {
-        ++steps;
-        if (steps == 3 || steps == 7) asked.request_redraw();
-        if (steps == 12) asked.quit();
-        return false;
-    }, [](Renderer2D&, Vector2) {});
+    asked.run(
+        nullptr,
+        [&](double) {
+            ++steps;
+            if (steps == 3 || steps == 7) asked.request_redraw();
+            if (steps == 12) asked.quit();
+            return false;
+        },
+        [](Renderer2D&, Vector2) {});
     // The first frame, then one after each request (drawn at the next step).
     EXPECT_EQ(asked.frames_drawn(), 3u);
 }
@@ -67,7 +76,9 @@ TEST(AppLoop, FixedFramesStopAndHeadlessScreenshotFails) {
     AppLoopSettings s = quick();
     s.frames = 4;
     AppLoop loop(h.window, h.renderer, s);
-    EXPECT_EQ(loop.run(nullptr, [](double) { return false; }, [](Renderer2D&, Vector2) {}), 0);
+    EXPECT_EQ(loop.run(
+                  nullptr, [](double) { return false; }, [](Renderer2D&, Vector2) {}),
+              0);
     EXPECT_EQ(loop.frames_drawn(), 4u);
 
     s.screenshot_path = std::string(PELKO_BINARY_DIR) + "/never_written.png";

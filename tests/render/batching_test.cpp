@@ -66,8 +66,9 @@ TEST(Batching, ListsMergeAcrossItemsUnlessClipOrMaterialDiffers) {
     r.add(box, Transform2D::translation({70, 0}), Color::white(), Rect2(0, 0, 100, 100));
     r.add(box, {}, Color::white(), Rect2(0, 0, 0, 10));  // empty clip: nothing to draw
     DrawList shaded;
-    shaded.add_shader_rect(std::make_shared<ShaderMaterial2D>("void main() { frag_color = v_color; }"),
-                           nullptr, Rect2(0, 0, 5, 5));
+    shaded.add_shader_rect(
+        std::make_shared<ShaderMaterial2D>("void main() { frag_color = v_color; }"), nullptr,
+        Rect2(0, 0, 5, 5));
     r.add(shaded);
     r.add(box);
     r.end_frame();

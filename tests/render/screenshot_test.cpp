@@ -72,21 +72,27 @@ TEST(Screenshot, RenderDemoLooksAsDrawn) {
         {"background", {1270, 10}, L.background},
         {"blue fill", L.blue_box.center(), L.blue_fill},
         {"blue left border", {L.blue_box.position.x + 2, L.blue_box.center().y}, L.blue_border},
-        {"blue square corner cut by the radius", {L.blue_box.position.x + 1, L.blue_box.position.y + 1}, L.background},
+        {"blue square corner cut by the radius",
+         {L.blue_box.position.x + 1, L.blue_box.position.y + 1},
+         L.background},
         {"green top border", {L.green_box.center().x, L.green_box.position.y + 4}, L.green_border},
         {"green bottom border", {L.green_box.center().x, L.green_box.end().y - 6}, L.green_border},
         {"disc", L.disc_center, L.disc_color},
         {"star tip", L.star_center + Vector2(0, -70), L.star_color},
-        {"star notch is empty", L.star_center + Vector2::from_angle(-PI / 2 + PI / 5) * 60, L.background},
-        {"checker top-left cell", tr.position + Vector2(20, 20), Color::from_rgba8(0x20, 0x40, 0x80)},
-        {"checker top-right cell", tr.position + Vector2(tr.size.x - 20, 20), Color::from_rgba8(0xf0, 0xf0, 0xf0)},
-        {"shader outside the circle", L.shader_rect.position + Vector2(20, L.shader_rect.size.y / 2),
+        {"star notch is empty", L.star_center + Vector2::from_angle(-PI / 2 + PI / 5) * 60,
+         L.background},
+        {"checker top-left cell", tr.position + Vector2(20, 20),
+         Color::from_rgba8(0x20, 0x40, 0x80)},
+        {"checker top-right cell", tr.position + Vector2(tr.size.x - 20, 20),
+         Color::from_rgba8(0xf0, 0xf0, 0xf0)},
+        {"shader outside the circle",
+         L.shader_rect.position + Vector2(20, L.shader_rect.size.y / 2),
          Color::from_rgba8(0xe0, 0x30, 0x20)},
     };
     for (const Probe& p : probes) {
         Color got = img.get_pixel(int(p.at.x), int(p.at.y));
-        EXPECT_TRUE(near(got, p.expected)) << p.what << ": got " << describe(got) << " expected "
-                                           << describe(p.expected);
+        EXPECT_TRUE(near(got, p.expected))
+            << p.what << ": got " << describe(got) << " expected " << describe(p.expected);
     }
     // Inside the shader's circle the texture shows (green or white checker cells, never red).
     Color inside = img.get_pixel(int(L.shader_rect.end().x - 10), int(L.shader_rect.center().y));

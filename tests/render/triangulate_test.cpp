@@ -26,9 +26,13 @@ std::vector<Vector2> star(int tips, bool reverse) {
 }
 
 // Readable names in test output instead of object bytes.
-void PrintTo(const PolygonCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PolygonCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
-double tri_area(Vector2 a, Vector2 b, Vector2 c) { return (b - a).cross(c - a) * 0.5; }
+double tri_area(Vector2 a, Vector2 b, Vector2 c) {
+    return (b - a).cross(c - a) * 0.5;
+}
 
 }  // namespace
 
@@ -58,16 +62,30 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PolygonCase{"square", {{0, 0}, {4, 0}, {4, 4}, {0, 4}}},
         PolygonCase{"l_shape", {{0, 0}, {6, 0}, {6, 2}, {2, 2}, {2, 6}, {0, 6}}},
-        PolygonCase{"star_cw", star(5, false)},
-        PolygonCase{"star_ccw", star(7, true)},
+        PolygonCase{"star_cw", star(5, false)}, PolygonCase{"star_ccw", star(7, true)},
         PolygonCase{"arrow", {{0, 3}, {12, 3}, {12, 0}, {18, 8}, {12, 16}, {12, 13}, {0, 13}}},
         // Repeated points and points on a straight edge must not give slivers.
         PolygonCase{"repeats_and_collinear",
                     {{0, 0}, {0, 0}, {2, 0}, {4, 0}, {4, 4}, {4, 4}, {2, 2}, {0, 4}, {0, 0}}},
-        PolygonCase{"comb", {{0, 0}, {10, 0}, {10, 10}, {8, 10}, {8, 2}, {6, 2}, {6, 10},
-                             {4, 10}, {4, 2}, {2, 2}, {2, 10}, {0, 10}}},
-        PolygonCase{"far_from_origin", {{1e6, 1e6}, {1e6 + 3, 1e6}, {1e6 + 1.5, 1e6 + 1},
-                                        {1e6 + 3, 1e6 + 3}, {1e6, 1e6 + 3}}}),
+        PolygonCase{"comb",
+                    {{0, 0},
+                     {10, 0},
+                     {10, 10},
+                     {8, 10},
+                     {8, 2},
+                     {6, 2},
+                     {6, 10},
+                     {4, 10},
+                     {4, 2},
+                     {2, 2},
+                     {2, 10},
+                     {0, 10}}},
+        PolygonCase{"far_from_origin",
+                    {{1e6, 1e6},
+                     {1e6 + 3, 1e6},
+                     {1e6 + 1.5, 1e6 + 1},
+                     {1e6 + 3, 1e6 + 3},
+                     {1e6, 1e6 + 3}}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Triangulate, UnusableOutlinesGiveNothingOrPartialButNeverBadTriangles) {
