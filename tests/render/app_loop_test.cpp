@@ -102,3 +102,25 @@ TEST(AppLoop, ReadsScreenshotArguments) {
     const char* huge[] = {"pelko", "--frames", "-5"};
     EXPECT_EQ(AppLoop::from_arguments(3, huge).frames, 1);
 }
+
+TEST(Window, HeadlessStandInHasSizesButNoEventsOrGl) {
+    Window w;
+    WindowSettings s;
+    s.headless = true;
+    ASSERT_TRUE(w.open(s));
+    EXPECT_TRUE(w.is_headless());
+    EXPECT_FALSE(w.has_gl());
+    EXPECT_EQ(w.get_drawable_size(), Vector2(1280, 720));
+    EXPECT_EQ(w.get_content_scale(), 1.0);
+    EXPECT_EQ(w.pump_events([](const SDL_Event&) { ADD_FAILURE(); }), 0);
+    EXPECT_EQ(w.wait_event_timeout(0, nullptr), 0);
+    w.take_resized();
+    w.set_headless_size({800.4, 600});
+    EXPECT_TRUE(w.take_resized());
+    EXPECT_EQ(w.get_window_size(), Vector2(800, 600));
+    w.set_headless_size({NAN, 5});
+    w.set_headless_size({-10, 1e9});
+    EXPECT_EQ(w.get_window_size(), Vector2(1, 16384));
+    Renderer2D r;
+    EXPECT_TRUE(r.capture_frame().is_empty());
+}
