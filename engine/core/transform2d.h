@@ -15,7 +15,8 @@ struct Transform2D {
     Vector2 origin;
 
     constexpr Transform2D() = default;
-    constexpr Transform2D(Vector2 x_, Vector2 y_, Vector2 origin_) : x(x_), y(y_), origin(origin_) {}
+    constexpr Transform2D(Vector2 x_, Vector2 y_, Vector2 origin_)
+        : x(x_), y(y_), origin(origin_) {}
     /// Rotation (radians), then translation.
     Transform2D(double rotation, Vector2 position) {
         double c = std::cos(rotation), s = std::sin(rotation);
@@ -72,9 +73,7 @@ struct Transform2D {
     /// This transform followed by a translation in parent space.
     constexpr Transform2D translated(Vector2 offset) const { return {x, y, origin + offset}; }
     /// A translation in local space followed by this transform.
-    constexpr Transform2D translated_local(Vector2 offset) const {
-        return {x, y, xform(offset)};
-    }
+    constexpr Transform2D translated_local(Vector2 offset) const { return {x, y, xform(offset)}; }
     /// This transform followed by a rotation about the parent origin.
     Transform2D rotated(double angle) const { return Transform2D(angle, {}) * *this; }
     /// This transform followed by a scale about the parent origin.

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/core/log.h"
+#include "engine/image/image_codec.h"
 
 namespace engine {
 
@@ -100,11 +101,11 @@ int AppLoop::run(const EventHandler& on_event, const FrameFunction& frame,
         if (fixed_frames && drawn_ >= uint64_t(settings_.frames)) {
             int code = 0;
             if (!settings_.screenshot_path.empty()) {
-                FrameImage img = renderer_.capture_frame();
+                Image img = renderer_.capture_frame();
                 if (img.is_empty()) {
                     log_error("AppLoop: capture impossible sans rendu OpenGL");
                     code = 1;
-                } else if (!save_frame_png(img, settings_.screenshot_path)) {
+                } else if (!save_png(img, settings_.screenshot_path)) {
                     code = 1;
                 }
             }

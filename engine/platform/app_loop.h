@@ -25,7 +25,7 @@ struct AppLoopSettings {
 };
 
 class AppLoop {
-public:
+  public:
     /// Raw event in; true when it changed something that must be drawn.
     using EventHandler = std::function<bool(const SDL_Event&)>;
     /// Steps the game by `delta` seconds; true when anything changed (a tween, timer,
@@ -55,7 +55,7 @@ public:
     static AppLoopSettings from_arguments(int argc, const char* const* argv,
                                           AppLoopSettings base = {});
 
-private:
+  private:
     Window& window_;
     Renderer2D& renderer_;
     AppLoopSettings settings_;

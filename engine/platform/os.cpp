@@ -1,15 +1,12 @@
 #include "engine/platform/os.h"
 
-#include <SDL.h>
-
-#include <cstdlib>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #if defined(__APPLE__)
 #include <TargetConditionals.h>
 #endif
+
+#include "engine/io/file_system.h"
 
 namespace engine {
 
@@ -18,7 +15,6 @@ namespace {
 struct State {
     std::mutex mutex;
     std::string locale = "fr";
-    std::string resource_dir;
     std::map<std::string, std::shared_ptr<Object>> plugins;
 };
 
@@ -46,7 +42,9 @@ const char* BUILT_IN_LICENSES =
 
 }  // namespace
 
-std::string OS::get_version() { return PELKO_VERSION; }
+std::string OS::get_version() {
+    return PELKO_VERSION;
+}
 
 std::string OS::get_name() {
 #if defined(__ANDROID__)
@@ -83,11 +81,15 @@ void OS::set_locale(const std::string& locale) {
 
 void OS::register_plugin(const std::string& name, std::shared_ptr<Object> plugin) {
     std::lock_guard lock(state().mutex);
-    if (plugin) state().plugins[name] = std::move(plugin);
-    else state().plugins.erase(name);
+    if (plugin)
+        state().plugins[name] = std::move(plugin);
+    else
+        state().plugins.erase(name);
 }
 
-void OS::unregister_plugin(const std::string& name) { register_plugin(name, nullptr); }
+void OS::unregister_plugin(const std::string& name) {
+    register_plugin(name, nullptr);
+}
 
 std::shared_ptr<Object> OS::get_plugin(const std::string& name) {
     std::lock_guard lock(state().mutex);
@@ -95,14 +97,18 @@ std::shared_ptr<Object> OS::get_plugin(const std::string& name) {
     return it == state().plugins.end() ? nullptr : it->second;
 }
 
-bool OS::has_plugin(const std::string& name) { return get_plugin(name) != nullptr; }
+bool OS::has_plugin(const std::string& name) {
+    return get_plugin(name) != nullptr;
+}
 
 std::vector<std::string> OS::get_granted_permissions() {
     // Desktop systems have no run-time permissions: everything the game asks for is granted.
     return {"android.permission.RECORD_AUDIO"};
 }
 
-bool OS::request_permission(const std::string&) { return true; }
+bool OS::request_permission(const std::string&) {
+    return true;
+}
 
 bool OS::has_microphone_permission() {
     for (const std::string& p : get_granted_permissions())
@@ -110,32 +116,9 @@ bool OS::has_microphone_permission() {
     return false;
 }
 
-std::string OS::get_resource_dir() {
-    if (const char* env = std::getenv("PELKO_RES_DIR"); env && *env) return env;
-    {
-        std::lock_guard lock(state().mutex);
-        if (!state().resource_dir.empty()) return state().resource_dir;
-    }
-    std::string dir = "res";
-    if (char* base = SDL_GetBasePath()) {
-        dir = std::string(base) + "res";
-        SDL_free(base);
-    }
-    return dir;
-}
-
-void OS::set_resource_dir(const std::string& dir) {
-    std::lock_guard lock(state().mutex);
-    state().resource_dir = dir;
-}
-
 std::string OS::get_license_text() {
-    std::ifstream in(get_resource_dir() + "/data/credits/licenses.txt", std::ios::binary);
-    if (in) {
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        if (!ss.str().empty()) return ss.str();
-    }
+    auto text = files().read_text("res://data/credits/licenses.txt");
+    if (text && !text->empty()) return *text;
     return BUILT_IN_LICENSES;
 }
 

@@ -11,7 +11,7 @@
 namespace engine {
 
 class OS {
-public:
+  public:
     /// The application's version ("0.1.0"), from the build.
     static std::string get_version();
     /// "Linux", "Windows", "macOS", "Android", "iOS" or "Unknown".
@@ -37,12 +37,8 @@ public:
     /// "android.permission.RECORD_AUDIO" granted (always true off Android).
     static bool has_microphone_permission();
 
-    /// The resource folder: $PELKO_RES_DIR, else the one set, else "res" beside the executable.
-    static std::string get_resource_dir();
-    static void set_resource_dir(const std::string& dir);
-
-    /// Licence texts of the engine and its libraries: data/credits/licenses.txt from the
-    /// resource folder, else a short built-in list.
+    /// Licence texts of the engine and its libraries: "res://data/credits/licenses.txt", else
+    /// a short built-in list.
     static std::string get_license_text();
 };
 

@@ -32,7 +32,7 @@ struct WindowSettings {
 };
 
 class Window {
-public:
+  public:
     /// Raw events, exactly as SDL gives them (the input layer turns them into input events).
     using EventCallback = std::function<void(const SDL_Event&)>;
 
@@ -83,7 +83,7 @@ public:
 
     SDL_Window* sdl_window() const { return window_; }
 
-private:
+  private:
     void handle(const SDL_Event& e);
     void refresh_sizes();
 

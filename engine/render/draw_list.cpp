@@ -1,8 +1,10 @@
 #include "engine/render/draw_list.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
+#include "engine/render/texture_view.h"
 #include "engine/render/triangulate.h"
 
 namespace engine {
@@ -21,7 +23,8 @@ void clean_points(std::span<const Vector2> in, bool closed, std::vector<Vector2>
         out.push_back(p);
     }
     if (closed)
-        while (out.size() > 1 && out.front().distance_squared_to(out.back()) < 1e-12) out.pop_back();
+        while (out.size() > 1 && out.front().distance_squared_to(out.back()) < 1e-12)
+            out.pop_back();
 }
 
 Vector2 left_normal(Vector2 d) {
@@ -40,15 +43,32 @@ Vector2 miter(Vector2 n1, Vector2 n2) {
 }
 
 void miters(const std::vector<Vector2>& p, bool closed, double sign, std::vector<Vector2>& out) {
-    size_t n = p.size();
+    const size_t n = p.size();
     out.resize(n);
+    // Neighbours are the nearest points that differ, so repeated points (square corners of a
+    // rounded outline) get the full corner miter instead of a lopsided one.
+    auto distinct = [&](size_t i, int step) -> long {
+        long j = long(i);
+        for (size_t k = 1; k < n; ++k) {
+            j += step;
+            if (j < 0 || j >= long(n)) {
+                if (!closed) return -1;
+                j = (j + long(n)) % long(n);
+            }
+            if (p[size_t(j)].distance_squared_to(p[i]) > 1e-12) return j;
+        }
+        return -1;
+    };
     for (size_t i = 0; i < n; ++i) {
-        bool has_prev = closed || i > 0, has_next = closed || i + 1 < n;
-        Vector2 np = has_prev ? left_normal(p[i] - p[(i + n - 1) % n]) * sign : Vector2{};
-        Vector2 nn = has_next ? left_normal(p[(i + 1) % n] - p[i]) * sign : Vector2{};
-        if (!has_prev) out[i] = nn;
-        else if (!has_next) out[i] = np;
-        else out[i] = miter(np, nn);
+        long jp = distinct(i, -1), jn = distinct(i, +1);
+        Vector2 np = jp >= 0 ? left_normal(p[i] - p[size_t(jp)]) * sign : Vector2{};
+        Vector2 nn = jn >= 0 ? left_normal(p[size_t(jn)] - p[i]) * sign : Vector2{};
+        if (jp < 0)
+            out[i] = nn;
+        else if (jn < 0)
+            out[i] = np;
+        else
+            out[i] = miter(np, nn);
     }
 }
 
@@ -60,21 +80,40 @@ int circle_segments(double radius) {
     return clamp_safe(int(std::ceil(PI / step)), 8, 256);
 }
 
+namespace {
+// Unit directions of a quarter turn in `detail` steps, computed once per detail: every box of
+// the interface uses the same few.
+const std::vector<Vector2>& quarter_turn(int detail) {
+    static const auto tables = [] {
+        std::array<std::vector<Vector2>, 65> t;
+        for (int d = 1; d <= 64; ++d)
+            for (int k = 0; k <= d; ++k)
+                t[size_t(d)].push_back(Vector2::from_angle((PI * 0.5) * k / d));
+        return t;
+    }();
+    return tables[size_t(detail)];
+}
+}  // namespace
+
 void rounded_rect_points(const Rect2& rect, const Vector2 radii[4], int detail,
                          std::vector<Vector2>& out) {
     detail = clamp_safe(detail, 1, 64);
     out.clear();
+    const std::vector<Vector2>& q = quarter_turn(detail);
     const Vector2 p = rect.position, e = rect.end();
     const Vector2 centers[4] = {{p.x + radii[0].x, p.y + radii[0].y},
                                 {e.x - radii[1].x, p.y + radii[1].y},
                                 {e.x - radii[2].x, e.y - radii[2].y},
                                 {p.x + radii[3].x, e.y - radii[3].y}};
     for (int c = 0; c < 4; ++c) {
-        double a0 = PI + c * PI * 0.5;
         for (int k = 0; k <= detail; ++k) {
-            double a = a0 + (PI * 0.5) * k / detail;
-            out.push_back({centers[c].x + std::cos(a) * radii[c].x,
-                           centers[c].y + std::sin(a) * radii[c].y});
+            // Corner c starts at angle PI + c * PI / 2: rotate the table by that many quarters.
+            Vector2 d = q[size_t(k)];
+            Vector2 r = c == 0   ? Vector2(-d.x, -d.y)
+                        : c == 1 ? Vector2(d.y, -d.x)
+                        : c == 2 ? d
+                                 : Vector2(-d.y, d.x);
+            out.push_back({centers[c].x + r.x * radii[c].x, centers[c].y + r.y * radii[c].y});
         }
     }
 }
@@ -110,13 +149,24 @@ void DrawList::begin(const std::shared_ptr<const TextureSource>& texture,
     ranges_.push_back({texture, material, uint32_t(indices_.size()), 0});
 }
 
-uint32_t DrawList::push(Vector2 p, const Color& c, float u, float v) {
+DrawList::Rgba8 DrawList::bytes(const Color& c) {
+    auto b = [](double v) {
+        v = v * 255.0 + 0.5;
+        return uint8_t(v <= 0.0 ? 0 : (v >= 255.0 ? 255 : int(v)));
+    };
+    return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+uint32_t DrawList::push(Vector2 p, Rgba8 c, float u, float v) {
     Vertex2D vx;
     vx.x = float(p.x);
     vx.y = float(p.y);
     vx.u = u;
     vx.v = v;
-    set_vertex_color(vx, c);
+    vx.r = c.r;
+    vx.g = c.g;
+    vx.b = c.b;
+    vx.a = c.a;
     vertices_.push_back(vx);
     return uint32_t(vertices_.size() - 1);
 }
@@ -153,21 +203,21 @@ void DrawList::stroke(std::span<const Vector2> in, bool closed, double width, co
             per = 4;
         }
     }
-    const Color clear = color.with_alpha(0.0);
+    const Rgba8 full = bytes(color), mid = bytes(core), clear = bytes(color.with_alpha(0.0));
     const uint32_t base = uint32_t(vertices_.size());
     for (size_t i = 0; i < pts.size(); ++i) {
         const Vector2 p = pts[i], n = m[i];
         if (per == 2) {
-            push(p + n * h, color);
-            push(p - n * h, color);
+            push(p + n * h, full);
+            push(p - n * h, full);
         } else if (per == 3) {
             push(p + n * outer_half, clear);
-            push(p, core);
+            push(p, mid);
             push(p - n * outer_half, clear);
         } else {
             push(p + n * outer_half, clear);
-            push(p + n * core_half, core);
-            push(p - n * core_half, core);
+            push(p + n * core_half, mid);
+            push(p - n * core_half, mid);
             push(p - n * outer_half, clear);
         }
     }
@@ -181,8 +231,7 @@ void DrawList::stroke(std::span<const Vector2> in, bool closed, double width, co
     }
 }
 
-void DrawList::fill_outline(std::span<const Vector2> in, const Color& color, bool aa,
-                            bool convex) {
+void DrawList::fill_outline(std::span<const Vector2> in, const Color& color, bool aa, bool convex) {
     std::vector<Vector2> pts;
     clean_points(in, true, pts);
     if (pts.size() < 3) return;
@@ -199,17 +248,18 @@ void DrawList::fill_outline(std::span<const Vector2> in, const Color& color, boo
     const double sign = area > 0.0 ? -1.0 : 1.0;
     std::vector<Vector2> m;
     const uint32_t base = uint32_t(vertices_.size());
+    const Rgba8 c8 = bytes(color);
     if (aa) {
         miters(pts, true, sign, m);
         const double f = feather_ * 0.5;
-        for (size_t i = 0; i < pts.size(); ++i) push(pts[i] - m[i] * f, color);
+        for (size_t i = 0; i < pts.size(); ++i) push(pts[i] - m[i] * f, c8);
     } else {
-        for (const Vector2& p : pts) push(p, color);
+        for (const Vector2& p : pts) push(p, c8);
     }
     for (size_t k = 0; k < order.size(); k += 3)
         tri(base + order[k], base + order[k + 1], base + order[k + 2]);
     if (!aa) return;
-    const Color clear = color.with_alpha(0.0);
+    const Rgba8 clear = bytes(color.with_alpha(0.0));
     const uint32_t outer = uint32_t(vertices_.size());
     const double f = feather_ * 0.5;
     for (size_t i = 0; i < pts.size(); ++i) push(pts[i] + m[i] * f, clear);
@@ -239,7 +289,9 @@ void DrawList::add_rect(const Rect2& r, const Color& color, bool filled, double 
     if (!r.position.is_finite() || !r.size.is_finite()) return;
     Rect2 rect = r.abs();
     if (filled) {
-        const Vector2 pts[4] = {rect.position, {rect.end().x, rect.position.y}, rect.end(),
+        const Vector2 pts[4] = {rect.position,
+                                {rect.end().x, rect.position.y},
+                                rect.end(),
                                 {rect.position.x, rect.end().y}};
         begin(nullptr);
         fill_outline(pts, color, antialiased, true);
@@ -248,8 +300,8 @@ void DrawList::add_rect(const Rect2& r, const Color& color, bool filled, double 
     if (!(width > 0.0)) return;
     double w = std::min({width, rect.size.x * 0.5, rect.size.y * 0.5});
     Rect2 in = rect.grow(-w * 0.5);
-    const Vector2 pts[4] = {in.position, {in.end().x, in.position.y}, in.end(),
-                            {in.position.x, in.end().y}};
+    const Vector2 pts[4] = {
+        in.position, {in.end().x, in.position.y}, in.end(), {in.position.x, in.end().y}};
     begin(nullptr);
     stroke(pts, true, w, color, antialiased);
 }
@@ -260,9 +312,9 @@ void DrawList::add_style_box(const Rect2& r, const StyleBox& s) {
     if (!rect.has_area()) return;
     begin(nullptr);
     const double w = rect.size.x, h = rect.size.y;
-    double rad[4] = {std::max(0.0, s.corner_radius_top_left), std::max(0.0, s.corner_radius_top_right),
-                     std::max(0.0, s.corner_radius_bottom_right),
-                     std::max(0.0, s.corner_radius_bottom_left)};
+    double rad[4] = {
+        std::max(0.0, s.corner_radius_top_left), std::max(0.0, s.corner_radius_top_right),
+        std::max(0.0, s.corner_radius_bottom_right), std::max(0.0, s.corner_radius_bottom_left)};
     // Shrink the radii together until neighbouring corners fit on every side.
     double scale = 1.0;
     auto fit = [&](double a, double b, double side) {
@@ -274,7 +326,8 @@ void DrawList::add_style_box(const Rect2& r, const StyleBox& s) {
     fit(rad[1], rad[2], h);
     for (double& v : rad) v *= scale;
     const int detail = std::max(1, s.corner_detail);
-    const Vector2 outer_r[4] = {{rad[0], rad[0]}, {rad[1], rad[1]}, {rad[2], rad[2]}, {rad[3], rad[3]}};
+    const Vector2 outer_r[4] = {
+        {rad[0], rad[0]}, {rad[1], rad[1]}, {rad[2], rad[2]}, {rad[3], rad[3]}};
     std::vector<Vector2> outer;
     rounded_rect_points(rect, outer_r, detail, outer);
     const bool aa = s.anti_aliasing;
@@ -284,13 +337,14 @@ void DrawList::add_style_box(const Rect2& r, const StyleBox& s) {
         Rect2 sr(rect.position + s.shadow_offset, rect.size);
         rounded_rect_points(sr, outer_r, detail, sh);
         const uint32_t base = uint32_t(vertices_.size());
-        for (const Vector2& p : sh) push(p, s.shadow_color);
+        const Rgba8 sc = bytes(s.shadow_color), sc0 = bytes(s.shadow_color.with_alpha(0.0));
+        for (const Vector2& p : sh) push(p, sc);
         const uint32_t n = uint32_t(sh.size());
         for (uint32_t i = 1; i + 1 < n; ++i) tri(base, base + i, base + i + 1);
         std::vector<Vector2> m;
         miters(sh, true, -1.0, m);
         const uint32_t ring = uint32_t(vertices_.size());
-        for (uint32_t i = 0; i < n; ++i) push(sh[i] + m[i] * s.shadow_size, s.shadow_color.with_alpha(0.0));
+        for (uint32_t i = 0; i < n; ++i) push(sh[i] + m[i] * s.shadow_size, sc0);
         for (uint32_t i = 0; i < n; ++i) {
             uint32_t j = (i + 1) % n;
             tri(base + i, ring + i, ring + j);
@@ -303,42 +357,45 @@ void DrawList::add_style_box(const Rect2& r, const StyleBox& s) {
                  bb = std::max(0.0, s.border_width_bottom);
     const bool border = (bl + bt + br + bb) > 0.0 && s.border_color.a > 0.0;
     if (!border && !s.draw_center) return;
+    const double f = aa ? feather_ * 0.5 : 0.0;
     std::vector<Vector2> inner;
     if (border) {
-        Vector2 ip(rect.position.x + std::min(bl, w), rect.position.y + std::min(bt, h));
-        Vector2 ie(std::max(ip.x, rect.end().x - br), std::max(ip.y, rect.end().y - bb));
-        const Vector2 inner_r[4] = {{std::max(0.0, rad[0] - bl), std::max(0.0, rad[0] - bt)},
-                                    {std::max(0.0, rad[1] - br), std::max(0.0, rad[1] - bt)},
-                                    {std::max(0.0, rad[2] - br), std::max(0.0, rad[2] - bb)},
-                                    {std::max(0.0, rad[3] - bl), std::max(0.0, rad[3] - bb)}};
+        // A side without border (or thinner than the ramp) ends where the ramp starts, so the
+        // border band never folds back over the ramp.
+        const double il = std::max(bl, f), it = std::max(bt, f), ir = std::max(br, f),
+                     ib = std::max(bb, f);
+        Vector2 ip(rect.position.x + std::min(il, w), rect.position.y + std::min(it, h));
+        Vector2 ie(std::max(ip.x, rect.end().x - ir), std::max(ip.y, rect.end().y - ib));
+        const Vector2 inner_r[4] = {{std::max(0.0, rad[0] - il), std::max(0.0, rad[0] - it)},
+                                    {std::max(0.0, rad[1] - ir), std::max(0.0, rad[1] - it)},
+                                    {std::max(0.0, rad[2] - ir), std::max(0.0, rad[2] - ib)},
+                                    {std::max(0.0, rad[3] - il), std::max(0.0, rad[3] - ib)}};
         rounded_rect_points(Rect2(ip, ie - ip), inner_r, detail, inner);
-    } else {
-        inner = outer;
     }
     const uint32_t n = uint32_t(outer.size());
     std::vector<Vector2> m;
     miters(outer, true, -1.0, m);
-    const double f = aa ? feather_ * 0.5 : 0.0;
     // Outer edge pulled in by half the ramp so the ramp straddles the true edge.
     std::vector<Vector2> edge(n);
     for (uint32_t i = 0; i < n; ++i) edge[i] = outer[i] - m[i] * f;
     if (!border) inner = edge;
     // Which outline points have a border in front of them decides the ramp's colour there.
-    std::vector<Color> edge_color(n);
-    for (uint32_t i = 0; i < n; ++i) {
-        bool bordered = border && edge[i].distance_to(inner[i]) > 0.01;
-        edge_color[i] = bordered || !s.draw_center ? s.border_color : s.bg_color;
-    }
+    const Rgba8 bg = bytes(s.bg_color), bd = bytes(s.border_color);
+    const Rgba8 bg0 = bytes(s.bg_color.with_alpha(0.0)),
+                bd0 = bytes(s.border_color.with_alpha(0.0));
+    std::vector<uint8_t> bordered(n);
+    for (uint32_t i = 0; i < n; ++i)
+        bordered[i] = !s.draw_center || (border && edge[i].distance_squared_to(inner[i]) > 1e-4);
     if (s.draw_center) {
         const uint32_t base = uint32_t(vertices_.size());
-        for (const Vector2& p : inner) push(p, s.bg_color);
+        for (const Vector2& p : inner) push(p, bg);
         for (uint32_t i = 1; i + 1 < n; ++i) tri(base, base + i, base + i + 1);
     }
     const uint32_t eb = uint32_t(vertices_.size());
-    for (uint32_t i = 0; i < n; ++i) push(edge[i], edge_color[i]);
+    for (uint32_t i = 0; i < n; ++i) push(edge[i], bordered[i] ? bd : bg);
     if (border) {
         const uint32_t ib = uint32_t(vertices_.size());
-        for (uint32_t i = 0; i < n; ++i) push(inner[i], s.border_color);
+        for (uint32_t i = 0; i < n; ++i) push(inner[i], bd);
         for (uint32_t i = 0; i < n; ++i) {
             uint32_t j = (i + 1) % n;
             tri(eb + i, ib + i, ib + j);
@@ -347,7 +404,7 @@ void DrawList::add_style_box(const Rect2& r, const StyleBox& s) {
     }
     if (aa) {
         const uint32_t ob = uint32_t(vertices_.size());
-        for (uint32_t i = 0; i < n; ++i) push(outer[i] + m[i] * f, edge_color[i].with_alpha(0.0));
+        for (uint32_t i = 0; i < n; ++i) push(outer[i] + m[i] * f, bordered[i] ? bd0 : bg0);
         for (uint32_t i = 0; i < n; ++i) {
             uint32_t j = (i + 1) % n;
             tri(eb + i, ob + i, ob + j);
@@ -364,8 +421,10 @@ void DrawList::add_circle(Vector2 center, double radius, const Color& color, boo
     for (int i = 0; i < n; ++i)
         scratch_[size_t(i)] = center + Vector2::from_angle(TAU * i / n) * radius;
     begin(nullptr);
-    if (filled) fill_outline(scratch_, color, antialiased, true);
-    else stroke(scratch_, true, width, color, antialiased);
+    if (filled)
+        fill_outline(scratch_, color, antialiased, true);
+    else
+        stroke(scratch_, true, width, color, antialiased);
 }
 
 void DrawList::add_arc(Vector2 center, double radius, double start_angle, double end_angle,
@@ -376,7 +435,8 @@ void DrawList::add_arc(Vector2 center, double radius, double start_angle, double
     double sweep = end_angle - start_angle;
     bool full = std::fabs(sweep) >= TAU - 1e-9;
     if (full) sweep = sweep > 0 ? TAU : -TAU;
-    int n = segments > 0 ? std::min(segments, 1024) : std::max(2, int(circle_segments(radius) * std::fabs(sweep) / TAU));
+    int n = segments > 0 ? std::min(segments, 1024)
+                         : std::max(2, int(circle_segments(radius) * std::fabs(sweep) / TAU));
     scratch_.clear();
     for (int i = 0; i <= n; ++i) {
         if (full && i == n) break;
@@ -394,8 +454,7 @@ void DrawList::add_ring(Vector2 center, double inner_radius, double outer_radius
             outer_radius - inner_radius, antialiased);
 }
 
-void DrawList::add_polygon(std::span<const Vector2> points, const Color& color,
-                           bool antialiased) {
+void DrawList::add_polygon(std::span<const Vector2> points, const Color& color, bool antialiased) {
     begin(nullptr);
     fill_outline(points, color, antialiased, false);
 }
@@ -424,10 +483,11 @@ void DrawList::add_quad_uv(const std::shared_ptr<const TextureSource>& texture, 
     const uint32_t b = uint32_t(vertices_.size());
     const Vector2 p = rect.position, e = rect.end();
     const Vector2 t0 = uv.position, t1 = uv.end();
-    push(p, color, float(t0.x), float(t0.y));
-    push({e.x, p.y}, color, float(t1.x), float(t0.y));
-    push(e, color, float(t1.x), float(t1.y));
-    push({p.x, e.y}, color, float(t0.x), float(t1.y));
+    const Rgba8 c = bytes(color);
+    push(p, c, float(t0.x), float(t0.y));
+    push({e.x, p.y}, c, float(t1.x), float(t0.y));
+    push(e, c, float(t1.x), float(t1.y));
+    push({p.x, e.y}, c, float(t0.x), float(t1.y));
     tri(b, b + 1, b + 2);
     tri(b, b + 2, b + 3);
 }
@@ -470,6 +530,24 @@ void DrawList::add_shader_rect(std::shared_ptr<const ShaderMaterial2D> material,
     push({p.x, e.y}, modulate, 0.0f, 1.0f);
     tri(b, b + 1, b + 2);
     tri(b, b + 2, b + 3);
+}
+
+void DrawList::add_texture_rect(const std::shared_ptr<const Texture>& texture, const Rect2& rect,
+                                const Color& modulate, bool flip_h, bool flip_v) {
+    if (!texture) return;
+    add_texture_rect_region(texture, rect, Rect2(0, 0, texture->width(), texture->height()),
+                            modulate, flip_h, flip_v);
+}
+
+void DrawList::add_texture_rect_region(const std::shared_ptr<const Texture>& texture,
+                                       const Rect2& rect, const Rect2& source,
+                                       const Color& modulate, bool flip_h, bool flip_v) {
+    if (!texture) return;
+    // A region texture's pixels start at its rectangle in the source texture.
+    const Rect2i in_source = texture->source_rect();
+    add_texture_rect_region(texture_view(texture), rect,
+                            Rect2(source.position + Vector2(in_source.x, in_source.y), source.size),
+                            modulate, flip_h, flip_v);
 }
 
 }  // namespace engine

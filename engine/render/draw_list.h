@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/image/texture.h"
 #include "engine/render/shader_material.h"
 #include "engine/render/style_box.h"
 #include "engine/render/texture_source.h"
@@ -25,7 +26,7 @@ struct DrawRange {
 };
 
 class DrawList {
-public:
+  public:
     /// Texture coordinate used by untextured geometry: inside the white corner block of any
     /// texture whose has_white_corner() is true (pages of WHITE_PAGE_SIZE), and anywhere in a
     /// 1x1 white texture.
@@ -54,14 +55,13 @@ public:
     void add_circle(Vector2 center, double radius, const Color& color, bool filled = true,
                     double width = 1.0, bool antialiased = true, int segments = 0);
     /// An arc from `start_angle` to `end_angle` (radians, clockwise on screen) as a stroke.
-    void add_arc(Vector2 center, double radius, double start_angle, double end_angle,
-                 int segments, const Color& color, double width = 1.0, bool antialiased = true);
+    void add_arc(Vector2 center, double radius, double start_angle, double end_angle, int segments,
+                 const Color& color, double width = 1.0, bool antialiased = true);
     /// The band between two radii.
     void add_ring(Vector2 center, double inner_radius, double outer_radius, const Color& color,
                   int segments = 0, bool antialiased = true);
     /// A filled simple polygon, convex or concave.
-    void add_polygon(std::span<const Vector2> points, const Color& color,
-                     bool antialiased = true);
+    void add_polygon(std::span<const Vector2> points, const Color& color, bool antialiased = true);
     /// A polygon with one colour per point (or one for all) and optional texture coordinates
     /// (normalised; empty = untextured).
     void add_polygon_colors(std::span<const Vector2> points, std::span<const Color> colors,
@@ -73,6 +73,14 @@ public:
                           bool flip_v = false);
     /// A region of the texture (pixels) stretched over `rect`.
     void add_texture_rect_region(std::shared_ptr<const TextureSource> texture, const Rect2& rect,
+                                 const Rect2& source, const Color& modulate = Color::white(),
+                                 bool flip_h = false, bool flip_v = false);
+    /// The same for an engine::Texture (a region texture draws its part of the atlas);
+    /// `source` is in the texture's own pixels.
+    void add_texture_rect(const std::shared_ptr<const Texture>& texture, const Rect2& rect,
+                          const Color& modulate = Color::white(), bool flip_h = false,
+                          bool flip_v = false);
+    void add_texture_rect_region(const std::shared_ptr<const Texture>& texture, const Rect2& rect,
                                  const Rect2& source, const Color& modulate = Color::white(),
                                  bool flip_h = false, bool flip_v = false);
     /// A rectangle drawn through a custom shader; `texture` is its u_texture.
@@ -91,10 +99,18 @@ public:
     /// Bounds of everything recorded (local space).
     Rect2 bounds() const;
 
-private:
+  private:
     void begin(const std::shared_ptr<const TextureSource>& texture,
                const std::shared_ptr<const ShaderMaterial2D>& material = nullptr);
-    uint32_t push(Vector2 p, const Color& c, float u = WHITE_UV, float v = WHITE_UV);
+    /// Colour bytes are converted once per command, not per vertex.
+    struct Rgba8 {
+        uint8_t r, g, b, a;
+    };
+    static Rgba8 bytes(const Color& c);
+    uint32_t push(Vector2 p, Rgba8 c, float u = WHITE_UV, float v = WHITE_UV);
+    uint32_t push(Vector2 p, const Color& c, float u = WHITE_UV, float v = WHITE_UV) {
+        return push(p, bytes(c), u, v);
+    }
     void tri(uint32_t a, uint32_t b, uint32_t c);
     void stroke(std::span<const Vector2> pts, bool closed, double width, const Color& color,
                 bool aa);

@@ -108,7 +108,9 @@ GLuint link(const std::string& vs_src, const std::string& fs_src) {
 }  // namespace
 
 GlBackend2D::GlBackend2D() : graveyard_(std::make_shared<Graveyard>()) {}
-GlBackend2D::~GlBackend2D() { shutdown(); }
+GlBackend2D::~GlBackend2D() {
+    shutdown();
+}
 
 bool GlBackend2D::init() {
     es_ = !epoxy_is_desktop_gl();
@@ -215,7 +217,8 @@ GlBackend2D::Program* GlBackend2D::program_for(const ShaderMaterial2D& material)
 
 int GlBackend2D::Program::location(const std::string& name) {
     auto it = locations.find(name);
-    if (it == locations.end()) it = locations.emplace(name, glGetUniformLocation(id, name.c_str())).first;
+    if (it == locations.end())
+        it = locations.emplace(name, glGetUniformLocation(id, name.c_str())).first;
     return it->second;
 }
 
@@ -271,13 +274,15 @@ size_t GlBackend2D::draw(Vector2 size, const Color& clear, const std::vector<Ver
                 for (const auto& [name, value] : c.material->uniforms()) {
                     GLint loc = p->location(name);
                     if (loc < 0) continue;
-                    if (auto* d = std::get_if<double>(&value)) glUniform1f(loc, float(*d));
+                    if (auto* d = std::get_if<double>(&value))
+                        glUniform1f(loc, float(*d));
                     else if (auto* v2 = std::get_if<Vector2>(&value))
                         glUniform2f(loc, float(v2->x), float(v2->y));
                     else if (auto* v3 = std::get_if<Vector3>(&value))
                         glUniform3f(loc, float(v3->x), float(v3->y), float(v3->z));
                     else if (auto* col = std::get_if<Color>(&value))
-                        glUniform4f(loc, float(col->r), float(col->g), float(col->b), float(col->a));
+                        glUniform4f(loc, float(col->r), float(col->g), float(col->b),
+                                    float(col->a));
                     else if (auto* t = std::get_if<std::shared_ptr<const TextureSource>>(&value)) {
                         glActiveTexture(GLenum(GL_TEXTURE0 + unit));
                         GLuint id = *t ? texture_for(**t, uploads) : 0;
@@ -306,20 +311,20 @@ size_t GlBackend2D::draw(Vector2 size, const Color& clear, const std::vector<Ver
     return uploads;
 }
 
-FrameImage GlBackend2D::read_pixels(Vector2 size) const {
-    FrameImage img;
-    if (!ready_) return img;
-    img.width = int(std::max(1.0, size.x));
-    img.height = int(std::max(1.0, size.y));
-    std::vector<uint8_t> raw(size_t(img.width) * size_t(img.height) * 4);
+Image GlBackend2D::read_pixels(Vector2 size) const {
+    if (!ready_) return {};
+    const int w = int(std::max(1.0, size.x)), h = int(std::max(1.0, size.y));
+    if (!Image::is_valid_size(w, h)) return {};
+    std::vector<uint8_t> raw(size_t(w) * size_t(h) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glFinish();
-    glReadPixels(0, 0, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-    img.rgba.resize(raw.size());
-    const size_t row = size_t(img.width) * 4;
-    for (int y = 0; y < img.height; ++y)
-        std::copy_n(raw.data() + size_t(img.height - 1 - y) * row, row, img.rgba.data() + size_t(y) * row);
-    return img;
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    // GL rows run bottom to top.
+    std::vector<uint8_t> rows(raw.size());
+    const size_t row = size_t(w) * 4;
+    for (int y = 0; y < h; ++y)
+        std::copy_n(raw.data() + size_t(h - 1 - y) * row, row, rows.data() + size_t(y) * row);
+    return Image::from_data(w, h, std::move(rows));
 }
 
 }  // namespace engine

@@ -10,7 +10,7 @@
 namespace engine {
 
 class GlBackend2D {
-public:
+  public:
     GlBackend2D();
     ~GlBackend2D();
 
@@ -20,7 +20,7 @@ public:
     size_t draw(Vector2 size, const Color& clear, const std::vector<Vertex2D>& vertices,
                 const std::vector<uint32_t>& indices, const std::vector<DrawCall>& calls,
                 const std::shared_ptr<const TextureSource>& white);
-    FrameImage read_pixels(Vector2 size) const;
+    Image read_pixels(Vector2 size) const;
 
     /// GL names whose owners died since the last frame; freed at the next draw, on the GL
     /// thread. Shared with the owners' deleters through a weak handle.
@@ -38,7 +38,7 @@ public:
         int location(const std::string& name);
     };
 
-private:
+  private:
     unsigned texture_for(const TextureSource& tex, size_t& uploads);
     Program* program_for(const ShaderMaterial2D& material);
     void bind_program(Program& p, Vector2 size);

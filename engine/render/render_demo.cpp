@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/image/texture.h"
 #include "engine/text/font_library.h"
 #include "engine/text/text_layout.h"
 
@@ -47,8 +48,9 @@ std::shared_ptr<ShaderMaterial2D> make_reveal_demo_material() {
     m->set_shader_parameter("origin", Vector2(1.0, 0.5));
     m->set_shader_parameter("radius", 0.5);
     m->set_shader_parameter("tint", Color(1, 1, 1, 1));
-    m->set_shader_parameter("previous_layer", std::shared_ptr<const TextureSource>(
-                                                  std::make_shared<PixelTexture>(1, 1, 0xe03020ffu)));
+    m->set_shader_parameter(
+        "previous_layer",
+        std::shared_ptr<const TextureSource>(std::make_shared<PixelTexture>(1, 1, 0xe03020ffu)));
     return m;
 }
 
@@ -86,8 +88,8 @@ RenderDemoLayout build_render_demo(DrawList& list) {
         Vector2 a(860 + i * 60, 60), b(900 + i * 60, 220);
         list.add_line(a, b, Color::from_hsv(i / 6.0, 0.8, 0.7), w);
     }
-    const Vector2 zig[] = {{850, 140}, {900, 100}, {950, 180}, {1000, 100}, {1050, 180},
-                           {1100, 100}, {1150, 180}, {1220, 120}};
+    const Vector2 zig[] = {{850, 140},  {900, 100},  {950, 180},  {1000, 100},
+                           {1050, 180}, {1100, 100}, {1150, 180}, {1220, 120}};
     list.add_polyline(zig, Color(0.2, 0.2, 0.2), 3.0);
 
     list.add_arc({140, 380}, 80, -PI / 2, PI, 48, Color(0.85, 0.25, 0.20), 10);
@@ -105,7 +107,7 @@ RenderDemoLayout build_render_demo(DrawList& list) {
         star.push_back(L.star_center + Vector2::from_angle(-PI / 2 + i * PI / 5) * r);
     }
     list.add_polygon(star, L.star_color);
-    const Vector2 arrow[] = {{900, 330}, {1020, 330}, {1020, 300}, {1080, 380},
+    const Vector2 arrow[] = {{900, 330},  {1020, 330}, {1020, 300}, {1080, 380},
                              {1020, 460}, {1020, 430}, {900, 430}};
     list.add_polygon(arrow, Color(0.20, 0.65, 0.60));
     const Vector2 hex_colors_pts[] = {{1160, 320}, {1210, 350}, {1210, 410},
@@ -113,9 +115,13 @@ RenderDemoLayout build_render_demo(DrawList& list) {
     const Color hex_colors[] = {{1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}, {1, 0, 1}};
     list.add_polygon_colors(hex_colors_pts, hex_colors);
 
+    // An engine texture (uploaded lazily through its view): a 2 x 2 checker of 32 px cells.
     L.texture_rect = Rect2(40, 500, 200, 160);
-    auto tex = checker(0x204080ffu, 0xf0f0f0ffu, 2);
-    list.add_texture_rect(tex, L.texture_rect);
+    Image pic = Image::create(64, 64, Color::from_rgba8(0x20, 0x40, 0x80));
+    pic.fill_rect(Rect2i(32, 0, 32, 32), Color::from_rgba8(0xf0, 0xf0, 0xf0));
+    pic.fill_rect(Rect2i(0, 32, 32, 32), Color::from_rgba8(0xf0, 0xf0, 0xf0));
+    list.add_texture_rect(std::shared_ptr<const Texture>(Texture::create(std::move(pic))),
+                          L.texture_rect);
     list.add_texture_rect_region(checker(0xff8000ffu, 0x303030ffu, 4), Rect2(250, 500, 80, 160),
                                  Rect2(0, 0, 2, 4), Color(1, 1, 1, 0.9), true, false);
 

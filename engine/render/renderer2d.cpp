@@ -31,7 +31,9 @@ Renderer2D::Renderer2D() {
     white_ = white;
 }
 
-Renderer2D::~Renderer2D() { shutdown_gl(); }
+Renderer2D::~Renderer2D() {
+    shutdown_gl();
+}
 
 bool Renderer2D::init_gl() {
     auto gl = std::make_unique<GlBackend2D>();
@@ -99,10 +101,10 @@ void Renderer2D::add(const DrawList& list, const Transform2D& t, const Color& mo
                 }
             }
         }
-        if (!merged)
-            calls_.push_back({r.texture, r.material, clip, uint32_t(indices_.size()), 0});
+        if (!merged) calls_.push_back({r.texture, r.material, clip, uint32_t(indices_.size()), 0});
         DrawCall& c = calls_.back();
-        const uint32_t end = std::min<uint32_t>(r.first_index + r.index_count, uint32_t(src.size()));
+        const uint32_t end =
+            std::min<uint32_t>(r.first_index + r.index_count, uint32_t(src.size()));
         for (uint32_t i = r.first_index; i < end; ++i) indices_.push_back(src[i] + base);
         c.index_count += end - r.first_index;
     }
@@ -115,7 +117,7 @@ void Renderer2D::end_frame() {
     if (gl_) stats_.texture_uploads = gl_->draw(size_, clear_, vertices_, indices_, calls_, white_);
 }
 
-FrameImage Renderer2D::capture_frame() const {
+Image Renderer2D::capture_frame() const {
     if (!gl_) return {};
     return gl_->read_pixels(size_);
 }

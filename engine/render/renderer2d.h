@@ -8,8 +8,8 @@
 
 #include "engine/core/math.h"
 #include "engine/core/transform2d.h"
+#include "engine/image/image.h"
 #include "engine/render/draw_list.h"
-#include "engine/render/frame_image.h"
 
 namespace engine {
 
@@ -21,7 +21,7 @@ struct ClipRect {
 
 /// One GL draw call of a frame.
 struct DrawCall {
-    std::shared_ptr<const TextureSource> texture;  ///< Null: the white texture.
+    std::shared_ptr<const TextureSource> texture;      ///< Null: the white texture.
     std::shared_ptr<const ShaderMaterial2D> material;  ///< Null: the standard shader.
     std::optional<ClipRect> clip;
     uint32_t first_index = 0;
@@ -39,7 +39,7 @@ struct RenderStats {
 class GlBackend2D;
 
 class Renderer2D {
-public:
+  public:
     Renderer2D();
     ~Renderer2D();
     Renderer2D(const Renderer2D&) = delete;
@@ -68,13 +68,14 @@ public:
     const std::vector<uint32_t>& frame_indices() const { return indices_; }
     const RenderStats& stats() const { return stats_; }
 
-    /// Reads back the frame just drawn (before the swap); empty without GL.
-    FrameImage capture_frame() const;
+    /// Reads back the frame just drawn (before the swap) as RGBA8 rows top to bottom; the
+    /// empty image without GL. Write it with save_png (engine/image/image_codec.h).
+    Image capture_frame() const;
 
     /// The 1x1 white texture used by untextured geometry.
     const std::shared_ptr<const TextureSource>& white_texture() const { return white_; }
 
-private:
+  private:
     std::shared_ptr<const TextureSource> white_;
     std::unique_ptr<GlBackend2D> gl_;
     Vector2 size_;

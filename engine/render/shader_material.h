@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "engine/core/math.h"
+#include "engine/image/texture.h"
 #include "engine/render/texture_source.h"
 
 namespace engine {
@@ -19,7 +20,7 @@ using ShaderUniform =
 /// version line and precision line, which the renderer adds (so one source serves GLSL 330
 /// core and GLSL ES 3.00).
 class ShaderMaterial2D {
-public:
+  public:
     explicit ShaderMaterial2D(std::string fragment_source) : source_(std::move(fragment_source)) {}
 
     const std::string& fragment_source() const { return source_; }
@@ -27,6 +28,8 @@ public:
     void set_shader_parameter(const std::string& name, ShaderUniform value) {
         uniforms_[name] = std::move(value);
     }
+    /// A texture uniform from an engine::Texture (its whole source texture is sampled).
+    void set_shader_texture(const std::string& name, const std::shared_ptr<const Texture>& texture);
     /// The value set under `name`, or null.
     const ShaderUniform* get_shader_parameter(const std::string& name) const {
         auto it = uniforms_.find(name);
@@ -37,7 +40,7 @@ public:
     /// The renderer's compiled program (null until first used).
     mutable std::shared_ptr<void> renderer_data;
 
-private:
+  private:
     std::string source_;
     std::map<std::string, ShaderUniform> uniforms_;
 };

@@ -6,7 +6,9 @@ namespace engine {
 
 namespace {
 constexpr int MAX_SIDE = 16384;
-bool valid_size(int w, int h) { return w > 0 && h > 0 && w <= MAX_SIDE && h <= MAX_SIDE; }
+bool valid_size(int w, int h) {
+    return w > 0 && h > 0 && w <= MAX_SIDE && h <= MAX_SIDE;
+}
 }  // namespace
 
 PixelTexture::PixelTexture(int width, int height, uint32_t rgba) {

@@ -8,7 +8,7 @@
 namespace engine {
 
 class TextureSource {
-public:
+  public:
     virtual ~TextureSource() = default;
 
     /// Size in pixels; 0 for a texture that cannot be drawn.
@@ -33,7 +33,7 @@ public:
 
 /// A texture that simply owns its RGBA8 pixels (glyph pages, the white texture, tests).
 class PixelTexture : public TextureSource {
-public:
+  public:
     PixelTexture() = default;
     /// A width x height texture filled with one RGBA8 value (0xRRGGBBAA); empty for a bad size.
     PixelTexture(int width, int height, uint32_t rgba = 0);
@@ -55,7 +55,7 @@ public:
     /// Declares that the corner block is white (the caller painted it).
     void set_white_corner(bool on) { white_corner_ = on; }
 
-private:
+  private:
     int width_ = 0;
     int height_ = 0;
     std::vector<uint8_t> pixels_;

@@ -6,7 +6,9 @@
 
 namespace engine {
 
-int clamp_font_size(int size) { return clamp_safe(size, 1, Font::MAX_SIZE); }
+int clamp_font_size(int size) {
+    return clamp_safe(size, 1, Font::MAX_SIZE);
+}
 
 Font::Font(std::vector<std::shared_ptr<FontFace>> chain, bool embolden,
            std::shared_ptr<GlyphAtlas> atlas)
@@ -56,7 +58,9 @@ Glyph& Font::entry(char32_t cp, int size, int outline_q) {
     return glyphs_.emplace(key, std::move(g)).first->second;
 }
 
-const Glyph& Font::get_glyph(char32_t cp, int size) { return entry(cp, size, 0); }
+const Glyph& Font::get_glyph(char32_t cp, int size) {
+    return entry(cp, size, 0);
+}
 
 const Glyph& Font::get_rasterised(char32_t cp, int size, double outline) {
     const int oq = int(clamp_safe(outline, 0.0, 64.0) * 64.0);

@@ -39,7 +39,7 @@ struct TextStyle {
 };
 
 class Font {
-public:
+  public:
     /// Largest pixel size served; larger requests are clamped.
     static constexpr int MAX_SIZE = 256;
 
@@ -80,7 +80,7 @@ public:
     double draw_codepoints(DrawList& list, Vector2 pos, std::u32string_view text, int size,
                            const Color& color, double outline = 0.0);
 
-private:
+  private:
     struct Key {
         uint32_t cp;
         int size;

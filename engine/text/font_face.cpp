@@ -60,7 +60,8 @@ std::shared_ptr<FontFace> FontFace::load(const std::string& path) {
         log_warning("Font: fichier introuvable: " + path);
         return nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
     auto face = from_bytes(std::move(bytes), path);
     if (!face) log_warning("Font: police illisible: " + path);
     return face;
@@ -92,7 +93,9 @@ bool FontFace::set_size(int size) const {
     return true;
 }
 
-uint32_t FontFace::glyph_index(char32_t cp) const { return FT_Get_Char_Index(impl_->face, FT_ULong(cp)); }
+uint32_t FontFace::glyph_index(char32_t cp) const {
+    return FT_Get_Char_Index(impl_->face, FT_ULong(cp));
+}
 
 GlyphMetrics FontFace::metrics(uint32_t glyph, int size, bool embolden) const {
     GlyphMetrics m;
@@ -100,7 +103,8 @@ GlyphMetrics FontFace::metrics(uint32_t glyph, int size, bool embolden) const {
     if (FT_Load_Glyph(impl_->face, glyph, FT_LOAD_TARGET_LIGHT) != 0) return m;
     FT_GlyphSlot slot = impl_->face->glyph;
     if (embolden && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-        FT_Pos strength = FT_MulFix(impl_->face->units_per_EM, impl_->face->size->metrics.y_scale) / 24;
+        FT_Pos strength =
+            FT_MulFix(impl_->face->units_per_EM, impl_->face->size->metrics.y_scale) / 24;
         FT_Outline_Embolden(&slot->outline, strength);
         slot->advance.x += strength;
     }
@@ -151,7 +155,8 @@ bool FontFace::render(uint32_t glyph, int size, bool embolden, double outline,
     if (bm.pixel_mode == FT_PIXEL_MODE_GRAY && bm.width > 0 && bm.rows > 0) {
         out.coverage.resize(size_t(bm.width) * bm.rows);
         for (unsigned y = 0; y < bm.rows; ++y)
-            std::copy_n(bm.buffer + ptrdiff_t(y) * bm.pitch, bm.width, out.coverage.data() + size_t(y) * bm.width);
+            std::copy_n(bm.buffer + ptrdiff_t(y) * bm.pitch, bm.width,
+                        out.coverage.data() + size_t(y) * bm.width);
     } else {
         out.metrics.width = out.metrics.height = 0;
     }
@@ -159,7 +164,9 @@ bool FontFace::render(uint32_t glyph, int size, bool embolden, double outline,
     return true;
 }
 
-bool FontFace::has_kerning() const { return FT_HAS_KERNING(impl_->face); }
+bool FontFace::has_kerning() const {
+    return FT_HAS_KERNING(impl_->face);
+}
 
 double FontFace::kerning(uint32_t left, uint32_t right, int size) const {
     if (!FT_HAS_KERNING(impl_->face) || !set_size(size)) return 0.0;

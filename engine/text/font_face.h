@@ -23,7 +23,7 @@ struct GlyphBitmap {
 };
 
 class FontFace {
-public:
+  public:
     ~FontFace();
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
@@ -49,7 +49,7 @@ public:
     double descent(int size) const;
     double line_height(int size) const;
 
-private:
+  private:
     FontFace() = default;
     bool set_size(int size) const;
 

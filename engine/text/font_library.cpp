@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "engine/core/log.h"
-#include "engine/platform/os.h"
+#include "engine/io/file_system.h"
 
 namespace engine {
 
@@ -18,21 +18,23 @@ std::mutex& mutex() {
 
 }  // namespace
 
-std::vector<std::string> FontLibrary::search_paths() {
-    std::vector<std::string> out;
-    out.push_back(OS::get_resource_dir() + "/fonts");
-    out.push_back("/usr/share/fonts/truetype/quicksand");
-    out.push_back("/usr/share/fonts/truetype/dejavu");
-    return out;
+std::vector<std::string> FontLibrary::system_paths() {
+    return {"/usr/share/fonts/truetype/quicksand", "/usr/share/fonts/truetype/dejavu"};
 }
 
-std::string FontLibrary::find(const std::string& file_name) {
+namespace {
+std::string system_file(const std::string& file_name) {
     std::error_code ec;
-    for (const std::string& dir : search_paths()) {
+    for (const std::string& dir : FontLibrary::system_paths()) {
         std::filesystem::path p = std::filesystem::path(dir) / file_name;
         if (std::filesystem::is_regular_file(p, ec)) return p.string();
     }
     return {};
+}
+}  // namespace
+
+bool FontLibrary::exists(const std::string& file_name) {
+    return files().exists("res://fonts/" + file_name) || !system_file(file_name).empty();
 }
 
 std::shared_ptr<FontFace> FontLibrary::face(const std::string& file_name) {
@@ -42,10 +44,19 @@ std::shared_ptr<FontFace> FontLibrary::face(const std::string& file_name) {
         auto it = faces.find(file_name);
         if (it != faces.end()) return it->second;
     }
-    std::string path = find(file_name);
     std::shared_ptr<FontFace> f;
-    if (path.empty()) log_warning("Font: police introuvable: " + file_name);
-    else f = FontFace::load(path);
+    const std::string address = "res://fonts/" + file_name;
+    if (auto bytes = files().read_bytes(address)) {
+        f = FontFace::from_bytes(std::move(*bytes), address);
+        if (!f) log_warning("Font: police illisible: " + address);
+    }
+    if (!f) {
+        std::string path = system_file(file_name);
+        if (path.empty())
+            log_warning("Font: police introuvable: " + file_name);
+        else
+            f = FontFace::load(path);
+    }
     std::lock_guard lock(mutex());
     // A failed lookup is remembered too: no repeated disk searches for a missing font.
     return faces.emplace(file_name, f).first->second;
@@ -66,7 +77,7 @@ std::shared_ptr<Font> FontLibrary::default_font() {
 
 std::shared_ptr<Font> FontLibrary::bold_font() {
     static const std::shared_ptr<Font> font = [] {
-        if (!find("Quicksand-Bold.ttf").empty())
+        if (exists("Quicksand-Bold.ttf"))
             return make_font({"Quicksand-Bold.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans.ttf"});
         return make_font({"Quicksand-Regular.ttf", "DejaVuSans.ttf"}, true);
     }();

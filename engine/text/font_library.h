@@ -10,12 +10,11 @@
 namespace engine {
 
 class FontLibrary {
-public:
-    /// Folders searched in order: the resource folder's fonts/ (OS::get_resource_dir), then
-    /// the system font folders.
-    static std::vector<std::string> search_paths();
-    /// Full path of a font file by file name, or empty when no folder has it.
-    static std::string find(const std::string& file_name);
+  public:
+    /// System font folders searched after "res://fonts/".
+    static std::vector<std::string> system_paths();
+    /// True when "res://fonts/" or a system folder has the file.
+    static bool exists(const std::string& file_name);
 
     /// Quicksand Regular + DejaVu Sans (shared; loaded on first use).
     static std::shared_ptr<Font> default_font();
@@ -24,7 +23,8 @@ public:
     /// A chain of faces by file name (missing ones are skipped with a warning).
     static std::shared_ptr<Font> make_font(const std::vector<std::string>& file_names,
                                            bool embolden = false);
-    /// A face by file name, opened once per process.
+    /// A face by file name, opened once per process: "res://fonts/<name>" through the file
+    /// system first, then the system folders.
     static std::shared_ptr<FontFace> face(const std::string& file_name);
 };
 

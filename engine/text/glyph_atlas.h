@@ -16,7 +16,7 @@ struct AtlasSlot {
 };
 
 class GlyphAtlas {
-public:
+  public:
     /// Side of every page (pixels).
     static constexpr int PAGE_SIZE = 1024;
     /// Gap kept around each bitmap so linear filtering never reads a neighbour.
@@ -35,7 +35,7 @@ public:
     /// The atlas shared by every font of the process.
     static const std::shared_ptr<GlyphAtlas>& shared();
 
-private:
+  private:
     struct Shelf {
         int y = 0, height = 0, x = 0;
     };

@@ -11,7 +11,9 @@ namespace {
 constexpr char32_t ELLIPSIS = U'\u2026';
 
 // A no-break space is not a break opportunity.
-bool is_blank(char32_t c) { return c == U' ' || c == U'\t'; }
+bool is_blank(char32_t c) {
+    return c == U' ' || c == U'\t';
+}
 
 }  // namespace
 
@@ -73,7 +75,8 @@ void TextLayout::update() {
     size_t start = 0;
     while (start <= all.size()) {
         size_t nl = all.find(U'\n', start);
-        std::u32string_view para = all.substr(start, nl == std::u32string_view::npos ? all.npos : nl - start);
+        std::u32string_view para =
+            all.substr(start, nl == std::u32string_view::npos ? all.npos : nl - start);
         if (!para.empty() && para.back() == U'\r') para.remove_suffix(1);
         if (!wrap) {
             finish_line(para, false);
@@ -84,7 +87,8 @@ void TextLayout::update() {
             char32_t prev = 0;
             for (size_t i = 0; i < para.size(); ++i) {
                 char32_t c = para[i];
-                double adv = font_->get_glyph(c, size).advance + (prev ? font_->get_kerning(prev, c, size) : 0.0);
+                double adv = font_->get_glyph(c, size).advance +
+                             (prev ? font_->get_kerning(prev, c, size) : 0.0);
                 if (is_blank(c)) {
                     // Blanks may hang past the edge; they are trimmed at the break.
                     w += adv;
@@ -93,7 +97,8 @@ void TextLayout::update() {
                     continue;
                 }
                 if (w + adv > limit && i > line_start) {
-                    size_t cut = settings_.wrap == TextWrap::Word && break_at != std::u32string_view::npos &&
+                    size_t cut = settings_.wrap == TextWrap::Word &&
+                                         break_at != std::u32string_view::npos &&
                                          break_at > line_start
                                      ? break_at
                                      : i;
@@ -128,9 +133,15 @@ void TextLayout::update() {
     const double box = limit > 0.0 ? limit : get_size().x;
     for (TextLine& l : lines_) {
         switch (settings_.align) {
-            case TextAlign::Left: l.x = 0.0; break;
-            case TextAlign::Center: l.x = (box - l.width) * 0.5; break;
-            case TextAlign::Right: l.x = box - l.width; break;
+            case TextAlign::Left:
+                l.x = 0.0;
+                break;
+            case TextAlign::Center:
+                l.x = (box - l.width) * 0.5;
+                break;
+            case TextAlign::Right:
+                l.x = box - l.width;
+                break;
         }
     }
 }
@@ -166,7 +177,8 @@ void TextLayout::draw(DrawList& list, Vector2 pos, const TextStyle& style) {
             font_->draw_codepoints(list, base + style.shadow_offset, l.text, size,
                                    style.shadow_color, style.outline_size);
         if (style.outline_size > 0.0 && style.outline_color.a > 0.0)
-            font_->draw_codepoints(list, base, l.text, size, style.outline_color, style.outline_size);
+            font_->draw_codepoints(list, base, l.text, size, style.outline_color,
+                                   style.outline_size);
         font_->draw_codepoints(list, base, l.text, size, style.color);
     }
 }

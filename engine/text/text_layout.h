@@ -43,13 +43,19 @@ struct TextLine {
 };
 
 class TextLayout {
-public:
+  public:
     TextLayout() = default;
     TextLayout(std::shared_ptr<Font> font, const TextLayoutSettings& settings)
         : font_(std::move(font)), settings_(settings) {}
 
-    void set_font(std::shared_ptr<Font> font) { font_ = std::move(font); dirty_ = true; }
-    void set_settings(const TextLayoutSettings& s) { settings_ = s; dirty_ = true; }
+    void set_font(std::shared_ptr<Font> font) {
+        font_ = std::move(font);
+        dirty_ = true;
+    }
+    void set_settings(const TextLayoutSettings& s) {
+        settings_ = s;
+        dirty_ = true;
+    }
     const TextLayoutSettings& settings() const { return settings_; }
     void set_text(std::string_view utf8);
 
@@ -65,7 +71,7 @@ public:
     /// max_width wide (or the widest line when unlimited).
     void draw(DrawList& list, Vector2 pos, const TextStyle& style);
 
-private:
+  private:
     void update();
     double width_of(std::u32string_view s) const;
     void finish_line(std::u32string_view s, bool trim);
