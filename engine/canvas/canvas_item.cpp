@@ -193,12 +193,7 @@ void CanvasItem::draw_texture_rect_region(const std::shared_ptr<const Texture>& 
                                           const Rect2& src, const Color& modulate, bool flip_h,
                                           bool flip_v) {
     if (!tex || tex->width() <= 0 || tex->height() <= 0) return;
-    const Texture* source = tex->source_texture();
-    Rect2i sr = tex->source_rect();
-    Rect2 region(src.position + Vector2(sr.x, sr.y), src.size);
-    // Keep the source alive through the draw list: share ownership with the region's holder.
-    std::shared_ptr<const TextureSource> src_ptr(tex, static_cast<const TextureSource*>(source));
-    list_.add_texture_rect_region(src_ptr, r, region, modulate, flip_h, flip_v);
+    list_.add_texture_rect_region(tex, r, src, modulate, flip_h, flip_v);
 }
 
 void CanvasItem::draw_string(const std::shared_ptr<Font>& font, Vector2 pos, std::string_view text,

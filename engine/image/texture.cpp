@@ -49,18 +49,6 @@ bool Texture::update(const Image& image) {
     return true;
 }
 
-bool Texture::read_rgba8(std::vector<uint8_t>& out) const {
-    if (source_texture() != this) {
-        Image region = get_image();
-        if (region.is_empty()) return false;
-        out = region.data();
-        return true;
-    }
-    if (image_.is_empty()) return false;
-    out = image_.data();
-    return true;
-}
-
 void Texture::release_cpu_image_after_upload() const {
     if (!keep_image_) image_ = Image();
 }

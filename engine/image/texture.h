@@ -15,11 +15,10 @@
 #include "engine/core/math.h"
 #include "engine/image/image.h"
 #include "engine/image/rect2i.h"
-#include "engine/render/texture_source.h"
 
 namespace engine {
 
-class Texture : public TextureSource {
+class Texture {
   public:
     /// A texture of the image's pixels (converted to RGBA8). With `keep_image` the CPU copy
     /// stays after upload and `get_image` returns it. Null (logged) for an empty image.
@@ -54,13 +53,9 @@ class Texture : public TextureSource {
     /// Called by the renderer after an upload: drops the CPU pixels unless kept.
     void release_cpu_image_after_upload() const;
 
-
-    // What the 2D renderer reads (the renderer's GPU record lives in TextureSource's
-    // `renderer_data`). Region textures are drawn through their source texture.
-    int texture_width() const override { return width(); }
-    int texture_height() const override { return height(); }
-    bool read_rgba8(std::vector<uint8_t>& out) const override;
-    void on_uploaded() const override { release_cpu_image_after_upload(); }
+    /// The renderer's own per-texture state (GPU handle and uploaded revision); null until
+    /// the renderer first draws the texture.
+    mutable std::shared_ptr<void> renderer_data;
 
   protected:
     Texture() = default;
