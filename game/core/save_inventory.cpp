@@ -115,8 +115,10 @@ bool SaveGame::normalize_inventory_for_gameplay(Dictionary& inventory) {
             changed = true;
             continue;
         }
+        // Compared with the stored name, not the trimmed one: a key with blanks around it
+        // would otherwise stay in the bag where no count lookup can find it.
         std::string canonical = gameplay_item_id(trimmed);
-        if (canonical != trimmed) {
+        if (canonical != name) {
             inventory.erase(name);
             add_count(inventory, canonical, count);
             changed = true;

@@ -129,7 +129,7 @@ Dictionary& SaveGame::ensure_aquarium_stats(Dictionary& data) {
     if (!s.has("total_captures")) {
         ensure_caught_animals(data);
         int64_t sum = 0;
-        for (const auto& [id, count] : data.get("caught_animals").dictionary())
+        for (const auto& [id, count] : section(data, "caught_animals"))
             sum = saturating_add(sum, whole_number(count));
         section(data, "aquarium_stats").set("total_captures", whole(sum));
         changed = true;

@@ -266,7 +266,8 @@ Array AnimalGameplayDatabase::get_animals_by_group(std::string_view group) {
         for (size_t i = 0; i < s.records.size(); ++i) {
             const Dictionary& r = s.records[i].dictionary();
             bool match = lower_trim(r.get("group").string()) == wanted;
-            for (const Variant& g : r.get("groups").array())
+            const Variant* groups = r.find("groups");
+            for (const Variant& g : groups ? groups->array() : Array{})
                 match = match || lower_trim(g.string()) == wanted;
             if (match) hits.push_back(i);
         }
