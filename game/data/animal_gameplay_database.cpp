@@ -304,8 +304,8 @@ TextureRef AnimalGameplayDatabase::texture_for(Dictionary& record, int max_side)
     TextureRef t = list_picture(path, max_side);
     if (!t && max_side > 0) t = list_picture(path, 0);
     if (!t) return nullptr;
-    PixelSize size = PelkoTextureCache::source_size(path, max_side <= 0);
-    if (!size.empty())
+    engine::ImageSize size = PelkoTextureCache::source_size(path, max_side <= 0);
+    if (!size.is_empty())
         record.set("texture_source_size", Array{whole(size.width), whole(size.height)});
     return t;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/log.h"
+#include "engine/image/image_codec.h"
 #include "game/core/pelko_texture_cache.h"
 #include "support/fake_texture_backend.h"
 #include "support/temp_folder.h"
@@ -91,7 +93,7 @@ TEST_F(TextureCache, EveryRequestBoundsTheSharedList) {
     EXPECT_EQ(PelkoTextureCache::cached_count(), 4);
     PelkoTextureCache::trim(-1);
     EXPECT_EQ(PelkoTextureCache::cached_count(), 0);
-    EXPECT_EQ(PelkoTextureCache::source_size(paths[0], false), (PixelSize{8, 8})) << "sizes stay";
+    EXPECT_EQ(PelkoTextureCache::source_size(paths[0], false), (engine::ImageSize{8, 8})) << "sizes stay";
 }
 
 TEST_F(TextureCache, MiniaturesReplaceSmallAnimalPictures) {
@@ -104,9 +106,9 @@ TEST_F(TextureCache, MiniaturesReplaceSmallAnimalPictures) {
     ASSERT_TRUE(t);
     EXPECT_EQ(t->width(), 300) << "a loadable miniature is never downscaled";
     EXPECT_TRUE(PelkoTextureCache::is_cached(full + "::max_side=384"));
-    EXPECT_EQ(PelkoTextureCache::source_size(full, false), (PixelSize{2000, 1000}))
+    EXPECT_EQ(PelkoTextureCache::source_size(full, false), (engine::ImageSize{2000, 1000}))
         << "the full size comes from the header, the picture is not decoded";
-    EXPECT_EQ(PelkoTextureCache::source_size(mini, false), (PixelSize{300, 150}));
+    EXPECT_EQ(PelkoTextureCache::source_size(mini, false), (engine::ImageSize{300, 150}));
     EXPECT_EQ(PelkoTextureCache::texture(full, 128, 385)->width(), 385);
     EXPECT_EQ(PelkoTextureCache::texture(mini, 128, 100)->width(), 300)
         << "asked for itself, a loadable miniature is still never downscaled";
@@ -121,14 +123,14 @@ TEST_F(TextureCache, MiniatureThatIsOnlyAFileIsDecoded) {
     auto t = PelkoTextureCache::texture(full, 128, 256);
     ASSERT_TRUE(t);
     EXPECT_EQ(t->width(), 256);
-    EXPECT_EQ(PelkoTextureCache::source_size(mini, false), (PixelSize{500, 500}));
+    EXPECT_EQ(PelkoTextureCache::source_size(mini, false), (engine::ImageSize{500, 500}));
 }
 
 TEST_F(TextureCache, SourceSizeFromHeaders) {
     struct Case {
         const char* name;
         std::string bytes;
-        PixelSize size;
+        engine::ImageSize size;
     } cases[] = {
         {"ok.png", png_header(640, 480), {640, 480}},
         {"upper.PNG", png_header(3, 4), {3, 4}},
@@ -146,17 +148,17 @@ TEST_F(TextureCache, SourceSizeFromHeaders) {
     // Without loading nothing is recorded, so a later loading call may still learn the size.
     std::string later = files.user("later.jpg");
     files.put(later, "jpeg");
-    EXPECT_EQ(PelkoTextureCache::source_size(later, false), PixelSize{});
+    EXPECT_EQ(PelkoTextureCache::source_size(later, false), engine::ImageSize{});
     backend.decodable[later] = {7, 9};
-    EXPECT_EQ(PelkoTextureCache::source_size(later, true), (PixelSize{7, 9}));
+    EXPECT_EQ(PelkoTextureCache::source_size(later, true), (engine::ImageSize{7, 9}));
     // A load that fails records 0 by 0 until forgotten.
     std::string broken = files.user("broken.jpg");
     files.put(broken, "x");
-    EXPECT_EQ(PelkoTextureCache::source_size(broken), PixelSize{});
+    EXPECT_EQ(PelkoTextureCache::source_size(broken), engine::ImageSize{});
     backend.decodable[broken] = {1, 1};
-    EXPECT_EQ(PelkoTextureCache::source_size(broken), PixelSize{});
+    EXPECT_EQ(PelkoTextureCache::source_size(broken), engine::ImageSize{});
     PelkoTextureCache::forget(broken);
-    EXPECT_EQ(PelkoTextureCache::source_size(broken), (PixelSize{1, 1}));
+    EXPECT_EQ(PelkoTextureCache::source_size(broken), (engine::ImageSize{1, 1}));
 }
 
 TEST_F(TextureCache, ResourceFolderPathsNeedTheLoader) {
@@ -167,4 +169,26 @@ TEST_F(TextureCache, ResourceFolderPathsNeedTheLoader) {
     EXPECT_EQ(backend.decodes, 0);
     EXPECT_EQ(PelkoTextureCache::texture("assets\\x.png", 160, 2)->width(), 2)
         << "scaled loads may decode the file; backslashes read as slashes";
+}
+
+TEST(TextureCacheDefaultBackend, DecodesRealPicturesThroughTheFileSeam) {
+    pelko_test::ScopedTempFiles files;
+    PelkoTextureCache::clear();
+    auto png = engine::encode_png(engine::Image::create(40, 20, engine::Color(1, 0, 0, 1)));
+    files.put(files.res("assets/red.png"), std::string(png.begin(), png.end()));
+    files.put(files.user("kid.png"), std::string(png.begin(), png.end()));
+    files.put(files.user("bad.png"), "\x89PNG garbage");
+    auto full = PelkoTextureCache::texture("res://assets/red.png");
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->width(), 40);
+    auto small = PelkoTextureCache::texture("user://kid.png", 160, 10);
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->width(), 10);
+    EXPECT_EQ(small->height(), 5);
+    EXPECT_EQ(PelkoTextureCache::source_size("user://kid.png"), (engine::ImageSize{40, 20}));
+    {
+        engine::LogCapture quiet;
+        EXPECT_EQ(PelkoTextureCache::texture("user://bad.png"), nullptr);
+    }
+    PelkoTextureCache::clear();
 }

@@ -1,5 +1,5 @@
 #pragma once
-// A texture backend for cache tests: pictures are sizes only, "decoded" from a table, with
+// A texture backend for cache tests: pictures are blank images of a table's sizes, with
 // counters that show how often the storage and the decoder were asked.
 #include <map>
 #include <string>
@@ -9,54 +9,36 @@
 
 namespace pelko_test {
 
-class FakeTexture : public pelko::CacheTexture {
-public:
-    FakeTexture(int w, int h) : w_(w), h_(h) {}
-    int width() const override { return w_; }
-    int height() const override { return h_; }
-
-private:
-    int w_, h_;
-};
-
 class FakeTextureBackend : public pelko::TextureBackend {
 public:
     /// Pictures the resource loader knows, by path.
     std::map<std::string, std::pair<int, int>> resources;
     /// Files the decoder can read, by path (they must also exist through engine::files()).
     std::map<std::string, std::pair<int, int>> decodable;
-    int resource_probes = 0, file_probes = 0, decodes = 0, resizes = 0;
+    int resource_probes = 0, file_probes = 0, decodes = 0;
 
     bool resource_known(std::string_view p) override {
         ++resource_probes;
         return resources.count(std::string(p)) > 0;
     }
     pelko::TextureRef load_resource(std::string_view p) override {
-        auto it = resources.find(std::string(p));
-        if (it == resources.end()) return nullptr;
-        return std::make_shared<FakeTexture>(it->second.first, it->second.second);
+        engine::Image image = load_resource_image_uncached(p);
+        return image.is_empty() ? nullptr : engine::Texture::create(std::move(image));
     }
-    std::optional<pelko::CachePixels> load_resource_pixels_uncached(std::string_view p) override {
+    engine::Image load_resource_image_uncached(std::string_view p) override {
         auto it = resources.find(std::string(p));
-        if (it == resources.end()) return std::nullopt;
-        return pelko::CachePixels{it->second.first, it->second.second, {}};
+        if (it == resources.end()) return {};
+        return engine::Image::create(it->second.first, it->second.second);
     }
     bool file_exists(std::string_view p) override {
         ++file_probes;
         return engine::files().exists(p);
     }
-    std::optional<pelko::CachePixels> decode_file(std::string_view p) override {
+    engine::Image decode_file(std::string_view p) override {
         ++decodes;
         auto it = decodable.find(std::string(p));
-        if (it == decodable.end() || !engine::files().exists(p)) return std::nullopt;
-        return pelko::CachePixels{it->second.first, it->second.second, {}};
-    }
-    pelko::CachePixels resize_bilinear(const pelko::CachePixels&, int w, int h) override {
-        ++resizes;
-        return {w, h, {}};
-    }
-    pelko::TextureRef make_texture(const pelko::CachePixels& px) override {
-        return std::make_shared<FakeTexture>(px.width, px.height);
+        if (it == decodable.end() || !engine::files().exists(p)) return {};
+        return engine::Image::create(it->second.first, it->second.second);
     }
 };
 
