@@ -24,7 +24,19 @@ int64_t stored_count(const engine::Variant& v) {
 double safe_seconds(double s) { return std::isnan(s) || s < 0.0 ? 0.0 : s; }
 }  // namespace
 
-DayCycleManager::DayCycleManager(DayCycleSettings s) : settings(s) {}
+DayCycleManager::DayCycleManager(DayCycleSettings s) : engine::Node(SERVICE_NAME), settings(s) {}
+
+bool DayCycleManager::set_value(const std::string& key, const engine::Variant& value) {
+    if (key == "day_length_seconds" && value.is_number()) {
+        settings.day_length_seconds = std::max(real_number(value, DEFAULT_DAY_LENGTH_SECONDS), 1.0);
+        return true;
+    }
+    if (key == "autosave_interval_seconds" && value.is_number()) {
+        settings.autosave_interval_seconds = real_number(value, 2.0);
+        return true;
+    }
+    return engine::Node::set_value(key, value);
+}
 
 std::string DayCycleManager::phase_for(double t, double length) {
     if (t >= length) return PHASE_NIGHT;

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/object.h"
 #include "engine/core/signal.h"
 #include "engine/core/variant.h"
+#include "engine/scene/node.h"
 
 namespace pelko {
 
@@ -21,7 +21,8 @@ struct DayCycleSettings {
     double autosave_interval_seconds = 2.0;
 };
 
-class DayCycleManager : public engine::Object {
+/// The service node "DayCycleManager" under the tree's root; loads its state when it starts.
+class DayCycleManager : public engine::Node {
 public:
     static constexpr const char* PHASE_MORNING = "morning";
     static constexpr const char* PHASE_DAY = "day";
@@ -32,7 +33,13 @@ public:
     /// Shortest autosave interval (world seconds).
     static constexpr double MIN_AUTOSAVE_INTERVAL_SECONDS = 0.25;
 
+    /// The service's name under the root.
+    static constexpr const char* SERVICE_NAME = "DayCycleManager";
+
     explicit DayCycleManager(DayCycleSettings settings = {});
+
+    /// Scene values: "day_length_seconds" and "autosave_interval_seconds" (reals).
+    bool set_value(const std::string& key, const engine::Variant& value) override;
 
     DayCycleSettings settings;
 
@@ -88,6 +95,9 @@ public:
     engine::Signal<int64_t> daily_resources_reset;
     /// The trimmed resource id, after a daily transaction was saved.
     engine::Signal<std::string> daily_resource_consumed;
+
+protected:
+    void _ready() override { load_state(); }
 
 private:
     void change_phase(const std::string& phase);

@@ -1,5 +1,6 @@
 // The world clock: phases under a stepped feed, signal order, loads, daily limits.
 #include "engine/io/faulty_file_system.h"
+#include "engine/scene/scene_tree.h"
 #include "game/core/day_cycle_manager.h"
 #include "save_fixture.h"
 
@@ -196,4 +197,17 @@ TEST_F(DayCycle, DebugDayLength) {
     EXPECT_EQ(events.front(), "phase night");
     clock.set_day_length_for_debug(std::nan(""));
     EXPECT_DOUBLE_EQ(clock.settings.day_length_seconds, 1.0);
+}
+
+TEST_F(DayCycle, RunsAsTheServiceNodeUnderTheRoot) {
+    engine::SceneTree tree;
+    auto* clock = static_cast<DayCycleManager*>(tree.get_root()->add_child(std::make_unique<DayCycleManager>()));
+    ASSERT_TRUE(clock);
+    EXPECT_EQ(tree.service<DayCycleManager>("DayCycleManager"), clock);
+    EXPECT_TRUE(clock->is_loaded()) << "the service loads its state when it starts";
+    EXPECT_TRUE(present("savegame.json"));
+    EXPECT_TRUE(clock->set_value("day_length_seconds", Variant(10.0)));
+    EXPECT_FALSE(clock->set_value("no_such_value", Variant(1)));
+    clock->advance_worldmap_time(10.0);
+    EXPECT_TRUE(clock->is_night());
 }
