@@ -34,18 +34,24 @@ Dictionary realistic_save() {
     Dictionary& drawings = d["coloring_collection"].dictionary_mut()["drawings"].dictionary_mut();
     for (int i = 0; i < 40; ++i) {
         std::string id = "animaux:animal_" + std::to_string(i);
-        drawings.set(id, Dictionary{{"choice_id", id},
-                                    {"category", "animaux"},
-                                    {"item_id", "animal_" + std::to_string(i)},
-                                    {"template_path", "assets/coloriages/animaux/a" + std::to_string(i) + ".png"},
-                                    {"thumbnail_path", "user://pelko_drawing_thumbnails/a" + std::to_string(i) + ".png"},
-                                    {"drawing_path", "user://pelko_drawings/a" + std::to_string(i) + ".png"},
-                                    {"updated_at_unix", 1767225600.25 + i}});
+        drawings.set(
+            id, Dictionary{
+                    {"choice_id", id},
+                    {"category", "animaux"},
+                    {"item_id", "animal_" + std::to_string(i)},
+                    {"template_path", "assets/coloriages/animaux/a" + std::to_string(i) + ".png"},
+                    {"thumbnail_path",
+                     "user://pelko_drawing_thumbnails/a" + std::to_string(i) + ".png"},
+                    {"drawing_path", "user://pelko_drawings/a" + std::to_string(i) + ".png"},
+                    {"updated_at_unix", 1767225600.25 + i}});
     }
     Dictionary& scores = d["minigame_scores"].dictionary_mut();
     for (const char* g : {"aquarium", "shadows", "counting", "maze", "puzzle"})
-        scores.set(g, Dictionary{{"points", whole(120)}, {"rounds", whole(60)}, {"fast_wins", whole(40)},
-                                 {"slow_wins", whole(20)}, {"updated_at_unix", whole(1767225600)}});
+        scores.set(g, Dictionary{{"points", whole(120)},
+                                 {"rounds", whole(60)},
+                                 {"fast_wins", whole(40)},
+                                 {"slow_wins", whole(20)},
+                                 {"updated_at_unix", whole(1767225600)}});
     return d;
 }
 
@@ -54,13 +60,16 @@ struct Folder {
         const char* tmp = std::getenv("TMPDIR");
         std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/pelko-bench-XXXXXX";
         root = ::mkdtemp(tmpl.data()) ? tmpl : "/tmp";
-        fs = std::make_unique<engine::PosixFileSystem>(engine::FileRoots{root + "/res", root + "/user"});
+        fs = std::make_unique<engine::PosixFileSystem>(
+            engine::FileRoots{root + "/res", root + "/user"});
         engine::set_files(fs.get());
     }
     ~Folder() {
         engine::set_files(nullptr);
-        ::nftw(root.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); },
-               16, FTW_DEPTH | FTW_PHYS);
+        ::nftw(
+            root.c_str(),
+            [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 16,
+            FTW_DEPTH | FTW_PHYS);
     }
     std::string root;
     std::unique_ptr<engine::PosixFileSystem> fs;
@@ -86,7 +95,8 @@ void BM_InventoryTransaction(benchmark::State& state) {
     bool add = true;
     for (auto _ : state) {
         Dictionary one{{"ble", whole(1)}};
-        bool ok = add ? SaveGame::inventory_transaction({}, one) : SaveGame::inventory_transaction(one, {});
+        bool ok = add ? SaveGame::inventory_transaction({}, one)
+                      : SaveGame::inventory_transaction(one, {});
         if (!ok) state.SkipWithError("transaction failed");
         add = !add;
     }

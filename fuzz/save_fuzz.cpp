@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (!dir) dir = ::mkdtemp(tmpl2);
     if (!dir) return 1;
     std::string root = dir;
-    g_files = std::make_unique<engine::PosixFileSystem>(engine::FileRoots{root + "/res", root + "/user"});
+    g_files =
+        std::make_unique<engine::PosixFileSystem>(engine::FileRoots{root + "/res", root + "/user"});
     g_files->make_dirs(root + "/user");
     engine::set_files(g_files.get());
     return 0;

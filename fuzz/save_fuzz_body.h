@@ -30,7 +30,8 @@ inline void run_save_input(std::string_view bytes) {
 
     bool ok = SaveGame::inventory_transaction(Dictionary{{"wheat", 1}},
                                               Dictionary{{"bucket_water", 1}, {"fish", 2}});
-    ok = SaveGame::inventory_transaction({}, Dictionary{{"red_berry", 1}}, {}, "Yogurt Honey") || ok;
+    ok =
+        SaveGame::inventory_transaction({}, Dictionary{{"red_berry", 1}}, {}, "Yogurt Honey") || ok;
     if (ok && SaveGame::load_data().empty()) std::abort();  // a stored change must be readable
 
     SaveGame::get_inventory();

@@ -21,7 +21,9 @@ int64_t stored_count(const engine::Variant& v) {
 }
 
 /// A finite, non-negative number of seconds (NaN and negatives give 0).
-double safe_seconds(double s) { return std::isnan(s) || s < 0.0 ? 0.0 : s; }
+double safe_seconds(double s) {
+    return std::isnan(s) || s < 0.0 ? 0.0 : s;
+}
 }  // namespace
 
 DayCycleManager::DayCycleManager(DayCycleSettings s) : engine::Node(SERVICE_NAME), settings(s) {}
@@ -80,7 +82,9 @@ bool DayCycleManager::save_state() {
     return SaveGame::set_world_day(world_day_record());
 }
 
-void DayCycleManager::emit_time() { time_changed.emit(day_index_, elapsed_seconds_, phase_); }
+void DayCycleManager::emit_time() {
+    time_changed.emit(day_index_, elapsed_seconds_, phase_);
+}
 
 void DayCycleManager::change_phase(const std::string& phase) {
     if (phase == phase_) return;
@@ -100,7 +104,8 @@ void DayCycleManager::advance_worldmap_time(double delta) {
     change_phase(phase_for(elapsed_seconds_, settings.day_length_seconds));
     emit_time();
     autosave_timer_ += delta;
-    if (autosave_timer_ >= std::max(settings.autosave_interval_seconds, MIN_AUTOSAVE_INTERVAL_SECONDS))
+    if (autosave_timer_ >=
+        std::max(settings.autosave_interval_seconds, MIN_AUTOSAVE_INTERVAL_SECONDS))
         save_state();
 }
 
@@ -158,7 +163,8 @@ bool DayCycleManager::consume_daily_resource(std::string_view resource_id) {
     return inventory_transaction({}, {}, resource_id, 1);
 }
 
-bool DayCycleManager::consume_daily_resource_charge(std::string_view resource_id, int64_t max_count) {
+bool DayCycleManager::consume_daily_resource_charge(std::string_view resource_id,
+                                                    int64_t max_count) {
     return inventory_transaction({}, {}, resource_id, max_count);
 }
 
@@ -172,6 +178,8 @@ void DayCycleManager::set_day_length_for_debug(double seconds) {
     }
 }
 
-void DayCycleManager::reset_day_length() { set_day_length_for_debug(DEFAULT_DAY_LENGTH_SECONDS); }
+void DayCycleManager::reset_day_length() {
+    set_day_length_for_debug(DEFAULT_DAY_LENGTH_SECONDS);
+}
 
 }  // namespace pelko

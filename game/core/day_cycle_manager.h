@@ -23,7 +23,7 @@ struct DayCycleSettings {
 
 /// The service node "DayCycleManager" under the tree's root; loads its state when it starts.
 class DayCycleManager : public engine::Node {
-public:
+  public:
     static constexpr const char* PHASE_MORNING = "morning";
     static constexpr const char* PHASE_DAY = "day";
     static constexpr const char* PHASE_EVENING = "evening";
@@ -96,10 +96,10 @@ public:
     /// The trimmed resource id, after a daily transaction was saved.
     engine::Signal<std::string> daily_resource_consumed;
 
-protected:
+  protected:
     void _ready() override { load_state(); }
 
-private:
+  private:
     void change_phase(const std::string& phase);
     void emit_time();
     void ensure_loaded();

@@ -1,8 +1,8 @@
 #include "game/core/pelko_texture_cache.h"
 
 #include <cmath>
-#include <span>
 #include <list>
+#include <span>
 #include <unordered_map>
 
 #include "engine/core/strings.h"
@@ -48,7 +48,9 @@ bool file_exists(const std::string& path) {
     return answers[path] = backend().file_exists(path);
 }
 
-bool in_resource_folder(const std::string& path) { return engine::files().is_resource_path(path); }
+bool in_resource_folder(const std::string& path) {
+    return engine::files().is_resource_path(path);
+}
 
 void evict_first() {
     Stores& s = stores();
@@ -89,7 +91,9 @@ engine::ImageSize header_size(const std::string& path) {
     return engine::png_size_from_header(std::span<const uint8_t>(data, bytes->size()));
 }
 
-void record_size(const std::string& path, int w, int h) { stores().sizes[path] = {w, h}; }
+void record_size(const std::string& path, int w, int h) {
+    stores().sizes[path] = {w, h};
+}
 
 TextureRef load_full(const std::string& path) {
     TextureBackend& b = backend();
@@ -135,7 +139,8 @@ void downscale(engine::Image& p, int side) {
 
 TextureRef load_scaled(const std::string& path, int side) {
     const std::string file = engine::path_file_name(path);
-    const std::string miniature = std::string(PelkoTextureCache::ANIMAL_MINIATURE_PATH_PREFIX) + file;
+    const std::string miniature =
+        std::string(PelkoTextureCache::ANIMAL_MINIATURE_PATH_PREFIX) + file;
     std::string source = path;
     if (side <= PelkoTextureCache::ANIMAL_MINIATURE_MAX_SIDE &&
         engine::starts_with(path, PelkoTextureCache::ANIMAL_COLORING_PATH_PREFIX) &&
@@ -192,7 +197,8 @@ TextureRef PelkoTextureCache::texture(std::string_view raw_path, int cache_limit
     return t;
 }
 
-engine::ImageSize PelkoTextureCache::source_size(std::string_view raw_path, bool allow_texture_load) {
+engine::ImageSize PelkoTextureCache::source_size(std::string_view raw_path,
+                                                 bool allow_texture_load) {
     const std::string path = clean_path(raw_path);
     if (path.empty()) return {};
     Stores& s = stores();
@@ -231,9 +237,13 @@ void PelkoTextureCache::clear() {
     s.backend = b;
 }
 
-void PelkoTextureCache::set_backend(TextureBackend* b) { stores().backend = b; }
+void PelkoTextureCache::set_backend(TextureBackend* b) {
+    stores().backend = b;
+}
 
-int PelkoTextureCache::cached_count() { return int(stores().textures.size()); }
+int PelkoTextureCache::cached_count() {
+    return int(stores().textures.size());
+}
 
 bool PelkoTextureCache::is_cached(std::string_view key) {
     return stores().textures.count(std::string(key)) > 0;

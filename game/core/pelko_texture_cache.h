@@ -12,7 +12,7 @@
 namespace pelko {
 
 class PelkoTextureCache {
-public:
+  public:
     PelkoTextureCache() = delete;
 
     /// Limit of a request that names none.
@@ -39,7 +39,8 @@ public:
     /// Empties every store.
     static void clear();
 
-    /// Replaces the picture layer (null restores the default one over files()). The caller keeps it alive.
+    /// Replaces the picture layer (null restores the default one over files()). The caller keeps it
+    /// alive.
     static void set_backend(TextureBackend* backend);
     /// Number of cached textures (failures included).
     static int cached_count();

@@ -17,7 +17,7 @@ engine::Image decode_through_files(std::string_view path) {
 }
 
 class FileTextureBackend : public TextureBackend {
-public:
+  public:
     bool resource_known(std::string_view path) override {
         auto& fs = engine::files();
         return fs.is_resource_path(path) && fs.exists(path) && !fs.is_dir(path);

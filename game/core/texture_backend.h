@@ -12,7 +12,7 @@ namespace pelko {
 using TextureRef = std::shared_ptr<engine::Texture>;
 
 class TextureBackend {
-public:
+  public:
     virtual ~TextureBackend() = default;
     /// True when the resource loader knows the path (a packaged resource).
     virtual bool resource_known(std::string_view path) = 0;

@@ -35,7 +35,9 @@ Shared& shared() {
     return s;
 }
 
-std::string lower_trim(std::string_view s) { return engine::to_lower(engine::trim(s)); }
+std::string lower_trim(std::string_view s) {
+    return engine::to_lower(engine::trim(s));
+}
 
 bool asset_exists(std::string_view raw) {
     std::string path = engine::replace_all(engine::trim(raw), "\\", "/");
@@ -319,6 +321,8 @@ void AnimalGameplayDatabase::trim_texture_cache(int cache_limit) {
     }
 }
 
-void AnimalGameplayDatabase::reset_process_cache() { shared() = Shared{}; }
+void AnimalGameplayDatabase::reset_process_cache() {
+    shared() = Shared{};
+}
 
 }  // namespace pelko

@@ -23,7 +23,7 @@ struct QuestRecord {
 };
 
 class QuestDatabase {
-public:
+  public:
     /// The quest file in the resource folder.
     static constexpr const char* FISHERMAN_QUESTS_PATH =
         "data/quests/fisherman_encyclopedia_quests.json";
@@ -33,7 +33,7 @@ public:
     /// Copies of the records of a giver (trimmed, case counts), in file order.
     std::vector<QuestRecord> get_quests_for_giver(std::string_view giver_id);
 
-private:
+  private:
     void ensure_loaded();
     bool loaded_ = false;
     std::vector<QuestRecord> records_;

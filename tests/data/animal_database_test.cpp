@@ -21,7 +21,9 @@ struct Animals : ::testing::Test {
         PelkoTextureCache::clear();
         PelkoTextureCache::set_backend(nullptr);
     }
-    void data(const std::string& json) { files.put(files.res(AnimalGameplayDatabase::DATA_PATH), json); }
+    void data(const std::string& json) {
+        files.put(files.res(AnimalGameplayDatabase::DATA_PATH), json);
+    }
     void picture(const std::string& path, int w, int h) {
         files.put(files.res(path), pelko_test::png_header(uint32_t(w), uint32_t(h)));
         backend.resources[path] = {w, h};
@@ -38,7 +40,8 @@ TEST_F(Animals, BrokenFilesGiveAnEmptyDatabaseForTheRun) {
         const char* warning;
     } cases[] = {
         {nullptr, "Base animaux introuvable: data/animals/animal_gameplay_data.json"},
-        {"[1]", "Base animaux invalide, objet JSON attendu: data/animals/animal_gameplay_data.json"},
+        {"[1]",
+         "Base animaux invalide, objet JSON attendu: data/animals/animal_gameplay_data.json"},
         {"{broken", "Base animaux invalide, objet JSON attendu: "},
         {R"({"animals":{}})", "Base animaux invalide, cle 'animals' doit etre un tableau."},
         {R"({"other":1})", nullptr},
@@ -104,7 +107,8 @@ TEST_F(Animals, RecordsAreNormalised) {
 
     EXPECT_TRUE(log.contains("Image animal ignoree car ce n'est pas un PNG: a/b.jpg"));
     EXPECT_TRUE(log.contains("Image de coloriage refusee pour mini-jeu vivant: a/Coloriage/h.png"));
-    EXPECT_TRUE(log.contains("Image de coloriage refusee pour mini-jeu vivant: a/fish_transparent.PNG"));
+    EXPECT_TRUE(
+        log.contains("Image de coloriage refusee pour mini-jeu vivant: a/fish_transparent.PNG"));
     EXPECT_TRUE(log.contains("Asset animal introuvable: a/missing.png"));
     EXPECT_TRUE(log.contains("Entree animal invalide ignoree: id/group manquant."));
     EXPECT_TRUE(log.contains("Entree animal ignoree: objet attendu."));
@@ -131,9 +135,11 @@ TEST_F(Animals, QueriesAndCopies) {
         for (const auto& r : a) out.push_back(r.dictionary().get("id").as_string());
         return out;
     };
-    EXPECT_EQ(ids(db.get_animals_by_group(" AQUATIC ")), (std::vector<std::string>{"dauphin", "poisson_clown"}));
+    EXPECT_EQ(ids(db.get_animals_by_group(" AQUATIC ")),
+              (std::vector<std::string>{"dauphin", "poisson_clown"}));
     EXPECT_EQ(ids(db.get_animals_by_group("aquatic")), ids(db.get_animals_by_group(" AQUATIC ")));
-    EXPECT_EQ(ids(db.get_animals_by_biome("MER")), (std::vector<std::string>{"dauphin", "poisson_clown"}));
+    EXPECT_EQ(ids(db.get_animals_by_biome("MER")),
+              (std::vector<std::string>{"dauphin", "poisson_clown"}));
     EXPECT_EQ(db.get_animal(" renard ").get("id").as_string(), "renard");
     EXPECT_TRUE(db.get_animal("Renard").empty());
     EXPECT_TRUE(db.get_animal("").empty());
@@ -165,7 +171,8 @@ TEST_F(Animals, PicturesThroughTheirOwnList) {
     EXPECT_EQ(db.texture_for(gone), nullptr);
     EXPECT_EQ(db.texture_for(gone), nullptr);
     size_t warnings = 0;
-    for (const auto& l : log.lines()) warnings += l.text == "Asset animal introuvable: assets/animaux/gone.png";
+    for (const auto& l : log.lines())
+        warnings += l.text == "Asset animal introuvable: assets/animaux/gone.png";
     EXPECT_EQ(warnings, 2u) << "once for the scaled key, once for the full-size retry; then cached";
 
     PelkoTextureCache::clear();
@@ -174,5 +181,6 @@ TEST_F(Animals, PicturesThroughTheirOwnList) {
     EXPECT_EQ(backend.resource_probes, before) << "served from the database's own list";
     AnimalGameplayDatabase::trim_texture_cache(0);
     db.texture_for(loup, 512);
-    EXPECT_GT(backend.resource_probes, before) << "after trimming, the texture cache is asked again";
+    EXPECT_GT(backend.resource_probes, before)
+        << "after trimming, the texture cache is asked again";
 }

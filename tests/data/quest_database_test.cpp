@@ -23,9 +23,11 @@ TEST_F(Quests, MissingFileWarnsOnceAndGivesNothing) {
     quest_file(R"([{"id":"q","giver_id":"fisherman","animal_id":"a","reward_type":"r"}])");
     EXPECT_TRUE(db.get_quests_for_giver("fisherman").empty()) << "one load per instance";
     EXPECT_EQ(log.count(LogLevel::Warning), 1u);
-    EXPECT_TRUE(log.contains(LogLevel::Warning, "QuestDatabase: fichier introuvable: "
-                                                "data/quests/fisherman_encyclopedia_quests.json"));
-    EXPECT_EQ(QuestDatabase().get_quests_for_giver("fisherman").size(), 1u) << "a new instance reads";
+    EXPECT_TRUE(log.contains(LogLevel::Warning,
+                             "QuestDatabase: fichier introuvable: "
+                             "data/quests/fisherman_encyclopedia_quests.json"));
+    EXPECT_EQ(QuestDatabase().get_quests_for_giver("fisherman").size(), 1u)
+        << "a new instance reads";
 }
 
 TEST_F(Quests, FileThatIsNotAnArray) {

@@ -68,12 +68,15 @@ TEST_F(TextureCache, KeysPerSideAndForget) {
 TEST_F(TextureCache, ScalingNeverEnlarges) {
     struct Case {
         int w, h, side, out_w, out_h;
-    } cases[] = {{200, 100, 384, 200, 100}, {1000, 10, 384, 384, 4}, {900, 2, 100, 100, 1},
-                 {10, 1000, 384, 4, 384},   {385, 385, 384, 384, 384}};
+    } cases[] = {{200, 100, 384, 200, 100},
+                 {1000, 10, 384, 384, 4},
+                 {900, 2, 100, 100, 1},
+                 {10, 1000, 384, 4, 384},
+                 {385, 385, 384, 384, 384}};
     int n = 0;
     for (const auto& c : cases) {
-        auto t = PelkoTextureCache::texture(user_picture("s" + std::to_string(n++) + ".png", c.w, c.h),
-                                            160, c.side);
+        auto t = PelkoTextureCache::texture(
+            user_picture("s" + std::to_string(n++) + ".png", c.w, c.h), 160, c.side);
         ASSERT_TRUE(t);
         EXPECT_EQ(t->width(), c.out_w);
         EXPECT_EQ(t->height(), c.out_h);
@@ -82,7 +85,8 @@ TEST_F(TextureCache, ScalingNeverEnlarges) {
 
 TEST_F(TextureCache, EveryRequestBoundsTheSharedList) {
     std::vector<std::string> paths;
-    for (int i = 0; i < 20; ++i) paths.push_back(user_picture("p" + std::to_string(i) + ".png", 8, 8));
+    for (int i = 0; i < 20; ++i)
+        paths.push_back(user_picture("p" + std::to_string(i) + ".png", 8, 8));
     for (const auto& p : paths) PelkoTextureCache::texture(p);
     EXPECT_EQ(PelkoTextureCache::cached_count(), 20);
     PelkoTextureCache::texture(paths[0], 4);  // hit; acts as 16
@@ -93,7 +97,8 @@ TEST_F(TextureCache, EveryRequestBoundsTheSharedList) {
     EXPECT_EQ(PelkoTextureCache::cached_count(), 4);
     PelkoTextureCache::trim(-1);
     EXPECT_EQ(PelkoTextureCache::cached_count(), 0);
-    EXPECT_EQ(PelkoTextureCache::source_size(paths[0], false), (engine::ImageSize{8, 8})) << "sizes stay";
+    EXPECT_EQ(PelkoTextureCache::source_size(paths[0], false), (engine::ImageSize{8, 8}))
+        << "sizes stay";
 }
 
 TEST_F(TextureCache, MiniaturesReplaceSmallAnimalPictures) {

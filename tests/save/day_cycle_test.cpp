@@ -16,16 +16,19 @@ struct DayCycle : pelko_test::SaveTest {
         clock.phase_changed.connect([this](std::string p) { events.push_back("phase " + p); });
         clock.night_started.connect([this](int64_t d) {
             // The save comes right after this signal: the file still holds the evening.
-            events.push_back("night " + std::to_string(d) + " stored=" +
-                             stored_day().get("phase").as_string());
+            events.push_back("night " + std::to_string(d) +
+                             " stored=" + stored_day().get("phase").as_string());
         });
-        clock.day_started.connect([this](int64_t d) { events.push_back("day " + std::to_string(d)); });
+        clock.day_started.connect(
+            [this](int64_t d) { events.push_back("day " + std::to_string(d)); });
         clock.daily_resources_reset.connect(
             [this](int64_t d) { events.push_back("reset " + std::to_string(d)); });
         clock.daily_resource_consumed.connect(
             [this](std::string id) { events.push_back("consumed " + id); });
     }
-    Dictionary stored_day() { return parse_dict(bytes("savegame.json")).get("world_day").dictionary(); }
+    Dictionary stored_day() {
+        return parse_dict(bytes("savegame.json")).get("world_day").dictionary();
+    }
     void stored_world_day(const std::string& json) {
         Dictionary d = SaveGame::default_data();
         d.set("world_day", parse_dict(json));
@@ -42,8 +45,8 @@ TEST_F(DayCycle, PhasesFollowTheFedTime) {
     struct Step {
         double feed;
         const char* phase;
-    } steps[] = {{239.9, "morning"}, {0.1, "day"},  {599.9, "day"}, {0.1, "evening"},
-                 {359.9, "evening"}, {0.1, "night"}, {50, "night"}, {-5, "night"}};
+    } steps[] = {{239.9, "morning"}, {0.1, "day"},   {599.9, "day"}, {0.1, "evening"},
+                 {359.9, "evening"}, {0.1, "night"}, {50, "night"},  {-5, "night"}};
     for (const auto& s : steps) {
         clock.advance_worldmap_time(s.feed);
         EXPECT_EQ(clock.get_phase(), s.phase) << clock.get_elapsed_seconds();
@@ -70,7 +73,8 @@ TEST_F(DayCycle, NightfallOrderAndNothingAfter) {
     EXPECT_EQ(bytes("savegame.json"), before);
 
     clock.start_new_day_after_sleep();
-    EXPECT_EQ(events, (std::vector<std::string>{"phase morning", "day 2", "reset 2", "time 2 0 morning"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"phase morning", "day 2", "reset 2", "time 2 0 morning"}));
     EXPECT_EQ(stored_day().get("day_index").as_int(), 2);
     EXPECT_EQ(stored_day().get("phase").as_string(), "morning");
 }
@@ -171,13 +175,15 @@ TEST_F(DayCycle, FailedDailyWriteChangesNothing) {
 }
 
 TEST_F(DayCycle, StoredCountersAreReadSafely) {
-    stored_world_day(R"({"daily_resources":{"a":true,"b":2.7,"c":"3","d":-4,"e":false,"f":1e300}})");
+    stored_world_day(
+        R"({"daily_resources":{"a":true,"b":2.7,"c":"3","d":-4,"e":false,"f":1e300}})");
     DayCycleManager clock;
     clock.load_state();
     struct Case {
         const char* id;
         int64_t count;
-    } cases[] = {{"a", 1}, {"b", 2}, {"c", 0}, {"d", 0}, {"e", 0}, {"f", INT64_MAX}, {" a ", 1}, {"", 0}};
+    } cases[] = {{"a", 1}, {"b", 2},         {"c", 0},   {"d", 0},
+                 {"e", 0}, {"f", INT64_MAX}, {" a ", 1}, {"", 0}};
     for (const auto& c : cases) EXPECT_EQ(clock.get_daily_resource_count(c.id), c.count) << c.id;
     EXPECT_TRUE(clock.consume_daily_resource_charge("a", 3));
     EXPECT_EQ(clock.get_daily_resource_count("a"), 2) << "a stored true becomes 2";
@@ -201,7 +207,8 @@ TEST_F(DayCycle, DebugDayLength) {
 
 TEST_F(DayCycle, RunsAsTheServiceNodeUnderTheRoot) {
     engine::SceneTree tree;
-    auto* clock = static_cast<DayCycleManager*>(tree.get_root()->add_child(std::make_unique<DayCycleManager>()));
+    auto* clock = static_cast<DayCycleManager*>(
+        tree.get_root()->add_child(std::make_unique<DayCycleManager>()));
     ASSERT_TRUE(clock);
     EXPECT_EQ(tree.service<DayCycleManager>("DayCycleManager"), clock);
     EXPECT_TRUE(clock->is_loaded()) << "the service loads its state when it starts";

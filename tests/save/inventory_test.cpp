@@ -24,13 +24,20 @@ TEST_F(Inventory, GameplayItemIds) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"  wheat ", "ble"},   {"fish", "poisson"},        {"poisson", "poisson"},
-        {"eau", "bucket_water"}, {"fleure", "fleur_bleue"}, {"acorn", "gland"},
-        {"Ble", "Ble"},         {"", ""},                   {"   ", ""},
+        {"  wheat ", "ble"},
+        {"fish", "poisson"},
+        {"poisson", "poisson"},
+        {"eau", "bucket_water"},
+        {"fleure", "fleur_bleue"},
+        {"acorn", "gland"},
+        {"Ble", "Ble"},
+        {"", ""},
+        {"   ", ""},
         {"poisson_clown", "poisson"},  // group "Aquatic"
         {"dauphin", "poisson"},        // one of its groups is " AQUATIC "
         {"Dauphin", "Dauphin"},        // animal ids keep their case
-        {"renard", "renard"},          {"lance_pierre", "lance_pierre"},
+        {"renard", "renard"},
+        {"lance_pierre", "lance_pierre"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SaveGame::gameplay_item_id(c.in), c.out) << c.in;
@@ -130,12 +137,18 @@ TEST_F(Inventory, TransactionsAreAllOrNothing) {
 
 TEST_F(Inventory, TransactionCarriesWorldDayAndRecipe) {
     with_inventory(R"({"ble":1})");
-    Dictionary day{{"day_index", 4}, {"elapsed_seconds", 10.0}, {"phase", "day"},
+    Dictionary day{{"day_index", 4},
+                   {"elapsed_seconds", 10.0},
+                   {"phase", "day"},
                    {"daily_resources", Dictionary{{"well_water", 2}}}};
     EXPECT_TRUE(SaveGame::inventory_transaction({}, {}, day, " YogurtHoney "));
     Dictionary stored = parse_dict(bytes("savegame.json"));
     EXPECT_EQ(stored.get("world_day").dictionary(), day);
-    EXPECT_TRUE(stored.get("cooking_recipes").dictionary().get("unlocked").dictionary().has("yogurt_honey"));
+    EXPECT_TRUE(stored.get("cooking_recipes")
+                    .dictionary()
+                    .get("unlocked")
+                    .dictionary()
+                    .has("yogurt_honey"));
     EXPECT_EQ(stored.get("inventory").dictionary(), (Dictionary{{"ble", 1}}));
 
     // A failed write leaves the file as it was and says so.

@@ -38,16 +38,19 @@ TEST_F(Sections, AnimalCollectionMergesBothLookups) {
     EXPECT_TRUE(SaveGame::is_animal_encountered("chat"));
     EXPECT_TRUE(SaveGame::is_animal_discovered("lapin"));
     EXPECT_FALSE(SaveGame::is_animal_encountered("Chat"));
-    EXPECT_EQ(SaveGame::get_encountered_animals(), (std::vector<std::string>{"chat", "lapin", "renard"}));
+    EXPECT_EQ(SaveGame::get_encountered_animals(),
+              (std::vector<std::string>{"chat", "lapin", "renard"}));
 }
 
 TEST_F(Sections, FailedWritesAreNotReportedAsSuccess) {
-    main_file(R"({"aquarium_stats":{"total_captures":3,"kraken_next_capture_at":9,"kraken_encounters":1}})");
+    main_file(
+        R"({"aquarium_stats":{"total_captures":3,"kraken_next_capture_at":9,"kraken_encounters":1}})");
     const std::string before = bytes("savegame.json");
     {
         FailingWrites failing(files.fs());
         bool saved = true;
-        EXPECT_FALSE(SaveGame::encounter_animal("hibou", &saved)) << "a meeting that was not stored";
+        EXPECT_FALSE(SaveGame::encounter_animal("hibou", &saved))
+            << "a meeting that was not stored";
         EXPECT_FALSE(saved);
         EXPECT_TRUE(SaveGame::set_aquarium_kraken_next_capture(20, 1).empty());
         EXPECT_TRUE(SaveGame::add_minigame_score("maze", 3).empty());
@@ -70,7 +73,8 @@ TEST_F(Sections, AquariumCaptureAndStats) {
     main_file(R"({"caught_animals":{"a":2,"b":3.9},"inventory":{"fish":2}})");
     // Stats rebuilt from the captures on the first load, and written.
     EXPECT_EQ(SaveGame::get_aquarium_stats(),
-              (Dictionary{{"total_captures", 5}, {"kraken_next_capture_at", 0}, {"kraken_encounters", 0}}));
+              (Dictionary{
+                  {"total_captures", 5}, {"kraken_next_capture_at", 0}, {"kraken_encounters", 0}}));
     EXPECT_EQ(stored_section("aquarium_stats").get("total_captures").as_int(), 5);
 
     Dictionary r = SaveGame::record_aquarium_capture("poisson_clown", false);
@@ -85,9 +89,12 @@ TEST_F(Sections, AquariumCaptureAndStats) {
     EXPECT_EQ(SaveGame::get_aquarium_total_captures(), 7);
     EXPECT_FALSE(SaveGame::record_aquarium_capture(" ").get("success").as_bool());
 
-    EXPECT_EQ(SaveGame::set_aquarium_kraken_next_capture(-4).get("kraken_next_capture_at").as_int(), 0);
-    EXPECT_EQ(SaveGame::set_aquarium_kraken_next_capture(12, -3).get("kraken_encounters").as_int(), 0);
-    EXPECT_EQ(SaveGame::set_aquarium_kraken_next_capture(12, 2).get("kraken_encounters").as_int(), 2);
+    EXPECT_EQ(SaveGame::set_aquarium_kraken_next_capture(-4).get("kraken_next_capture_at").as_int(),
+              0);
+    EXPECT_EQ(SaveGame::set_aquarium_kraken_next_capture(12, -3).get("kraken_encounters").as_int(),
+              0);
+    EXPECT_EQ(SaveGame::set_aquarium_kraken_next_capture(12, 2).get("kraken_encounters").as_int(),
+              2);
     EXPECT_EQ(stored_section("aquarium_stats").get("kraken_next_capture_at").as_int(), 12);
 }
 
@@ -118,8 +125,8 @@ TEST_F(Sections, ColoringRecordsMoveToTheirKeys) {
     engine::ManualClock clock(1'800'000'000.5);
     engine::ScopedClock scoped(clock);
     EXPECT_FALSE(SaveGame::record_coloring_drawing(Dictionary{{"category", "x"}}));
-    EXPECT_TRUE(SaveGame::record_coloring_drawing(
-        Dictionary{{"choice_id", " animaux:chat "}, {"template_path", " t1 "}, {"drawing_path", "d"}}));
+    EXPECT_TRUE(SaveGame::record_coloring_drawing(Dictionary{
+        {"choice_id", " animaux:chat "}, {"template_path", " t1 "}, {"drawing_path", "d"}}));
     Dictionary rec = SaveGame::get_coloring_drawings().get("animaux:chat").dictionary();
     EXPECT_EQ(rec.get("choice_id").as_string(), "animaux:chat");
     EXPECT_EQ(rec.get("template_path").as_string(), "t1");
@@ -147,8 +154,10 @@ TEST_F(Sections, RecipesAndPages) {
     EXPECT_FALSE(SaveGame::unlock_encyclopedia_text_page("dauphin"));
     EXPECT_FALSE(SaveGame::unlock_encyclopedia_page("  "));
     EXPECT_TRUE(SaveGame::has_encyclopedia_page(" dauphin"));
-    EXPECT_EQ(SaveGame::has_encyclopedia_page("dauphin"), SaveGame::has_encyclopedia_text_page("dauphin"));
-    EXPECT_EQ(SaveGame::get_unlocked_encyclopedia_text_pages(), (std::vector<std::string>{"dauphin"}));
+    EXPECT_EQ(SaveGame::has_encyclopedia_page("dauphin"),
+              SaveGame::has_encyclopedia_text_page("dauphin"));
+    EXPECT_EQ(SaveGame::get_unlocked_encyclopedia_text_pages(),
+              (std::vector<std::string>{"dauphin"}));
 }
 
 TEST_F(Sections, MinigameScores) {
@@ -171,7 +180,8 @@ TEST_F(Sections, MinigameScores) {
     EXPECT_EQ(stored.size(), 5u);
 
     // A hand-edited section: wrong types, negative counts, a camel-case id.
-    main_file(R"({"minigame_scores":{"CountingGame":{"points":-3.7,"rounds":-2,"extra":1},"bad":7}})");
+    main_file(
+        R"({"minigame_scores":{"CountingGame":{"points":-3.7,"rounds":-2,"extra":1},"bad":7}})");
     Dictionary scores = SaveGame::load_or_default().get("minigame_scores").dictionary();
     EXPECT_EQ(scores.keys(), (std::vector<std::string>{"counting_game"}));
     Dictionary rec = scores.get("counting_game").dictionary();
@@ -188,7 +198,8 @@ TEST_F(Sections, WorldDayAndPlayer) {
     EXPECT_EQ(day.get("day_index").as_int(), 1);
     EXPECT_EQ(day.get("phase").as_string(), "morning");
 
-    main_file(R"({"world_day":{"day_index":-5,"elapsed_seconds":-1e300,"phase":"  ","daily_resources":[1]},"keep":1})");
+    main_file(
+        R"({"world_day":{"day_index":-5,"elapsed_seconds":-1e300,"phase":"  ","daily_resources":[1]},"keep":1})");
     day = SaveGame::get_world_day();
     EXPECT_EQ(day.get("day_index").as_int(), 1);
     EXPECT_EQ(day.get("elapsed_seconds").as_real(), 0.0);

@@ -10,7 +10,7 @@
 namespace pelko_test {
 
 class FakeTextureBackend : public pelko::TextureBackend {
-public:
+  public:
     /// Pictures the resource loader knows, by path.
     std::map<std::string, std::pair<int, int>> resources;
     /// Files the decoder can read, by path (they must also exist through engine::files()).
