@@ -5,7 +5,7 @@ namespace engine {
 namespace {
 
 class FaultyWriter : public FileWriter {
-public:
+  public:
     FaultyWriter(FaultyFileSystem& owner, std::unique_ptr<FileWriter> inner, std::string path)
         : owner_(owner), inner_(std::move(inner)), path_(std::move(path)) {}
     bool write(std::string_view bytes) override {
@@ -30,7 +30,7 @@ public:
         return inner_->close() && !failed_;
     }
 
-private:
+  private:
     FaultyFileSystem& owner_;
     std::unique_ptr<FileWriter> inner_;
     std::string path_;
@@ -39,11 +39,17 @@ private:
 
 }  // namespace
 
-void FaultyFileSystem::fail(FaultRule rule) { rules_.push_back({std::move(rule), 0}); }
+void FaultyFileSystem::fail(FaultRule rule) {
+    rules_.push_back({std::move(rule), 0});
+}
 
-void FaultyFileSystem::clear_faults() { rules_.clear(); }
+void FaultyFileSystem::clear_faults() {
+    rules_.clear();
+}
 
-int FaultyFileSystem::calls(FileOp op) const { return counts_[int(op)]; }
+int FaultyFileSystem::calls(FileOp op) const {
+    return counts_[int(op)];
+}
 
 bool FaultyFileSystem::should_fail(FileOp op, std::string_view path, std::string_view other) {
     ++counts_[int(op)];

@@ -21,7 +21,7 @@ struct FaultRule {
 };
 
 class FaultyFileSystem : public FileSystem {
-public:
+  public:
     /// `inner` must outlive this object.
     explicit FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
 
@@ -45,14 +45,12 @@ public:
     bool rename(std::string_view from, std::string_view to) override;
     bool remove(std::string_view path) override;
     bool make_dirs(std::string_view path) override { return inner_.make_dirs(path); }
-    std::vector<DirEntry> list_dir(std::string_view path) override {
-        return inner_.list_dir(path);
-    }
+    std::vector<DirEntry> list_dir(std::string_view path) override { return inner_.list_dir(path); }
 
     /// True when this call must fail; counts the call. Used by the writers too.
     bool should_fail(FileOp op, std::string_view path, std::string_view other = {});
 
-private:
+  private:
     struct Armed {
         FaultRule rule;
         int seen = 0;

@@ -61,10 +61,16 @@ FileSystem& files() {
     return system_files;
 }
 
-void set_files(FileSystem* fs) { g_override = fs; }
+void set_files(FileSystem* fs) {
+    g_override = fs;
+}
 
-ScopedFileSystem::ScopedFileSystem(FileSystem& fs) : previous_(g_override) { g_override = &fs; }
-ScopedFileSystem::~ScopedFileSystem() { g_override = previous_; }
+ScopedFileSystem::ScopedFileSystem(FileSystem& fs) : previous_(g_override) {
+    g_override = &fs;
+}
+ScopedFileSystem::~ScopedFileSystem() {
+    g_override = previous_;
+}
 
 std::string path_join(std::string_view a, std::string_view b) {
     if (a.empty()) return std::string(b);

@@ -28,7 +28,7 @@ struct DirEntry {
 /// A file opened for writing (created or cut to zero length). Errors are sticky: once a call
 /// fails, `good()` stays false and later writes do nothing.
 class FileWriter {
-public:
+  public:
     virtual ~FileWriter() = default;
     /// Appends bytes; false on error.
     virtual bool write(std::string_view bytes) = 0;
@@ -44,7 +44,7 @@ public:
 };
 
 class FileSystem {
-public:
+  public:
     virtual ~FileSystem() = default;
 
     /// Native path of an address, or "" when it cannot be resolved (climbs out of its root).
@@ -89,13 +89,13 @@ void set_files(FileSystem* fs);
 
 /// Restores the previous file system when it goes out of scope (tests).
 class ScopedFileSystem {
-public:
+  public:
     explicit ScopedFileSystem(FileSystem& fs);
     ~ScopedFileSystem();
     ScopedFileSystem(const ScopedFileSystem&) = delete;
     ScopedFileSystem& operator=(const ScopedFileSystem&) = delete;
 
-private:
+  private:
     FileSystem* previous_;
 };
 

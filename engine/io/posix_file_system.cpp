@@ -52,7 +52,7 @@ void sync_dir(const std::string& native_dir) {
 }
 
 class PosixFileWriter : public FileWriter {
-public:
+  public:
     explicit PosixFileWriter(int fd) : fd_(fd) {}
     ~PosixFileWriter() override {
         if (fd_ >= 0) ::close(fd_);
@@ -78,7 +78,7 @@ public:
         return ok_;
     }
 
-private:
+  private:
     int fd_;
     bool ok_ = true;
 };

@@ -5,7 +5,7 @@
 namespace engine {
 
 class PosixFileSystem : public FileSystem {
-public:
+  public:
     explicit PosixFileSystem(FileRoots roots);
 
     const FileRoots& roots() const { return roots_; }
@@ -21,7 +21,7 @@ public:
     bool make_dirs(std::string_view path) override;
     std::vector<DirEntry> list_dir(std::string_view path) override;
 
-private:
+  private:
     /// Native path for writing; "" for resource addresses, which are read-only.
     std::string resolve_writable(std::string_view path) const;
 

@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <list>
+#include <span>
 #include <unordered_map>
 
 #include "engine/core/strings.h"
+#include "engine/image/image_codec.h"
 #include "engine/io/file_system.h"
 
 namespace pelko {
@@ -16,7 +18,7 @@ struct Stores {
     /// Least recently used first; holds each key of `textures` exactly once.
     std::list<std::string> order;
     std::unordered_map<std::string, std::list<std::string>::iterator> position;
-    std::unordered_map<std::string, PixelSize> sizes;
+    std::unordered_map<std::string, engine::ImageSize> sizes;
     std::unordered_map<std::string, bool> resource_answers;
     std::unordered_map<std::string, bool> file_answers;
     TextureBackend* backend = nullptr;
@@ -29,7 +31,7 @@ Stores& stores() {
 
 TextureBackend& backend() {
     Stores& s = stores();
-    return s.backend ? *s.backend : null_texture_backend();
+    return s.backend ? *s.backend : default_texture_backend();
 }
 
 bool resource_known(const std::string& path) {
@@ -46,7 +48,9 @@ bool file_exists(const std::string& path) {
     return answers[path] = backend().file_exists(path);
 }
 
-bool in_resource_folder(const std::string& path) { return engine::files().is_resource_path(path); }
+bool in_resource_folder(const std::string& path) {
+    return engine::files().is_resource_path(path);
+}
 
 void evict_first() {
     Stores& s = stores();
@@ -76,14 +80,20 @@ void touch(const std::string& key, int cache_limit) {
     while (s.order.size() > limit) evict_first();
 }
 
-PixelSize header_size(const std::string& path) {
+/// The size in a PNG's header; the engine checks the signature and the IHDR chunk, so a
+/// damaged header, or any other file named .png, gives 0 by 0 instead of two stray numbers.
+engine::ImageSize header_size(const std::string& path) {
     if (engine::to_lower(engine::path_extension(path)) != "png") return {};
     if (!file_exists(path)) return {};
     auto bytes = engine::files().read_prefix(path, 24);
-    return bytes ? png_header_size(*bytes) : PixelSize{};
+    if (!bytes) return {};
+    auto data = reinterpret_cast<const uint8_t*>(bytes->data());
+    return engine::png_size_from_header(std::span<const uint8_t>(data, bytes->size()));
 }
 
-void record_size(const std::string& path, int w, int h) { stores().sizes[path] = {w, h}; }
+void record_size(const std::string& path, int w, int h) {
+    stores().sizes[path] = {w, h};
+}
 
 TextureRef load_full(const std::string& path) {
     TextureBackend& b = backend();
@@ -95,39 +105,42 @@ TextureRef load_full(const std::string& path) {
     }
     if (in_resource_folder(path)) return nullptr;
     if (!file_exists(path)) return nullptr;
-    auto pixels = b.decode_file(path);
-    if (!pixels) return nullptr;
-    record_size(path, pixels->width, pixels->height);
-    return b.make_texture(*pixels);
+    engine::Image pixels = b.decode_file(path);
+    if (pixels.is_empty()) return nullptr;
+    record_size(path, pixels.width(), pixels.height());
+    return engine::Texture::create(std::move(pixels));
 }
 
-std::optional<CachePixels> pixels_for_scaling(const std::string& path) {
+engine::Image pixels_for_scaling(const std::string& path) {
     TextureBackend& b = backend();
     bool in_res = in_resource_folder(path);
     if (in_res && resource_known(path)) {
-        if (auto p = b.load_resource_pixels_uncached(path)) return p;
+        engine::Image p = b.load_resource_image_uncached(path);
+        if (!p.is_empty()) return p;
     }
     if (file_exists(path)) {
-        if (auto p = b.decode_file(path)) return p;
+        engine::Image p = b.decode_file(path);
+        if (!p.is_empty()) return p;
     }
-    if (in_res) return std::nullopt;
-    if (resource_known(path)) return b.load_resource_pixels_uncached(path);
-    return std::nullopt;
+    if (in_res) return {};
+    if (resource_known(path)) return b.load_resource_image_uncached(path);
+    return {};
 }
 
 /// Never enlarges; halves round up.
-CachePixels downscale(const CachePixels& p, int side) {
-    int longer = std::max(p.width, p.height);
-    if (longer <= 0 || longer <= side) return p;
+void downscale(engine::Image& p, int side) {
+    int longer = std::max(p.width(), p.height());
+    if (longer <= 0 || longer <= side) return;
     double ratio = double(side) / double(longer);
-    int w = std::max(1, int(std::floor(p.width * ratio + 0.5)));
-    int h = std::max(1, int(std::floor(p.height * ratio + 0.5)));
-    return backend().resize_bilinear(p, w, h);
+    int w = std::max(1, int(std::floor(p.width() * ratio + 0.5)));
+    int h = std::max(1, int(std::floor(p.height() * ratio + 0.5)));
+    p.resize(w, h, engine::Interpolation::Bilinear);
 }
 
 TextureRef load_scaled(const std::string& path, int side) {
     const std::string file = engine::path_file_name(path);
-    const std::string miniature = std::string(PelkoTextureCache::ANIMAL_MINIATURE_PATH_PREFIX) + file;
+    const std::string miniature =
+        std::string(PelkoTextureCache::ANIMAL_MINIATURE_PATH_PREFIX) + file;
     std::string source = path;
     if (side <= PelkoTextureCache::ANIMAL_MINIATURE_MAX_SIDE &&
         engine::starts_with(path, PelkoTextureCache::ANIMAL_COLORING_PATH_PREFIX) &&
@@ -137,8 +150,8 @@ TextureRef load_scaled(const std::string& path, int side) {
     }
     Stores& s = stores();
     if (source != path && !s.sizes.count(path)) {
-        PixelSize full = header_size(path);
-        if (!full.empty()) s.sizes[path] = full;
+        engine::ImageSize full = header_size(path);
+        if (!full.is_empty()) s.sizes[path] = full;
     }
     if (engine::starts_with(source, PelkoTextureCache::ANIMAL_MINIATURE_PATH_PREFIX) &&
         resource_known(source)) {
@@ -147,10 +160,11 @@ TextureRef load_scaled(const std::string& path, int side) {
             return t;
         }
     }
-    auto pixels = pixels_for_scaling(source);
-    if (!pixels) return nullptr;
-    record_size(source, pixels->width, pixels->height);
-    return backend().make_texture(downscale(*pixels, side));
+    engine::Image pixels = pixels_for_scaling(source);
+    if (pixels.is_empty()) return nullptr;
+    record_size(source, pixels.width(), pixels.height());
+    downscale(pixels, side);
+    return engine::Texture::create(std::move(pixels));
 }
 
 }  // namespace
@@ -183,17 +197,18 @@ TextureRef PelkoTextureCache::texture(std::string_view raw_path, int cache_limit
     return t;
 }
 
-PixelSize PelkoTextureCache::source_size(std::string_view raw_path, bool allow_texture_load) {
+engine::ImageSize PelkoTextureCache::source_size(std::string_view raw_path,
+                                                 bool allow_texture_load) {
     const std::string path = clean_path(raw_path);
     if (path.empty()) return {};
     Stores& s = stores();
     auto it = s.sizes.find(path);
     if (it != s.sizes.end()) return it->second;
-    PixelSize header = header_size(path);
-    if (!header.empty()) return s.sizes[path] = header;
+    engine::ImageSize header = header_size(path);
+    if (!header.is_empty()) return s.sizes[path] = header;
     if (!allow_texture_load) return {};
     TextureRef t = texture(path, DEFAULT_CACHE_LIMIT, 0);
-    if (!t) return s.sizes[path] = PixelSize{};
+    if (!t) return s.sizes[path] = engine::ImageSize{};
     return {t->width(), t->height()};
 }
 
@@ -222,9 +237,13 @@ void PelkoTextureCache::clear() {
     s.backend = b;
 }
 
-void PelkoTextureCache::set_backend(TextureBackend* b) { stores().backend = b; }
+void PelkoTextureCache::set_backend(TextureBackend* b) {
+    stores().backend = b;
+}
 
-int PelkoTextureCache::cached_count() { return int(stores().textures.size()); }
+int PelkoTextureCache::cached_count() {
+    return int(stores().textures.size());
+}
 
 bool PelkoTextureCache::is_cached(std::string_view key) {
     return stores().textures.count(std::string(key)) > 0;

@@ -6,12 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "engine/image/image_codec.h"
 #include "game/core/texture_backend.h"
 
 namespace pelko {
 
 class PelkoTextureCache {
-public:
+  public:
     PelkoTextureCache() = delete;
 
     /// Limit of a request that names none.
@@ -30,7 +31,7 @@ public:
     static TextureRef texture(std::string_view path, int cache_limit = DEFAULT_CACHE_LIMIT,
                               int max_side = 0);
     /// The picture file's full size in pixels, or 0 by 0.
-    static PixelSize source_size(std::string_view path, bool allow_texture_load = true);
+    static engine::ImageSize source_size(std::string_view path, bool allow_texture_load = true);
     /// Drops every cached texture of a path and its remembered size (not its existence answers).
     static void forget(std::string_view path);
     /// Evicts the least recently used textures down to `cache_limit` (0 or less: all).
@@ -38,7 +39,8 @@ public:
     /// Empties every store.
     static void clear();
 
-    /// Installs the picture layer (null restores the null backend). The caller keeps it alive.
+    /// Replaces the picture layer (null restores the default one over files()). The caller keeps it
+    /// alive.
     static void set_backend(TextureBackend* backend);
     /// Number of cached textures (failures included).
     static int cached_count();

@@ -18,7 +18,9 @@ bool PlayerInventory::remove_item(std::string_view raw_id, int64_t count) {
     return SaveGame::inventory_transaction(Dictionary{{id, whole(count)}}, {});
 }
 
-bool PlayerInventory::has_item(std::string_view id) { return get_count(id) > 0; }
+bool PlayerInventory::has_item(std::string_view id) {
+    return get_count(id) > 0;
+}
 
 int64_t PlayerInventory::get_count(std::string_view raw_id) {
     std::string id = engine::trim(raw_id);

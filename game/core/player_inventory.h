@@ -7,7 +7,7 @@
 namespace pelko {
 
 class PlayerInventory {
-public:
+  public:
     PlayerInventory() = delete;
 
     /// Adds `count` of an item; false for a blank id, a count of 0 or less, or a failed write.

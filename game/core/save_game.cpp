@@ -23,7 +23,8 @@ Dictionary load_from_path(std::string_view path, bool report_errors) {
     }
     engine::JsonParseResult parsed = engine::json_parse(*text);
     if (!parsed.ok || !parsed.value.is_dictionary()) {
-        if (report_errors) engine::log_error("SaveGame.load_data: JSON invalide (pas un Dictionary)");
+        if (report_errors)
+            engine::log_error("SaveGame.load_data: JSON invalide (pas un Dictionary)");
         return {};
     }
     return parsed.value.dictionary();
@@ -108,8 +109,9 @@ void keep_corrupt_main() {
         engine::log_warning(std::string("SaveGame.load_data: fichier illisible conserve dans ") +
                             SaveGame::SAVE_CORRUPT_PATH);
     } else {
-        engine::log_error(std::string("SaveGame.load_data: copie du fichier illisible impossible: ") +
-                          SaveGame::SAVE_CORRUPT_PATH);
+        engine::log_error(
+            std::string("SaveGame.load_data: copie du fichier illisible impossible: ") +
+            SaveGame::SAVE_CORRUPT_PATH);
     }
 }
 
@@ -120,8 +122,8 @@ Dictionary SaveGame::default_data() {
     d.set("version", whole(1));
     d.set("player", Dictionary{{"pos", Array{Variant(0.0), Variant(0.0), Variant(0.0)}}});
     d.set("inventory", Dictionary{});
-    d.set("animal_collection", Dictionary{{"encountered", Dictionary{}},
-                                          {"discovered", Dictionary{}}});
+    d.set("animal_collection",
+          Dictionary{{"encountered", Dictionary{}}, {"discovered", Dictionary{}}});
     d.set("caught_animals", Dictionary{});
     d.set("aquarium_stats", Dictionary{{"total_captures", whole(0)},
                                        {"kraken_next_capture_at", whole(0)},
@@ -163,8 +165,10 @@ Dictionary SaveGame::load_data() {
     for (const char* path : {SAVE_BACKUP_TEMP_PATH, SAVE_BACKUP_PATH, SAVE_TEMP_PATH}) {
         Dictionary recovered = load_from_path(path, false);
         if (recovered.empty()) continue;
-        if (write_verified(SAVE_TEMP_PATH, recovered) && replace_user_file(SAVE_TEMP_PATH, SAVE_PATH)) {
-            engine::log_warning(std::string("SaveGame.load_data: principal restaure depuis ") + path);
+        if (write_verified(SAVE_TEMP_PATH, recovered) &&
+            replace_user_file(SAVE_TEMP_PATH, SAVE_PATH)) {
+            engine::log_warning(std::string("SaveGame.load_data: principal restaure depuis ") +
+                                path);
         } else {
             engine::log_warning(
                 "SaveGame.load_data: restauration sur disque impossible, copie de secours "
@@ -195,8 +199,8 @@ bool SaveGame::reset_data() {
 
 bool SaveGame::exists() {
     auto& fs = files();
-    return fs.exists(SAVE_PATH) || fs.exists(SAVE_BACKUP_PATH) || fs.exists(SAVE_BACKUP_TEMP_PATH) ||
-           fs.exists(SAVE_TEMP_PATH);
+    return fs.exists(SAVE_PATH) || fs.exists(SAVE_BACKUP_PATH) ||
+           fs.exists(SAVE_BACKUP_TEMP_PATH) || fs.exists(SAVE_TEMP_PATH);
 }
 
 }  // namespace pelko

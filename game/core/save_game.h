@@ -18,7 +18,7 @@ using engine::Dictionary;
 using engine::Variant;
 
 class SaveGame {
-public:
+  public:
     SaveGame() = delete;
 
     /// The main file: the current SaveData.
@@ -143,7 +143,7 @@ public:
     /// Cleaning of recipe and score ids: trimmed, snake case.
     static std::string clean_snake_id(std::string_view id);
 
-private:
+  private:
     friend struct SaveGameInternals;
 };
 

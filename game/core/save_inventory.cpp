@@ -17,13 +17,26 @@ using save_detail::section;
 namespace {
 
 constexpr std::array<std::pair<const char*, const char*>, 20> ITEM_ID_ALIASES = {{
-    {"wheat", "ble"},          {"farine", "flour"},       {"pain", "bread"},
-    {"eau", "bucket_water"},   {"graine", "seed"},        {"pelle", "shovel"},
-    {"crayon", "pen"},         {"pencil", "pen"},         {"milk", "lait"},
-    {"plume", "feather"},      {"cheese", "fromage"},     {"beurre", "butter"},
-    {"yaourt", "yogurt"},      {"bois", "wood"},          {"mushroom", "champignon"},
-    {"wool", "laine"},         {"fleur", "fleur_bleue"},  {"fleure", "fleur_bleue"},
-    {"blue_flower", "fleur_bleue"}, {"acorn", "gland"},
+    {"wheat", "ble"},
+    {"farine", "flour"},
+    {"pain", "bread"},
+    {"eau", "bucket_water"},
+    {"graine", "seed"},
+    {"pelle", "shovel"},
+    {"crayon", "pen"},
+    {"pencil", "pen"},
+    {"milk", "lait"},
+    {"plume", "feather"},
+    {"cheese", "fromage"},
+    {"beurre", "butter"},
+    {"yaourt", "yogurt"},
+    {"bois", "wood"},
+    {"mushroom", "champignon"},
+    {"wool", "laine"},
+    {"fleur", "fleur_bleue"},
+    {"fleure", "fleur_bleue"},
+    {"blue_flower", "fleur_bleue"},
+    {"acorn", "gland"},
 }};
 
 constexpr const char* LEGACY_AQUATIC_RESOURCE_IDS[] = {"fish"};
@@ -100,7 +113,9 @@ std::string SaveGame::gameplay_item_id(std::string_view item_id) {
     return id;
 }
 
-Dictionary& SaveGame::ensure_inventory(Dictionary& data) { return section(data, "inventory"); }
+Dictionary& SaveGame::ensure_inventory(Dictionary& data) {
+    return section(data, "inventory");
+}
 
 bool SaveGame::normalize_inventory_for_gameplay(Dictionary& inventory) {
     bool changed = false;
@@ -115,8 +130,10 @@ bool SaveGame::normalize_inventory_for_gameplay(Dictionary& inventory) {
             changed = true;
             continue;
         }
+        // Compared with the stored name, not the trimmed one: a key with blanks around it
+        // would otherwise stay in the bag where no count lookup can find it.
         std::string canonical = gameplay_item_id(trimmed);
-        if (canonical != trimmed) {
+        if (canonical != name) {
             inventory.erase(name);
             add_count(inventory, canonical, count);
             changed = true;

@@ -22,7 +22,9 @@ Dictionary& section(Dictionary& data, std::string_view name) {
     return v.dictionary_mut();
 }
 
-std::string clean_animal_id(std::string_view id) { return engine::trim(id); }
+std::string clean_animal_id(std::string_view id) {
+    return engine::trim(id);
+}
 
 Dictionary normalize_lookup(const Variant& stored, std::string (*clean)(std::string_view)) {
     Dictionary out;
@@ -55,7 +57,9 @@ std::vector<std::string> sorted_lookup_ids(const Dictionary& lookup,
 
 namespace {
 
-std::string clean_snake(std::string_view id) { return SaveGame::clean_snake_id(id); }
+std::string clean_snake(std::string_view id) {
+    return SaveGame::clean_snake_id(id);
+}
 
 /// Saves when a reader found a section's change report set (never after load_or_default).
 void save_if_reported(Dictionary& data, std::string_view name) {
@@ -72,7 +76,9 @@ Dictionary unlocked_pages(Dictionary& data) {
     return section(data, "encyclopedia_pages").get("unlocked").dictionary();
 }
 
-double now_unix() { return engine::clock().unix_time(); }
+double now_unix() {
+    return engine::clock().unix_time();
+}
 
 /// Record key of a colouring: its trimmed choice id, else its trimmed template path.
 std::string coloring_key(std::string_view choice_id, std::string_view template_path) {
@@ -129,7 +135,7 @@ Dictionary& SaveGame::ensure_aquarium_stats(Dictionary& data) {
     if (!s.has("total_captures")) {
         ensure_caught_animals(data);
         int64_t sum = 0;
-        for (const auto& [id, count] : data.get("caught_animals").dictionary())
+        for (const auto& [id, count] : section(data, "caught_animals"))
             sum = saturating_add(sum, whole_number(count));
         section(data, "aquarium_stats").set("total_captures", whole(sum));
         changed = true;
@@ -151,8 +157,8 @@ Dictionary& SaveGame::ensure_aquarium_stats(Dictionary& data) {
 Dictionary& SaveGame::ensure_coloring_collection(Dictionary& data) {
     bool changed = false;
     if (!data.get("coloring_collection").is_dictionary()) {
-        data.set("coloring_collection", Dictionary{{"drawings", Dictionary{}},
-                                                   {"legacy_user_files_migrated", false}});
+        data.set("coloring_collection",
+                 Dictionary{{"drawings", Dictionary{}}, {"legacy_user_files_migrated", false}});
         changed = true;
     }
     Dictionary& s = section(data, "coloring_collection");
@@ -175,8 +181,8 @@ Dictionary& SaveGame::ensure_coloring_collection(Dictionary& data) {
         }
         Dictionary record = value->dictionary();
         const Variant* choice = record.find("choice_id");
-        std::string key = coloring_key(choice ? text_of(*choice) : name,
-                                       text_of(record.get("template_path")));
+        std::string key =
+            coloring_key(choice ? text_of(*choice) : name, text_of(record.get("template_path")));
         if (key.empty()) {
             drawings.erase(name);
             changed = true;
@@ -274,15 +280,21 @@ bool SaveGame::is_animal_encountered(std::string_view animal_id) {
     return animal_lookup(data).has(id);
 }
 
-bool SaveGame::discover_animal(std::string_view id, bool* saved) { return encounter_animal(id, saved); }
-bool SaveGame::is_animal_discovered(std::string_view id) { return is_animal_encountered(id); }
+bool SaveGame::discover_animal(std::string_view id, bool* saved) {
+    return encounter_animal(id, saved);
+}
+bool SaveGame::is_animal_discovered(std::string_view id) {
+    return is_animal_encountered(id);
+}
 
 std::vector<std::string> SaveGame::get_encountered_animals() {
     Dictionary data = load_or_default();
     return save_detail::sorted_lookup_ids(animal_lookup(data), clean_animal_id);
 }
 
-std::vector<std::string> SaveGame::get_discovered_animals() { return get_encountered_animals(); }
+std::vector<std::string> SaveGame::get_discovered_animals() {
+    return get_encountered_animals();
+}
 
 // --- Caught animals ---------------------------------------------------------------------
 
@@ -333,15 +345,16 @@ bool SaveGame::consume_caught_animal(std::string_view animal_id, int64_t amount)
 Dictionary SaveGame::record_aquarium_capture(std::string_view animal_id, bool counts_for_quests) {
     std::string id = clean_animal_id(animal_id);
     auto failure = [] {
-        return Dictionary{{"success", false}, {"is_new_encounter", false},
-                          {"inventory", get_inventory()}};
+        return Dictionary{
+            {"success", false}, {"is_new_encounter", false}, {"inventory", get_inventory()}};
     };
     if (id.empty()) return failure();
     Dictionary data = load_or_default();
     Dictionary& lookup = animal_lookup(data);
     bool known = lookup.has(id);
     lookup.set(id, true);
-    section(data, "animal_collection").set("discovered", section(data, "animal_collection").get("encountered"));
+    section(data, "animal_collection")
+        .set("discovered", section(data, "animal_collection").get("encountered"));
     if (counts_for_quests) {
         ensure_caught_animals(data);
         Dictionary& caught = section(data, "caught_animals");
@@ -406,7 +419,8 @@ bool SaveGame::is_coloring_legacy_migration_pending() {
     Dictionary data = load_or_default();
     ensure_coloring_collection(data);
     save_if_reported(data, "coloring_collection");
-    const Variant flag = data.get("coloring_collection").dictionary().get("legacy_user_files_migrated");
+    const Variant flag =
+        data.get("coloring_collection").dictionary().get("legacy_user_files_migrated");
     return !lookup_truth(flag);
 }
 
@@ -530,8 +544,12 @@ std::vector<std::string> SaveGame::get_unlocked_encyclopedia_pages() {
     return save_detail::sorted_lookup_ids(unlocked_pages(data), clean_animal_id);
 }
 
-bool SaveGame::unlock_encyclopedia_text_page(std::string_view id) { return unlock_encyclopedia_page(id); }
-bool SaveGame::has_encyclopedia_text_page(std::string_view id) { return has_encyclopedia_page(id); }
+bool SaveGame::unlock_encyclopedia_text_page(std::string_view id) {
+    return unlock_encyclopedia_page(id);
+}
+bool SaveGame::has_encyclopedia_text_page(std::string_view id) {
+    return has_encyclopedia_page(id);
+}
 std::vector<std::string> SaveGame::get_unlocked_encyclopedia_text_pages() {
     return get_unlocked_encyclopedia_pages();
 }

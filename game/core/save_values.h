@@ -22,6 +22,8 @@ bool lookup_truth(const engine::Variant& v);
 /// Addition that saturates instead of overflowing.
 int64_t saturating_add(int64_t a, int64_t b);
 /// A whole number stored as an integer Variant, so it writes without a fraction.
-inline engine::Variant whole(int64_t v) { return engine::Variant(static_cast<long long>(v)); }
+inline engine::Variant whole(int64_t v) {
+    return engine::Variant(static_cast<long long>(v));
+}
 
 }  // namespace pelko

@@ -1,45 +1,43 @@
 #include "game/core/texture_backend.h"
 
-#include <cstring>
+#include <span>
 
+#include "engine/image/image_codec.h"
 #include "engine/io/file_system.h"
 
 namespace pelko {
 
 namespace {
-class NullTextureBackend : public TextureBackend {
-public:
-    bool resource_known(std::string_view) override { return false; }
-    TextureRef load_resource(std::string_view) override { return nullptr; }
-    std::optional<CachePixels> load_resource_pixels_uncached(std::string_view) override {
-        return std::nullopt;
+
+engine::Image decode_through_files(std::string_view path) {
+    auto bytes = engine::files().read_text(path);
+    if (!bytes) return {};
+    auto data = reinterpret_cast<const uint8_t*>(bytes->data());
+    return engine::decode_image(std::span<const uint8_t>(data, bytes->size()), path);
+}
+
+class FileTextureBackend : public TextureBackend {
+  public:
+    bool resource_known(std::string_view path) override {
+        auto& fs = engine::files();
+        return fs.is_resource_path(path) && fs.exists(path) && !fs.is_dir(path);
+    }
+    TextureRef load_resource(std::string_view path) override {
+        engine::Image image = decode_through_files(path);
+        return image.is_empty() ? nullptr : engine::Texture::create(std::move(image));
+    }
+    engine::Image load_resource_image_uncached(std::string_view path) override {
+        return decode_through_files(path);
     }
     bool file_exists(std::string_view path) override { return engine::files().exists(path); }
-    std::optional<CachePixels> decode_file(std::string_view) override { return std::nullopt; }
-    CachePixels resize_bilinear(const CachePixels& p, int, int) override { return p; }
-    TextureRef make_texture(const CachePixels&) override { return nullptr; }
+    engine::Image decode_file(std::string_view path) override { return decode_through_files(path); }
 };
 
-uint32_t be32(std::string_view b, size_t at) {
-    return uint32_t(uint8_t(b[at])) << 24 | uint32_t(uint8_t(b[at + 1])) << 16 |
-           uint32_t(uint8_t(b[at + 2])) << 8 | uint32_t(uint8_t(b[at + 3]));
-}
 }  // namespace
 
-TextureBackend& null_texture_backend() {
-    static NullTextureBackend backend;
+TextureBackend& default_texture_backend() {
+    static FileTextureBackend backend;
     return backend;
-}
-
-PixelSize png_header_size(std::string_view b) {
-    static const char signature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
-    // Without these checks any file named .png would give two arbitrary numbers as its size.
-    if (b.size() < 24 || std::memcmp(b.data(), signature, 8) != 0) return {};
-    if (be32(b, 8) != 13 || b.substr(12, 4) != "IHDR") return {};
-    uint32_t w = be32(b, 16), h = be32(b, 20);
-    // The PNG standard caps sides at 2^31 - 1.
-    if (w == 0 || h == 0 || w > 0x7fffffffu || h > 0x7fffffffu) return {};
-    return {int64_t(w), int64_t(h)};
 }
 
 }  // namespace pelko

@@ -35,7 +35,9 @@ Shared& shared() {
     return s;
 }
 
-std::string lower_trim(std::string_view s) { return engine::to_lower(engine::trim(s)); }
+std::string lower_trim(std::string_view s) {
+    return engine::to_lower(engine::trim(s));
+}
 
 bool asset_exists(std::string_view raw) {
     std::string path = engine::replace_all(engine::trim(raw), "\\", "/");
@@ -266,7 +268,8 @@ Array AnimalGameplayDatabase::get_animals_by_group(std::string_view group) {
         for (size_t i = 0; i < s.records.size(); ++i) {
             const Dictionary& r = s.records[i].dictionary();
             bool match = lower_trim(r.get("group").string()) == wanted;
-            for (const Variant& g : r.get("groups").array())
+            const Variant* groups = r.find("groups");
+            for (const Variant& g : groups ? groups->array() : Array{})
                 match = match || lower_trim(g.string()) == wanted;
             if (match) hits.push_back(i);
         }
@@ -303,8 +306,8 @@ TextureRef AnimalGameplayDatabase::texture_for(Dictionary& record, int max_side)
     TextureRef t = list_picture(path, max_side);
     if (!t && max_side > 0) t = list_picture(path, 0);
     if (!t) return nullptr;
-    PixelSize size = PelkoTextureCache::source_size(path, max_side <= 0);
-    if (!size.empty())
+    engine::ImageSize size = PelkoTextureCache::source_size(path, max_side <= 0);
+    if (!size.is_empty())
         record.set("texture_source_size", Array{whole(size.width), whole(size.height)});
     return t;
 }
@@ -318,6 +321,8 @@ void AnimalGameplayDatabase::trim_texture_cache(int cache_limit) {
     }
 }
 
-void AnimalGameplayDatabase::reset_process_cache() { shared() = Shared{}; }
+void AnimalGameplayDatabase::reset_process_cache() {
+    shared() = Shared{};
+}
 
 }  // namespace pelko

@@ -11,7 +11,7 @@
 namespace pelko {
 
 class AnimalGameplayDatabase {
-public:
+  public:
     /// The animal data file in the resource folder.
     static constexpr const char* DATA_PATH = "data/animals/animal_gameplay_data.json";
     /// Length of the picture list, and the limit passed to the texture cache.
@@ -44,7 +44,7 @@ public:
     /// Forgets everything process-wide so that the next query reads the file again (tests).
     static void reset_process_cache();
 
-private:
+  private:
     void ensure_loaded();
     bool loaded_ = false;
 };

@@ -24,10 +24,11 @@ std::string key_display_form(std::string_view key) {
         if (!cur.empty()) {
             char32_t prev = u[i - 1];
             bool next_lower = i + 1 < u.size() && is_lower_cp(u[i + 1]);
-            bool split = (is_lower_cp(prev) && is_upper_cp(c)) ||
-                         (is_upper_cp(c) && (is_upper_cp(prev) || is_digit_cp(prev)) && next_lower) ||
-                         (is_lower_cp(c) && is_digit_cp(prev) && next_lower) ||
-                         (is_letter_cp(prev) && is_digit_cp(c));
+            bool split =
+                (is_lower_cp(prev) && is_upper_cp(c)) ||
+                (is_upper_cp(c) && (is_upper_cp(prev) || is_digit_cp(prev)) && next_lower) ||
+                (is_lower_cp(c) && is_digit_cp(prev) && next_lower) ||
+                (is_letter_cp(prev) && is_digit_cp(c));
             if (split) flush();
         }
         cur.push_back(c);

@@ -67,7 +67,8 @@ TEST(FileSystem, ResourceFolderIsReadOnly) {
     EXPECT_FALSE(t.fs().open_write("data/b.json"));
     EXPECT_FALSE(t.fs().remove("data/a.json"));
     EXPECT_TRUE(t.fs().exists("data/a.json"));
-    EXPECT_TRUE(log.contains(LogLevel::Error, "FileSystem: dossier des ressources en lecture seule"));
+    EXPECT_TRUE(
+        log.contains(LogLevel::Error, "FileSystem: dossier des ressources en lecture seule"));
 }
 
 TEST(FileSystem, ListDirTellsFoldersAndComposesNames) {
@@ -126,7 +127,7 @@ TEST(FaultyFileSystem, FailsTheChosenCallOnly) {
         return w && w->close() && ok;
     };
     EXPECT_TRUE(write("user://a.txt", "aaaa"));
-    EXPECT_TRUE(write("user://b.txt", "bbbb"));  // first b.txt write passes
+    EXPECT_TRUE(write("user://b.txt", "bbbb"));   // first b.txt write passes
     EXPECT_FALSE(write("user://b.txt", "BBBB"));  // second fails, torn in half
     EXPECT_EQ(TempFolder::get(t.user("b.txt")), "BB");
     EXPECT_TRUE(write("user://b.txt", "bbbb"));  // nth=2 fires once

@@ -59,7 +59,8 @@ using SaveCrash = pelko_test::SaveTest;
 
 TEST_F(SaveCrash, KilledWhileSavingNeverLosesACompletedSave) {
     const int wanted_kills = 220;
-    const auto budget = std::chrono::seconds(50);
+    // Only a safety cap: the test asks for a number of kills, not for a speed.
+    const auto budget = std::chrono::seconds(400);
     const auto start = std::chrono::steady_clock::now();
     std::mt19937 rng(12345);
     std::uniform_int_distribution<int> delay_us(0, 40000);
@@ -72,6 +73,15 @@ TEST_F(SaveCrash, KilledWhileSavingNeverLosesACompletedSave) {
         ASSERT_GT(child.pid, 0);
         std::string line;
         ASSERT_TRUE(read_line(child.out, line)) << "child did not start";
+        // Every tenth round waits for a completed save first, so progress never depends on
+        // how fast this machine writes.
+        if (kills % 10 == 0) {
+            while (read_line(child.out, line))
+                if (line.rfind("done ", 0) == 0) {
+                    last_done = std::atoll(line.c_str() + 5);
+                    break;
+                }
+        }
         ::usleep(useconds_t(delay_us(rng)));
         ::kill(child.pid, SIGKILL);
         int status = 0;
@@ -101,7 +111,7 @@ TEST_F(SaveCrash, KilledWhileSavingNeverLosesACompletedSave) {
     RecordProperty("kills", kills);
     RecordProperty("recoveries", recoveries);
     RecordProperty("losses", losses);
-    EXPECT_GE(kills, 200);
+    EXPECT_GE(kills, wanted_kills);
     EXPECT_GT(last_done, 0) << "the child must have completed saves between kills";
     EXPECT_EQ(losses, 0);
     EXPECT_EQ(mixed, 0);

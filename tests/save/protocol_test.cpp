@@ -15,7 +15,9 @@ Dictionary state(int n) {
     d.set("extra", "kept");
     return d;
 }
-int ble_of(const Dictionary& d) { return int(d.get("inventory").dictionary().get("ble").as_int(-1)); }
+int ble_of(const Dictionary& d) {
+    return int(d.get("inventory").dictionary().get("ble").as_int(-1));
+}
 }  // namespace
 
 using SaveProtocol = pelko_test::SaveTest;
@@ -78,7 +80,8 @@ TEST_F(SaveProtocol, RecoveryOrderIsPendingBackupTemp) {
 TEST_F(SaveProtocol, BrokenMainLogsTheDocumentedErrors) {
     plant("savegame.json", "not json");
     EXPECT_TRUE(SaveGame::load_data().empty());
-    EXPECT_TRUE(log.contains(LogLevel::Error, "SaveGame.load_data: JSON invalide (pas un Dictionary)"));
+    EXPECT_TRUE(
+        log.contains(LogLevel::Error, "SaveGame.load_data: JSON invalide (pas un Dictionary)"));
 }
 
 TEST_F(SaveProtocol, UnrecoverableMainIsKeptBeforeDefaultsOverwriteIt) {
@@ -87,8 +90,9 @@ TEST_F(SaveProtocol, UnrecoverableMainIsKeptBeforeDefaultsOverwriteIt) {
     Dictionary d = SaveGame::load_or_default();
     EXPECT_EQ(d, SaveGame::default_data());
     EXPECT_EQ(bytes("savegame.corrupt.json"), damaged);
-    EXPECT_TRUE(log.contains(LogLevel::Warning, "SaveGame.load_data: fichier illisible conserve dans "
-                                                "user://savegame.corrupt.json"));
+    EXPECT_TRUE(log.contains(LogLevel::Warning,
+                             "SaveGame.load_data: fichier illisible conserve dans "
+                             "user://savegame.corrupt.json"));
     // The next start writes the defaults; the damaged bytes stay available.
     bool saved = false;
     SaveGame::get_world_day(&saved);
@@ -165,11 +169,15 @@ TEST_F(SaveProtocol, FaultAtEveryStepLeavesOldOrNew) {
         EXPECT_EQ(recovered.get("extra").as_string(), "kept") << c.step;
     }
     // The failed write said so in the log.
-    EXPECT_TRUE(log.contains(LogLevel::Error, "SaveGame: ecriture incomplete user://savegame.tmp.json"));
-    EXPECT_TRUE(log.contains(LogLevel::Error, "SaveGame: impossible d'ouvrir user://savegame.tmp.json"));
+    EXPECT_TRUE(
+        log.contains(LogLevel::Error, "SaveGame: ecriture incomplete user://savegame.tmp.json"));
+    EXPECT_TRUE(
+        log.contains(LogLevel::Error, "SaveGame: impossible d'ouvrir user://savegame.tmp.json"));
     EXPECT_TRUE(log.contains(LogLevel::Error, "SaveGame.save_data: remplacement impossible."));
-    EXPECT_TRUE(log.contains(LogLevel::Error, "SaveGame.save_data: verification du principal impossible."));
-    EXPECT_TRUE(log.contains(LogLevel::Warning, "SaveGame.save_data: backup conserve dans le fichier pending."));
+    EXPECT_TRUE(
+        log.contains(LogLevel::Error, "SaveGame.save_data: verification du principal impossible."));
+    EXPECT_TRUE(log.contains(LogLevel::Warning,
+                             "SaveGame.save_data: backup conserve dans le fichier pending."));
 }
 
 TEST_F(SaveProtocol, BackupRenameFailureKeepsPendingUntilTheNextSave) {
@@ -227,8 +235,10 @@ TEST_F(SaveProtocol, ResetLeavesOnlyTheMainFileWithDefaults) {
     EXPECT_FALSE(present("savegame.tmp.json"));
     EXPECT_EQ(parse_dict(bytes("savegame.json")), SaveGame::default_data());
     EXPECT_TRUE(SaveGame::load_or_default()
-                    .get("coloring_collection").dictionary()
-                    .get("legacy_user_files_migrated").as_bool());
+                    .get("coloring_collection")
+                    .dictionary()
+                    .get("legacy_user_files_migrated")
+                    .as_bool());
 
     FaultyFileSystem faulty(files.fs());
     engine::ScopedFileSystem scope(faulty);

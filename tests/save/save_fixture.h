@@ -19,7 +19,7 @@ inline const char* ANIMAL_DATA = R"({"animals":[
 ]})";
 
 class SaveTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         files.put(files.res("data/animals/animal_gameplay_data.json"), ANIMAL_DATA);
         pelko::AnimalGameplayDatabase::reset_process_cache();

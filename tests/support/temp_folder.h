@@ -15,7 +15,7 @@
 namespace pelko_test {
 
 class TempFolder {
-public:
+  public:
     TempFolder() {
         char tmpl[] = "/tmp/pelko-test-XXXXXX";
         char* made = ::mkdtemp(tmpl);
@@ -54,17 +54,17 @@ public:
     }
     static bool present(const std::string& native) { return ::access(native.c_str(), F_OK) == 0; }
 
-private:
+  private:
     std::string root_;
     std::unique_ptr<engine::PosixFileSystem> fs_;
 };
 
 /// A TempFolder installed as the process-wide file system.
 class ScopedTempFiles : public TempFolder {
-public:
+  public:
     ScopedTempFiles() : scope_(fs()) {}
 
-private:
+  private:
     engine::ScopedFileSystem scope_;
 };
 
