@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/scene/tween.h"
 
 namespace engine {
@@ -83,6 +84,29 @@ bool SceneTree::change_scene_to_node(std::unique_ptr<Node> scene) {
     pending_scene_ = std::move(scene);
     scene_change_pending_ = true;
     return true;
+}
+
+bool SceneTree::change_scene_to_packed(const std::shared_ptr<const PackedScene>& scene) {
+    if (!scene) {
+        log_error("SceneTree: changement de scene sans scene");
+        return false;
+    }
+    return change_scene_to_node(scene->instantiate());
+}
+
+bool SceneTree::change_scene_to_file(std::string_view path) {
+    auto packed = SceneLoader::load(path);
+    if (!packed) return false;
+    return change_scene_to_packed(packed);
+}
+
+bool SceneTree::reload_current_scene() {
+    Node* scene = current_scene_.get();
+    if (!scene || scene->get_scene_file_path().empty()) {
+        log_error("SceneTree: aucune scene courante a recharger");
+        return false;
+    }
+    return change_scene_to_file(scene->get_scene_file_path());
 }
 
 void SceneTree::run_scene_change() {

@@ -64,6 +64,13 @@ class SceneTree : public Object {
     void set_current_scene(Node* scene);
     /// Replaces the current scene at the end of the frame; the old one is freed.
     bool change_scene_to_node(std::unique_ptr<Node> scene);
+    /// Builds the packed scene now and switches to it at the end of the frame.
+    bool change_scene_to_packed(const std::shared_ptr<const PackedScene>& scene);
+    /// Loads the scene file at the extension-less resource path ("scenes/app/TitleScreen")
+    /// now and switches at the end of the frame; false (the loader logs why) when it fails.
+    bool change_scene_to_file(std::string_view path);
+    /// Builds the current scene again from its file; false when it has none.
+    bool reload_current_scene();
 
     // --- Named values that survive scene changes ------------------------------------------
 
