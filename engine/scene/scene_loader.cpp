@@ -225,15 +225,23 @@ bool SceneLoader::load_threaded_request(std::string_view path) {
     return true;
 }
 
-ThreadLoadStatus SceneLoader::load_threaded_get_status(std::string_view path, double* progress) {
+namespace {
+// The request for `path`, or null; `take` also forgets it.
+std::shared_ptr<Job> find_job(std::string_view path, bool take) {
     std::string clean;
-    std::shared_ptr<Job> job;
-    if (normalize_path(path, clean)) {
-        auto& table = job_table();
-        std::lock_guard lock(table.mutex);
-        auto it = table.jobs.find(clean);
-        if (it != table.jobs.end()) job = it->second;
-    }
+    if (!SceneLoader::normalize_path(path, clean)) return nullptr;
+    auto& table = job_table();
+    std::lock_guard lock(table.mutex);
+    auto it = table.jobs.find(clean);
+    if (it == table.jobs.end()) return nullptr;
+    std::shared_ptr<Job> job = it->second;
+    if (take) table.jobs.erase(it);
+    return job;
+}
+}  // namespace
+
+ThreadLoadStatus SceneLoader::load_threaded_get_status(std::string_view path, double* progress) {
+    std::shared_ptr<Job> job = find_job(path, false);
     if (!job) return ThreadLoadStatus::InvalidResource;
     const JobOutcome& out = *job->outcome;
     if (progress) *progress = out.progress.load();
@@ -242,17 +250,7 @@ ThreadLoadStatus SceneLoader::load_threaded_get_status(std::string_view path, do
 }
 
 std::shared_ptr<const PackedScene> SceneLoader::load_threaded_get(std::string_view path) {
-    std::string clean;
-    std::shared_ptr<Job> job;
-    if (normalize_path(path, clean)) {
-        auto& table = job_table();
-        std::lock_guard lock(table.mutex);
-        auto it = table.jobs.find(clean);
-        if (it != table.jobs.end()) {
-            job = it->second;
-            table.jobs.erase(it);
-        }
-    }
+    std::shared_ptr<Job> job = find_job(path, true);
     if (!job) {
         log_error("SceneLoader: aucun chargement demande pour " + std::string(path));
         return nullptr;

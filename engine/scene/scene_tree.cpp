@@ -244,7 +244,7 @@ bool SceneTree::has_running_animations() const {
         if (t->is_running()) return true;
     for (const auto& t : timers_)
         if (!t->is_done()) return true;
-    return !waiters_.empty();
+    return false;
 }
 
 // --- Main loop ---------------------------------------------------------------------------

@@ -126,7 +126,8 @@ class SceneTree : public Object {
     /// (tween steps, timer firings, tree changes, explicit requests).
     uint64_t get_change_counter() const { return change_counter_; }
     void request_redraw() { ++change_counter_; }
-    /// Active tweens, timers and waiters; a renderer keeps drawing while any is running.
+    /// Running tweens or pending timers; a renderer keeps drawing while any is there. (A
+    /// sequence waiting on a signal draws nothing by itself, so waiters do not count.)
     bool has_running_animations() const;
 
     /// Emitted at the start of each frame's per-frame update and each fixed-rate tick.

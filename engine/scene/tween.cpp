@@ -42,15 +42,20 @@ bool MethodTweener::step(double& delta) {
     return false;
 }
 
-bool CallbackTweener::step(double& delta) {
-    if (finished_) return false;
+bool Tweener::advance_until(double& delta, double end) {
     elapsed_ += delta;
-    if (elapsed_ < delay_ - TIME_EPSILON) {
+    if (elapsed_ < end - TIME_EPSILON) {
         delta = 0.0;
         return true;
     }
-    delta = std::max(0.0, elapsed_ - delay_);
+    delta = std::max(0.0, elapsed_ - end);
     finished_ = true;
+    return false;
+}
+
+bool CallbackTweener::step(double& delta) {
+    if (finished_) return false;
+    if (advance_until(delta, delay_)) return true;
     if (fn_) {
         auto fn = fn_;  // the callback may drop the tween that holds it
         fn();
@@ -60,14 +65,7 @@ bool CallbackTweener::step(double& delta) {
 
 bool IntervalTweener::step(double& delta) {
     if (finished_) return false;
-    elapsed_ += delta;
-    if (elapsed_ < duration_ - TIME_EPSILON) {
-        delta = 0.0;
-        return true;
-    }
-    delta = std::max(0.0, elapsed_ - duration_);
-    finished_ = true;
-    return false;
+    return advance_until(delta, duration_);
 }
 
 template <class T>

@@ -24,6 +24,10 @@ class Tweener {
     virtual bool step(double& delta) = 0;
 
   protected:
+    /// Adds `delta` and tells whether `end` seconds are still ahead; once reached, marks the
+    /// item finished and leaves the time beyond `end` in `delta`.
+    bool advance_until(double& delta, double end);
+
     double elapsed_ = 0.0;
     double delay_ = 0.0;
     bool finished_ = false;
