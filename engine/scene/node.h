@@ -16,6 +16,17 @@ namespace engine {
 class SceneTree;
 class Tween;
 
+/// Application events that the tree hands to every node (from the platform layer).
+enum class Notification {
+    /// The window is asked to close.
+    WmCloseRequest,
+    /// The application goes to the background (mobile) or is suspended.
+    ApplicationPaused,
+    ApplicationResumed,
+    ApplicationFocusIn,
+    ApplicationFocusOut,
+};
+
 class Node : public Object {
   public:
     Node();
@@ -149,6 +160,8 @@ class Node : public Object {
     virtual void _process(double delta) { (void)delta; }
     /// Each fixed-rate tick (60 Hz), in tree order; `delta` in seconds.
     virtual void _physics_process(double delta) { (void)delta; }
+    /// An application event, in tree order (SceneTree::propagate_notification).
+    virtual void _notification(Notification what) { (void)what; }
 
   private:
     friend class SceneTree;

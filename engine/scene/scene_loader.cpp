@@ -273,6 +273,14 @@ void SceneLoader::clear_preloaders() {
 }
 
 void SceneLoader::clear_cache() {
+    // Requests nobody collected still read through the file system they were given; wait for
+    // them before that file system can go away.
+    std::unordered_map<std::string, std::shared_ptr<Job>> pending;
+    {
+        std::lock_guard lock(job_table().mutex);
+        pending.swap(job_table().jobs);
+    }
+    for (auto& [path, job] : pending) job->future.wait();
     std::lock_guard lock(state().mutex);
     state().cache.clear();
 }

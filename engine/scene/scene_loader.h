@@ -55,7 +55,9 @@ class SceneLoader {
     /// e.g. "png", "jpg", "wav", "ogg".
     static void add_preloader(std::string extension, Preloader fn);
     static void clear_preloaders();
-    /// Forgets every loaded scene (tests; a changed resource folder).
+    /// Forgets every loaded scene and every uncollected background request, waiting for the
+    /// running ones (tests; a changed resource folder). A request reads through the file
+    /// system that was current when it was made, which must live until then.
     static void clear_cache();
 
     /// The cleaned, extension-less form of a scene path; false when nothing is left.

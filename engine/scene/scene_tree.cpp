@@ -234,6 +234,15 @@ void SceneTree::queue_delete(Node* node) {
     delete_queue_.emplace_back(node);
 }
 
+void SceneTree::propagate_notification(Notification what) {
+    auto order = tree_order();
+    for (const auto& w : *order) {
+        Node* n = w.get();
+        if (n && n->tree_ == this) n->_notification(what);
+    }
+    notified.emit(what);
+}
+
 void SceneTree::quit(int exit_code) {
     quit_requested_ = true;
     exit_code_ = exit_code;

@@ -117,6 +117,9 @@ class SceneTree : public Object {
     /// Seconds per fixed-rate tick.
     double physics_delta() const;
 
+    /// Hands an application event to every node in tree order, then emits `notified`.
+    void propagate_notification(Notification what);
+
     /// Asks the main loop to stop after this frame.
     void quit(int exit_code = 0);
     bool is_quit_requested() const { return quit_requested_; }
@@ -133,6 +136,8 @@ class SceneTree : public Object {
     /// Emitted at the start of each frame's per-frame update and each fixed-rate tick.
     Signal<> process_frame;
     Signal<> physics_frame;
+    /// After an application event reached the nodes.
+    Signal<Notification> notified;
     /// A node entered or is leaving the tree.
     Signal<Node*> node_added;
     Signal<Node*> node_removed;

@@ -32,6 +32,9 @@ class RecordingNode : public engine::Node {
         ++physics_calls;
         note("physics");
     }
+    void _notification(engine::Notification what) override {
+        note(what == engine::Notification::WmCloseRequest ? "close" : "app");
+    }
 
   private:
     void note(const char* what) { journal_->push_back(get_name() + ":" + what); }

@@ -235,6 +235,10 @@ TEST_F(LoaderFixture, BackgroundFailures) {
     EXPECT_TRUE(log.contains(LogLevel::Error, "scene introuvable: scenes/absent"));
     ASSERT_TRUE(SceneLoader::load_threaded_request("scenes/broken"));
     EXPECT_EQ(poll_until_settled("scenes/broken", nullptr), ThreadLoadStatus::Failed);
+    double progress = -1;
+    EXPECT_EQ(SceneLoader::load_threaded_get_status("scenes/broken", &progress),
+              ThreadLoadStatus::Failed);
+    EXPECT_LT(progress, 1.0);  // a failure never looks complete
     EXPECT_EQ(SceneLoader::load_threaded_get("scenes/broken"), nullptr);
     EXPECT_TRUE(log.contains(LogLevel::Error, "JSON invalide"));
     // The fresh synchronous attempt a loading screen makes after a failure.
@@ -333,4 +337,12 @@ TEST_F(LoaderFixture, TreeChangesSceneByFile) {
     tree.step(1.0 / 60.0);
     EXPECT_EQ(tree.get_current_scene()->get_name(), "Other");
     EXPECT_EQ(tree.get_root()->get_child_count(), 1);
+}
+
+TEST_F(LoaderFixture, UncollectedRequestIsWaitedForOnClear) {
+    scene("scenes/app/Menu", kMenu);
+    ASSERT_TRUE(SceneLoader::load_threaded_request("scenes/app/Menu"));
+    SceneLoader::clear_cache();  // the fixture's folder may go right after this
+    EXPECT_EQ(SceneLoader::load_threaded_get_status("scenes/app/Menu"),
+              ThreadLoadStatus::InvalidResource);
 }

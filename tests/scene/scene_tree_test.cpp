@@ -307,3 +307,17 @@ TEST(SceneTree, TeardownNotifiesEveryNode) {
     }
     EXPECT_EQ(*journal, (Journal{"B:exit", "A:exit"}));
 }
+
+TEST(SceneTree, ApplicationEventsReachEveryNodeInTreeOrder) {
+    SceneTree tree;
+    auto journal = std::make_shared<Journal>();
+    auto* a = tree.get_root()->add_new_child<RecordingNode>("A", journal);
+    a->add_new_child<RecordingNode>("A1", journal);
+    tree.get_root()->add_new_child<RecordingNode>("B", journal);
+    std::vector<engine::Notification> seen;
+    tree.notified.connect([&](engine::Notification n) { seen.push_back(n); });
+    journal->clear();
+    tree.propagate_notification(engine::Notification::WmCloseRequest);
+    EXPECT_EQ(*journal, (Journal{"A:close", "A1:close", "B:close"}));
+    EXPECT_EQ(seen, (std::vector<engine::Notification>{engine::Notification::WmCloseRequest}));
+}
