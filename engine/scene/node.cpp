@@ -56,8 +56,12 @@ std::string Node::unique_child_name(std::string_view wanted, const Node* except)
         return false;
     };
     if (!taken(wanted)) return std::string(wanted);
-    for (int n = 2;; ++n) {
-        std::string candidate = std::string(wanted) + std::to_string(n);
+    // Start where the last clash of this name ended: a hundred "Card" siblings would
+    // otherwise probe 2, 3, 4... again for each new one.
+    size_t& next = name_hints_[std::string(wanted)];
+    if (next < 2) next = 2;
+    for (;; ++next) {
+        std::string candidate = std::string(wanted) + std::to_string(next);
         if (!taken(candidate)) return candidate;
     }
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -187,6 +188,8 @@ class Node : public Object {
     bool exiting_ = false;
     // Position in the tree's last walk; orders group queries without walking again.
     uint64_t tree_order_ = 0;
+    // Next number to try when a child's name clashes (see unique_child_name).
+    mutable std::unordered_map<std::string, size_t> name_hints_;
 };
 
 }  // namespace engine
