@@ -382,6 +382,24 @@ void Viewport::control_exiting(Control* c) {
     if (drag_source_.get() == c) drag_source_.reset();
 }
 
+bool Viewport::offer_intercept(int pointer, const InputEvent& event) {
+    auto it = pointers_.find(pointer);
+    if (it == pointers_.end() || !it->second.pressed.valid()) return false;
+    Vector2 press_pos = it->second.press_pos;
+    for (Control* a = it->second.pressed->get_parent_control(); a; a = a->get_parent_control()) {
+        auto local = localized(event, a);
+        Vector2 press_local = a->get_global_transform_with_canvas().affine_inverse().xform(press_pos);
+        if (!a->_intercept_pointer(*local, press_local)) continue;
+        WeakRef<Control> taker(a);
+        cancel_press(pointer);
+        pointers_[pointer].pressed = taker;
+        pointers_[pointer].drag_checked = true;
+        handled_ = true;
+        return true;
+    }
+    return false;
+}
+
 void Viewport::gui_input(const InputEvent& event) {
     Vector2 pos = event.position();
     switch (event.kind()) {
@@ -429,19 +447,7 @@ void Viewport::gui_input(const InputEvent& event) {
                 }
                 Control* pressed = it->second.pressed.get();
                 if (pressed) {
-                    for (Control* a = pressed->get_parent_control(); a; a = a->get_parent_control()) {
-                        auto local = localized(event, a);
-                        Vector2 press_local = a->get_global_transform_with_canvas().affine_inverse().xform(it->second.press_pos);
-                        if (a->_intercept_pointer(*local, press_local)) {
-                            WeakRef<Control> taker(a);
-                            cancel_press(-1);
-                            pointers_[-1].pressed = taker;
-                            pointers_[-1].drag_checked = true;
-                            handled_ = true;
-                            return;
-                        }
-                    }
-                    deliver_to_control(pressed, event, true);
+                    if (!offer_intercept(-1, event)) deliver_to_control(pressed, event, true);
                     return;
                 }
             }
@@ -483,19 +489,7 @@ void Viewport::gui_input(const InputEvent& event) {
             }
             Control* pressed = it->second.pressed.get();
             if (!pressed) return;
-            for (Control* a = pressed->get_parent_control(); a; a = a->get_parent_control()) {
-                auto local = localized(event, a);
-                Vector2 press_local = a->get_global_transform_with_canvas().affine_inverse().xform(it->second.press_pos);
-                if (a->_intercept_pointer(*local, press_local)) {
-                    WeakRef<Control> taker(a);
-                    cancel_press(d.index);
-                    pointers_[d.index].pressed = taker;
-                    pointers_[d.index].drag_checked = true;
-                    handled_ = true;
-                    return;
-                }
-            }
-            deliver_to_control(pressed, event, true);
+            if (!offer_intercept(d.index, event)) deliver_to_control(pressed, event, true);
             return;
         }
         case InputEvent::Kind::Magnify:

@@ -104,6 +104,8 @@ private:
     void begin_drag_if_needed(int pointer, Vector2 pos);
     void finish_drag(Vector2 pos);
     void cancel_press(int pointer);
+    /// Lets an ancestor of the pressed control take the pointer over; true when one did.
+    bool offer_intercept(int pointer, const InputEvent& event);
     std::unique_ptr<InputEvent> localized(const InputEvent& event, const Control* c) const;
 
     SceneTree& tree_;
