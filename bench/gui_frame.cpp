@@ -45,7 +45,8 @@ struct BusyScreen {
     void frame(bool animate, int n) {
         if (animate) {
             // Sprites move (transform only) and a few labels change text each frame.
-            for (size_t i = 0; i < sprites.size(); i += 7) sprites[i]->set_position(sprites[i]->get_position() + Vector2(0.5, 0));
+            for (size_t i = 0; i < sprites.size(); i += 7)
+                sprites[i]->set_position(sprites[i]->get_position() + Vector2(0.5, 0));
             labels[size_t(n) % labels.size()]->set_text("Score " + std::to_string(n));
         }
         tree.step(1.0 / 60.0);

@@ -17,8 +17,10 @@ Variant make_document() {
         Dictionary d;
         d.set("choice_id", "animaux_vache_" + std::to_string(i));
         d.set("category", "animaux");
-        d.set("template_path", "res://assets/coloriages/animaux/vache_" + std::to_string(i) + ".png");
-        d.set("thumbnail_path", "user://pelko_drawing_thumbnails/vache_" + std::to_string(i) + ".png");
+        d.set("template_path",
+              "res://assets/coloriages/animaux/vache_" + std::to_string(i) + ".png");
+        d.set("thumbnail_path",
+              "user://pelko_drawing_thumbnails/vache_" + std::to_string(i) + ".png");
         d.set("updated_at_unix", 1767139200.25 + i);
         drawings.set("animaux_vache_" + std::to_string(i), d);
     }

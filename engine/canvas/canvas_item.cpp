@@ -18,18 +18,24 @@ void canvas_changed(const Node* node) {
     if (node && node->get_tree()) node->get_tree()->request_redraw();
 }
 
-uint64_t CanvasItem::order_revision() { return g_order_revision.load(); }
+uint64_t CanvasItem::order_revision() {
+    return g_order_revision.load();
+}
 
 CanvasItem::CanvasItem() = default;
 CanvasItem::CanvasItem(std::string name) : Node(std::move(name)) {}
-CanvasItem::~CanvasItem() { ++g_order_revision; }
+CanvasItem::~CanvasItem() {
+    ++g_order_revision;
+}
 
 void CanvasItem::_enter_tree() {
     dirty_ = true;
     canvas_changed(this);
 }
 
-void CanvasItem::_exit_tree() { canvas_changed(this); }
+void CanvasItem::_exit_tree() {
+    canvas_changed(this);
+}
 
 void CanvasItem::set_visible(bool v) {
     if (visible_ == v) return;
@@ -117,7 +123,9 @@ const DrawList& CanvasItem::get_draw_list() {
     return list_;
 }
 
-CanvasItem* CanvasItem::get_parent_item() const { return dynamic_cast<CanvasItem*>(get_parent()); }
+CanvasItem* CanvasItem::get_parent_item() const {
+    return dynamic_cast<CanvasItem*>(get_parent());
+}
 
 Transform2D CanvasItem::get_global_transform() const {
     Transform2D t = get_transform();
@@ -144,7 +152,9 @@ Transform2D CanvasItem::get_global_transform_with_canvas() const {
     return t;
 }
 
-Viewport* CanvasItem::get_viewport() const { return Viewport::for_tree(get_tree()); }
+Viewport* CanvasItem::get_viewport() const {
+    return Viewport::for_tree(get_tree());
+}
 
 Rect2 CanvasItem::get_viewport_rect() const {
     Viewport* vp = get_viewport();
@@ -160,13 +170,15 @@ Vector2 CanvasItem::get_local_mouse_position() const {
 void CanvasItem::draw_line(Vector2 from, Vector2 to, const Color& c, double width, bool aa) {
     list_.add_line(from, to, c, width, aa);
 }
-void CanvasItem::draw_polyline(std::span<const Vector2> pts, const Color& c, double width, bool aa) {
+void CanvasItem::draw_polyline(std::span<const Vector2> pts, const Color& c, double width,
+                               bool aa) {
     list_.add_polyline(pts, c, width, aa);
 }
 void CanvasItem::draw_rect(const Rect2& r, const Color& c, bool filled, double width) {
     list_.add_rect(r, c, filled, width);
 }
-void CanvasItem::draw_circle(Vector2 center, double radius, const Color& c, bool filled, double width) {
+void CanvasItem::draw_circle(Vector2 center, double radius, const Color& c, bool filled,
+                             double width) {
     list_.add_circle(center, radius, c, filled, width);
 }
 void CanvasItem::draw_arc(Vector2 center, double radius, double from, double to, int segments,
@@ -176,9 +188,12 @@ void CanvasItem::draw_arc(Vector2 center, double radius, double from, double to,
 void CanvasItem::draw_polygon(std::span<const Vector2> pts, const Color& c, bool aa) {
     list_.add_polygon(pts, c, aa);
 }
-void CanvasItem::draw_style_box(const StyleBox& style, const Rect2& r) { list_.add_style_box(r, style); }
+void CanvasItem::draw_style_box(const StyleBox& style, const Rect2& r) {
+    list_.add_style_box(r, style);
+}
 
-void CanvasItem::draw_texture(const std::shared_ptr<const Texture>& tex, Vector2 pos, const Color& modulate) {
+void CanvasItem::draw_texture(const std::shared_ptr<const Texture>& tex, Vector2 pos,
+                              const Color& modulate) {
     if (!tex) return;
     draw_texture_rect(tex, Rect2(pos, tex->size()), modulate);
 }
@@ -202,13 +217,21 @@ void CanvasItem::draw_string(const std::shared_ptr<Font>& font, Vector2 pos, std
 }
 
 bool CanvasItem::set_value(const std::string& key, const Variant& v) {
-    if (key == "visible") set_visible(v.as_bool(true));
-    else if (key == "modulate") set_modulate(v.is_string() ? Color::html(v.string(), modulate_) : v.as_color(modulate_));
-    else if (key == "self_modulate") set_self_modulate(v.is_string() ? Color::html(v.string(), self_modulate_) : v.as_color(self_modulate_));
-    else if (key == "z_index") set_z_index(int(v.as_int(z_index_)));
-    else if (key == "z_as_relative") set_z_as_relative(v.as_bool(true));
-    else if (key == "show_behind_parent") set_show_behind_parent(v.as_bool(false));
-    else return Node::set_value(key, v);
+    if (key == "visible")
+        set_visible(v.as_bool(true));
+    else if (key == "modulate")
+        set_modulate(v.is_string() ? Color::html(v.string(), modulate_) : v.as_color(modulate_));
+    else if (key == "self_modulate")
+        set_self_modulate(v.is_string() ? Color::html(v.string(), self_modulate_)
+                                        : v.as_color(self_modulate_));
+    else if (key == "z_index")
+        set_z_index(int(v.as_int(z_index_)));
+    else if (key == "z_as_relative")
+        set_z_as_relative(v.as_bool(true));
+    else if (key == "show_behind_parent")
+        set_show_behind_parent(v.as_bool(false));
+    else
+        return Node::set_value(key, v);
     return true;
 }
 
@@ -239,10 +262,14 @@ void CanvasLayer::set_follow_viewport(bool f) {
 }
 
 bool CanvasLayer::set_value(const std::string& key, const Variant& v) {
-    if (key == "layer") set_layer(int(v.as_int(layer_)));
-    else if (key == "visible") set_visible(v.as_bool(true));
-    else if (key == "follow_viewport_enabled") set_follow_viewport(v.as_bool(false));
-    else return Node::set_value(key, v);
+    if (key == "layer")
+        set_layer(int(v.as_int(layer_)));
+    else if (key == "visible")
+        set_visible(v.as_bool(true));
+    else if (key == "follow_viewport_enabled")
+        set_follow_viewport(v.as_bool(false));
+    else
+        return Node::set_value(key, v);
     return true;
 }
 

@@ -17,7 +17,7 @@ class CanvasLayer;
 class Viewport;
 
 class CanvasItem : public Node {
-public:
+  public:
     CanvasItem();
     explicit CanvasItem(std::string name);
     ~CanvasItem() override;
@@ -75,9 +75,11 @@ public:
 
     // Drawing, valid inside `_draw` (and from a `draw` signal handler).
     void draw_line(Vector2 from, Vector2 to, const Color& c, double width = 1.0, bool aa = true);
-    void draw_polyline(std::span<const Vector2> pts, const Color& c, double width = 1.0, bool aa = true);
+    void draw_polyline(std::span<const Vector2> pts, const Color& c, double width = 1.0,
+                       bool aa = true);
     void draw_rect(const Rect2& r, const Color& c, bool filled = true, double width = 1.0);
-    void draw_circle(Vector2 center, double radius, const Color& c, bool filled = true, double width = 1.0);
+    void draw_circle(Vector2 center, double radius, const Color& c, bool filled = true,
+                     double width = 1.0);
     void draw_arc(Vector2 center, double radius, double from, double to, int segments,
                   const Color& c, double width = 1.0, bool aa = true);
     void draw_polygon(std::span<const Vector2> pts, const Color& c, bool aa = true);
@@ -104,14 +106,14 @@ public:
 
     bool set_value(const std::string& key, const Variant& value) override;
 
-protected:
+  protected:
     virtual void _draw() {}
     void _enter_tree() override;
     void _exit_tree() override;
     /// Called when visibility in tree may have changed (after set_visible on self or ancestor).
     virtual void _visibility_changed() {}
 
-private:
+  private:
     void propagate_visibility();
     DrawList list_;
     Color modulate_ = Color::white();

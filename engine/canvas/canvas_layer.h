@@ -8,7 +8,7 @@
 namespace engine {
 
 class CanvasLayer : public Node {
-public:
+  public:
     CanvasLayer();
     explicit CanvasLayer(std::string name);
 
@@ -26,7 +26,7 @@ public:
 
     bool set_value(const std::string& key, const Variant& value) override;
 
-private:
+  private:
     int layer_ = 1;
     bool visible_ = true;
     bool follow_viewport_ = false;

@@ -9,7 +9,7 @@
 namespace engine {
 
 class Curve2D {
-public:
+  public:
     /// Appends a point; `in`/`out` are handle offsets relative to it.
     void add_point(Vector2 position, Vector2 in = {}, Vector2 out = {});
     void clear_points();
@@ -30,7 +30,7 @@ public:
     double get_closest_offset(Vector2 point) const;
     const std::vector<Vector2>& get_baked_points() const;
 
-private:
+  private:
     struct Point {
         Vector2 pos, in, out;
     };
@@ -43,15 +43,18 @@ private:
 };
 
 class Path2D : public Node2D {
-public:
+  public:
     Path2D() : curve_(std::make_shared<Curve2D>()) {}
-    explicit Path2D(std::string name) : Node2D(std::move(name)), curve_(std::make_shared<Curve2D>()) {}
+    explicit Path2D(std::string name)
+        : Node2D(std::move(name)), curve_(std::make_shared<Curve2D>()) {}
     const std::shared_ptr<Curve2D>& get_curve() const { return curve_; }
-    void set_curve(std::shared_ptr<Curve2D> c) { curve_ = c ? std::move(c) : std::make_shared<Curve2D>(); }
+    void set_curve(std::shared_ptr<Curve2D> c) {
+        curve_ = c ? std::move(c) : std::make_shared<Curve2D>();
+    }
     /// Scene files give "points": [[x, y], …] or [{"position": [x, y], "in": …, "out": …}, …].
     bool set_value(const std::string& key, const Variant& value) override;
 
-private:
+  private:
     std::shared_ptr<Curve2D> curve_;
 };
 

@@ -30,7 +30,9 @@ void Node2D::look_at(Vector2 global_point) {
     set_rotation((global_point - here).angle() - parent_rot);
 }
 
-Transform2D Node2D::get_transform() const { return Transform2D::from_components(position_, rotation_, scale_); }
+Transform2D Node2D::get_transform() const {
+    return Transform2D::from_components(position_, rotation_, scale_);
+}
 
 void Node2D::set_transform(const Transform2D& t) {
     position_ = t.origin;
@@ -49,8 +51,12 @@ void Node2D::set_global_position(Vector2 g) {
     set_position(p ? p->get_global_transform().affine_inverse().xform(g) : g);
 }
 
-Vector2 Node2D::to_local(Vector2 g) const { return get_global_transform().affine_inverse().xform(g); }
-Vector2 Node2D::to_global(Vector2 l) const { return get_global_transform().xform(l); }
+Vector2 Node2D::to_local(Vector2 g) const {
+    return get_global_transform().affine_inverse().xform(g);
+}
+Vector2 Node2D::to_global(Vector2 l) const {
+    return get_global_transform().xform(l);
+}
 
 bool Node2D::reparent_keep_global(Node* new_parent) {
     Transform2D g = get_global_transform();
@@ -60,11 +66,16 @@ bool Node2D::reparent_keep_global(Node* new_parent) {
 }
 
 bool Node2D::set_value(const std::string& key, const Variant& v) {
-    if (key == "position") set_position(v.as_vector2(position_));
-    else if (key == "rotation") set_rotation(v.as_real(rotation_));
-    else if (key == "rotation_degrees") set_rotation(deg_to_rad(v.as_real(0.0)));
-    else if (key == "scale") set_scale(v.as_vector2(scale_));
-    else return CanvasItem::set_value(key, v);
+    if (key == "position")
+        set_position(v.as_vector2(position_));
+    else if (key == "rotation")
+        set_rotation(v.as_real(rotation_));
+    else if (key == "rotation_degrees")
+        set_rotation(deg_to_rad(v.as_real(0.0)));
+    else if (key == "scale")
+        set_scale(v.as_vector2(scale_));
+    else
+        return CanvasItem::set_value(key, v);
     return true;
 }
 
@@ -72,12 +83,30 @@ void Sprite2D::set_texture(std::shared_ptr<const Texture> t) {
     texture_ = std::move(t);
     queue_redraw();
 }
-void Sprite2D::set_centered(bool c) { centered_ = c; queue_redraw(); }
-void Sprite2D::set_offset(Vector2 o) { offset_ = o; queue_redraw(); }
-void Sprite2D::set_flip_h(bool f) { flip_h_ = f; queue_redraw(); }
-void Sprite2D::set_flip_v(bool f) { flip_v_ = f; queue_redraw(); }
-void Sprite2D::set_region_enabled(bool e) { region_enabled_ = e; queue_redraw(); }
-void Sprite2D::set_region_rect(const Rect2& r) { region_ = r; queue_redraw(); }
+void Sprite2D::set_centered(bool c) {
+    centered_ = c;
+    queue_redraw();
+}
+void Sprite2D::set_offset(Vector2 o) {
+    offset_ = o;
+    queue_redraw();
+}
+void Sprite2D::set_flip_h(bool f) {
+    flip_h_ = f;
+    queue_redraw();
+}
+void Sprite2D::set_flip_v(bool f) {
+    flip_v_ = f;
+    queue_redraw();
+}
+void Sprite2D::set_region_enabled(bool e) {
+    region_enabled_ = e;
+    queue_redraw();
+}
+void Sprite2D::set_region_rect(const Rect2& r) {
+    region_ = r;
+    queue_redraw();
+}
 
 Rect2 Sprite2D::get_rect() const {
     if (!texture_) return {};
@@ -106,14 +135,23 @@ void Polygon2D::_draw() {
     if (polygon_.size() >= 3) draw_polygon(polygon_, color_);
 }
 
-void Camera2D::set_offset(Vector2 o) { offset_ = o; canvas_changed(this); }
+void Camera2D::set_offset(Vector2 o) {
+    offset_ = o;
+    canvas_changed(this);
+}
 void Camera2D::set_zoom(Vector2 z) {
     // A zero zoom would make the canvas transform singular.
     zoom_ = Vector2(z.x == 0.0 ? 1.0 : z.x, z.y == 0.0 ? 1.0 : z.y);
     canvas_changed(this);
 }
-void Camera2D::set_enabled(bool e) { enabled_ = e; canvas_changed(this); }
-void Camera2D::set_rotating(bool r) { rotating_ = r; canvas_changed(this); }
+void Camera2D::set_enabled(bool e) {
+    enabled_ = e;
+    canvas_changed(this);
+}
+void Camera2D::set_rotating(bool r) {
+    rotating_ = r;
+    canvas_changed(this);
+}
 
 void Camera2D::make_current() {
     if (Viewport* vp = get_viewport()) vp->set_camera_2d(this);
@@ -146,9 +184,9 @@ void Camera2D::_process(double delta) {
     shake_time_left_ = std::max(0.0, shake_time_left_ - delta);
     double fade = shake_duration_ > 0.0 ? shake_time_left_ / shake_duration_ : 0.0;
     Random& r = default_random();
-    shake_offset_ = shake_time_left_ > 0.0
-                        ? Vector2(r.randf_range(-1, 1), r.randf_range(-1, 1)) * shake_amplitude_ * fade
-                        : Vector2();
+    shake_offset_ = shake_time_left_ > 0.0 ? Vector2(r.randf_range(-1, 1), r.randf_range(-1, 1)) *
+                                                 shake_amplitude_ * fade
+                                           : Vector2();
     canvas_changed(this);
 }
 
@@ -163,11 +201,16 @@ Transform2D Camera2D::get_canvas_transform(Vector2 viewport_size) const {
 }
 
 bool Camera2D::set_value(const std::string& key, const Variant& v) {
-    if (key == "offset") set_offset(v.as_vector2(offset_));
-    else if (key == "zoom") set_zoom(v.as_vector2(zoom_));
-    else if (key == "enabled") set_enabled(v.as_bool(true));
-    else if (key == "ignore_rotation") set_rotating(!v.as_bool(true));
-    else return Node2D::set_value(key, v);
+    if (key == "offset")
+        set_offset(v.as_vector2(offset_));
+    else if (key == "zoom")
+        set_zoom(v.as_vector2(zoom_));
+    else if (key == "enabled")
+        set_enabled(v.as_bool(true));
+    else if (key == "ignore_rotation")
+        set_rotating(!v.as_bool(true));
+    else
+        return Node2D::set_value(key, v);
     return true;
 }
 

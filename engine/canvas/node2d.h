@@ -10,7 +10,7 @@ namespace engine {
 class Texture;
 
 class Node2D : public CanvasItem {
-public:
+  public:
     Node2D() = default;
     explicit Node2D(std::string name) : CanvasItem(std::move(name)) {}
 
@@ -38,14 +38,14 @@ public:
 
     bool set_value(const std::string& key, const Variant& value) override;
 
-private:
+  private:
     Vector2 position_;
     double rotation_ = 0.0;
     Vector2 scale_{1.0, 1.0};
 };
 
 class Sprite2D : public Node2D {
-public:
+  public:
     Sprite2D() = default;
     explicit Sprite2D(std::string name) : Node2D(std::move(name)) {}
 
@@ -67,10 +67,10 @@ public:
     /// Rectangle covered in local space.
     Rect2 get_rect() const;
 
-protected:
+  protected:
     void _draw() override;
 
-private:
+  private:
     std::shared_ptr<const Texture> texture_;
     bool centered_ = true;
     Vector2 offset_;
@@ -80,7 +80,7 @@ private:
 };
 
 class Polygon2D : public Node2D {
-public:
+  public:
     Polygon2D() = default;
     explicit Polygon2D(std::string name) : Node2D(std::move(name)) {}
     const std::vector<Vector2>& get_polygon() const { return polygon_; }
@@ -88,24 +88,24 @@ public:
     const Color& get_color() const { return color_; }
     void set_color(const Color& c);
 
-protected:
+  protected:
     void _draw() override;
 
-private:
+  private:
     std::vector<Vector2> polygon_;
     Color color_ = Color::white();
 };
 
 /// A named point in 2D (spawn spots, anchors).
 class Marker2D : public Node2D {
-public:
+  public:
     Marker2D() = default;
     explicit Marker2D(std::string name) : Node2D(std::move(name)) {}
 };
 
 /// Moves the default canvas: what is at the camera's position appears at the viewport centre.
 class Camera2D : public Node2D {
-public:
+  public:
     Camera2D() = default;
     explicit Camera2D(std::string name) : Node2D(std::move(name)) {}
 
@@ -130,12 +130,12 @@ public:
 
     bool set_value(const std::string& key, const Variant& value) override;
 
-protected:
+  protected:
     void _enter_tree() override;
     void _exit_tree() override;
     void _process(double delta) override;
 
-private:
+  private:
     Vector2 offset_;
     Vector2 zoom_{1.0, 1.0};
     bool enabled_ = true;

@@ -39,9 +39,15 @@ const Clock& clock() {
     return g_clock ? *g_clock : system;
 }
 
-void set_clock(const Clock* c) { g_clock = c; }
+void set_clock(const Clock* c) {
+    g_clock = c;
+}
 
-ScopedClock::ScopedClock(const Clock& c) : previous_(g_clock) { g_clock = &c; }
-ScopedClock::~ScopedClock() { g_clock = previous_; }
+ScopedClock::ScopedClock(const Clock& c) : previous_(g_clock) {
+    g_clock = &c;
+}
+ScopedClock::~ScopedClock() {
+    g_clock = previous_;
+}
 
 }  // namespace engine

@@ -6,7 +6,7 @@
 namespace engine {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     /// Seconds since the Unix epoch (UTC), with a fraction.
     virtual double unix_time() const = 0;
@@ -19,7 +19,7 @@ public:
 
 /// The system's clocks.
 class SystemClock : public Clock {
-public:
+  public:
     double unix_time() const override;
     uint64_t ticks_msec() const override;
     uint64_t ticks_usec() const override;
@@ -28,7 +28,7 @@ public:
 
 /// A clock that only moves when told to.
 class ManualClock : public Clock {
-public:
+  public:
     explicit ManualClock(double unix_start = 1'700'000'000.0) : unix_(unix_start) {}
     double unix_time() const override { return unix_ + double(usec_) / 1e6; }
     uint64_t ticks_msec() const override { return usec_ / 1000; }
@@ -36,7 +36,7 @@ public:
     void advance(double seconds) { usec_ += uint64_t(seconds * 1e6 + 0.5); }
     void set_unix_time(double t) { unix_ = t - double(usec_) / 1e6; }
 
-private:
+  private:
     double unix_;
     uint64_t usec_ = 0;
 };
@@ -49,13 +49,13 @@ void set_clock(const Clock* c);
 
 /// Restores the previous clock when it goes out of scope (tests).
 class ScopedClock {
-public:
+  public:
     explicit ScopedClock(const Clock& c);
     ~ScopedClock();
     ScopedClock(const ScopedClock&) = delete;
     ScopedClock& operator=(const ScopedClock&) = delete;
 
-private:
+  private:
     const Clock* previous_;
 };
 

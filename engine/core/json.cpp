@@ -18,7 +18,7 @@ constexpr size_t kJsonMaxDepth = 512;
 // Builds Variants straight from the parser's events, with an explicit stack so that deeply
 // nested input cannot overflow the call stack.
 class VariantSax : public nlohmann::json_sax<nlohmann::json> {
-public:
+  public:
     Variant root;
     std::string error;
 
@@ -26,7 +26,9 @@ public:
     bool boolean(bool v) override { return put(Variant(v)); }
     bool number_integer(number_integer_t v) override { return put(Variant(double(v))); }
     bool number_unsigned(number_unsigned_t v) override { return put(Variant(double(v))); }
-    bool number_float(number_float_t v, const string_t&) override { return put(Variant(double(v))); }
+    bool number_float(number_float_t v, const string_t&) override {
+        return put(Variant(double(v)));
+    }
     bool string(string_t& v) override { return put(Variant(std::move(v))); }
     bool binary(binary_t&) override { return false; }
 
@@ -47,15 +49,17 @@ public:
     }
     bool end_array() override { return close(); }
 
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) override {
+    bool parse_error(std::size_t position, const std::string&,
+                     const nlohmann::detail::exception& ex) override {
         error = "JSON invalide a l'octet " + std::to_string(position) + ": " + ex.what();
         return false;
     }
 
-private:
+  private:
     bool deeper() {
         if (stack_.size() < kJsonMaxDepth) return true;
-        error = "JSON invalide: imbrication trop profonde (plus de " + std::to_string(kJsonMaxDepth) + " niveaux)";
+        error = "JSON invalide: imbrication trop profonde (plus de " +
+                std::to_string(kJsonMaxDepth) + " niveaux)";
         return false;
     }
     struct Frame {
@@ -89,13 +93,27 @@ void write_string(std::string& out, std::string_view s) {
     out.push_back('"');
     for (unsigned char c : s) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     char buf[8];
@@ -127,18 +145,28 @@ void write_real(std::string& out, double d) {
 }
 
 class Writer {
-public:
+  public:
     explicit Writer(const JsonWriteOptions& o) : opt_(o) {}
     std::string out;
 
     void value(const Variant& v, int depth) {
         using T = Variant::Type;
         switch (v.type()) {
-            case T::Nil: out += "null"; break;
-            case T::Bool: out += v.as_bool() ? "true" : "false"; break;
-            case T::Int: out += std::to_string(v.as_int()); break;
-            case T::Real: write_real(out, v.as_real()); break;
-            case T::String: write_string(out, v.string()); break;
+            case T::Nil:
+                out += "null";
+                break;
+            case T::Bool:
+                out += v.as_bool() ? "true" : "false";
+                break;
+            case T::Int:
+                out += std::to_string(v.as_int());
+                break;
+            case T::Real:
+                write_real(out, v.as_real());
+                break;
+            case T::String:
+                write_string(out, v.string());
+                break;
             case T::Vector2: {
                 Vector2 p = v.as_vector2();
                 array_of({p.x, p.y}, depth);
@@ -202,7 +230,7 @@ public:
         }
     }
 
-private:
+  private:
     const JsonWriteOptions& opt_;
     void newline(int depth) {
         if (opt_.indent.empty()) return;

@@ -14,9 +14,12 @@ LogCapture* g_capture = nullptr;
 
 const char* level_prefix(LogLevel level) {
     switch (level) {
-        case LogLevel::Error: return "ERROR: ";
-        case LogLevel::Warning: return "WARNING: ";
-        case LogLevel::Info: return "";
+        case LogLevel::Error:
+            return "ERROR: ";
+        case LogLevel::Warning:
+            return "WARNING: ";
+        case LogLevel::Info:
+            return "";
     }
     return "";
 }
@@ -34,9 +37,15 @@ void log_write(LogLevel level, std::string_view text) {
     }
 }
 
-void log_error(std::string_view text) { log_write(LogLevel::Error, text); }
-void log_warning(std::string_view text) { log_write(LogLevel::Warning, text); }
-void log_info(std::string_view text) { log_write(LogLevel::Info, text); }
+void log_error(std::string_view text) {
+    log_write(LogLevel::Error, text);
+}
+void log_warning(std::string_view text) {
+    log_write(LogLevel::Warning, text);
+}
+void log_info(std::string_view text) {
+    log_write(LogLevel::Info, text);
+}
 
 LogCapture::LogCapture(bool echo) : echo_(echo) {
     std::lock_guard lock(log_mutex());

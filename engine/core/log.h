@@ -22,7 +22,7 @@ void log_info(std::string_view text);
 /// Replaces the sink for the lifetime of the object (tests); lines still reach stderr only when
 /// `echo` is set. Captures nest; the innermost gets the lines. Thread-safe.
 class LogCapture {
-public:
+  public:
     explicit LogCapture(bool echo = false);
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -35,7 +35,7 @@ public:
     size_t count(LogLevel level) const;
     void clear();
 
-private:
+  private:
     friend void log_write(LogLevel, std::string_view);
     LogCapture* previous_ = nullptr;
     bool echo_ = false;

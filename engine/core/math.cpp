@@ -70,7 +70,9 @@ int hex_digit(char c) {
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
-uint8_t to8(double v) { return uint8_t(std::lround(clamp_safe(v, 0.0, 1.0) * 255.0)); }
+uint8_t to8(double v) {
+    return uint8_t(std::lround(clamp_safe(v, 0.0, 1.0) * 255.0));
+}
 }  // namespace
 
 bool Color::from_html(std::string_view text, Color& out) {
@@ -92,13 +94,17 @@ bool Color::from_html(std::string_view text, Color& out) {
             out = from_rgba8(d[0] * 16 + d[1], d[2] * 16 + d[3], d[4] * 16 + d[5]);
             return true;
         case 8:
-            out = from_rgba8(d[0] * 16 + d[1], d[2] * 16 + d[3], d[4] * 16 + d[5], d[6] * 16 + d[7]);
+            out =
+                from_rgba8(d[0] * 16 + d[1], d[2] * 16 + d[3], d[4] * 16 + d[5], d[6] * 16 + d[7]);
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 
-Color Color::html(std::string_view text) { return html(text, Color()); }
+Color Color::html(std::string_view text) {
+    return html(text, Color());
+}
 
 Color Color::html(std::string_view text, Color fallback) {
     Color c;
@@ -111,12 +117,18 @@ Color Color::from_hsv(double h, double s, double v, double a) {
     double f = h - i;
     double p = v * (1.0 - s), q = v * (1.0 - s * f), t = v * (1.0 - s * (1.0 - f));
     switch (i % 6) {
-        case 0: return {v, t, p, a};
-        case 1: return {q, v, p, a};
-        case 2: return {p, v, t, a};
-        case 3: return {p, q, v, a};
-        case 4: return {t, p, v, a};
-        default: return {v, p, q, a};
+        case 0:
+            return {v, t, p, a};
+        case 1:
+            return {q, v, p, a};
+        case 2:
+            return {p, v, t, a};
+        case 3:
+            return {p, q, v, a};
+        case 4:
+            return {t, p, v, a};
+        default:
+            return {v, p, q, a};
     }
 }
 
@@ -125,9 +137,12 @@ double Color::h() const {
     double d = mx - mn;
     if (d == 0.0) return 0.0;
     double h;
-    if (mx == r) h = (g - b) / d;
-    else if (mx == g) h = 2.0 + (b - r) / d;
-    else h = 4.0 + (r - g) / d;
+    if (mx == r)
+        h = (g - b) / d;
+    else if (mx == g)
+        h = 2.0 + (b - r) / d;
+    else
+        h = 4.0 + (r - g) / d;
     h /= 6.0;
     return h < 0.0 ? h + 1.0 : h;
 }
@@ -137,7 +152,9 @@ double Color::s() const {
     return mx == 0.0 ? 0.0 : (mx - mn) / mx;
 }
 
-double Color::v() const { return std::max({r, g, b}); }
+double Color::v() const {
+    return std::max({r, g, b});
+}
 
 Color Color::blend(const Color& over) const {
     double sa = 1.0 - over.a;
@@ -152,10 +169,18 @@ Color Color::clamped() const {
             clamp_safe(a, 0.0, 1.0)};
 }
 
-uint8_t Color::r8() const { return to8(r); }
-uint8_t Color::g8() const { return to8(g); }
-uint8_t Color::b8() const { return to8(b); }
-uint8_t Color::a8() const { return to8(a); }
+uint8_t Color::r8() const {
+    return to8(r);
+}
+uint8_t Color::g8() const {
+    return to8(g);
+}
+uint8_t Color::b8() const {
+    return to8(b);
+}
+uint8_t Color::a8() const {
+    return to8(a);
+}
 
 uint32_t Color::to_rgba32() const {
     return (uint32_t(r8()) << 24) | (uint32_t(g8()) << 16) | (uint32_t(b8()) << 8) | a8();
@@ -173,14 +198,22 @@ std::string Color::to_html(bool with_alpha) const {
 namespace {
 double ease_in(double t, TransitionType trans) {
     switch (trans) {
-        case TransitionType::Linear: return t;
-        case TransitionType::Sine: return 1.0 - std::cos(t * PI / 2.0);
-        case TransitionType::Quad: return t * t;
-        case TransitionType::Cubic: return t * t * t;
-        case TransitionType::Quart: return t * t * t * t;
-        case TransitionType::Quint: return t * t * t * t * t;
-        case TransitionType::Expo: return t == 0.0 ? 0.0 : std::pow(2.0, 10.0 * (t - 1.0));
-        case TransitionType::Circ: return 1.0 - std::sqrt(std::max(0.0, 1.0 - t * t));
+        case TransitionType::Linear:
+            return t;
+        case TransitionType::Sine:
+            return 1.0 - std::cos(t * PI / 2.0);
+        case TransitionType::Quad:
+            return t * t;
+        case TransitionType::Cubic:
+            return t * t * t;
+        case TransitionType::Quart:
+            return t * t * t * t;
+        case TransitionType::Quint:
+            return t * t * t * t * t;
+        case TransitionType::Expo:
+            return t == 0.0 ? 0.0 : std::pow(2.0, 10.0 * (t - 1.0));
+        case TransitionType::Circ:
+            return 1.0 - std::sqrt(std::max(0.0, 1.0 - t * t));
         case TransitionType::Back: {
             const double s = 1.70158;
             return t * t * ((s + 1.0) * t - s);
@@ -194,8 +227,14 @@ double ease_in(double t, TransitionType trans) {
         case TransitionType::Bounce: {
             auto out = [](double x) {
                 if (x < 1.0 / 2.75) return 7.5625 * x * x;
-                if (x < 2.0 / 2.75) { x -= 1.5 / 2.75; return 7.5625 * x * x + 0.75; }
-                if (x < 2.5 / 2.75) { x -= 2.25 / 2.75; return 7.5625 * x * x + 0.9375; }
+                if (x < 2.0 / 2.75) {
+                    x -= 1.5 / 2.75;
+                    return 7.5625 * x * x + 0.75;
+                }
+                if (x < 2.5 / 2.75) {
+                    x -= 2.25 / 2.75;
+                    return 7.5625 * x * x + 0.9375;
+                }
                 x -= 2.625 / 2.75;
                 return 7.5625 * x * x + 0.984375;
             };
@@ -216,8 +255,10 @@ double ease_in(double t, TransitionType trans) {
 double ease(double t, TransitionType trans, EaseType type) {
     t = clamp_safe(t, 0.0, 1.0);
     switch (type) {
-        case EaseType::In: return ease_in(t, trans);
-        case EaseType::Out: return 1.0 - ease_in(1.0 - t, trans);
+        case EaseType::In:
+            return ease_in(t, trans);
+        case EaseType::Out:
+            return 1.0 - ease_in(1.0 - t, trans);
         case EaseType::InOut:
             return t < 0.5 ? ease_in(t * 2.0, trans) * 0.5
                            : 0.5 + (1.0 - ease_in(2.0 - t * 2.0, trans)) * 0.5;

@@ -34,8 +34,12 @@ inline bool is_equal_approx(double a, double b, double eps = 1e-5) {
 int64_t to_int_saturated(double v, int64_t fallback = 0);
 
 /// Degrees and radians.
-constexpr double deg_to_rad(double d) { return d * PI / 180.0; }
-constexpr double rad_to_deg(double r) { return r * 180.0 / PI; }
+constexpr double deg_to_rad(double d) {
+    return d * PI / 180.0;
+}
+constexpr double rad_to_deg(double r) {
+    return r * 180.0 / PI;
+}
 
 /// Moves `from` toward `to` by at most `delta`.
 inline double move_toward(double from, double to, double delta) {
@@ -61,10 +65,26 @@ struct Vector2 {
     constexpr Vector2 operator*(double s) const { return {x * s, y * s}; }
     constexpr Vector2 operator/(double s) const { return {x / s, y / s}; }
     constexpr Vector2 operator-() const { return {-x, -y}; }
-    Vector2& operator+=(Vector2 o) { x += o.x; y += o.y; return *this; }
-    Vector2& operator-=(Vector2 o) { x -= o.x; y -= o.y; return *this; }
-    Vector2& operator*=(double s) { x *= s; y *= s; return *this; }
-    Vector2& operator/=(double s) { x /= s; y /= s; return *this; }
+    Vector2& operator+=(Vector2 o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Vector2& operator-=(Vector2 o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    Vector2& operator*=(double s) {
+        x *= s;
+        y *= s;
+        return *this;
+    }
+    Vector2& operator/=(double s) {
+        x /= s;
+        y /= s;
+        return *this;
+    }
     constexpr bool operator==(const Vector2&) const = default;
 
     double length() const { return std::sqrt(x * x + y * y); }
@@ -107,7 +127,9 @@ struct Vector2 {
     }
     bool is_finite() const { return std::isfinite(x) && std::isfinite(y); }
 };
-inline constexpr Vector2 operator*(double s, Vector2 v) { return v * s; }
+inline constexpr Vector2 operator*(double s, Vector2 v) {
+    return v * s;
+}
 
 struct Vector3 {
     double x = 0.0, y = 0.0, z = 0.0;
@@ -120,9 +142,24 @@ struct Vector3 {
     constexpr Vector3 operator*(double s) const { return {x * s, y * s, z * s}; }
     constexpr Vector3 operator/(double s) const { return {x / s, y / s, z / s}; }
     constexpr Vector3 operator-() const { return {-x, -y, -z}; }
-    Vector3& operator+=(Vector3 o) { x += o.x; y += o.y; z += o.z; return *this; }
-    Vector3& operator-=(Vector3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    Vector3& operator*=(double s) { x *= s; y *= s; z *= s; return *this; }
+    Vector3& operator+=(Vector3 o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    Vector3& operator-=(Vector3 o) {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    Vector3& operator*=(double s) {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
     constexpr bool operator==(const Vector3&) const = default;
     double& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
     double operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
@@ -155,7 +192,9 @@ struct Vector3 {
     }
     bool is_finite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
 };
-inline constexpr Vector3 operator*(double s, Vector3 v) { return v * s; }
+inline constexpr Vector3 operator*(double s, Vector3 v) {
+    return v * s;
+}
 
 struct Rect2 {
     Vector2 position;
@@ -194,7 +233,8 @@ struct Rect2 {
 struct Color {
     double r = 0.0, g = 0.0, b = 0.0, a = 1.0;
     constexpr Color() = default;
-    constexpr Color(double r_, double g_, double b_, double a_ = 1.0) : r(r_), g(g_), b(b_), a(a_) {}
+    constexpr Color(double r_, double g_, double b_, double a_ = 1.0)
+        : r(r_), g(g_), b(b_), a(a_) {}
     constexpr bool operator==(const Color&) const = default;
 
     constexpr Color operator*(const Color& o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
@@ -239,7 +279,8 @@ struct Color {
     uint8_t a8() const;
     uint32_t to_rgba32() const;
     static constexpr Color from_rgba32(uint32_t c) {
-        return from_rgba8(int((c >> 24) & 255), int((c >> 16) & 255), int((c >> 8) & 255), int(c & 255));
+        return from_rgba8(int((c >> 24) & 255), int((c >> 16) & 255), int((c >> 8) & 255),
+                          int(c & 255));
     }
     /// "rrggbb" or "rrggbbaa" (without '#') when alpha is below 1.
     std::string to_html(bool with_alpha = true) const;
@@ -254,7 +295,20 @@ struct Color {
 };
 
 /// Easing, as used by tweens: t in 0..1 to eased 0..1.
-enum class TransitionType { Linear, Sine, Quint, Quart, Quad, Expo, Elastic, Cubic, Circ, Bounce, Back, Spring };
+enum class TransitionType {
+    Linear,
+    Sine,
+    Quint,
+    Quart,
+    Quad,
+    Expo,
+    Elastic,
+    Cubic,
+    Circ,
+    Bounce,
+    Back,
+    Spring
+};
 enum class EaseType { In, Out, InOut, OutIn };
 double ease(double t, TransitionType trans, EaseType ease);
 /// The engine's ease(x, curve): curve > 0 ease in/out exponent, < 0 in-out, 0 gives 0.

@@ -7,7 +7,7 @@
 namespace engine {
 
 class Object {
-public:
+  public:
     Object() : life_(std::make_shared<char>(0)) {}
     Object(const Object&) : life_(std::make_shared<char>(0)) {}
     Object& operator=(const Object&) { return *this; }
@@ -16,14 +16,14 @@ public:
     /// Expires when this object is destroyed.
     std::weak_ptr<void> life_token() const { return life_; }
 
-private:
+  private:
     std::shared_ptr<char> life_;
 };
 
 /// Weak handle to an Object (or a subclass): `get()` is null once the object is gone.
 template <class T>
 class WeakRef {
-public:
+  public:
     WeakRef() = default;
     WeakRef(T* obj) : ptr_(obj) {
         if (obj) life_ = static_cast<const Object*>(obj)->life_token();
@@ -44,7 +44,7 @@ public:
     }
     bool operator==(const WeakRef& o) const { return get() == o.get(); }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::weak_ptr<void> life_;
 };

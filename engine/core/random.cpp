@@ -24,9 +24,13 @@ uint32_t Random::randi() {
     return (xorshifted >> rot) | (xorshifted << ((32 - rot) & 31));
 }
 
-double Random::randf() { return (randi() >> 8) * (1.0 / 16777216.0); }
+double Random::randf() {
+    return (randi() >> 8) * (1.0 / 16777216.0);
+}
 
-double Random::randf_range(double from, double to) { return from + (to - from) * randf(); }
+double Random::randf_range(double from, double to) {
+    return from + (to - from) * randf();
+}
 
 int64_t Random::randi_range(int64_t from, int64_t to) {
     if (to < from) std::swap(from, to);
@@ -38,7 +42,9 @@ int64_t Random::randi_range(int64_t from, int64_t to) {
     if (limit == 0) {
         r = (uint64_t(randi()) << 32 | randi()) % span;
     } else {
-        do { r = randi(); } while (r >= limit);
+        do {
+            r = randi();
+        } while (r >= limit);
         r %= span;
     }
     return int64_t(uint64_t(from) + r);

@@ -9,7 +9,7 @@
 namespace engine {
 
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 0x853c49e6748fea9bULL) { set_seed(seed); }
     void set_seed(uint64_t seed);
     uint64_t seed() const { return seed_; }
@@ -33,7 +33,7 @@ public:
         }
     }
 
-private:
+  private:
     uint64_t seed_ = 0;
     uint64_t state_ = 0;
     uint64_t inc_ = 0;

@@ -30,7 +30,7 @@ struct SlotState {
 
 /// Handle of one connection; disconnecting through it is safe after the signal is gone.
 class Connection {
-public:
+  public:
     Connection() = default;
     explicit Connection(std::weak_ptr<detail::SlotState> s) : state_(std::move(s)) {}
     void disconnect() {
@@ -41,13 +41,13 @@ public:
         return s && s->alive();
     }
 
-private:
+  private:
     std::weak_ptr<detail::SlotState> state_;
 };
 
 template <class... Args>
 class Signal {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
 
     Signal() = default;
@@ -106,7 +106,7 @@ public:
         if (*alive) compact();
     }
 
-private:
+  private:
     struct Slot {
         Handler fn;
         const Object* receiver = nullptr;

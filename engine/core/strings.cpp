@@ -37,24 +37,45 @@ bool decode_one(std::string_view s, size_t& i, char32_t& cp) {
     }
     int len;
     char32_t min;
-    if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; min = 0x80; }
-    else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; min = 0x800; }
-    else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; min = 0x10000; }
-    else { ++i; return false; }
-    if (i + size_t(len) > s.size()) { ++i; return false; }
+    if ((c & 0xE0) == 0xC0) {
+        len = 2;
+        cp = c & 0x1F;
+        min = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+        len = 3;
+        cp = c & 0x0F;
+        min = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+        len = 4;
+        cp = c & 0x07;
+        min = 0x10000;
+    } else {
+        ++i;
+        return false;
+    }
+    if (i + size_t(len) > s.size()) {
+        ++i;
+        return false;
+    }
     for (int k = 1; k < len; ++k) {
         unsigned char cc = static_cast<unsigned char>(s[i + size_t(k)]);
-        if ((cc & 0xC0) != 0x80) { ++i; return false; }
+        if ((cc & 0xC0) != 0x80) {
+            ++i;
+            return false;
+        }
         cp = (cp << 6) | (cc & 0x3F);
     }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) { ++i; return false; }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++i;
+        return false;
+    }
     i += size_t(len);
     return true;
 }
 
 bool is_space_cp(char32_t c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' ||
-           c == 0xA0 || c == 0x202F || c == 0x2007 || c == 0xFEFF;
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == 0xA0 ||
+           c == 0x202F || c == 0x2007 || c == 0xFEFF;
 }
 }  // namespace
 
@@ -103,7 +124,9 @@ std::string trim(std::string_view s) {
     return utf8_encode(std::u32string_view(u).substr(b, e - b));
 }
 
-bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+bool starts_with(std::string_view s, std::string_view p) {
+    return s.substr(0, p.size()) == p;
+}
 bool ends_with(std::string_view s, std::string_view x) {
     return s.size() >= x.size() && s.substr(s.size() - x.size()) == x;
 }
@@ -156,14 +179,15 @@ char32_t to_lower_cp(char32_t c) {
     if ((c >= 0xC0 && c <= 0xDE) && c != 0xD7) return c + 32;
     if (c >= 0x100 && c <= 0x17F) {
         // Latin Extended-A pairs upper/lower on even/odd, except the ranges shifted by one.
-        if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c % 2 == 1) ? c + 1 : c;
+        if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E))
+            return (c % 2 == 1) ? c + 1 : c;
         if (c == 0x178) return 0xFF;
         if (c == 0x130) return 'i';
         if (c == 0x149 || c == 0x138 || c == 0x17F) return c;
         return (c % 2 == 0) ? c + 1 : c;
     }
     if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return c + 32;  // Greek
-    if (c >= 0x410 && c <= 0x42F) return c + 32;                 // Cyrillic
+    if (c >= 0x410 && c <= 0x42F) return c + 32;                // Cyrillic
     return c;
 }
 
@@ -172,7 +196,8 @@ char32_t to_upper_cp(char32_t c) {
     if ((c >= 0xE0 && c <= 0xFE) && c != 0xF7) return c - 32;
     if (c == 0xFF) return 0x178;
     if (c >= 0x100 && c <= 0x17F) {
-        if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c % 2 == 0) ? c - 1 : c;
+        if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E))
+            return (c % 2 == 0) ? c - 1 : c;
         if (c == 0x131) return 'I';
         if (c == 0x149 || c == 0x138 || c == 0x17F || c == 0x130) return c;
         return (c % 2 == 1) ? c - 1 : c;
@@ -182,11 +207,18 @@ char32_t to_upper_cp(char32_t c) {
     return c;
 }
 
-bool is_upper_cp(char32_t c) { return to_lower_cp(c) != c; }
-bool is_lower_cp(char32_t c) { return to_upper_cp(c) != c || c == 0xDF; }
-bool is_digit_cp(char32_t c) { return c >= '0' && c <= '9'; }
+bool is_upper_cp(char32_t c) {
+    return to_lower_cp(c) != c;
+}
+bool is_lower_cp(char32_t c) {
+    return to_upper_cp(c) != c || c == 0xDF;
+}
+bool is_digit_cp(char32_t c) {
+    return c >= '0' && c <= '9';
+}
 bool is_letter_cp(char32_t c) {
-    return is_upper_cp(c) || is_lower_cp(c) || (c >= 0x370 && c <= 0x1FFF) || (c >= 0x3040 && c <= 0x9FFF);
+    return is_upper_cp(c) || is_lower_cp(c) || (c >= 0x370 && c <= 0x1FFF) ||
+           (c >= 0x3040 && c <= 0x9FFF);
 }
 
 std::string to_lower(std::string_view s) {
@@ -205,24 +237,26 @@ namespace {
 // Base letter of a precomposed Latin letter, or 0 when it has none.
 const char* fold_cp(char32_t c) {
     static const char* latin1[64] = {
-        "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",
-        "D", "N", "O", "O", "O", "O", "O", nullptr, "O", "U", "U", "U", "U", "Y", "TH", "ss",
-        "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",
-        "d", "n", "o", "o", "o", "o", "o", nullptr, "o", "u", "u", "u", "u", "y", "th", "y"};
+        "A", "A", "A", "A", "A", "A", "AE", "C",     "E", "E", "E", "E", "I", "I", "I",  "I",
+        "D", "N", "O", "O", "O", "O", "O",  nullptr, "O", "U", "U", "U", "U", "Y", "TH", "ss",
+        "a", "a", "a", "a", "a", "a", "ae", "c",     "e", "e", "e", "e", "i", "i", "i",  "i",
+        "d", "n", "o", "o", "o", "o", "o",  nullptr, "o", "u", "u", "u", "u", "y", "th", "y"};
     if (c >= 0xC0 && c <= 0xFF) return latin1[c - 0xC0];
     static const char* extA[128] = {
-        "A", "a", "A", "a", "A", "a", "C", "c", "C", "c", "C", "c", "C", "c", "D", "d",
-        "D", "d", "E", "e", "E", "e", "E", "e", "E", "e", "E", "e", "G", "g", "G", "g",
-        "G", "g", "G", "g", "H", "h", "H", "h", "I", "i", "I", "i", "I", "i", "I", "i",
+        "A", "a", "A",  "a",  "A", "a", "C", "c", "C", "c", "C", "c", "C", "c", "D", "d",
+        "D", "d", "E",  "e",  "E", "e", "E", "e", "E", "e", "E", "e", "G", "g", "G", "g",
+        "G", "g", "G",  "g",  "H", "h", "H", "h", "I", "i", "I", "i", "I", "i", "I", "i",
         "I", "i", "IJ", "ij", "J", "j", "K", "k", "k", "L", "l", "L", "l", "L", "l", "L",
-        "l", "L", "l", "N", "n", "N", "n", "N", "n", "n", "N", "n", "O", "o", "O", "o",
+        "l", "L", "l",  "N",  "n", "N", "n", "N", "n", "n", "N", "n", "O", "o", "O", "o",
         "O", "o", "OE", "oe", "R", "r", "R", "r", "R", "r", "S", "s", "S", "s", "S", "s",
-        "S", "s", "T", "t", "T", "t", "T", "t", "U", "u", "U", "u", "U", "u", "U", "u",
-        "U", "u", "U", "u", "W", "w", "Y", "y", "Y", "Z", "z", "Z", "z", "Z", "z", "s"};
+        "S", "s", "T",  "t",  "T", "t", "T", "t", "U", "u", "U", "u", "U", "u", "U", "u",
+        "U", "u", "U",  "u",  "W", "w", "Y", "y", "Y", "Z", "z", "Z", "z", "Z", "z", "s"};
     if (c >= 0x100 && c <= 0x17F) return extA[c - 0x100];
     return nullptr;
 }
-bool is_combining_mark(char32_t c) { return c >= 0x300 && c <= 0x36F; }
+bool is_combining_mark(char32_t c) {
+    return c >= 0x300 && c <= 0x36F;
+}
 }  // namespace
 
 std::string fold_accents(std::string_view s) {
@@ -231,8 +265,10 @@ std::string fold_accents(std::string_view s) {
     out.reserve(s.size());
     for (char32_t c : u) {
         if (is_combining_mark(c)) continue;
-        if (const char* f = fold_cp(c)) out += f;
-        else utf8_append(out, c);
+        if (const char* f = fold_cp(c))
+            out += f;
+        else
+            utf8_append(out, c);
     }
     return out;
 }
@@ -254,7 +290,8 @@ std::string to_snake_case(std::string_view s) {
         if (is_upper_cp(c) && !cur.empty()) {
             char32_t prev = u[i - 1];
             bool next_lower = i + 1 < u.size() && is_lower_cp(u[i + 1]);
-            if (is_lower_cp(prev) || is_digit_cp(prev) || (is_upper_cp(prev) && next_lower)) flush();
+            if (is_lower_cp(prev) || is_digit_cp(prev) || (is_upper_cp(prev) && next_lower))
+                flush();
         }
         cur.push_back(to_lower_cp(c));
     }
@@ -270,12 +307,18 @@ std::string to_snake_case(std::string_view s) {
 namespace {
 // Composition of a Latin base letter with one combining mark.
 char32_t compose_pair(char32_t base, char32_t mark) {
-    struct Row { char32_t mark; const char* bases; const char32_t* composed; };
+    struct Row {
+        char32_t mark;
+        const char* bases;
+        const char32_t* composed;
+    };
     static const char32_t grave[] = {0xC0, 0xC8, 0xCC, 0xD2, 0xD9, 0xE0, 0xE8, 0xEC, 0xF2, 0xF9};
-    static const char32_t acute[] = {0xC1, 0xC9, 0xCD, 0xD3, 0xDA, 0xDD, 0xE1, 0xE9, 0xED, 0xF3, 0xFA, 0xFD};
+    static const char32_t acute[] = {0xC1, 0xC9, 0xCD, 0xD3, 0xDA, 0xDD,
+                                     0xE1, 0xE9, 0xED, 0xF3, 0xFA, 0xFD};
     static const char32_t circ[] = {0xC2, 0xCA, 0xCE, 0xD4, 0xDB, 0xE2, 0xEA, 0xEE, 0xF4, 0xFB};
     static const char32_t tilde[] = {0xC3, 0xD1, 0xD5, 0xE3, 0xF1, 0xF5};
-    static const char32_t diaer[] = {0xC4, 0xCB, 0xCF, 0xD6, 0xDC, 0xE4, 0xEB, 0xEF, 0xF6, 0xFC, 0xFF, 0x178};
+    static const char32_t diaer[] = {0xC4, 0xCB, 0xCF, 0xD6, 0xDC, 0xE4,
+                                     0xEB, 0xEF, 0xF6, 0xFC, 0xFF, 0x178};
     static const char32_t ring[] = {0xC5, 0xE5};
     static const char32_t cedil[] = {0xC7, 0xE7};
     static const Row rows[] = {

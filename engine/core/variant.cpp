@@ -20,7 +20,9 @@ const std::string& empty_string() {
     return s;
 }
 constexpr size_t kIndexThreshold = 24;
-size_t key_hash(std::string_view k) { return std::hash<std::string_view>{}(k); }
+size_t key_hash(std::string_view k) {
+    return std::hash<std::string_view>{}(k);
+}
 }  // namespace
 
 Variant::Variant() = default;
@@ -50,16 +52,26 @@ Variant::~Variant() = default;
 
 const char* Variant::type_name(Type t) {
     switch (t) {
-        case Type::Nil: return "Nil";
-        case Type::Bool: return "bool";
-        case Type::Int: return "int";
-        case Type::Real: return "float";
-        case Type::String: return "String";
-        case Type::Vector2: return "Vector2";
-        case Type::Vector3: return "Vector3";
-        case Type::Color: return "Color";
-        case Type::Array: return "Array";
-        case Type::Dictionary: return "Dictionary";
+        case Type::Nil:
+            return "Nil";
+        case Type::Bool:
+            return "bool";
+        case Type::Int:
+            return "int";
+        case Type::Real:
+            return "float";
+        case Type::String:
+            return "String";
+        case Type::Vector2:
+            return "Vector2";
+        case Type::Vector3:
+            return "Vector3";
+        case Type::Color:
+            return "Color";
+        case Type::Array:
+            return "Array";
+        case Type::Dictionary:
+            return "Dictionary";
     }
     return "?";
 }
@@ -98,16 +110,26 @@ Color Variant::as_color(Color fallback) const {
 
 bool Variant::truthy() const {
     switch (type()) {
-        case Type::Nil: return false;
-        case Type::Bool: return std::get<bool>(v_);
-        case Type::Int: return std::get<int64_t>(v_) != 0;
-        case Type::Real: return std::get<double>(v_) != 0.0;
-        case Type::String: return !std::get<std::string>(v_).empty();
-        case Type::Vector2: return std::get<Vector2>(v_) != Vector2();
-        case Type::Vector3: return std::get<Vector3>(v_) != Vector3();
-        case Type::Color: return std::get<Color>(v_) != Color(0, 0, 0, 1);
-        case Type::Array: return !array().empty();
-        case Type::Dictionary: return !dictionary().empty();
+        case Type::Nil:
+            return false;
+        case Type::Bool:
+            return std::get<bool>(v_);
+        case Type::Int:
+            return std::get<int64_t>(v_) != 0;
+        case Type::Real:
+            return std::get<double>(v_) != 0.0;
+        case Type::String:
+            return !std::get<std::string>(v_).empty();
+        case Type::Vector2:
+            return std::get<Vector2>(v_) != Vector2();
+        case Type::Vector3:
+            return std::get<Vector3>(v_) != Vector3();
+        case Type::Color:
+            return std::get<Color>(v_) != Color(0, 0, 0, 1);
+        case Type::Array:
+            return !array().empty();
+        case Type::Dictionary:
+            return !dictionary().empty();
     }
     return false;
 }
@@ -165,16 +187,26 @@ bool variant_equal(const Variant& a, const Variant& b) {
     }
     if (a.type() != b.type()) return false;
     switch (a.type()) {
-        case T::Nil: return true;
-        case T::Bool: return a.as_bool() == b.as_bool();
-        case T::Int: return a.as_int() == b.as_int();
-        case T::Real: return a.as_real() == b.as_real();
-        case T::String: return a.string() == b.string();
-        case T::Vector2: return a.as_vector2() == b.as_vector2();
-        case T::Vector3: return a.as_vector3() == b.as_vector3();
-        case T::Color: return a.as_color() == b.as_color();
-        case T::Array: return array_equal_impl<Strict>(a.array(), b.array());
-        case T::Dictionary: return dict_equal_impl<Strict>(a.dictionary(), b.dictionary());
+        case T::Nil:
+            return true;
+        case T::Bool:
+            return a.as_bool() == b.as_bool();
+        case T::Int:
+            return a.as_int() == b.as_int();
+        case T::Real:
+            return a.as_real() == b.as_real();
+        case T::String:
+            return a.string() == b.string();
+        case T::Vector2:
+            return a.as_vector2() == b.as_vector2();
+        case T::Vector3:
+            return a.as_vector3() == b.as_vector3();
+        case T::Color:
+            return a.as_color() == b.as_color();
+        case T::Array:
+            return array_equal_impl<Strict>(a.array(), b.array());
+        case T::Dictionary:
+            return dict_equal_impl<Strict>(a.dictionary(), b.dictionary());
     }
     return false;
 }
@@ -205,17 +237,28 @@ static std::string tuple_text(std::initializer_list<double> xs) {
     return s;
 }
 
-bool Variant::operator==(const Variant& o) const { return variant_equal<false>(*this, o); }
-bool Variant::strict_equals(const Variant& o) const { return variant_equal<true>(*this, o); }
-bool arrays_equal(const Array& a, const Array& b) { return array_equal_impl<false>(a, b); }
+bool Variant::operator==(const Variant& o) const {
+    return variant_equal<false>(*this, o);
+}
+bool Variant::strict_equals(const Variant& o) const {
+    return variant_equal<true>(*this, o);
+}
+bool arrays_equal(const Array& a, const Array& b) {
+    return array_equal_impl<false>(a, b);
+}
 
 std::string Variant::to_debug_string() const {
     switch (type()) {
-        case Type::Nil: return "<null>";
-        case Type::Bool: return as_bool() ? "true" : "false";
-        case Type::Int: return std::to_string(as_int());
-        case Type::Real: return real_text(as_real());
-        case Type::String: return string();
+        case Type::Nil:
+            return "<null>";
+        case Type::Bool:
+            return as_bool() ? "true" : "false";
+        case Type::Int:
+            return std::to_string(as_int());
+        case Type::Real:
+            return real_text(as_real());
+        case Type::String:
+            return string();
         case Type::Vector2: {
             auto v = as_vector2();
             return tuple_text({v.x, v.y});
@@ -244,7 +287,8 @@ std::string Variant::to_debug_string() const {
             for (const auto& [k, e] : dictionary()) {
                 if (!first) s += ", ";
                 first = false;
-                s += "\"" + k + "\": " + (e.is_string() ? "\"" + e.string() + "\"" : e.to_debug_string());
+                s += "\"" + k +
+                     "\": " + (e.is_string() ? "\"" + e.string() + "\"" : e.to_debug_string());
             }
             return s + "}";
         }
@@ -316,7 +360,9 @@ Variant& Dictionary::operator[](std::string_view key) {
     return items_.back().second;
 }
 
-void Dictionary::set(std::string_view key, Variant value) { (*this)[key] = std::move(value); }
+void Dictionary::set(std::string_view key, Variant value) {
+    (*this)[key] = std::move(value);
+}
 
 bool Dictionary::erase(std::string_view key) {
     ptrdiff_t i = index_of(key);
@@ -345,7 +391,11 @@ Array Dictionary::values() const {
     return v;
 }
 
-bool Dictionary::operator==(const Dictionary& o) const { return dict_equal_impl<false>(*this, o); }
-bool Dictionary::strict_equals(const Dictionary& o) const { return dict_equal_impl<true>(*this, o); }
+bool Dictionary::operator==(const Dictionary& o) const {
+    return dict_equal_impl<false>(*this, o);
+}
+bool Dictionary::strict_equals(const Dictionary& o) const {
+    return dict_equal_impl<true>(*this, o);
+}
 
 }  // namespace engine

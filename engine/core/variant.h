@@ -23,7 +23,7 @@ namespace detail {
 /// Owning pointer that copies its pointee; lets Variant hold the recursive containers.
 template <class T>
 class Box {
-public:
+  public:
     Box() : p_(std::make_unique<T>()) {}
     explicit Box(T v) : p_(std::make_unique<T>(std::move(v))) {}
     Box(const Box& o) : p_(std::make_unique<T>(*o.p_)) {}
@@ -40,13 +40,13 @@ public:
     T& get() { return *p_; }
     const T& get() const { return *p_; }
 
-private:
+  private:
     std::unique_ptr<T> p_;
 };
 }  // namespace detail
 
 class Variant {
-public:
+  public:
     enum class Type { Nil, Bool, Int, Real, String, Vector2, Vector3, Color, Array, Dictionary };
 
     Variant();
@@ -123,7 +123,7 @@ public:
     /// Human-readable form for logs ("(1, 2)", "[1, 2]", "{a: 1}").
     std::string to_debug_string() const;
 
-private:
+  private:
     using Storage = std::variant<std::monostate, bool, int64_t, double, std::string, Vector2,
                                  Vector3, Color, detail::Box<Array>, detail::Box<Dictionary>>;
     Storage v_;
@@ -131,7 +131,7 @@ private:
 
 /// String-keyed dictionary that keeps insertion order; lookups are hashed once it grows.
 class Dictionary {
-public:
+  public:
     using Entry = std::pair<std::string, Variant>;
     using const_iterator = std::vector<Entry>::const_iterator;
     using iterator = std::vector<Entry>::iterator;
@@ -171,7 +171,7 @@ public:
     bool operator!=(const Dictionary& o) const { return !(*this == o); }
     bool strict_equals(const Dictionary& o) const;
 
-private:
+  private:
     ptrdiff_t index_of(std::string_view key) const;
     void rebuild_index() const;
 

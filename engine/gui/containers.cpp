@@ -37,9 +37,12 @@ void Container::fit_child_in_rect(Control* child, const Rect2& rect) {
             return;
         }
         size = want;
-        if (flags & SIZE_SHRINK_CENTER) pos = start + std::floor((avail - want) / 2.0);
-        else if (flags & SIZE_SHRINK_END) pos = start + avail - want;
-        else pos = start;
+        if (flags & SIZE_SHRINK_CENTER)
+            pos = start + std::floor((avail - want) / 2.0);
+        else if (flags & SIZE_SHRINK_END)
+            pos = start + avail - want;
+        else
+            pos = start;
     };
     place(child->get_h_size_flags(), rect.position.x, rect.size.x, min.x, r.position.x, r.size.x);
     place(child->get_v_size_flags(), rect.position.y, rect.size.y, min.y, r.position.y, r.size.y);
@@ -50,7 +53,8 @@ void Container::fit_child_in_rect(Control* child, const Rect2& rect) {
 
 StyleMargins MarginContainer::margins() const {
     return {double(get_theme_constant("margin_left")), double(get_theme_constant("margin_top")),
-            double(get_theme_constant("margin_right")), double(get_theme_constant("margin_bottom"))};
+            double(get_theme_constant("margin_right")),
+            double(get_theme_constant("margin_bottom"))};
 }
 
 Vector2 MarginContainer::get_minimum_size() const {
@@ -67,7 +71,8 @@ void MarginContainer::sort() {
 
 // ---- BoxContainer ----
 
-BoxContainer::BoxContainer(bool vertical, std::string name) : Container(std::move(name)), vertical_(vertical) {}
+BoxContainer::BoxContainer(bool vertical, std::string name)
+    : Container(std::move(name)), vertical_(vertical) {}
 
 void BoxContainer::set_alignment(BoxAlignment a) {
     alignment_ = a;
@@ -89,8 +94,10 @@ Vector2 BoxContainer::get_minimum_size() const {
         ++n;
     }
     double sep = n > 1 ? double(get_separation()) * (n - 1) : 0.0;
-    if (vertical_) m.y += sep;
-    else m.x += sep;
+    if (vertical_)
+        m.y += sep;
+    else
+        m.x += sep;
     return m;
 }
 
@@ -161,11 +168,14 @@ void BoxContainer::sort() {
     }
     double pos = 0.0;
     if (extra > 0.0) {
-        if (alignment_ == BoxAlignment::Center) pos = std::floor(extra / 2.0);
-        else if (alignment_ == BoxAlignment::End) pos = extra;
+        if (alignment_ == BoxAlignment::Center)
+            pos = std::floor(extra / 2.0);
+        else if (alignment_ == BoxAlignment::End)
+            pos = extra;
     }
     for (size_t i = 0; i < kids.size(); ++i) {
-        Rect2 r = vertical_ ? Rect2(0, pos, cross, slots[i].size) : Rect2(pos, 0, slots[i].size, cross);
+        Rect2 r =
+            vertical_ ? Rect2(0, pos, cross, slots[i].size) : Rect2(pos, 0, slots[i].size, cross);
         fit_child_in_rect(kids[i], r);
         pos += slots[i].size + sep;
     }
@@ -175,9 +185,12 @@ bool BoxContainer::set_value(const std::string& key, const Variant& v) {
     if (key == "alignment") {
         std::string s = v.as_string();
         int64_t i = v.as_int(-1);
-        if (s == "center" || i == 1) set_alignment(BoxAlignment::Center);
-        else if (s == "end" || i == 2) set_alignment(BoxAlignment::End);
-        else set_alignment(BoxAlignment::Begin);
+        if (s == "center" || i == 1)
+            set_alignment(BoxAlignment::Center);
+        else if (s == "end" || i == 2)
+            set_alignment(BoxAlignment::End);
+        else
+            set_alignment(BoxAlignment::Begin);
         return true;
     }
     if (key == "separation") {
@@ -341,13 +354,18 @@ Vector2 ScrollContainer::get_max_scroll() const {
     return (content - get_size()).max(Vector2());
 }
 
-bool ScrollContainer::can_scroll_x() const { return h_mode_ != ScrollMode::Disabled && get_max_scroll().x > 0; }
-bool ScrollContainer::can_scroll_y() const { return v_mode_ != ScrollMode::Disabled && get_max_scroll().y > 0; }
+bool ScrollContainer::can_scroll_x() const {
+    return h_mode_ != ScrollMode::Disabled && get_max_scroll().x > 0;
+}
+bool ScrollContainer::can_scroll_y() const {
+    return v_mode_ != ScrollMode::Disabled && get_max_scroll().y > 0;
+}
 
 void ScrollContainer::set_scroll(Vector2 s) {
     Vector2 max = get_max_scroll();
-    Vector2 clamped(h_mode_ == ScrollMode::Disabled ? 0.0 : clamp_safe(std::round(s.x), 0.0, max.x),
-                    v_mode_ == ScrollMode::Disabled ? 0.0 : clamp_safe(std::round(s.y), 0.0, max.y));
+    Vector2 clamped(
+        h_mode_ == ScrollMode::Disabled ? 0.0 : clamp_safe(std::round(s.x), 0.0, max.x),
+        v_mode_ == ScrollMode::Disabled ? 0.0 : clamp_safe(std::round(s.y), 0.0, max.y));
     if (!clamped.is_finite() || clamped == scroll_) return;
     scroll_ = clamped;
     queue_sort();
@@ -358,7 +376,8 @@ void ScrollContainer::set_scroll(Vector2 s) {
 Vector2 ScrollContainer::get_minimum_size() const {
     // A scrolled axis needs no room for its content; a disabled one does.
     Vector2 content = content_size();
-    return {h_mode_ == ScrollMode::Disabled ? content.x : 0.0, v_mode_ == ScrollMode::Disabled ? content.y : 0.0};
+    return {h_mode_ == ScrollMode::Disabled ? content.x : 0.0,
+            v_mode_ == ScrollMode::Disabled ? content.y : 0.0};
 }
 
 void ScrollContainer::sort() {
@@ -369,7 +388,8 @@ void ScrollContainer::sort() {
         Vector2 size(h_mode_ == ScrollMode::Disabled ? get_size().x : std::max(m.x, get_size().x),
                      v_mode_ == ScrollMode::Disabled ? get_size().y : std::max(m.y, get_size().y));
         // Only expanding children stretch to the visible size; others keep their minimum.
-        if (!(c->get_h_size_flags() & SIZE_EXPAND) && h_mode_ != ScrollMode::Disabled) size.x = std::max(m.x, get_size().x);
+        if (!(c->get_h_size_flags() & SIZE_EXPAND) && h_mode_ != ScrollMode::Disabled)
+            size.x = std::max(m.x, get_size().x);
         c->fit_in_rect(Rect2(-scroll_, size));
     }
 }
@@ -392,11 +412,20 @@ void ScrollContainer::_gui_input(const InputEvent& e) {
             if (mb.pressed && mb.button >= MouseButton::WheelUp) {
                 Vector2 step;
                 switch (mb.button) {
-                    case MouseButton::WheelUp: step.y = -wheel_step; break;
-                    case MouseButton::WheelDown: step.y = wheel_step; break;
-                    case MouseButton::WheelLeft: step.x = -wheel_step; break;
-                    case MouseButton::WheelRight: step.x = wheel_step; break;
-                    default: break;
+                    case MouseButton::WheelUp:
+                        step.y = -wheel_step;
+                        break;
+                    case MouseButton::WheelDown:
+                        step.y = wheel_step;
+                        break;
+                    case MouseButton::WheelLeft:
+                        step.x = -wheel_step;
+                        break;
+                    case MouseButton::WheelRight:
+                        step.x = wheel_step;
+                        break;
+                    default:
+                        break;
                 }
                 // A vertical wheel scrolls sideways when only that axis can move.
                 if (!can_scroll_y() && can_scroll_x() && step.x == 0.0) std::swap(step.x, step.y);
@@ -445,7 +474,8 @@ void ScrollContainer::_gui_input(const InputEvent& e) {
             accept_event();
             return;
         }
-        default: return;
+        default:
+            return;
     }
 }
 
@@ -486,10 +516,14 @@ ScrollMode scroll_mode_from(const Variant& v, ScrollMode fallback) {
 }
 
 bool ScrollContainer::set_value(const std::string& key, const Variant& v) {
-    if (key == "horizontal_scroll_mode") set_horizontal_scroll_mode(scroll_mode_from(v, h_mode_));
-    else if (key == "vertical_scroll_mode") set_vertical_scroll_mode(scroll_mode_from(v, v_mode_));
-    else if (key == "scroll_deadzone") scroll_deadzone = std::max(0.0, v.as_real(scroll_deadzone));
-    else return Container::set_value(key, v);
+    if (key == "horizontal_scroll_mode")
+        set_horizontal_scroll_mode(scroll_mode_from(v, h_mode_));
+    else if (key == "vertical_scroll_mode")
+        set_vertical_scroll_mode(scroll_mode_from(v, v_mode_));
+    else if (key == "scroll_deadzone")
+        scroll_deadzone = std::max(0.0, v.as_real(scroll_deadzone));
+    else
+        return Container::set_value(key, v);
     return true;
 }
 

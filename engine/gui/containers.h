@@ -6,10 +6,12 @@
 namespace engine {
 
 class Container : public Control {
-public:
+  public:
     /// Containers let pointer events through to what is behind them by default.
     Container() { set_mouse_filter(MouseFilter::Pass); }
-    explicit Container(std::string name) : Control(std::move(name)) { set_mouse_filter(MouseFilter::Pass); }
+    explicit Container(std::string name) : Control(std::move(name)) {
+        set_mouse_filter(MouseFilter::Pass);
+    }
     void layout_children() override;
     /// Puts a child in `rect` according to its size flags (fill, shrink begin/centre/end).
     void fit_child_in_rect(Control* child, const Rect2& rect);
@@ -19,28 +21,28 @@ public:
     void queue_sort();
     Signal<> sort_children;
 
-protected:
+  protected:
     /// Places the children; called by layout_children before they lay out theirs.
     virtual void sort() {}
 };
 
 class MarginContainer : public Container {
-public:
+  public:
     using Container::Container;
     std::string theme_type() const override { return "MarginContainer"; }
     Vector2 get_minimum_size() const override;
 
-protected:
+  protected:
     void sort() override;
 
-private:
+  private:
     StyleMargins margins() const;
 };
 
 enum class BoxAlignment { Begin, Center, End };
 
 class BoxContainer : public Container {
-public:
+  public:
     BoxContainer(bool vertical, std::string name = {});
     bool is_vertical() const { return vertical_; }
     BoxAlignment get_alignment() const { return alignment_; }
@@ -49,30 +51,32 @@ public:
     int get_separation() const { return get_theme_constant("separation"); }
     Vector2 get_minimum_size() const override;
     bool set_value(const std::string& key, const Variant& value) override;
-    std::string theme_type() const override { return vertical_ ? "VBoxContainer" : "HBoxContainer"; }
+    std::string theme_type() const override {
+        return vertical_ ? "VBoxContainer" : "HBoxContainer";
+    }
 
-protected:
+  protected:
     void sort() override;
 
-private:
+  private:
     bool vertical_;
     BoxAlignment alignment_ = BoxAlignment::Begin;
 };
 
 class HBoxContainer : public BoxContainer {
-public:
+  public:
     HBoxContainer() : BoxContainer(false) {}
     explicit HBoxContainer(std::string name) : BoxContainer(false, std::move(name)) {}
 };
 
 class VBoxContainer : public BoxContainer {
-public:
+  public:
     VBoxContainer() : BoxContainer(true) {}
     explicit VBoxContainer(std::string name) : BoxContainer(true, std::move(name)) {}
 };
 
 class GridContainer : public Container {
-public:
+  public:
     using Container::Container;
     int get_columns() const { return columns_; }
     void set_columns(int c);
@@ -80,32 +84,32 @@ public:
     bool set_value(const std::string& key, const Variant& value) override;
     std::string theme_type() const override { return "GridContainer"; }
 
-protected:
+  protected:
     void sort() override;
 
-private:
+  private:
     void measure(std::vector<double>& col_w, std::vector<double>& row_h) const;
     int columns_ = 1;
 };
 
 class CenterContainer : public Container {
-public:
+  public:
     using Container::Container;
     Vector2 get_minimum_size() const override;
     std::string theme_type() const override { return "CenterContainer"; }
 
-protected:
+  protected:
     void sort() override;
 };
 
 /// A container that draws a panel box behind its children and insets them by its margins.
 class PanelContainer : public Container {
-public:
+  public:
     using Container::Container;
     Vector2 get_minimum_size() const override;
     std::string theme_type() const override { return "PanelContainer"; }
 
-protected:
+  protected:
     void sort() override;
     void _draw() override;
 };
@@ -113,7 +117,7 @@ protected:
 enum class ScrollMode { Disabled, Auto, AlwaysShow, NeverShow };
 
 class ScrollContainer : public Container {
-public:
+  public:
     ScrollContainer();
     explicit ScrollContainer(std::string name);
 
@@ -139,13 +143,13 @@ public:
     Signal<> scroll_started;
     Signal<> scroll_ended;
 
-protected:
+  protected:
     void sort() override;
     void _gui_input(const InputEvent& event) override;
     bool _intercept_pointer(const InputEvent& event, Vector2 press_local) override;
     void _draw() override;
 
-private:
+  private:
     Vector2 content_size() const;
     bool can_scroll_x() const;
     bool can_scroll_y() const;

@@ -16,8 +16,12 @@ void Control::_exit_tree() {
     CanvasItem::_exit_tree();
 }
 
-Control* Control::get_parent_control() const { return dynamic_cast<Control*>(get_parent()); }
-bool Control::is_top_level_control() const { return get_parent_control() == nullptr; }
+Control* Control::get_parent_control() const {
+    return dynamic_cast<Control*>(get_parent());
+}
+bool Control::is_top_level_control() const {
+    return get_parent_control() == nullptr;
+}
 
 Vector2 Control::get_parent_area_size() const {
     if (Control* p = get_parent_control()) return p->size_;
@@ -91,22 +95,59 @@ void preset_anchors(LayoutPreset p, double a[4]) {
     using P = LayoutPreset;
     double l = 0, t = 0, r = 0, b = 0;
     switch (p) {
-        case P::TopLeft: break;
-        case P::TopRight: l = r = 1; break;
-        case P::BottomLeft: t = b = 1; break;
-        case P::BottomRight: l = r = t = b = 1; break;
-        case P::CenterLeft: t = b = 0.5; break;
-        case P::CenterTop: l = r = 0.5; break;
-        case P::CenterRight: l = r = 1; t = b = 0.5; break;
-        case P::CenterBottom: l = r = 0.5; t = b = 1; break;
-        case P::Center: l = r = t = b = 0.5; break;
-        case P::LeftWide: b = 1; break;
-        case P::TopWide: r = 1; break;
-        case P::RightWide: l = r = 1; b = 1; break;
-        case P::BottomWide: t = b = 1; r = 1; break;
-        case P::VCenterWide: l = r = 0.5; b = 1; break;
-        case P::HCenterWide: t = b = 0.5; r = 1; break;
-        case P::FullRect: r = b = 1; break;
+        case P::TopLeft:
+            break;
+        case P::TopRight:
+            l = r = 1;
+            break;
+        case P::BottomLeft:
+            t = b = 1;
+            break;
+        case P::BottomRight:
+            l = r = t = b = 1;
+            break;
+        case P::CenterLeft:
+            t = b = 0.5;
+            break;
+        case P::CenterTop:
+            l = r = 0.5;
+            break;
+        case P::CenterRight:
+            l = r = 1;
+            t = b = 0.5;
+            break;
+        case P::CenterBottom:
+            l = r = 0.5;
+            t = b = 1;
+            break;
+        case P::Center:
+            l = r = t = b = 0.5;
+            break;
+        case P::LeftWide:
+            b = 1;
+            break;
+        case P::TopWide:
+            r = 1;
+            break;
+        case P::RightWide:
+            l = r = 1;
+            b = 1;
+            break;
+        case P::BottomWide:
+            t = b = 1;
+            r = 1;
+            break;
+        case P::VCenterWide:
+            l = r = 0.5;
+            b = 1;
+            break;
+        case P::HCenterWide:
+            t = b = 0.5;
+            r = 1;
+            break;
+        case P::FullRect:
+            r = b = 1;
+            break;
     }
     a[0] = l;
     a[1] = t;
@@ -159,7 +200,9 @@ void Control::set_size(Vector2 s) {
     compute_offsets_from_rect();
 }
 
-Vector2 Control::get_global_position() const { return get_global_transform().origin; }
+Vector2 Control::get_global_position() const {
+    return get_global_transform().origin;
+}
 
 void Control::set_global_position(Vector2 p) {
     CanvasItem* parent = get_parent_item();
@@ -207,7 +250,9 @@ void Control::set_custom_minimum_size(Vector2 s) {
     update_minimum_size();
 }
 
-Vector2 Control::get_combined_minimum_size() const { return custom_min_.max(get_minimum_size()); }
+Vector2 Control::get_combined_minimum_size() const {
+    return custom_min_.max(get_minimum_size());
+}
 
 void Control::update_minimum_size() {
     minimum_size_changed.emit();
@@ -238,7 +283,9 @@ void Control::set_clip_contents(bool c) {
     canvas_changed(this);
 }
 
-bool Control::has_point(Vector2 local) const { return Rect2(Vector2(), size_).has_point(local); }
+bool Control::has_point(Vector2 local) const {
+    return Rect2(Vector2(), size_).has_point(local);
+}
 
 void Control::accept_event() {
     if (Viewport* vp = get_viewport()) vp->gui_accept_event();
@@ -258,9 +305,12 @@ void Control::set_drag_preview(std::unique_ptr<Control> preview) {
     if (Viewport* vp = get_viewport()) vp->set_drag_preview(std::move(preview));
 }
 
-void Control::add_theme_stylebox_override(const std::string& name, std::shared_ptr<const StyleBoxFlat> s) {
-    if (s) styles_[name] = std::move(s);
-    else styles_.erase(name);
+void Control::add_theme_stylebox_override(const std::string& name,
+                                          std::shared_ptr<const StyleBoxFlat> s) {
+    if (s)
+        styles_[name] = std::move(s);
+    else
+        styles_.erase(name);
     _theme_changed();
     update_minimum_size();
 }
@@ -279,8 +329,10 @@ void Control::add_theme_constant_override(const std::string& name, int v) {
     update_minimum_size();
 }
 void Control::add_theme_font_override(const std::string& name, std::shared_ptr<Font> f) {
-    if (f) fonts_[name] = std::move(f);
-    else fonts_.erase(name);
+    if (f)
+        fonts_[name] = std::move(f);
+    else
+        fonts_.erase(name);
     _theme_changed();
     update_minimum_size();
 }
@@ -296,7 +348,8 @@ void Control::remove_theme_stylebox_override(const std::string& name) {
 
 std::shared_ptr<const StyleBoxFlat> Control::get_theme_stylebox(const std::string& name) const {
     auto it = styles_.find(name);
-    return it != styles_.end() ? it->second : Theme::default_theme().get_stylebox(theme_type(), name);
+    return it != styles_.end() ? it->second
+                               : Theme::default_theme().get_stylebox(theme_type(), name);
 }
 Color Control::get_theme_color(const std::string& name) const {
     auto it = colors_.find(name);
@@ -304,11 +357,13 @@ Color Control::get_theme_color(const std::string& name) const {
 }
 int Control::get_theme_font_size(const std::string& name) const {
     auto it = font_sizes_.find(name);
-    return it != font_sizes_.end() ? it->second : Theme::default_theme().get_font_size(theme_type(), name);
+    return it != font_sizes_.end() ? it->second
+                                   : Theme::default_theme().get_font_size(theme_type(), name);
 }
 int Control::get_theme_constant(const std::string& name) const {
     auto it = constants_.find(name);
-    return it != constants_.end() ? it->second : Theme::default_theme().get_constant(theme_type(), name);
+    return it != constants_.end() ? it->second
+                                  : Theme::default_theme().get_constant(theme_type(), name);
 }
 std::shared_ptr<Font> Control::get_theme_font(const std::string& name) const {
     auto it = fonts_.find(name);
@@ -332,14 +387,22 @@ MouseFilter mouse_filter_from(const Variant& v, MouseFilter fallback) {
 
 bool layout_preset_from(const Variant& v, LayoutPreset& out) {
     static const std::pair<const char*, LayoutPreset> names[] = {
-        {"top_left", LayoutPreset::TopLeft},         {"top_right", LayoutPreset::TopRight},
-        {"bottom_left", LayoutPreset::BottomLeft},   {"bottom_right", LayoutPreset::BottomRight},
-        {"center_left", LayoutPreset::CenterLeft},   {"center_top", LayoutPreset::CenterTop},
-        {"center_right", LayoutPreset::CenterRight}, {"center_bottom", LayoutPreset::CenterBottom},
-        {"center", LayoutPreset::Center},            {"left_wide", LayoutPreset::LeftWide},
-        {"top_wide", LayoutPreset::TopWide},         {"right_wide", LayoutPreset::RightWide},
-        {"bottom_wide", LayoutPreset::BottomWide},   {"vcenter_wide", LayoutPreset::VCenterWide},
-        {"hcenter_wide", LayoutPreset::HCenterWide}, {"full_rect", LayoutPreset::FullRect},
+        {"top_left", LayoutPreset::TopLeft},
+        {"top_right", LayoutPreset::TopRight},
+        {"bottom_left", LayoutPreset::BottomLeft},
+        {"bottom_right", LayoutPreset::BottomRight},
+        {"center_left", LayoutPreset::CenterLeft},
+        {"center_top", LayoutPreset::CenterTop},
+        {"center_right", LayoutPreset::CenterRight},
+        {"center_bottom", LayoutPreset::CenterBottom},
+        {"center", LayoutPreset::Center},
+        {"left_wide", LayoutPreset::LeftWide},
+        {"top_wide", LayoutPreset::TopWide},
+        {"right_wide", LayoutPreset::RightWide},
+        {"bottom_wide", LayoutPreset::BottomWide},
+        {"vcenter_wide", LayoutPreset::VCenterWide},
+        {"hcenter_wide", LayoutPreset::HCenterWide},
+        {"full_rect", LayoutPreset::FullRect},
     };
     for (const auto& [n, p] : names)
         if (v.string() == n) {
@@ -371,8 +434,10 @@ int size_flags_from(const Variant& v, int fallback) {
 }  // namespace
 
 bool Control::set_value(const std::string& key, const Variant& v) {
-    static const char* anchor_keys[4] = {"anchor_left", "anchor_top", "anchor_right", "anchor_bottom"};
-    static const char* offset_keys[4] = {"offset_left", "offset_top", "offset_right", "offset_bottom"};
+    static const char* anchor_keys[4] = {"anchor_left", "anchor_top", "anchor_right",
+                                         "anchor_bottom"};
+    static const char* offset_keys[4] = {"offset_left", "offset_top", "offset_right",
+                                         "offset_bottom"};
     for (int s = 0; s < 4; ++s) {
         if (key == anchor_keys[s]) {
             anchors_[s] = v.as_real(anchors_[s]);
@@ -391,7 +456,8 @@ bool Control::set_value(const std::string& key, const Variant& v) {
             for (int s = 0; s < 4; ++s) anchors_[s] = a[s];
             if (key == "layout_preset") set_anchors_and_offsets_preset(p);
         } else {
-            log_warning("Control: disposition inconnue '" + v.to_debug_string() + "' sur " + get_name());
+            log_warning("Control: disposition inconnue '" + v.to_debug_string() + "' sur " +
+                        get_name());
         }
     } else if (key == "position") {
         set_position(v.as_vector2(position_));
@@ -420,10 +486,12 @@ bool Control::set_value(const std::string& key, const Variant& v) {
     } else if (key == "focus_mode") {
         // Touch-first: nothing takes keyboard focus, whatever the scene says.
     } else if (key == "theme_override_font_sizes") {
-        for (const auto& [n, s] : v.dictionary()) add_theme_font_size_override(n, int(s.as_int(16)));
+        for (const auto& [n, s] : v.dictionary())
+            add_theme_font_size_override(n, int(s.as_int(16)));
     } else if (key == "theme_override_colors") {
         for (const auto& [n, c] : v.dictionary())
-            add_theme_color_override(n, c.is_string() ? Color::html(c.string(), Color::white()) : c.as_color());
+            add_theme_color_override(
+                n, c.is_string() ? Color::html(c.string(), Color::white()) : c.as_color());
     } else if (key == "theme_override_constants") {
         for (const auto& [n, c] : v.dictionary()) add_theme_constant_override(n, int(c.as_int(0)));
     } else {

@@ -31,15 +31,29 @@ enum SizeFlags : int {
 enum Side { SIDE_LEFT = 0, SIDE_TOP = 1, SIDE_RIGHT = 2, SIDE_BOTTOM = 3 };
 
 enum class LayoutPreset {
-    TopLeft, TopRight, BottomLeft, BottomRight, CenterLeft, CenterTop, CenterRight, CenterBottom,
-    Center, LeftWide, TopWide, RightWide, BottomWide, VCenterWide, HCenterWide, FullRect,
+    TopLeft,
+    TopRight,
+    BottomLeft,
+    BottomRight,
+    CenterLeft,
+    CenterTop,
+    CenterRight,
+    CenterBottom,
+    Center,
+    LeftWide,
+    TopWide,
+    RightWide,
+    BottomWide,
+    VCenterWide,
+    HCenterWide,
+    FullRect,
 };
 
 enum class HAlign { Left, Center, Right, Fill };
 enum class VAlign { Top, Center, Bottom, Fill };
 
 class Control : public CanvasItem {
-public:
+  public:
     Control();
     explicit Control(std::string name);
     ~Control() override;
@@ -124,7 +138,8 @@ public:
     /// True while the pointer hovers this control (mouse only).
     bool is_hovered() const { return hovered_; }
 
-    // --- Drag and drop ------------------------------------------------------------------------------
+    // --- Drag and drop
+    // ------------------------------------------------------------------------------
 
     /// Data for a drag that starts on this control, or nil for none. Also settable as a function.
     virtual Variant _get_drag_data(Vector2 at);
@@ -138,9 +153,11 @@ public:
     /// While a drag starts (inside `_get_drag_data`): the control that follows the pointer.
     void set_drag_preview(std::unique_ptr<Control> preview);
 
-    // --- Theme --------------------------------------------------------------------------------------
+    // --- Theme
+    // --------------------------------------------------------------------------------------
 
-    void add_theme_stylebox_override(const std::string& name, std::shared_ptr<const StyleBoxFlat> s);
+    void add_theme_stylebox_override(const std::string& name,
+                                     std::shared_ptr<const StyleBoxFlat> s);
     void add_theme_color_override(const std::string& name, const Color& c);
     void add_theme_font_size_override(const std::string& name, int size);
     void add_theme_constant_override(const std::string& name, int v);
@@ -156,7 +173,8 @@ public:
     /// Type name used for theme look-ups ("Button", "Label", …).
     virtual std::string theme_type() const { return "Control"; }
 
-    // --- Signals --------------------------------------------------------------------------------------
+    // --- Signals
+    // --------------------------------------------------------------------------------------
 
     Signal<> resized;
     Signal<> minimum_size_changed;
@@ -179,7 +197,7 @@ public:
     /// The control's parent when it is a Control.
     Control* get_parent_control() const;
 
-protected:
+  protected:
     /// Pointer input in local coordinates.
     virtual void _gui_input(const InputEvent& event) { (void)event; }
     /// The size changed (after `resized` is due).
@@ -188,7 +206,7 @@ protected:
     virtual void _theme_changed() { queue_redraw(); }
     void _exit_tree() override;
 
-private:
+  private:
     friend class Viewport;
     void set_rect_internal(Vector2 pos, Vector2 size);
     void compute_offsets_from_rect();

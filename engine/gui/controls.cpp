@@ -40,9 +40,12 @@ TextWrap wrap_from(const Variant& v, TextWrap fallback) {
 
 TextAlign text_align(HAlign a) {
     switch (a) {
-        case HAlign::Center: return TextAlign::Center;
-        case HAlign::Right: return TextAlign::Right;
-        default: return TextAlign::Left;
+        case HAlign::Center:
+            return TextAlign::Center;
+        case HAlign::Right:
+            return TextAlign::Right;
+        default:
+            return TextAlign::Left;
     }
 }
 
@@ -60,8 +63,11 @@ TextStyle label_style(const Control& c, const Color& color) {
 
 // ---- Label ----
 
-Label::Label() { set_mouse_filter(MouseFilter::Ignore); }
-Label::Label(std::string name, std::string text) : Control(std::move(name)), text_(std::move(text)) {
+Label::Label() {
+    set_mouse_filter(MouseFilter::Ignore);
+}
+Label::Label(std::string name, std::string text)
+    : Control(std::move(name)), text_(std::move(text)) {
     set_mouse_filter(MouseFilter::Ignore);
 }
 
@@ -118,7 +124,9 @@ void Label::_size_changed() {
     queue_redraw();
 }
 
-std::string Label::shown_text() const { return uppercase_ ? to_upper(text_) : text_; }
+std::string Label::shown_text() const {
+    return uppercase_ ? to_upper(text_) : text_;
+}
 
 TextLayout& Label::layout(double width) const {
     if (layout_dirty_ || width != layout_width_) {
@@ -138,7 +146,9 @@ TextLayout& Label::layout(double width) const {
     return layout_;
 }
 
-int Label::get_line_count() { return int(layout(get_size().x).lines().size()); }
+int Label::get_line_count() {
+    return int(layout(get_size().x).lines().size());
+}
 
 Vector2 Label::get_minimum_size() const {
     auto style = get_theme_stylebox("normal");
@@ -161,33 +171,46 @@ void Label::_draw() {
     Vector2 ts = lay.get_size();
     double avail_h = get_size().y - m.top - m.bottom;
     double y = m.top;
-    if (v_align_ == VAlign::Center) y += std::floor((avail_h - ts.y) / 2.0);
-    else if (v_align_ == VAlign::Bottom) y += avail_h - ts.y;
+    if (v_align_ == VAlign::Center)
+        y += std::floor((avail_h - ts.y) / 2.0);
+    else if (v_align_ == VAlign::Bottom)
+        y += avail_h - ts.y;
     // Unwrapped text aligns inside the whole width.
     double x = m.left;
     if (wrap_ == TextWrap::None && !clip_text_) {
-        if (h_align_ == HAlign::Center) x += std::floor((w - ts.x) / 2.0);
-        else if (h_align_ == HAlign::Right) x += w - ts.x;
+        if (h_align_ == HAlign::Center)
+            x += std::floor((w - ts.x) / 2.0);
+        else if (h_align_ == HAlign::Right)
+            x += w - ts.x;
     }
     lay.draw(canvas(), Vector2(x, y), label_style(*this, get_theme_color("font_color")));
 }
 
 bool Label::set_value(const std::string& key, const Variant& v) {
-    if (key == "text") set_text(v.as_string());
-    else if (key == "horizontal_alignment") set_horizontal_alignment(halign_from(v, h_align_));
-    else if (key == "vertical_alignment") set_vertical_alignment(valign_from(v, v_align_));
-    else if (key == "autowrap_mode") set_autowrap_mode(wrap_from(v, wrap_));
-    else if (key == "clip_text") set_clip_text(v.as_bool(false));
-    else if (key == "uppercase") set_uppercase(v.as_bool(false));
-    else if (key == "max_lines_visible") set_max_lines_visible(int(clamp_safe<int64_t>(v.as_int(0), 0, 1000)));
-    else return Control::set_value(key, v);
+    if (key == "text")
+        set_text(v.as_string());
+    else if (key == "horizontal_alignment")
+        set_horizontal_alignment(halign_from(v, h_align_));
+    else if (key == "vertical_alignment")
+        set_vertical_alignment(valign_from(v, v_align_));
+    else if (key == "autowrap_mode")
+        set_autowrap_mode(wrap_from(v, wrap_));
+    else if (key == "clip_text")
+        set_clip_text(v.as_bool(false));
+    else if (key == "uppercase")
+        set_uppercase(v.as_bool(false));
+    else if (key == "max_lines_visible")
+        set_max_lines_visible(int(clamp_safe<int64_t>(v.as_int(0), 0, 1000)));
+    else
+        return Control::set_value(key, v);
     return true;
 }
 
 // ---- Button ----
 
 Button::Button() = default;
-Button::Button(std::string name, std::string text) : Control(std::move(name)), text_(std::move(text)) {}
+Button::Button(std::string name, std::string text)
+    : Control(std::move(name)), text_(std::move(text)) {}
 
 void Button::set_text(std::string t) {
     if (t == text_) return;
@@ -219,7 +242,9 @@ void Button::set_disabled(bool d) {
     if (d && held_) press_end(false, true);
     queue_redraw();
 }
-void Button::set_toggle_mode(bool t) { toggle_mode_ = t; }
+void Button::set_toggle_mode(bool t) {
+    toggle_mode_ = t;
+}
 void Button::set_pressed(bool p) {
     if (!toggle_mode_ || p == toggled_) return;
     toggled_ = p;
@@ -312,8 +337,10 @@ Vector2 Button::get_minimum_size() const {
     if (!text_.empty()) {
         auto font = get_theme_font("font");
         int size = get_theme_font_size("font_size");
-        if (font && wrap_ == TextWrap::None) content = font->get_string_size(text_, size);
-        else if (font) content = Vector2(0, font->get_height(size));
+        if (font && wrap_ == TextWrap::None)
+            content = font->get_string_size(text_, size);
+        else if (font)
+            content = Vector2(0, font->get_height(size));
     }
     if (icon_ && !expand_icon_) {
         Vector2 is = icon_->size();
@@ -350,14 +377,18 @@ void Button::_draw() {
         Vector2 is = icon_->size();
         Rect2 ir;
         if (expand_icon_) {
-            double avail_w = inner.size.x - (text_.empty() ? 0 : text_w + get_theme_constant("h_separation"));
-            double scale = std::min(avail_w / std::max(1.0, is.x), inner.size.y / std::max(1.0, is.y));
+            double avail_w =
+                inner.size.x - (text_.empty() ? 0 : text_w + get_theme_constant("h_separation"));
+            double scale =
+                std::min(avail_w / std::max(1.0, is.x), inner.size.y / std::max(1.0, is.y));
             is = is * std::max(0.0, scale);
         }
         double total = is.x + (text_.empty() ? 0 : get_theme_constant("h_separation") + text_w);
         double x = inner.position.x;
-        if (align_ == HAlign::Center) x += std::floor((inner.size.x - total) / 2.0);
-        else if (align_ == HAlign::Right) x += inner.size.x - total;
+        if (align_ == HAlign::Center)
+            x += std::floor((inner.size.x - total) / 2.0);
+        else if (align_ == HAlign::Right)
+            x += inner.size.x - total;
         ir = Rect2(Vector2(x, inner.position.y + std::floor((inner.size.y - is.y) / 2.0)), is);
         draw_texture_rect(icon_, ir, disabled_ ? Color(1, 1, 1, 0.5) : Color::white());
         inner.position.x = ir.end().x + get_theme_constant("h_separation");
@@ -368,8 +399,10 @@ void Button::_draw() {
         Vector2 ts = lay.get_size();
         double x = inner.position.x;
         if (wrap_ == TextWrap::None) {
-            if (align_ == HAlign::Center) x += std::floor((inner.size.x - ts.x) / 2.0);
-            else if (align_ == HAlign::Right) x += inner.size.x - ts.x;
+            if (align_ == HAlign::Center)
+                x += std::floor((inner.size.x - ts.x) / 2.0);
+            else if (align_ == HAlign::Right)
+                x += inner.size.x - ts.x;
         }
         double y = inner.position.y + std::floor((inner.size.y - ts.y) / 2.0);
         lay.draw(canvas(), Vector2(x, y), label_style(*this, color));
@@ -377,17 +410,27 @@ void Button::_draw() {
 }
 
 bool Button::set_value(const std::string& key, const Variant& v) {
-    if (key == "text") set_text(v.as_string());
-    else if (key == "flat") set_flat(v.as_bool(false));
-    else if (key == "disabled") set_disabled(v.as_bool(false));
-    else if (key == "toggle_mode") set_toggle_mode(v.as_bool(false));
+    if (key == "text")
+        set_text(v.as_string());
+    else if (key == "flat")
+        set_flat(v.as_bool(false));
+    else if (key == "disabled")
+        set_disabled(v.as_bool(false));
+    else if (key == "toggle_mode")
+        set_toggle_mode(v.as_bool(false));
     else if (key == "button_pressed") {
         if (toggle_mode_) set_pressed_no_signal(v.as_bool(false));
-    } else if (key == "alignment") set_text_alignment(halign_from(v, align_));
-    else if (key == "expand_icon") set_expand_icon(v.as_bool(false));
-    else if (key == "autowrap_mode") set_autowrap_mode(wrap_from(v, wrap_));
-    else if (key == "action_mode") set_action_mode(v.as_string() == "press" || v.as_int(-1) == 0 ? ButtonAction::Press : ButtonAction::Release);
-    else return Control::set_value(key, v);
+    } else if (key == "alignment")
+        set_text_alignment(halign_from(v, align_));
+    else if (key == "expand_icon")
+        set_expand_icon(v.as_bool(false));
+    else if (key == "autowrap_mode")
+        set_autowrap_mode(wrap_from(v, wrap_));
+    else if (key == "action_mode")
+        set_action_mode(v.as_string() == "press" || v.as_int(-1) == 0 ? ButtonAction::Press
+                                                                      : ButtonAction::Release);
+    else
+        return Control::set_value(key, v);
     return true;
 }
 
@@ -401,7 +444,9 @@ void ColorRect::set_color(const Color& c) {
     color_ = c;
     queue_redraw();
 }
-void ColorRect::_draw() { draw_rect(Rect2(Vector2(), get_size()), color_); }
+void ColorRect::_draw() {
+    draw_rect(Rect2(Vector2(), get_size()), color_);
+}
 bool ColorRect::set_value(const std::string& key, const Variant& v) {
     if (key == "color") {
         set_color(v.is_string() ? Color::html(v.string(), color_) : v.as_color(color_));
@@ -412,8 +457,12 @@ bool ColorRect::set_value(const std::string& key, const Variant& v) {
 
 // ---- TextureRect ----
 
-TextureRect::TextureRect() { set_mouse_filter(MouseFilter::Pass); }
-TextureRect::TextureRect(std::string name) : Control(std::move(name)) { set_mouse_filter(MouseFilter::Pass); }
+TextureRect::TextureRect() {
+    set_mouse_filter(MouseFilter::Pass);
+}
+TextureRect::TextureRect(std::string name) : Control(std::move(name)) {
+    set_mouse_filter(MouseFilter::Pass);
+}
 
 void TextureRect::set_texture(std::shared_ptr<const Texture> t) {
     texture_ = std::move(t);
@@ -442,12 +491,18 @@ Vector2 TextureRect::get_minimum_size() const {
     if (!texture_) return {};
     Vector2 ts = texture_->size();
     switch (expand_) {
-        case ExpandMode::KeepSize: return ts;
-        case ExpandMode::IgnoreSize: return {};
-        case ExpandMode::FitWidth: return {get_size().y, 0};
-        case ExpandMode::FitWidthProportional: return {ts.y > 0 ? get_size().y * ts.x / ts.y : 0, 0};
-        case ExpandMode::FitHeight: return {0, get_size().x};
-        case ExpandMode::FitHeightProportional: return {0, ts.x > 0 ? get_size().x * ts.y / ts.x : 0};
+        case ExpandMode::KeepSize:
+            return ts;
+        case ExpandMode::IgnoreSize:
+            return {};
+        case ExpandMode::FitWidth:
+            return {get_size().y, 0};
+        case ExpandMode::FitWidthProportional:
+            return {ts.y > 0 ? get_size().y * ts.x / ts.y : 0, 0};
+        case ExpandMode::FitHeight:
+            return {0, get_size().x};
+        case ExpandMode::FitHeightProportional:
+            return {0, ts.x > 0 ? get_size().x * ts.y / ts.x : 0};
     }
     return ts;
 }
@@ -459,9 +514,12 @@ Rect2 TextureRect::get_draw_rect() const {
     if (ts.x <= 0 || ts.y <= 0) return {};
     switch (stretch_) {
         case StretchMode::Scale:
-        case StretchMode::Tile: return {Vector2(), size};
-        case StretchMode::Keep: return {Vector2(), ts};
-        case StretchMode::KeepCentered: return {((size - ts) / 2.0).floor(), ts};
+        case StretchMode::Tile:
+            return {Vector2(), size};
+        case StretchMode::Keep:
+            return {Vector2(), ts};
+        case StretchMode::KeepCentered:
+            return {((size - ts) / 2.0).floor(), ts};
         case StretchMode::KeepAspect:
         case StretchMode::KeepAspectCentered: {
             double s = std::min(size.x / ts.x, size.y / ts.y);
@@ -487,7 +545,8 @@ void TextureRect::_draw() {
         double s = r.size.x / ts.x;
         Vector2 src_size = get_size() / s;
         Rect2 src(((ts - src_size) / 2.0), src_size);
-        draw_texture_rect_region(texture_, Rect2(Vector2(), get_size()), src, Color::white(), flip_h_, flip_v_);
+        draw_texture_rect_region(texture_, Rect2(Vector2(), get_size()), src, Color::white(),
+                                 flip_h_, flip_v_);
         return;
     }
     draw_texture_rect(texture_, r, Color::white(), flip_h_, flip_v_);
@@ -495,22 +554,31 @@ void TextureRect::_draw() {
 
 bool TextureRect::set_value(const std::string& key, const Variant& v) {
     if (key == "stretch_mode") {
-        static const char* names[] = {"scale", "tile", "keep", "keep_centered", "keep_aspect",
-                                      "keep_aspect_centered", "keep_aspect_covered"};
+        static const char* names[] = {"scale",
+                                      "tile",
+                                      "keep",
+                                      "keep_centered",
+                                      "keep_aspect",
+                                      "keep_aspect_centered",
+                                      "keep_aspect_covered"};
         for (int i = 0; i < 7; ++i)
             if (v.string() == names[i] || v.as_int(-1) == i) set_stretch_mode(StretchMode(i));
         return true;
     }
     if (key == "expand_mode") {
-        static const char* names[] = {"keep_size", "ignore_size", "fit_width", "fit_width_proportional",
+        static const char* names[] = {"keep_size",  "ignore_size",
+                                      "fit_width",  "fit_width_proportional",
                                       "fit_height", "fit_height_proportional"};
         for (int i = 0; i < 6; ++i)
             if (v.string() == names[i] || v.as_int(-1) == i) set_expand_mode(ExpandMode(i));
         return true;
     }
-    if (key == "flip_h") set_flip_h(v.as_bool(false));
-    else if (key == "flip_v") set_flip_v(v.as_bool(false));
-    else return Control::set_value(key, v);
+    if (key == "flip_h")
+        set_flip_h(v.as_bool(false));
+    else if (key == "flip_v")
+        set_flip_v(v.as_bool(false));
+    else
+        return Control::set_value(key, v);
     return true;
 }
 
@@ -548,15 +616,24 @@ void Range::set_value_no_signal(double v) {
     value_ = snapped(v);
     _value_changed();
 }
-double Range::get_as_ratio() const { return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.0; }
-void Range::set_as_ratio(double r) { set_value(min_ + clamp_safe(r, 0.0, 1.0) * (max_ - min_)); }
+double Range::get_as_ratio() const {
+    return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.0;
+}
+void Range::set_as_ratio(double r) {
+    set_value(min_ + clamp_safe(r, 0.0, 1.0) * (max_ - min_));
+}
 
 bool Range::set_value(const std::string& key, const Variant& v) {
-    if (key == "min_value") set_min(v.as_real(min_));
-    else if (key == "max_value") set_max(v.as_real(max_));
-    else if (key == "step") set_step(v.as_real(step_));
-    else if (key == "value") set_value_no_signal(v.as_real(value_));
-    else return Control::set_value(key, v);
+    if (key == "min_value")
+        set_min(v.as_real(min_));
+    else if (key == "max_value")
+        set_max(v.as_real(max_));
+    else if (key == "step")
+        set_step(v.as_real(step_));
+    else if (key == "value")
+        set_value_no_signal(v.as_real(value_));
+    else
+        return Control::set_value(key, v);
     return true;
 }
 
@@ -582,14 +659,16 @@ void ProgressBar::_draw() {
         if (auto fill = get_theme_stylebox("fill")) {
             // Keep the fill at least as wide as its rounded ends so it never turns inside out.
             double min_w = fill->corner_radius_top_left + fill->corner_radius_top_right;
-            draw_style_box(*fill, Rect2(0, 0, std::max(min_w, std::round(box.size.x * r)), box.size.y));
+            draw_style_box(*fill,
+                           Rect2(0, 0, std::max(min_w, std::round(box.size.x * r)), box.size.y));
         }
     if (show_percentage_)
         if (auto font = get_theme_font("font")) {
             int size = get_theme_font_size("font_size");
             std::string t = std::to_string(int(std::round(r * 100))) + " %";
             Vector2 ts = font->get_string_size(t, size);
-            Vector2 p((box.size.x - ts.x) / 2.0, (box.size.y - ts.y) / 2.0 + font->get_ascent(size));
+            Vector2 p((box.size.x - ts.x) / 2.0,
+                      (box.size.y - ts.y) / 2.0 + font->get_ascent(size));
             TextStyle st;
             st.color = get_theme_color("font_color");
             draw_string(font, p.round(), t, size, st);
@@ -604,7 +683,9 @@ bool ProgressBar::set_value(const std::string& key, const Variant& v) {
     return Range::set_value(key, v);
 }
 
-Vector2 HSlider::get_minimum_size() const { return {48, double(get_theme_constant("grabber_size"))}; }
+Vector2 HSlider::get_minimum_size() const {
+    return {48, double(get_theme_constant("grabber_size"))};
+}
 
 void HSlider::set_from_x(double x) {
     double g = get_theme_constant("grabber_size");
@@ -630,14 +711,18 @@ void HSlider::_gui_input(const InputEvent& e) {
         case InputEvent::Kind::MouseButton: {
             const auto& mb = static_cast<const InputEventMouseButton&>(e);
             if (mb.button != MouseButton::Left) return;
-            if (mb.pressed) start(mb.pos);
-            else stop(true);
+            if (mb.pressed)
+                start(mb.pos);
+            else
+                stop(true);
             return;
         }
         case InputEvent::Kind::ScreenTouch: {
             const auto& t = static_cast<const InputEventScreenTouch&>(e);
-            if (t.pressed) start(t.pos);
-            else stop(true);
+            if (t.pressed)
+                start(t.pos);
+            else
+                stop(true);
             return;
         }
         case InputEvent::Kind::MouseMotion:
@@ -647,7 +732,8 @@ void HSlider::_gui_input(const InputEvent& e) {
                 accept_event();
             }
             return;
-        default: return;
+        default:
+            return;
     }
 }
 
@@ -662,17 +748,24 @@ void HSlider::_draw() {
     StyleBox filled = track;
     filled.bg_color = get_theme_color("fill_color");
     draw_style_box(filled, Rect2(g / 2.0, cy - 4, std::max(0.0, x - g / 2.0), 8));
-    Color knob = editable_ ? get_theme_color("grabber_color") : get_theme_color("grabber_disabled_color");
+    Color knob =
+        editable_ ? get_theme_color("grabber_color") : get_theme_color("grabber_disabled_color");
     draw_circle(Vector2(x, cy), g / 2.0, knob);
     draw_circle(Vector2(x, cy), g / 2.0, get_theme_color("grabber_border_color"), false, 2.0);
 }
 
 // ---- RichTextLabel ----
 
-RichTextLabel::RichTextLabel() { set_mouse_filter(MouseFilter::Pass); }
-RichTextLabel::RichTextLabel(std::string name) : Control(std::move(name)) { set_mouse_filter(MouseFilter::Pass); }
+RichTextLabel::RichTextLabel() {
+    set_mouse_filter(MouseFilter::Pass);
+}
+RichTextLabel::RichTextLabel(std::string name) : Control(std::move(name)) {
+    set_mouse_filter(MouseFilter::Pass);
+}
 
-std::string RichTextLabel::escape(std::string_view plain) { return replace_all(plain, "[", "[lb]"); }
+std::string RichTextLabel::escape(std::string_view plain) {
+    return replace_all(plain, "[", "[lb]");
+}
 
 void RichTextLabel::set_text(std::string markup) {
     if (markup == markup_) return;
@@ -818,7 +911,8 @@ double RichTextLabel::layout(double width, std::vector<PlacedRun>* out) const {
                 end_line();
             }
             Color col = w.run->has_color ? w.run->color : default_color;
-            line.push_back({w.text + (w.space_after ? U" " : U""), Vector2(x, y + ascent), w.run->bold, col});
+            line.push_back(
+                {w.text + (w.space_after ? U" " : U""), Vector2(x, y + ascent), w.run->bold, col});
             x += ww + sw;
         }
         end_line();
@@ -846,10 +940,13 @@ void RichTextLabel::_draw() {
 }
 
 bool RichTextLabel::set_value(const std::string& key, const Variant& v) {
-    if (key == "text") set_text(v.as_string());
-    else if (key == "fit_content") set_fit_content(v.as_bool(false));
+    if (key == "text")
+        set_text(v.as_string());
+    else if (key == "fit_content")
+        set_fit_content(v.as_bool(false));
     else if (key == "bbcode_enabled") {
-    } else return Control::set_value(key, v);
+    } else
+        return Control::set_value(key, v);
     return true;
 }
 

@@ -12,7 +12,7 @@ namespace engine {
 class Texture;
 
 class Label : public Control {
-public:
+  public:
     Label();
     explicit Label(std::string name, std::string text = {});
 
@@ -38,12 +38,12 @@ public:
     std::string theme_type() const override { return "Label"; }
     bool set_value(const std::string& key, const Variant& value) override;
 
-protected:
+  protected:
     void _draw() override;
     void _size_changed() override;
     void _theme_changed() override;
 
-private:
+  private:
     TextLayout& layout(double width) const;
     std::string shown_text() const;
     std::string text_;
@@ -62,7 +62,7 @@ enum class ButtonAction { Press, Release };
 
 /// A button: text and/or icon in a flat box whose look follows its state.
 class Button : public Control {
-public:
+  public:
     Button();
     explicit Button(std::string name, std::string text = {});
 
@@ -105,14 +105,14 @@ public:
     std::string theme_type() const override { return "Button"; }
     bool set_value(const std::string& key, const Variant& value) override;
 
-protected:
+  protected:
     void _gui_input(const InputEvent& event) override;
     void _draw() override;
     void _exit_tree() override;
     /// Runs on a click (after toggling); subclasses may act before `pressed` is emitted.
     virtual void _pressed() {}
 
-private:
+  private:
     void press_start(int pointer);
     void press_end(bool inside, bool canceled);
     void click();
@@ -132,35 +132,51 @@ private:
 
 /// A flat box.
 class Panel : public Control {
-public:
+  public:
     using Control::Control;
     std::string theme_type() const override { return "Panel"; }
 
-protected:
+  protected:
     void _draw() override;
 };
 
 class ColorRect : public Control {
-public:
+  public:
     ColorRect() = default;
-    explicit ColorRect(std::string name, Color c = Color::white()) : Control(std::move(name)), color_(c) {}
+    explicit ColorRect(std::string name, Color c = Color::white())
+        : Control(std::move(name)), color_(c) {}
     const Color& get_color() const { return color_; }
     void set_color(const Color& c);
     bool set_value(const std::string& key, const Variant& value) override;
 
-protected:
+  protected:
     void _draw() override;
 
-private:
+  private:
     Color color_ = Color::white();
 };
 
-enum class StretchMode { Scale, Tile, Keep, KeepCentered, KeepAspect, KeepAspectCentered, KeepAspectCovered };
+enum class StretchMode {
+    Scale,
+    Tile,
+    Keep,
+    KeepCentered,
+    KeepAspect,
+    KeepAspectCentered,
+    KeepAspectCovered
+};
 /// Whether the picture's size counts as the minimum size.
-enum class ExpandMode { KeepSize, IgnoreSize, FitWidth, FitWidthProportional, FitHeight, FitHeightProportional };
+enum class ExpandMode {
+    KeepSize,
+    IgnoreSize,
+    FitWidth,
+    FitWidthProportional,
+    FitHeight,
+    FitHeightProportional
+};
 
 class TextureRect : public Control {
-public:
+  public:
     TextureRect();
     explicit TextureRect(std::string name);
     const std::shared_ptr<const Texture>& get_texture() const { return texture_; }
@@ -178,10 +194,10 @@ public:
     Vector2 get_minimum_size() const override;
     bool set_value(const std::string& key, const Variant& value) override;
 
-protected:
+  protected:
     void _draw() override;
 
-private:
+  private:
     std::shared_ptr<const Texture> texture_;
     StretchMode stretch_ = StretchMode::Scale;
     ExpandMode expand_ = ExpandMode::KeepSize;
@@ -189,7 +205,7 @@ private:
 };
 
 class Range : public Control {
-public:
+  public:
     using Control::Control;
     double get_min() const { return min_; }
     double get_max() const { return max_; }
@@ -207,16 +223,16 @@ public:
     Signal<double> value_changed;
     bool set_value(const std::string& key, const Variant& value) override;
 
-protected:
+  protected:
     virtual void _value_changed() { queue_redraw(); }
 
-private:
+  private:
     double snapped(double v) const;
     double min_ = 0.0, max_ = 100.0, step_ = 1.0, value_ = 0.0;
 };
 
 class ProgressBar : public Range {
-public:
+  public:
     using Range::Range;
     bool is_percentage_shown() const { return show_percentage_; }
     void set_show_percentage(bool s);
@@ -225,30 +241,33 @@ public:
     bool set_value(const std::string& key, const Variant& value) override;
     using Range::set_value;
 
-protected:
+  protected:
     void _draw() override;
 
-private:
+  private:
     bool show_percentage_ = false;
 };
 
 /// Horizontal slider: tap or drag anywhere on it with a finger or the mouse.
 class HSlider : public Range {
-public:
+  public:
     using Range::Range;
     bool is_editable() const { return editable_; }
-    void set_editable(bool e) { editable_ = e; queue_redraw(); }
+    void set_editable(bool e) {
+        editable_ = e;
+        queue_redraw();
+    }
     bool is_dragging() const { return dragging_; }
     Signal<> drag_started;
     Signal<bool> drag_ended;
     Vector2 get_minimum_size() const override;
     std::string theme_type() const override { return "HSlider"; }
 
-protected:
+  protected:
     void _gui_input(const InputEvent& event) override;
     void _draw() override;
 
-private:
+  private:
     void set_from_x(double x);
     bool editable_ = true;
     bool dragging_ = false;
@@ -256,7 +275,7 @@ private:
 
 /// Rich text with a small markup: [b]…[/b], [center]…[/center], [color=#rrggbb]…[/color].
 class RichTextLabel : public Control {
-public:
+  public:
     RichTextLabel();
     explicit RichTextLabel(std::string name);
     const std::string& get_text() const { return markup_; }
@@ -273,11 +292,14 @@ public:
     /// Escapes '[' so that outside text shows as it is.
     static std::string escape(std::string_view plain);
 
-protected:
+  protected:
     void _draw() override;
-    void _size_changed() override { queue_redraw(); update_minimum_size(); }
+    void _size_changed() override {
+        queue_redraw();
+        update_minimum_size();
+    }
 
-private:
+  private:
     struct Run {
         std::u32string text;
         bool bold = false;

@@ -8,7 +8,7 @@
 namespace engine {
 
 class InputHandler {
-public:
+  public:
     virtual ~InputHandler() = default;
     virtual void _input(const InputEvent& event) { (void)event; }
     virtual void _unhandled_input(const InputEvent& event) { (void)event; }

@@ -5,11 +5,13 @@
 namespace engine {
 
 namespace {
-std::string key(const std::string& type, const std::string& name) { return type + "/" + name; }
+std::string key(const std::string& type, const std::string& name) {
+    return type + "/" + name;
+}
 }  // namespace
 
-std::shared_ptr<StyleBoxFlat> Theme::flat_box(const Color& fill, const Color& border, double border_width,
-                                              double radius) {
+std::shared_ptr<StyleBoxFlat> Theme::flat_box(const Color& fill, const Color& border,
+                                              double border_width, double radius) {
     auto s = std::make_shared<StyleBoxFlat>();
     s->bg_color = fill;
     s->border_color = border;
@@ -85,7 +87,8 @@ Theme::Theme() {
     set_color("RichTextLabel", "default_color", ink);
 }
 
-std::shared_ptr<const StyleBoxFlat> Theme::get_stylebox(const std::string& type, const std::string& name) const {
+std::shared_ptr<const StyleBoxFlat> Theme::get_stylebox(const std::string& type,
+                                                        const std::string& name) const {
     auto it = styles_.find(key(type, name));
     if (it != styles_.end()) return it->second;
     return nullptr;
@@ -123,14 +126,19 @@ std::shared_ptr<Font> Theme::get_font(const std::string& type, const std::string
     return FontLibrary::default_font();
 }
 
-void Theme::set_stylebox(const std::string& type, const std::string& name, std::shared_ptr<const StyleBoxFlat> s) {
+void Theme::set_stylebox(const std::string& type, const std::string& name,
+                         std::shared_ptr<const StyleBoxFlat> s) {
     styles_[key(type, name)] = std::move(s);
 }
-void Theme::set_color(const std::string& type, const std::string& name, const Color& c) { colors_[key(type, name)] = c; }
+void Theme::set_color(const std::string& type, const std::string& name, const Color& c) {
+    colors_[key(type, name)] = c;
+}
 void Theme::set_font_size(const std::string& type, const std::string& name, int size) {
     font_sizes_[key(type, name)] = size;
 }
-void Theme::set_constant(const std::string& type, const std::string& name, int v) { constants_[key(type, name)] = v; }
+void Theme::set_constant(const std::string& type, const std::string& name, int v) {
+    constants_[key(type, name)] = v;
+}
 void Theme::set_font(const std::string& type, const std::string& name, std::shared_ptr<Font> f) {
     fonts_[key(type, name)] = std::move(f);
 }

@@ -36,27 +36,30 @@ struct StyleBoxFlat : StyleBox {
 };
 
 class Theme {
-public:
+  public:
     /// The process-wide default theme.
     static Theme& default_theme();
 
-    std::shared_ptr<const StyleBoxFlat> get_stylebox(const std::string& type, const std::string& name) const;
+    std::shared_ptr<const StyleBoxFlat> get_stylebox(const std::string& type,
+                                                     const std::string& name) const;
     Color get_color(const std::string& type, const std::string& name) const;
     int get_font_size(const std::string& type, const std::string& name) const;
     int get_constant(const std::string& type, const std::string& name) const;
     std::shared_ptr<Font> get_font(const std::string& type, const std::string& name) const;
 
-    void set_stylebox(const std::string& type, const std::string& name, std::shared_ptr<const StyleBoxFlat> s);
+    void set_stylebox(const std::string& type, const std::string& name,
+                      std::shared_ptr<const StyleBoxFlat> s);
     void set_color(const std::string& type, const std::string& name, const Color& c);
     void set_font_size(const std::string& type, const std::string& name, int size);
     void set_constant(const std::string& type, const std::string& name, int v);
     void set_font(const std::string& type, const std::string& name, std::shared_ptr<Font> f);
 
     /// A flat box: fill, border width and colour, corner radius, content margin.
-    static std::shared_ptr<StyleBoxFlat> flat_box(const Color& fill, const Color& border = Color(0, 0, 0, 0),
-                                              double border_width = 0.0, double radius = 8.0);
+    static std::shared_ptr<StyleBoxFlat> flat_box(const Color& fill,
+                                                  const Color& border = Color(0, 0, 0, 0),
+                                                  double border_width = 0.0, double radius = 8.0);
 
-private:
+  private:
     Theme();
     std::map<std::string, std::shared_ptr<const StyleBoxFlat>> styles_;
     std::map<std::string, Color> colors_;
@@ -64,6 +67,5 @@ private:
     std::map<std::string, int> constants_;
     std::map<std::string, std::shared_ptr<Font>> fonts_;
 };
-
 
 }  // namespace engine

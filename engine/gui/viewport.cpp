@@ -37,7 +37,7 @@ struct LayerBucket {
 };
 
 struct Context {
-    Transform2D transform;   // parent CanvasItem's space → screen
+    Transform2D transform;  // parent CanvasItem's space → screen
     Color modulate = Color::white();
     bool has_clip = false;
     Rect2 clip;
@@ -45,7 +45,7 @@ struct Context {
 };
 
 class Collector {
-public:
+  public:
     explicit Collector(const Viewport& vp) : vp_(vp) {}
     std::vector<LayerBucket> buckets;
 
@@ -54,13 +54,15 @@ public:
         Context base;
         base.transform = vp_.get_canvas_transform();
         visit_children(root, 0, base, base);
-        std::stable_sort(buckets.begin(), buckets.end(), [](const LayerBucket& a, const LayerBucket& b) {
-            return a.layer != b.layer ? a.layer < b.layer : a.order < b.order;
-        });
+        std::stable_sort(buckets.begin(), buckets.end(),
+                         [](const LayerBucket& a, const LayerBucket& b) {
+                             return a.layer != b.layer ? a.layer < b.layer : a.order < b.order;
+                         });
         for (auto& b : buckets)
-            std::stable_sort(b.entries.begin(), b.entries.end(), [](const Entry& x, const Entry& y) {
-                return x.z != y.z ? x.z < y.z : x.seq < y.seq;
-            });
+            std::stable_sort(b.entries.begin(), b.entries.end(),
+                             [](const Entry& x, const Entry& y) {
+                                 return x.z != y.z ? x.z < y.z : x.seq < y.seq;
+                             });
     }
 
     void visit_children(Node* n, size_t bucket, const Context& ctx, const Context& layer_base) {
@@ -100,8 +102,9 @@ public:
         for (Node* k : kids)
             if (auto* ci = dynamic_cast<CanvasItem*>(k); ci && ci->is_show_behind_parent())
                 visit(k, bucket, children, layer_base);
-        buckets[bucket].entries.push_back(
-            {item, mine.transform, mine.modulate * item->get_self_modulate(), ctx.has_clip, ctx.clip, mine.z, seq_++});
+        buckets[bucket].entries.push_back({item, mine.transform,
+                                           mine.modulate * item->get_self_modulate(), ctx.has_clip,
+                                           ctx.clip, mine.z, seq_++});
         for (Node* k : kids) {
             auto* ci = dynamic_cast<CanvasItem*>(k);
             if (ci && ci->is_show_behind_parent()) continue;
@@ -117,7 +120,7 @@ public:
         visit(preview, buckets.size() - 1, ctx, ctx);
     }
 
-private:
+  private:
     const Viewport& vp_;
     size_t seq_ = 0;
 };
@@ -140,7 +143,9 @@ void layout_walk(Node* n, Vector2 size) {
 }
 }  // namespace
 
-Viewport::Viewport(SceneTree& tree, Vector2 size) : tree_(tree), size_(size) { registry()[&tree] = this; }
+Viewport::Viewport(SceneTree& tree, Vector2 size) : tree_(tree), size_(size) {
+    registry()[&tree] = this;
+}
 
 Viewport::~Viewport() {
     auto it = registry().find(&tree_);
@@ -163,7 +168,9 @@ void Viewport::set_size(Vector2 size) {
     size_changed.emit();
 }
 
-Camera2D* Viewport::get_camera_2d() const { return camera_.get(); }
+Camera2D* Viewport::get_camera_2d() const {
+    return camera_.get();
+}
 
 void Viewport::set_camera_2d(Camera2D* cam) {
     camera_ = WeakRef<Camera2D>(cam);
@@ -195,7 +202,8 @@ std::vector<CanvasDrawItem> Viewport::collect_draw_items() {
     }
     std::vector<CanvasDrawItem> out;
     for (auto& b : col.buckets)
-        for (auto& e : b.entries) out.push_back({e.item, e.transform, e.modulate, e.has_clip, e.clip});
+        for (auto& e : b.entries)
+            out.push_back({e.item, e.transform, e.modulate, e.has_clip, e.clip});
     return out;
 }
 
@@ -203,7 +211,8 @@ void Viewport::draw(Renderer2D& renderer) {
     for (const CanvasDrawItem& d : collect_draw_items()) {
         const DrawList& list = d.item->get_draw_list();
         if (list.empty()) continue;
-        renderer.add(list, d.transform, d.modulate, d.has_clip ? std::optional<Rect2>(d.clip) : std::nullopt);
+        renderer.add(list, d.transform, d.modulate,
+                     d.has_clip ? std::optional<Rect2>(d.clip) : std::nullopt);
     }
 }
 
@@ -318,7 +327,8 @@ void Viewport::begin_drag_if_needed(int pointer, Vector2 pos) {
     st.drag_checked = true;
     for (WeakRef<Control> c = st.pressed; c.valid();) {
         Control* ctl = c.get();
-        Vector2 local = ctl->get_global_transform_with_canvas().affine_inverse().xform(st.press_pos);
+        Vector2 local =
+            ctl->get_global_transform_with_canvas().affine_inverse().xform(st.press_pos);
         drag_preview_.reset();
         Variant data = ctl->_get_drag_data(local);
         if (!data.is_nil() && c.valid()) {
@@ -336,7 +346,9 @@ void Viewport::begin_drag_if_needed(int pointer, Vector2 pos) {
     drag_preview_.reset();
 }
 
-void Viewport::set_drag_preview(std::unique_ptr<Control> preview) { drag_preview_ = std::move(preview); }
+void Viewport::set_drag_preview(std::unique_ptr<Control> preview) {
+    drag_preview_ = std::move(preview);
+}
 
 void Viewport::finish_drag(Vector2 pos) {
     bool success = false;
@@ -388,7 +400,8 @@ bool Viewport::offer_intercept(int pointer, const InputEvent& event) {
     Vector2 press_pos = it->second.press_pos;
     for (Control* a = it->second.pressed->get_parent_control(); a; a = a->get_parent_control()) {
         auto local = localized(event, a);
-        Vector2 press_local = a->get_global_transform_with_canvas().affine_inverse().xform(press_pos);
+        Vector2 press_local =
+            a->get_global_transform_with_canvas().affine_inverse().xform(press_pos);
         if (!a->_intercept_pointer(*local, press_local)) continue;
         WeakRef<Control> taker(a);
         cancel_press(pointer);
@@ -412,7 +425,8 @@ void Viewport::gui_input(const InputEvent& event) {
             }
             if (mb.pressed) {
                 Control* target = gui_find_control(pos);
-                if (mb.button == MouseButton::Left) pointers_[-1] = {WeakRef<Control>(target), pos, false};
+                if (mb.button == MouseButton::Left)
+                    pointers_[-1] = {WeakRef<Control>(target), pos, false};
                 deliver_to_control(target, event, true);
                 return;
             }
@@ -465,8 +479,10 @@ void Viewport::gui_input(const InputEvent& event) {
             }
             if (dragging_ && drag_pointer_ == t.index) {
                 pointers_.erase(t.index);
-                if (t.canceled) gui_cancel_drag();
-                else finish_drag(pos);
+                if (t.canceled)
+                    gui_cancel_drag();
+                else
+                    finish_drag(pos);
                 return;
             }
             auto it = pointers_.find(t.index);
@@ -495,7 +511,8 @@ void Viewport::gui_input(const InputEvent& event) {
         case InputEvent::Kind::Magnify:
             deliver_to_control(gui_find_control(pos), event, true);
             return;
-        default: return;
+        default:
+            return;
     }
 }
 

@@ -9,8 +9,8 @@
 
 #include "engine/core/object.h"
 #include "engine/core/signal.h"
-#include "engine/core/variant.h"
 #include "engine/core/transform2d.h"
+#include "engine/core/variant.h"
 #include "engine/input/input_event.h"
 
 namespace engine {
@@ -32,7 +32,7 @@ struct CanvasDrawItem {
 };
 
 class Viewport : public Object {
-public:
+  public:
     explicit Viewport(SceneTree& tree, Vector2 size = {1280, 720});
     ~Viewport() override;
     Viewport(const Viewport&) = delete;
@@ -68,7 +68,10 @@ public:
     void set_input_as_handled() { handled_ = true; }
     bool is_input_handled() const { return handled_; }
     /// Consumes the event being delivered to controls (Control::accept_event).
-    void gui_accept_event() { gui_accepted_ = true; handled_ = true; }
+    void gui_accept_event() {
+        gui_accepted_ = true;
+        handled_ = true;
+    }
 
     /// The top-most control that takes pointer events at a screen point, or null.
     Control* gui_find_control(Vector2 screen_pos) const;
@@ -91,7 +94,7 @@ public:
     void control_exiting(Control* c);
     void set_drag_preview(std::unique_ptr<Control> preview);
 
-private:
+  private:
     struct PointerState {
         WeakRef<Control> pressed;   // control that took the press; gets motion and release
         Vector2 press_pos;          // screen position of the press

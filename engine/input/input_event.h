@@ -12,7 +12,16 @@ namespace engine {
 /// Key codes: SDL keycodes (SDLK_*), kept as plain integers so game code needs no SDL header.
 using KeyCode = int32_t;
 
-enum class MouseButton : int { None = 0, Left = 1, Middle = 2, Right = 3, WheelUp = 4, WheelDown = 5, WheelLeft = 6, WheelRight = 7 };
+enum class MouseButton : int {
+    None = 0,
+    Left = 1,
+    Middle = 2,
+    Right = 3,
+    WheelUp = 4,
+    WheelDown = 5,
+    WheelLeft = 6,
+    WheelRight = 7
+};
 
 /// Bit mask of held mouse buttons (1 << (button - 1)).
 enum MouseButtonMask : uint32_t {
@@ -22,7 +31,7 @@ enum MouseButtonMask : uint32_t {
 };
 
 class InputEvent {
-public:
+  public:
     enum class Kind { Key, MouseButton, MouseMotion, ScreenTouch, ScreenDrag, Magnify, Action };
     explicit InputEvent(Kind k) : kind_(k) {}
     virtual ~InputEvent() = default;
@@ -45,12 +54,12 @@ public:
     bool is_action_pressed(const std::string& action, bool allow_echo = false) const;
     bool is_action_released(const std::string& action) const;
 
-private:
+  private:
     Kind kind_;
 };
 
 class InputEventKey : public InputEvent {
-public:
+  public:
     InputEventKey() : InputEvent(Kind::Key) {}
     KeyCode keycode = 0;
     bool pressed = false;
@@ -60,11 +69,13 @@ public:
     std::string text;
     bool is_pressed() const override { return pressed; }
     bool is_echo() const override { return echo; }
-    std::unique_ptr<InputEvent> clone() const override { return std::make_unique<InputEventKey>(*this); }
+    std::unique_ptr<InputEvent> clone() const override {
+        return std::make_unique<InputEventKey>(*this);
+    }
 };
 
 class InputEventMouseButton : public InputEvent {
-public:
+  public:
     InputEventMouseButton() : InputEvent(Kind::MouseButton) {}
     Vector2 pos;
     Vector2 global_pos;
@@ -81,11 +92,13 @@ public:
     Vector2 position() const override { return pos; }
     void set_position(Vector2 p) override { pos = p; }
     bool is_pressed() const override { return pressed; }
-    std::unique_ptr<InputEvent> clone() const override { return std::make_unique<InputEventMouseButton>(*this); }
+    std::unique_ptr<InputEvent> clone() const override {
+        return std::make_unique<InputEventMouseButton>(*this);
+    }
 };
 
 class InputEventMouseMotion : public InputEvent {
-public:
+  public:
     InputEventMouseMotion() : InputEvent(Kind::MouseMotion) {}
     Vector2 pos;
     Vector2 global_pos;
@@ -94,11 +107,13 @@ public:
     bool is_pointer() const override { return true; }
     Vector2 position() const override { return pos; }
     void set_position(Vector2 p) override { pos = p; }
-    std::unique_ptr<InputEvent> clone() const override { return std::make_unique<InputEventMouseMotion>(*this); }
+    std::unique_ptr<InputEvent> clone() const override {
+        return std::make_unique<InputEventMouseMotion>(*this);
+    }
 };
 
 class InputEventScreenTouch : public InputEvent {
-public:
+  public:
     InputEventScreenTouch() : InputEvent(Kind::ScreenTouch) {}
     /// Finger index: 0 for the first finger down, then 1, 2, …
     int index = 0;
@@ -113,11 +128,13 @@ public:
     Vector2 position() const override { return pos; }
     void set_position(Vector2 p) override { pos = p; }
     bool is_pressed() const override { return pressed; }
-    std::unique_ptr<InputEvent> clone() const override { return std::make_unique<InputEventScreenTouch>(*this); }
+    std::unique_ptr<InputEvent> clone() const override {
+        return std::make_unique<InputEventScreenTouch>(*this);
+    }
 };
 
 class InputEventScreenDrag : public InputEvent {
-public:
+  public:
     InputEventScreenDrag() : InputEvent(Kind::ScreenDrag) {}
     int index = 0;
     Vector2 pos;
@@ -126,30 +143,36 @@ public:
     bool is_pointer() const override { return true; }
     Vector2 position() const override { return pos; }
     void set_position(Vector2 p) override { pos = p; }
-    std::unique_ptr<InputEvent> clone() const override { return std::make_unique<InputEventScreenDrag>(*this); }
+    std::unique_ptr<InputEvent> clone() const override {
+        return std::make_unique<InputEventScreenDrag>(*this);
+    }
 };
 
 /// Pinch gesture: factor > 1 zooms in.
 class InputEventMagnifyGesture : public InputEvent {
-public:
+  public:
     InputEventMagnifyGesture() : InputEvent(Kind::Magnify) {}
     Vector2 pos;
     double factor = 1.0;
     bool is_pointer() const override { return true; }
     Vector2 position() const override { return pos; }
     void set_position(Vector2 p) override { pos = p; }
-    std::unique_ptr<InputEvent> clone() const override { return std::make_unique<InputEventMagnifyGesture>(*this); }
+    std::unique_ptr<InputEvent> clone() const override {
+        return std::make_unique<InputEventMagnifyGesture>(*this);
+    }
 };
 
 /// A synthetic action press or release (tests, on-screen buttons).
 class InputEventAction : public InputEvent {
-public:
+  public:
     InputEventAction() : InputEvent(Kind::Action) {}
     std::string action;
     bool pressed = false;
     double strength = 1.0;
     bool is_pressed() const override { return pressed; }
-    std::unique_ptr<InputEvent> clone() const override { return std::make_unique<InputEventAction>(*this); }
+    std::unique_ptr<InputEvent> clone() const override {
+        return std::make_unique<InputEventAction>(*this);
+    }
 };
 
 }  // namespace engine

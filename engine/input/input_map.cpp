@@ -43,9 +43,15 @@ void InputMap::load_defaults() {
     bind("ui_accept", {SDLK_RETURN, SDLK_KP_ENTER, SDLK_SPACE});
 }
 
-void InputMap::add_action(const std::string& action) { actions_.try_emplace(action); }
-bool InputMap::has_action(const std::string& action) const { return actions_.count(action) > 0; }
-void InputMap::erase_action(const std::string& action) { actions_.erase(action); }
+void InputMap::add_action(const std::string& action) {
+    actions_.try_emplace(action);
+}
+bool InputMap::has_action(const std::string& action) const {
+    return actions_.count(action) > 0;
+}
+void InputMap::erase_action(const std::string& action) {
+    actions_.erase(action);
+}
 
 void InputMap::action_add_key(const std::string& action, KeyCode key) {
     auto& keys = actions_[action];
@@ -118,7 +124,8 @@ void Input::feed(const InputEvent& event) {
         case InputEvent::Kind::MouseMotion:
             mouse_pos_ = static_cast<const InputEventMouseMotion&>(event).global_pos;
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -129,7 +136,9 @@ std::vector<std::string> Input::bound_actions(const InputMap& map, KeyCode key) 
     return out;
 }
 
-void Input::end_frame() { ++frame_; }
+void Input::end_frame() {
+    ++frame_;
+}
 
 void Input::release_all() {
     for (auto& [name, s] : actions_) {

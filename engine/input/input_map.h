@@ -9,7 +9,7 @@
 namespace engine {
 
 class InputMap {
-public:
+  public:
     /// The process-wide map, filled with the game's default actions.
     static InputMap& singleton();
 
@@ -23,15 +23,17 @@ public:
     const std::vector<KeyCode>& action_keys(const std::string& action) const;
     /// True when the event is bound to the action (keys by code, action events by name).
     bool event_is_action(const InputEvent& event, const std::string& action) const;
-    const std::unordered_map<std::string, std::vector<KeyCode>>& actions() const { return actions_; }
+    const std::unordered_map<std::string, std::vector<KeyCode>>& actions() const {
+        return actions_;
+    }
 
-private:
+  private:
     std::unordered_map<std::string, std::vector<KeyCode>> actions_;
 };
 
 /// Live action state, fed by the dispatcher with every event (tests feed it directly).
 class Input {
-public:
+  public:
     static Input& singleton();
 
     void feed(const InputEvent& event);
@@ -55,7 +57,7 @@ public:
     Vector2 mouse_position() const { return mouse_pos_; }
     uint32_t mouse_button_mask() const { return mouse_mask_; }
 
-private:
+  private:
     struct ActionState {
         bool pressed = false;
         double strength = 0.0;

@@ -28,10 +28,14 @@ Vector2 SdlInputTranslator::mouse_to_view(int x, int y) const {
 namespace {
 MouseButton to_button(uint8_t b) {
     switch (b) {
-        case SDL_BUTTON_LEFT: return MouseButton::Left;
-        case SDL_BUTTON_MIDDLE: return MouseButton::Middle;
-        case SDL_BUTTON_RIGHT: return MouseButton::Right;
-        default: return MouseButton::None;
+        case SDL_BUTTON_LEFT:
+            return MouseButton::Left;
+        case SDL_BUTTON_MIDDLE:
+            return MouseButton::Middle;
+        case SDL_BUTTON_RIGHT:
+            return MouseButton::Right;
+        default:
+            return MouseButton::None;
     }
 }
 }  // namespace
@@ -106,7 +110,8 @@ TranslatedEvents SdlInputTranslator::translate(const SDL_Event& e) {
             if (idx < 0) break;  // a release for a finger we never saw go down
             auto t = std::make_unique<InputEventScreenTouch>();
             t->index = idx;
-            t->pos = t->global_pos = Vector2(e.tfinger.x * view_size_.x, e.tfinger.y * view_size_.y);
+            t->pos = t->global_pos =
+                Vector2(e.tfinger.x * view_size_.x, e.tfinger.y * view_size_.y);
             t->pressed = pressed;
             if (pressed) {
                 finger_pos_[e.tfinger.fingerId] = t->pos;
@@ -122,7 +127,8 @@ TranslatedEvents SdlInputTranslator::translate(const SDL_Event& e) {
             if (idx < 0) break;
             auto d = std::make_unique<InputEventScreenDrag>();
             d->index = idx;
-            d->pos = d->global_pos = Vector2(e.tfinger.x * view_size_.x, e.tfinger.y * view_size_.y);
+            d->pos = d->global_pos =
+                Vector2(e.tfinger.x * view_size_.x, e.tfinger.y * view_size_.y);
             d->relative = d->pos - finger_pos_[e.tfinger.fingerId];
             finger_pos_[e.tfinger.fingerId] = d->pos;
             out.events.push_back(std::move(d));
@@ -142,17 +148,31 @@ TranslatedEvents SdlInputTranslator::translate(const SDL_Event& e) {
                     out.lifecycle = AppLifecycle::FocusOut;
                     out.events = cancel_touches();
                     break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED: out.lifecycle = AppLifecycle::FocusIn; break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    out.lifecycle = AppLifecycle::FocusIn;
+                    break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_RESIZED: out.lifecycle = AppLifecycle::Resized; break;
-                case SDL_WINDOWEVENT_CLOSE: out.lifecycle = AppLifecycle::CloseRequest; break;
-                default: break;
+                case SDL_WINDOWEVENT_RESIZED:
+                    out.lifecycle = AppLifecycle::Resized;
+                    break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    out.lifecycle = AppLifecycle::CloseRequest;
+                    break;
+                default:
+                    break;
             }
             break;
-        case SDL_APP_DIDENTERFOREGROUND: out.lifecycle = AppLifecycle::Resumed; break;
-        case SDL_APP_WILLENTERBACKGROUND: out.lifecycle = AppLifecycle::Paused; break;
-        case SDL_QUIT: out.lifecycle = AppLifecycle::CloseRequest; break;
-        default: break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            out.lifecycle = AppLifecycle::Resumed;
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            out.lifecycle = AppLifecycle::Paused;
+            break;
+        case SDL_QUIT:
+            out.lifecycle = AppLifecycle::CloseRequest;
+            break;
+        default:
+            break;
     }
     return out;
 }

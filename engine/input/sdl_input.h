@@ -18,7 +18,7 @@ struct TranslatedEvents {
 };
 
 class SdlInputTranslator {
-public:
+  public:
     /// `view_size` is the size of the view in the coordinates controls use; touch positions
     /// come normalised and are scaled to it, mouse positions are scaled by
     /// view_size / window_size.
@@ -31,7 +31,7 @@ public:
     std::vector<std::unique_ptr<InputEvent>> cancel_touches();
     size_t fingers_down() const { return fingers_.size(); }
 
-private:
+  private:
     Vector2 window_size_{1280, 720};
     Vector2 view_size_{1280, 720};
     // SDL finger id → our finger index (smallest free index, like a touch screen counts).

@@ -21,8 +21,7 @@ TEST(Json, ReadKeepsMemberOrderAndWriteSortsThem) {
     auto r = json_parse(R"({"zeta": 1, "alpha": {"y": true, "b": null}, "mid": [3, "x"]})");
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.value.dictionary().keys(), (std::vector<std::string>{"zeta", "alpha", "mid"}));
-    EXPECT_EQ(json_write(r.value),
-              R"({"alpha":{"b":null,"y":true},"mid":[3,"x"],"zeta":1})");
+    EXPECT_EQ(json_write(r.value), R"({"alpha":{"b":null,"y":true},"mid":[3,"x"],"zeta":1})");
     JsonWriteOptions keep;
     keep.sort_keys = false;
     EXPECT_EQ(json_write(r.value, keep), R"({"zeta":1,"alpha":{"y":true,"b":null},"mid":[3,"x"]})");
@@ -63,12 +62,13 @@ TEST(Json, IndentedForm) {
     Dictionary d;
     d.set("b", Array{Variant(true)});
     d.set("a", inner);
-    EXPECT_EQ(json_write_pretty(Variant(d)), "{\n\t\"a\": {\n\t\t\"k\": 1\n\t},\n\t\"b\": [\n\t\ttrue\n\t]\n}");
+    EXPECT_EQ(json_write_pretty(Variant(d)),
+              "{\n\t\"a\": {\n\t\t\"k\": 1\n\t},\n\t\"b\": [\n\t\ttrue\n\t]\n}");
 }
 
 TEST(Json, MalformedTextIsAnErrorNotAnException) {
-    const char* bad[] = {"", "{", "{\"a\":}", "[1,]", "{'a':1}", "nul", "\"\\x\"", "[1] [2]",
-                         "{\"a\" 1}", "\xff\xfe", "[\"\xc3\"]"};
+    const char* bad[] = {"",        "{",       "{\"a\":}",  "[1,]",     "{'a':1}",   "nul",
+                         "\"\\x\"", "[1] [2]", "{\"a\" 1}", "\xff\xfe", "[\"\xc3\"]"};
     for (const char* text : bad) {
         auto r = json_parse(text);
         EXPECT_FALSE(r.ok) << text;

@@ -10,7 +10,9 @@ using namespace engine;
 
 TEST(Strings, TrimRemovesUnicodeBlanks) {
     EXPECT_EQ(trim("  poisson \t\n"), "poisson");
-    EXPECT_EQ(trim("\xc2\xa0" "cle\xc2\xa0"), "cle");
+    EXPECT_EQ(trim("\xc2\xa0"
+                   "cle\xc2\xa0"),
+              "cle");
     EXPECT_EQ(trim(""), "");
     EXPECT_EQ(trim(" \t "), "");
     EXPECT_EQ(trim("a b"), "a b");
@@ -23,7 +25,10 @@ TEST(Strings, CaseFoldingForFrenchAndAlbanian) {
 }
 
 TEST(Strings, FoldAccents) {
-    struct { const char* in; const char* out; } cases[] = {
+    struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
         {"Véhicules à colorier", "Vehicules a colorier"},
         {"Çka është", "Cka eshte"},
         {"cœur Æsop straße", "coeur AEsop strasse"},
@@ -34,7 +39,10 @@ TEST(Strings, FoldAccents) {
 }
 
 TEST(Strings, SnakeCase) {
-    struct { const char* in; const char* out; } cases[] = {
+    struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
         {"YogurtHoney", "yogurt_honey"}, {"yogurt_honey", "yogurt_honey"},
         {"aquarium", "aquarium"},        {"Shadow Game", "shadow_game"},
         {"HTTPServer", "http_server"},   {"  spaced  out ", "spaced_out"},
@@ -45,7 +53,9 @@ TEST(Strings, SnakeCase) {
 
 TEST(Strings, NfcCompositionOfDecomposedNames) {
     EXPECT_EQ(nfc_compose("Ve\xcc\x81hicules"), "Véhicules");
-    EXPECT_EQ(nfc_compose("c\xcc\xa7" "a e\xcc\x88"), "ça ë");
+    EXPECT_EQ(nfc_compose("c\xcc\xa7"
+                          "a e\xcc\x88"),
+              "ça ë");
     EXPECT_EQ(nfc_compose("x\xcc\x81"), "x\xcc\x81") << "no precomposed form: unchanged";
 }
 

@@ -17,9 +17,16 @@ TEST(Variant, IntAndRealAreDistinctTypesButEqualByValue) {
 }
 
 TEST(Variant, RealToIntTruncatesAndSaturates) {
-    struct Case { double in; int64_t out; } cases[] = {
-        {2.9, 2}, {-2.9, -2}, {0.0, 0}, {1e300, INT64_MAX}, {-1e300, INT64_MIN},
-        {HUGE_VAL, INT64_MAX}, {9.2233720368547758e18, INT64_MAX}};
+    struct Case {
+        double in;
+        int64_t out;
+    } cases[] = {{2.9, 2},
+                 {-2.9, -2},
+                 {0.0, 0},
+                 {1e300, INT64_MAX},
+                 {-1e300, INT64_MIN},
+                 {HUGE_VAL, INT64_MAX},
+                 {9.2233720368547758e18, INT64_MAX}};
     for (auto c : cases) EXPECT_EQ(Variant(c.in).as_int(), c.out) << c.in;
     EXPECT_EQ(Variant(std::nan("")).as_int(-7), -7);
     EXPECT_EQ(Variant("3").as_int(-1), -1) << "strings are not numbers";

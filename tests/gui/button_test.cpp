@@ -28,28 +28,49 @@ TEST(Button, TouchAndMouseGiveExactlyOnePress) {
         std::function<void(GuiFixture&)> act;
         int pressed, down, up;
     } cases[] = {
-        {"tap", [](GuiFixture& f) { f.tap({150, 140}); }, 1, 1, 1},
-        {"click", [](GuiFixture& f) { f.mouse({150, 140}, true); f.mouse({150, 140}, false); }, 1, 1, 1},
-        {"release outside", [](GuiFixture& f) {
+        {"tap",
+         [](GuiFixture& f) {
+             f.tap({150, 140});
+         },
+         1, 1, 1},
+        {"click",
+         [](GuiFixture& f) {
+             f.mouse({150, 140}, true);
+             f.mouse({150, 140}, false);
+         },
+         1, 1, 1},
+        {"release outside",
+         [](GuiFixture& f) {
              f.touch(0, {150, 140}, true);
              f.drag(0, {600, 600});
              f.touch(0, {600, 600}, false);
-         }, 0, 1, 1},
-        {"cancelled touch", [](GuiFixture& f) {
+         },
+         0, 1, 1},
+        {"cancelled touch",
+         [](GuiFixture& f) {
              f.touch(0, {150, 140}, true);
              f.touch(0, {150, 140}, false, true);
-         }, 0, 1, 1},
-        {"second finger ignored while held", [](GuiFixture& f) {
+         },
+         0, 1, 1},
+        {"second finger ignored while held",
+         [](GuiFixture& f) {
              f.touch(0, {150, 140}, true);
              f.touch(1, {160, 140}, true);
              f.touch(1, {160, 140}, false);
              f.touch(0, {150, 140}, false);
-         }, 1, 1, 1},
-        {"tap beside", [](GuiFixture& f) { f.tap({99, 140}); }, 0, 0, 0},
-        {"right click", [](GuiFixture& f) {
+         },
+         1, 1, 1},
+        {"tap beside",
+         [](GuiFixture& f) {
+             f.tap({99, 140});
+         },
+         0, 0, 0},
+        {"right click",
+         [](GuiFixture& f) {
              f.mouse({150, 140}, true, MouseButton::Right);
              f.mouse({150, 140}, false, MouseButton::Right);
-         }, 0, 0, 0},
+         },
+         0, 0, 0},
     };
     for (auto& c : cases) {
         GuiFixture f;

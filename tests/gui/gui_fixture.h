@@ -40,7 +40,8 @@ struct GuiFixture {
         m.pos = m.global_pos = p;
         m.button = b;
         m.pressed = pressed;
-        m.button_mask = pressed && b == engine::MouseButton::Left ? uint32_t(engine::MOUSE_MASK_LEFT) : 0u;
+        m.button_mask =
+            pressed && b == engine::MouseButton::Left ? uint32_t(engine::MOUSE_MASK_LEFT) : 0u;
         return viewport.push_input(m);
     }
     bool move(engine::Vector2 p, uint32_t mask = 0) {

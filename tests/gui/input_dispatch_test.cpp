@@ -28,7 +28,8 @@ struct Listener : Node, InputHandler {
 };
 
 struct Recorder : Control {
-    explicit Recorder(std::string n, MouseFilter f, bool accept = false) : Control(std::move(n)), accept_(accept) {
+    explicit Recorder(std::string n, MouseFilter f, bool accept = false)
+        : Control(std::move(n)), accept_(accept) {
         set_mouse_filter(f);
     }
     void _gui_input(const InputEvent& e) override {
@@ -47,14 +48,19 @@ TEST(InputDispatch, ThreeStagesDeeperNodesFirst) {
         std::vector<std::string> expected;
     } cases[] = {
         // Pass without accepting bubbles to the parent control, then reaches unhandled input.
-        {MouseFilter::Pass, MouseFilter::Pass, false,
-         {"input:Deep", "input:Top", "gui:Inner@5,5", "gui:Outer@15,15", "unhandled:Deep", "unhandled:Top"}},
+        {MouseFilter::Pass,
+         MouseFilter::Pass,
+         false,
+         {"input:Deep", "input:Top", "gui:Inner@5,5", "gui:Outer@15,15", "unhandled:Deep",
+          "unhandled:Top"}},
         // Stop ends the event at the control even without accepting.
         {MouseFilter::Stop, MouseFilter::Pass, false, {"input:Deep", "input:Top", "gui:Inner@5,5"}},
         // Accepting ends it too.
         {MouseFilter::Pass, MouseFilter::Pass, true, {"input:Deep", "input:Top", "gui:Inner@5,5"}},
         // An ignoring control is not hit; the one behind it is.
-        {MouseFilter::Ignore, MouseFilter::Pass, false,
+        {MouseFilter::Ignore,
+         MouseFilter::Pass,
+         false,
          {"input:Deep", "input:Top", "gui:Outer@15,15", "unhandled:Deep", "unhandled:Top"}},
     };
     for (const Case& c : cases) {

@@ -5,7 +5,8 @@
 using namespace engine;
 
 namespace {
-Control* fixed(Node* parent, const char* name, Vector2 min, int hflags = SIZE_FILL, int vflags = SIZE_FILL) {
+Control* fixed(Node* parent, const char* name, Vector2 min, int hflags = SIZE_FILL,
+               int vflags = SIZE_FILL) {
     auto* c = parent->add_new_child<Control>(name);
     c->set_custom_minimum_size(min);
     c->set_h_size_flags(hflags);
@@ -57,10 +58,22 @@ TEST(Layout, BoxSharesRoomByExpandAndRatio) {
         {false, BoxAlignment::Center, {{100, SIZE_FILL}, {50, SIZE_FILL}}, {221, 329}, {100, 50}},
         {false, BoxAlignment::End, {{100, SIZE_FILL}, {50, SIZE_FILL}}, {442, 550}, {100, 50}},
         // One expanding child takes the rest.
-        {false, BoxAlignment::Begin, {{100, SIZE_FILL}, {50, SIZE_EXPAND_FILL}}, {0, 108}, {100, 492}},
+        {false,
+         BoxAlignment::Begin,
+         {{100, SIZE_FILL}, {50, SIZE_EXPAND_FILL}},
+         {0, 108},
+         {100, 492}},
         // Two expanding children share equally; a large minimum keeps its size.
-        {false, BoxAlignment::Begin, {{0, SIZE_EXPAND_FILL}, {0, SIZE_EXPAND_FILL}}, {0, 304}, {296, 296}},
-        {false, BoxAlignment::Begin, {{500, SIZE_EXPAND_FILL}, {0, SIZE_EXPAND_FILL}}, {0, 508}, {500, 92}},
+        {false,
+         BoxAlignment::Begin,
+         {{0, SIZE_EXPAND_FILL}, {0, SIZE_EXPAND_FILL}},
+         {0, 304},
+         {296, 296}},
+        {false,
+         BoxAlignment::Begin,
+         {{500, SIZE_EXPAND_FILL}, {0, SIZE_EXPAND_FILL}},
+         {0, 508},
+         {500, 92}},
         {true, BoxAlignment::Begin, {{40, SIZE_FILL}, {0, SIZE_EXPAND_FILL}}, {0, 48}, {40, 352}},
     };
     for (const Case& c : cases) {
@@ -72,7 +85,8 @@ TEST(Layout, BoxSharesRoomByExpandAndRatio) {
         std::vector<Control*> kids;
         for (auto [min, flags] : c.kids) {
             Vector2 m = c.vertical ? Vector2(10, min) : Vector2(min, 10);
-            kids.push_back(c.vertical ? fixed(box, "K", m, SIZE_FILL, flags) : fixed(box, "K", m, flags));
+            kids.push_back(c.vertical ? fixed(box, "K", m, SIZE_FILL, flags)
+                                      : fixed(box, "K", m, flags));
         }
         f.layout();
         for (size_t i = 0; i < kids.size(); ++i) {
@@ -81,7 +95,8 @@ TEST(Layout, BoxSharesRoomByExpandAndRatio) {
             EXPECT_EQ(p, c.pos[i]) << "child " << i;
             EXPECT_EQ(s, c.size[i]) << "child " << i;
             // Across the box, children fill its width (height).
-            EXPECT_EQ(c.vertical ? kids[i]->get_size().x : kids[i]->get_size().y, c.vertical ? 600 : 400);
+            EXPECT_EQ(c.vertical ? kids[i]->get_size().x : kids[i]->get_size().y,
+                      c.vertical ? 600 : 400);
         }
     }
 }

@@ -24,8 +24,8 @@ struct Shapes : Control {
     void _draw() override {
         draw_line({10, 10}, {200, 60}, Color::html("#c0392b"), 6);
         draw_arc({120, 120}, 50, 0, 4.5, 48, Color::html("#2e86c1"), 8);
-        const Vector2 star[] = {{260, 20}, {280, 70}, {330, 70}, {290, 100}, {305, 150},
-                                {260, 120}, {215, 150}, {230, 100}, {190, 70}, {240, 70}};
+        const Vector2 star[] = {{260, 20},  {280, 70},  {330, 70},  {290, 100}, {305, 150},
+                                {260, 120}, {215, 150}, {230, 100}, {190, 70},  {240, 70}};
         draw_polygon(star, Color::html("#f1c40f"));
         draw_circle({60, 150}, 20, Color::html("#27ae60"));
     }
@@ -71,7 +71,8 @@ TEST(ControlsScreenshot, EveryControlIsDrawn) {
     title->add_theme_font_size_override("font_size", 34);
     auto* symbols = left->add_new_child<Label>("Symbols", "○ ↑ ↓ ≋ ▣ ⇄ ✦ ✕ ♪ ↺");
     symbols->add_theme_font_size_override("font_size", 30);
-    auto* wrapped = left->add_new_child<Label>("Wrapped",
+    auto* wrapped = left->add_new_child<Label>(
+        "Wrapped",
         "Pelko ramasse des baies rouges près du puits, puis rentre à la maison avant la nuit. "
         "Demain, elle ira voir les moutons et le pêcheur au bord de la rivière.");
     wrapped->set_autowrap_mode(TextWrap::Word);
@@ -128,21 +129,25 @@ TEST(ControlsScreenshot, EveryControlIsDrawn) {
         for (int y = int(r.position.y); y < int(r.end().y); ++y)
             for (int x = int(r.position.x); x < int(r.end().x); ++x) {
                 Color c = img.get_pixel(x, y);
-                if (std::fabs(c.r - bgc.r) + std::fabs(c.g - bgc.g) + std::fabs(c.b - bgc.b) > 0.3) ++n;
+                if (std::fabs(c.r - bgc.r) + std::fabs(c.g - bgc.g) + std::fabs(c.b - bgc.b) > 0.3)
+                    ++n;
             }
         return n;
     };
     Color paper = Color::html("#fdf3e1");
     EXPECT_GT(ink_in(title->get_global_rect(), paper), 300) << "title text drawn";
-    EXPECT_GT(ink_in(symbols->get_global_rect(), paper), 200) << "symbols from the fallback font drawn";
+    EXPECT_GT(ink_in(symbols->get_global_rect(), paper), 200)
+        << "symbols from the fallback font drawn";
     EXPECT_GT(wrapped->get_size().y, 40) << "the sentence wrapped onto several lines";
     // The enabled button's face, the progress fill and the slider knob have their colours.
-    Color face = img.get_pixel(int(play->get_global_rect().position.x + 6), int(play->get_global_rect().center().y));
+    Color face = img.get_pixel(int(play->get_global_rect().position.x + 6),
+                               int(play->get_global_rect().center().y));
     EXPECT_NEAR(face.r, Color::html("#ffe2b8").r, 0.05);
     Rect2 pr = progress->get_global_rect();
     Color fill = img.get_pixel(int(pr.position.x + 20), int(pr.center().y));
     EXPECT_NEAR(fill.g, Color::html("#f2a541").g, 0.06) << "progress fill";
-    Color checker_white = img.get_pixel(int(grid->get_global_rect().position.x + 20), int(grid->get_global_rect().position.y + 10));
+    Color checker_white = img.get_pixel(int(grid->get_global_rect().position.x + 20),
+                                        int(grid->get_global_rect().position.y + 10));
     EXPECT_GT(checker_white.r, 0.5);
     EXPECT_GT(ink_in(shapes->get_global_rect(), paper), 4000) << "lines, arcs and polygons";
 }

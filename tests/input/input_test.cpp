@@ -26,11 +26,14 @@ SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
 }  // namespace
 
 TEST(InputMap, DefaultActionsAreBound) {
-    struct { SDL_Keycode key; const char* action; } cases[] = {
-        {SDLK_w, "move_forward"}, {SDLK_UP, "move_forward"},  {SDLK_s, "move_backward"},
-        {SDLK_DOWN, "move_backward"}, {SDLK_a, "move_left"},  {SDLK_LEFT, "move_left"},
-        {SDLK_d, "move_right"},   {SDLK_RIGHT, "move_right"}, {SDLK_e, "interact"},
-        {SDLK_SPACE, "interact"}, {SDLK_RETURN, "interact"},  {SDLK_ESCAPE, "ui_cancel"},
+    struct {
+        SDL_Keycode key;
+        const char* action;
+    } cases[] = {
+        {SDLK_w, "move_forward"},     {SDLK_UP, "move_forward"},  {SDLK_s, "move_backward"},
+        {SDLK_DOWN, "move_backward"}, {SDLK_a, "move_left"},      {SDLK_LEFT, "move_left"},
+        {SDLK_d, "move_right"},       {SDLK_RIGHT, "move_right"}, {SDLK_e, "interact"},
+        {SDLK_SPACE, "interact"},     {SDLK_RETURN, "interact"},  {SDLK_ESCAPE, "ui_cancel"},
     };
     SdlInputTranslator tr;
     for (auto c : cases) {
