@@ -38,6 +38,7 @@ struct TextStyle {
     Color shadow_color{0.0, 0.0, 0.0, 0.5};
 };
 
+/// Used on the main thread only (its caches and FreeType faces are not locked).
 class Font {
   public:
     /// Largest pixel size served; larger requests are clamped.
