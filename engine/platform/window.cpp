@@ -77,7 +77,6 @@ bool Window::open(const WindowSettings& s) {
                                 {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, 0},
                                 {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, 0}};
     for (const Attempt& a : attempts) {
-        if (a.samples == 0 && &a == &attempts[0] && ms == 0) continue;
         SDL_GL_ResetAttributes();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);

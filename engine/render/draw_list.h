@@ -115,8 +115,6 @@ class DrawList {
     void stroke(std::span<const Vector2> pts, bool closed, double width, const Color& color,
                 bool aa);
     void fill_outline(std::span<const Vector2> pts, const Color& color, bool aa, bool convex);
-    void fringe(std::span<const Vector2> pts, std::span<const uint32_t> inner, double width,
-                const Color& color, const Color& outer_color);
 
     std::vector<Vertex2D> vertices_;
     std::vector<uint32_t> indices_;

@@ -14,12 +14,4 @@ struct Vertex2D {
 };
 static_assert(sizeof(Vertex2D) == 20);
 
-/// Colour to the vertex bytes (clamped, rounded).
-inline void set_vertex_color(Vertex2D& v, const Color& c) {
-    v.r = c.r8();
-    v.g = c.g8();
-    v.b = c.b8();
-    v.a = c.a8();
-}
-
 }  // namespace engine

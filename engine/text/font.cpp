@@ -87,8 +87,14 @@ const Glyph& Font::get_rasterised(char32_t cp, int size, double outline) {
 double Font::get_kerning(char32_t left, char32_t right, int size) {
     int fl = face_for(left), fr = face_for(right);
     if (fl < 0 || fl != fr || !chain_[size_t(fl)]->has_kerning()) return 0.0;
-    const FontFace& face = *chain_[size_t(fl)];
-    return face.kerning(face.glyph_index(left), face.glyph_index(right), clamp_font_size(size));
+    size = clamp_font_size(size);
+    // The key reuses Key's fields: left in cp, right in outline_q.
+    const Key key{uint32_t(left), size, int(right)};
+    auto it = kerning_.find(key);
+    if (it != kerning_.end()) return it->second;
+    double k = chain_[size_t(fl)]->kerning(left, right, size);
+    kerning_.emplace(key, k);
+    return k;
 }
 
 double Font::get_string_width(std::string_view text, int size) {

@@ -38,6 +38,7 @@ struct TextStyle {
     Color shadow_color{0.0, 0.0, 0.0, 0.5};
 };
 
+/// Used on the main thread only (its caches and FreeType faces are not locked).
 class Font {
   public:
     /// Largest pixel size served; larger requests are clamped.
@@ -99,6 +100,13 @@ class Font {
     std::shared_ptr<GlyphAtlas> atlas_;
     std::unordered_map<Key, Glyph, KeyHash> glyphs_;
     std::unordered_map<char32_t, int> face_of_;
+    struct PairHash {
+        size_t operator()(const Key& k) const {
+            return (size_t(k.cp) * 1000003u) ^ (size_t(k.outline_q) * 7919u) ^ size_t(k.size);
+        }
+    };
+    /// Kerning per (left, right, size): shaping a pair is too slow to repeat per frame.
+    std::unordered_map<Key, double, PairHash> kerning_;
 };
 
 /// Clamps a requested pixel size into 1..Font::MAX_SIZE.

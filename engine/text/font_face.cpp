@@ -5,6 +5,8 @@
 #include FT_GLYPH_H
 #include FT_OUTLINE_H
 #include FT_STROKER_H
+#include <hb-ot.h>
+#include <hb.h>
 
 #include <algorithm>
 #include <cmath>
@@ -45,10 +47,17 @@ struct FontFace::Impl {
     std::vector<uint8_t> bytes;
     FT_Face face = nullptr;
     mutable int current_size = 0;
+    // Shaping view of the same bytes, for kerning kept in the positioning tables.
+    hb_face_t* hb_face = nullptr;
+    hb_font_t* hb_font = nullptr;
+    bool positioning = false;
 };
 
 FontFace::~FontFace() {
-    if (impl_ && impl_->face) {
+    if (!impl_) return;
+    if (impl_->hb_font) hb_font_destroy(impl_->hb_font);
+    if (impl_->hb_face) hb_face_destroy(impl_->hb_face);
+    if (impl_->face) {
         std::lock_guard lock(ft_mutex());
         FT_Done_Face(impl_->face);
     }
@@ -82,6 +91,13 @@ std::shared_ptr<FontFace> FontFace::from_bytes(std::vector<uint8_t> bytes, std::
         return nullptr;
     }
     if (!FT_IS_SCALABLE(f->impl_->face)) return nullptr;
+    hb_blob_t* blob =
+        hb_blob_create(reinterpret_cast<const char*>(f->impl_->bytes.data()),
+                       unsigned(f->impl_->bytes.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+    f->impl_->hb_face = hb_face_create(blob, 0);
+    hb_blob_destroy(blob);
+    f->impl_->hb_font = hb_font_create(f->impl_->hb_face);
+    f->impl_->positioning = hb_ot_layout_has_positioning(f->impl_->hb_face);
     return f;
 }
 
@@ -165,14 +181,41 @@ bool FontFace::render(uint32_t glyph, int size, bool embolden, double outline,
 }
 
 bool FontFace::has_kerning() const {
-    return FT_HAS_KERNING(impl_->face);
+    return FT_HAS_KERNING(impl_->face) || impl_->positioning;
 }
 
-double FontFace::kerning(uint32_t left, uint32_t right, int size) const {
-    if (!FT_HAS_KERNING(impl_->face) || !set_size(size)) return 0.0;
-    FT_Vector k{};
-    if (FT_Get_Kerning(impl_->face, left, right, FT_KERNING_DEFAULT, &k) != 0) return 0.0;
-    return double(k.x) / 64.0;
+double FontFace::kerning(char32_t left, char32_t right, int size) const {
+    size = std::clamp(size, 1, MAX_SIZE);
+    if (FT_HAS_KERNING(impl_->face)) {
+        if (!set_size(size)) return 0.0;
+        FT_Vector k{};
+        if (FT_Get_Kerning(impl_->face, glyph_index(left), glyph_index(right), FT_KERNING_DEFAULT,
+                           &k) != 0)
+            return 0.0;
+        return double(k.x) / 64.0;
+    }
+    if (!impl_->positioning) return 0.0;
+    // Shape the pair with only positioning at work (no ligatures or substitutions, which
+    // would change the glyphs) and compare the first advance with its plain one.
+    hb_font_set_scale(impl_->hb_font, size * 64, size * 64);
+    hb_buffer_t* buf = hb_buffer_create();
+    const uint32_t text[2] = {uint32_t(left), uint32_t(right)};
+    hb_buffer_add_utf32(buf, text, 2, 0, 2);
+    hb_buffer_guess_segment_properties(buf);
+    hb_feature_t features[4];
+    const char* off[4] = {"-liga", "-clig", "-calt", "-rlig"};
+    for (int i = 0; i < 4; ++i) hb_feature_from_string(off[i], -1, &features[i]);
+    hb_shape(impl_->hb_font, buf, features, 4);
+    unsigned count = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &count);
+    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &count);
+    double k = 0.0;
+    if (count == 2 && hb_buffer_get_direction(buf) == HB_DIRECTION_LTR) {
+        hb_position_t plain = hb_font_get_glyph_h_advance(impl_->hb_font, info[0].codepoint);
+        k = double(pos[0].x_advance - plain + pos[1].x_offset) / 64.0;
+    }
+    hb_buffer_destroy(buf);
+    return k;
 }
 
 double FontFace::ascent(int size) const {

@@ -40,8 +40,10 @@ class FontFace {
     GlyphMetrics metrics(uint32_t glyph, int size, bool embolden) const;
     /// Rasterised coverage; an outline of `outline` pixels gives only the stroked border.
     bool render(uint32_t glyph, int size, bool embolden, double outline, GlyphBitmap& out) const;
-    /// Kerning between two glyphs of this face (pixels, usually negative).
-    double kerning(uint32_t left, uint32_t right, int size) const;
+    /// Kerning between two characters of this face (pixels, usually negative): the legacy
+    /// kerning table when the font has one, else the pair adjustment that shaping applies
+    /// (most current fonts keep their kerning only there).
+    double kerning(char32_t left, char32_t right, int size) const;
     bool has_kerning() const;
 
     /// Line metrics at `size`: ascent and descent are positive distances from the baseline.

@@ -55,6 +55,21 @@ TEST(Font, WidthsGrowWithTextAndSize) {
     EXPECT_GT(font->get_string_width("abc", -3), 0.0);
 }
 
+TEST(Font, KerningTightensPairsOfTheTextFaceOnly) {
+    auto font = FontLibrary::default_font();
+    ASSERT_TRUE(font->face(0).has_kerning());
+    const double av = font->get_kerning(U'A', U'V', 32);
+    EXPECT_LT(av, -0.5);
+    EXPECT_LT(font->get_kerning(U'T', U'o', 32), -0.5);
+    EXPECT_NEAR(font->get_string_width("AV", 32),
+                font->get_glyph(U'A', 32).advance + font->get_glyph(U'V', 32).advance + av, 1e-9);
+    // Twice the size, about twice the kerning.
+    EXPECT_NEAR(font->get_kerning(U'A', U'V', 64), 2 * av, 0.5);
+    // Characters from different faces are never kerned against each other.
+    EXPECT_EQ(font->get_kerning(U'A', U'\u266a', 32), 0.0);
+    EXPECT_EQ(font->get_kerning(U'o', U'o', 32), 0.0);
+}
+
 TEST(Font, BoldIsWiderAndOutlinedGlyphsAreLarger) {
     auto regular = FontLibrary::default_font();
     auto bold = FontLibrary::bold_font();
