@@ -2,6 +2,9 @@
 
 #include "engine/core/strings.h"
 #include "engine/io/file_system.h"
+#include "game/core/pelko_texture_cache.h"
+#include "game/core/save_game.h"
+#include "game/data/animal_gameplay_database.h"
 
 namespace pelko {
 
@@ -24,23 +27,25 @@ void DefaultNavigationBackend::change_scene(const std::string& scene_path) {
 }
 
 void DefaultNavigationBackend::trim_picture_caches(int limit) {
-    if (trim_caches_hook) trim_caches_hook(limit);
+    PelkoTextureCache::trim(limit);
+    AnimalGameplayDatabase::trim_texture_cache(limit);
 }
 
-engine::Dictionary DefaultNavigationBackend::inventory() {
-    return inventory_hook ? inventory_hook() : engine::Dictionary{};
-}
+engine::Dictionary DefaultNavigationBackend::inventory() { return SaveGame::get_inventory(); }
 
 int64_t DefaultNavigationBackend::item_count(const std::string& item_id) {
-    return item_count_hook ? item_count_hook(item_id) : 0;
+    return SaveGame::get_item_count(item_id);
 }
 
 bool DefaultNavigationBackend::add_item(const std::string& item_id, int64_t amount) {
-    return add_item_hook ? add_item_hook(item_id, amount) : false;
+    // The store applies the inventory rules and saves at once; a failed write leaves the count.
+    const int64_t before = SaveGame::get_item_count(item_id);
+    SaveGame::add_item(item_id, amount);
+    return SaveGame::get_item_count(item_id) > before;
 }
 
 std::string DefaultNavigationBackend::canonical_item_id(std::string_view item_id) {
-    return canonical_id_hook ? canonical_id_hook(item_id) : engine::trim(item_id);
+    return SaveGame::gameplay_item_id(item_id);
 }
 
 }  // namespace pelko

@@ -1,8 +1,9 @@
 #pragma once
 // What the navigation service needs of the rest of the game: the packaged scenes, the scene
 // tree's current scene, the save's inventory and the two picture caches. The default backend
-// uses the resource folder through engine::files(); the parts that need the scene tree or the
-// save store are hooks that the application fills, and tests replace the whole backend.
+// uses the resource folder, the save store and the caches directly; the change of the current
+// scene is a hook that the application points at the scene tree. Tests may replace the whole
+// backend.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -36,16 +37,12 @@ public:
 /// keeps it.
 std::string scene_file_path(std::string_view scene_path);
 
-/// Backend over the resource folder plus hooks; each hook that is empty does nothing (an empty
-/// inventory, a refused addition), so the service still runs before the tree and save exist.
+/// Backend over the resource folder, `SaveGame`, `PelkoTextureCache` and the animal database's
+/// picture list.
 class DefaultNavigationBackend : public NavigationBackend {
 public:
+    /// Switches the scene tree's current scene; without it a change only trims the caches.
     std::function<void(const std::string&)> change_scene_hook;
-    std::function<void(int)> trim_caches_hook;
-    std::function<engine::Dictionary()> inventory_hook;
-    std::function<int64_t(const std::string&)> item_count_hook;
-    std::function<bool(const std::string&, int64_t)> add_item_hook;
-    std::function<std::string(std::string_view)> canonical_id_hook;
 
     bool scene_exists(const std::string& scene_path) override;
     void change_scene(const std::string& scene_path) override;

@@ -310,19 +310,12 @@ TEST(DefaultNavigationBackend, FindsScenesInTheResourceFolderAndHandsChangesToTh
 
     auto backend = std::make_shared<pelko::DefaultNavigationBackend>();
     std::vector<std::string> changes;
-    std::vector<int> trims;
     backend->change_scene_hook = [&](const std::string& p) { changes.push_back(p); };
-    backend->trim_caches_hook = [&](int limit) { trims.push_back(limit); };
     NavigationContext nav(backend);
     LogCapture log;
     nav.open_minigame_from_scene(kMaze, kTitle);
     nav.request_scene_load(kWorld);
     nav.request_scene_load("../../etc/passwd");
     EXPECT_EQ(changes, std::vector<std::string>{kLoading});
-    EXPECT_EQ(trims, std::vector<int>{96});
     EXPECT_EQ(log.count(LogLevel::Error), 2u);
-    // Without an inventory hook the guard has nothing to protect and restores nothing.
-    nav.open_minigame_from_worldmap(kMaze, {}, 0.0);
-    nav.return_to_origin();
-    EXPECT_TRUE(nav.world_inventory_snapshot.empty());
 }
