@@ -24,7 +24,10 @@ std::string _content_title(const engine::Dictionary& record) {
 
 std::string fill_placeholder(std::string_view text, std::string_view name,
                              std::string_view value) {
-    return engine::replace_all(text, "{" + std::string(name) + "}", value);
+    std::string marker;
+    marker.reserve(name.size() + 2);
+    marker.append(1, '{').append(name).append(1, '}');
+    return engine::replace_all(text, marker, value);
 }
 
 }  // namespace pelko
