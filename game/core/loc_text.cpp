@@ -22,8 +22,7 @@ std::string _content_title(const engine::Dictionary& record) {
     return record.get("id").as_string();
 }
 
-std::string fill_placeholder(std::string_view text, std::string_view name,
-                             std::string_view value) {
+std::string fill_placeholder(std::string_view text, std::string_view name, std::string_view value) {
     std::string marker;
     marker.reserve(name.size() + 2);
     marker.append(1, '{').append(name).append(1, '}');

@@ -31,7 +31,9 @@ void DefaultNavigationBackend::trim_picture_caches(int limit) {
     AnimalGameplayDatabase::trim_texture_cache(limit);
 }
 
-engine::Dictionary DefaultNavigationBackend::inventory() { return SaveGame::get_inventory(); }
+engine::Dictionary DefaultNavigationBackend::inventory() {
+    return SaveGame::get_inventory();
+}
 
 int64_t DefaultNavigationBackend::item_count(const std::string& item_id) {
     return SaveGame::get_item_count(item_id);

@@ -14,7 +14,7 @@
 namespace pelko {
 
 class NavigationBackend {
-public:
+  public:
     virtual ~NavigationBackend() = default;
     /// True when the scene at this trimmed resource path is packaged.
     virtual bool scene_exists(const std::string& scene_path) = 0;
@@ -40,7 +40,7 @@ std::string scene_file_path(std::string_view scene_path);
 /// Backend over the resource folder, `SaveGame`, `PelkoTextureCache` and the animal database's
 /// picture list.
 class DefaultNavigationBackend : public NavigationBackend {
-public:
+  public:
     /// Switches the scene tree's current scene; without it a change only trims the caches.
     std::function<void(const std::string&)> change_scene_hook;
 

@@ -135,7 +135,9 @@ void NavigationContext::return_to_origin(std::string_view fallback_scene_path) {
     request_scene_load(target, loading_label_for_scene(target));
 }
 
-void NavigationContext::consume_worldmap_return() { clear_return_point(); }
+void NavigationContext::consume_worldmap_return() {
+    clear_return_point();
+}
 
 std::string NavigationContext::return_button_text() const {
     const std::string origin = engine::trim(return_scene_path);

@@ -16,7 +16,7 @@
 namespace pelko {
 
 class NavigationContext : public engine::Object {
-public:
+  public:
     /// Name of the service under the scene tree's root.
     static constexpr const char* SERVICE_NAME = "NavigationContext";
     static constexpr const char* DEFAULT_RETURN_SCENE = "scenes/world/WorldMap";
@@ -83,7 +83,7 @@ public:
     /// Loading picture of a scene, by its exact trimmed path ("" when none).
     static std::string loading_background_for_scene(std::string_view scene_path);
 
-private:
+  private:
     void change_scene(std::string_view scene_path);
     void clear_return_point();
     void begin_world_inventory_guard();

@@ -13,7 +13,9 @@ namespace {
 
 constexpr const char* kSettingsTempPath = "user://pelko_locale.json.tmp";
 
-std::string normalize_code(std::string_view code) { return engine::to_lower(engine::trim(code)); }
+std::string normalize_code(std::string_view code) {
+    return engine::to_lower(engine::trim(code));
+}
 
 /// Locale files are expected to hold text; anything else is kept in its JSON form.
 std::string value_text(const engine::Variant& v) {

@@ -15,7 +15,7 @@
 namespace pelko {
 
 class PelkoLocalization : public engine::Object {
-public:
+  public:
     /// Name of the service under the scene tree's root.
     static constexpr const char* SERVICE_NAME = "PelkoLocalization";
     static constexpr const char* DEFAULT_LOCALE = "fr";
@@ -66,7 +66,7 @@ public:
     /// Reloads every table from the built-in copy and the locale files.
     void load_tables();
 
-private:
+  private:
     void ensure_loaded();
     void read_locale_choice();
     void write_setting() const;

@@ -44,7 +44,9 @@ constexpr std::string_view kExternalPrefixes[] = {
 
 }  // namespace
 
-std::span<const BuiltinTextRow> builtin_text_rows() { return kRows; }
+std::span<const BuiltinTextRow> builtin_text_rows() {
+    return kRows;
+}
 
 const engine::Dictionary& builtin_texts() {
     static const engine::Dictionary table = [] {
@@ -62,7 +64,11 @@ const engine::Dictionary& builtin_texts() {
     return table;
 }
 
-std::span<const std::string_view> keys_from_locale_files() { return kExternalKeys; }
-std::span<const std::string_view> key_prefixes_from_locale_files() { return kExternalPrefixes; }
+std::span<const std::string_view> keys_from_locale_files() {
+    return kExternalKeys;
+}
+std::span<const std::string_view> key_prefixes_from_locale_files() {
+    return kExternalPrefixes;
+}
 
 }  // namespace pelko

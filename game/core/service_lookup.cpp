@@ -10,7 +10,9 @@ ServiceResolver& resolver() {
 }
 }  // namespace
 
-void set_service_resolver(ServiceResolver r) { resolver() = std::move(r); }
+void set_service_resolver(ServiceResolver r) {
+    resolver() = std::move(r);
+}
 
 engine::Object* find_service_object(std::string_view name) {
     const auto& r = resolver();
@@ -21,6 +23,8 @@ ScopedServiceResolver::ScopedServiceResolver(ServiceResolver r) : previous_(reso
     resolver() = std::move(r);
 }
 
-ScopedServiceResolver::~ScopedServiceResolver() { resolver() = std::move(previous_); }
+ScopedServiceResolver::~ScopedServiceResolver() {
+    resolver() = std::move(previous_);
+}
 
 }  // namespace pelko

@@ -26,13 +26,13 @@ T* find_service(std::string_view name) {
 
 /// Installs a resolver for the lifetime of the object and restores the previous one (tests).
 class ScopedServiceResolver {
-public:
+  public:
     explicit ScopedServiceResolver(ServiceResolver resolver);
     ~ScopedServiceResolver();
     ScopedServiceResolver(const ScopedServiceResolver&) = delete;
     ScopedServiceResolver& operator=(const ScopedServiceResolver&) = delete;
 
-private:
+  private:
     ServiceResolver previous_;
 };
 

@@ -20,7 +20,7 @@ using pelko::SaveGame;
 namespace {
 
 class NavigationSaveTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         files.put(files.res("data/animals/animal_gameplay_data.json"),
                   R"({"animals":[{"id":"poisson_clown","group":"aquatic"}]})");
@@ -66,8 +66,8 @@ TEST_F(NavigationSaveTest, UndeclaredWorldLossesComeBackIntoTheSaveFile) {
               (engine::Dictionary{{"poisson", 1}, {"ble", 2}, {"lait", 1}, {"red_berry", 2}}));
     EXPECT_EQ(nav.consume_pending_scene_load().get("path").as_string(), "scenes/world/WorldMap");
     EXPECT_TRUE(nav.has_return_player_position);
-    EXPECT_EQ(changes, (std::vector<std::string>{"scenes/app/LoadingScreen",
-                                                 "scenes/app/LoadingScreen"}));
+    EXPECT_EQ(changes,
+              (std::vector<std::string>{"scenes/app/LoadingScreen", "scenes/app/LoadingScreen"}));
 }
 
 TEST_F(NavigationSaveTest, PictureCachesAreCutTo96OnlyByTheServicesOwnChanges) {

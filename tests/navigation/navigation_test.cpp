@@ -27,9 +27,9 @@ constexpr const char* kLoading = "scenes/app/LoadingScreen";
 
 /// Scenes, the current scene, cache trims and an inventory with the save's alias rules.
 class FakeBackend : public pelko::NavigationBackend {
-public:
-    std::set<std::string> scenes = {kMaze, kAquarium, kTitle, kWorld, kLoading,
-                                    "scenes/app/menu/menu"};
+  public:
+    std::set<std::string> scenes = {kMaze,  kAquarium, kTitle,
+                                    kWorld, kLoading,  "scenes/app/menu/menu"};
     std::vector<std::string> changes;
     std::vector<int> trims;
     engine::Dictionary items;
@@ -59,7 +59,7 @@ public:
 };
 
 class NavigationTest : public ::testing::Test {
-protected:
+  protected:
     NavigationTest() : backend(std::make_shared<FakeBackend>()), nav(backend) {}
 
     engine::Dictionary pending() { return nav.consume_pending_scene_load(); }
@@ -197,12 +197,18 @@ TEST_F(NavigationTest, GuardGivesBackExactlyTheUndeclaredLosses) {
         {"declared under an alias", {{" fish ", 2}, {"fish", 1}}, {{"ble", 2}}, {{"ble", 2}}},
         {"more declared than held", {{"poisson", 5}}, {{"ble", 2}}, {{"ble", 2}}},
         {"part declared", {{"poisson", 1}}, {{"ble", 2}}, {{"ble", 2}, {"poisson", 2}}},
-        {"gains are kept", {}, {{"poisson", 3}, {"ble", 2}, {"red_berry", 2}},
+        {"gains are kept",
+         {},
+         {{"poisson", 3}, {"ble", 2}, {"red_berry", 2}},
          {{"poisson", 3}, {"ble", 2}, {"red_berry", 2}}},
-        {"never above the snapshot", {}, {{"poisson", 1}, {"ble", 9}},
+        {"never above the snapshot",
+         {},
+         {{"poisson", 1}, {"ble", 9}},
          {{"poisson", 3}, {"ble", 9}}},
-        {"zero and negative declarations ignored", {{"poisson", 0}, {"poisson", -4}},
-         {{"ble", 2}}, {{"ble", 2}, {"poisson", 3}}},
+        {"zero and negative declarations ignored",
+         {{"poisson", 0}, {"poisson", -4}},
+         {{"ble", 2}},
+         {{"ble", 2}, {"poisson", 3}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -247,16 +253,16 @@ TEST_F(NavigationTest, RestoreRunsEvenWhenTheReturnTargetIsMissingAndSurvivesRef
     backend->scenes.erase(kWorld);
     backend->refuse_additions = true;  // a failed save leaves the item short; the rest goes on
     nav.return_to_origin();
-    EXPECT_TRUE(log.contains(LogLevel::Error, "NavigationContext: scene introuvable: " +
-                                                  std::string(kWorld)));
+    EXPECT_TRUE(log.contains(LogLevel::Error,
+                             "NavigationContext: scene introuvable: " + std::string(kWorld)));
     EXPECT_FALSE(nav.has_world_inventory_snapshot);
     EXPECT_TRUE(backend->items.empty());
 }
 
 TEST_F(NavigationTest, HandEditedSnapshotCountsAreSafe) {
     nav.has_world_inventory_snapshot = true;
-    nav.world_inventory_snapshot = {{"poisson", 2.9}, {"ble", -4.0}, {"  ", 3},
-                                    {"bois", 1e300}, {"oeuf", "three"}};
+    nav.world_inventory_snapshot = {
+        {"poisson", 2.9}, {"ble", -4.0}, {"  ", 3}, {"bois", 1e300}, {"oeuf", "three"}};
     nav.mark_inventory_item_consumed("bois", INT64_MAX);
     nav.mark_inventory_item_consumed("bois", INT64_MAX);  // saturates instead of overflowing
     nav.return_to_origin();

@@ -23,7 +23,9 @@ std::set<std::string> placeholders(std::string_view text) {
     return out;
 }
 
-std::string area_of(std::string_view key) { return std::string(key.substr(0, key.find('.'))); }
+std::string area_of(std::string_view key) {
+    return std::string(key.substr(0, key.find('.')));
+}
 
 }  // namespace
 
@@ -56,13 +58,12 @@ TEST(BuiltinTexts, KeysAreDottedLowerCaseAndOutsideReservedAreas) {
 
 TEST(BuiltinTexts, AreasHoldTheirDocumentedNumberOfKeys) {
     const std::map<std::string, size_t> expected = {
-        {"menu", 20},      {"common", 17},     {"globe", 46},   {"settings", 13},
-        {"audio", 24},     {"credits", 7},     {"puzzle", 6},   {"dressup", 16},
-        {"routine", 5},    {"maze", 15},       {"letters", 9},  {"find_animal", 3},
-        {"shadows", 6},    {"category", 6},    {"item", 53},    {"world", 54},
-        {"discover", 10},  {"profile", 31},    {"cooking", 19}, {"counting", 2},
-        {"field", 29},     {"plant", 9},       {"drawing", 23}, {"aquarium", 19},
-        {"vehicule", 10},  {"instrument", 10}, {"habit", 19},
+        {"menu", 20},       {"common", 17},     {"globe", 46},   {"settings", 13}, {"audio", 24},
+        {"credits", 7},     {"puzzle", 6},      {"dressup", 16}, {"routine", 5},   {"maze", 15},
+        {"letters", 9},     {"find_animal", 3}, {"shadows", 6},  {"category", 6},  {"item", 53},
+        {"world", 54},      {"discover", 10},   {"profile", 31}, {"cooking", 19},  {"counting", 2},
+        {"field", 29},      {"plant", 9},       {"drawing", 23}, {"aquarium", 19}, {"vehicule", 10},
+        {"instrument", 10}, {"habit", 19},
     };
     std::map<std::string, size_t> counted;
     for (const auto& row : builtin_text_rows()) ++counted[area_of(row.key)];
@@ -109,11 +110,19 @@ TEST(BuiltinTexts, PlaceholdersMatchBetweenLanguages) {
 
 TEST(BuiltinTexts, OnlyTheDocumentedKeysReadTheSameInBothLanguages) {
     const std::set<std::string> expected = {
-        "menu.puzzle",          "common.menu",       "common.bravo",
-        "globe.time.fast",      "settings.audio",    "audio.stop",
-        "audio.bus",            "world.fisherman.reward_bravo",
-        "profile.biome.savanna", "profile.biome.farm", "plant.sim.progress",
-        "vehicule.ambulance",   "instrument.piano",
+        "menu.puzzle",
+        "common.menu",
+        "common.bravo",
+        "globe.time.fast",
+        "settings.audio",
+        "audio.stop",
+        "audio.bus",
+        "world.fisherman.reward_bravo",
+        "profile.biome.savanna",
+        "profile.biome.farm",
+        "plant.sim.progress",
+        "vehicule.ambulance",
+        "instrument.piano",
     };
     std::set<std::string> same;
     for (const auto& row : builtin_text_rows())

@@ -20,11 +20,15 @@ using pelko::PelkoLocalization;
 
 namespace {
 
-std::string setting(const std::string& code) { return "{\n\t\"locale\": \"" + code + "\"\n}"; }
+std::string setting(const std::string& code) {
+    return "{\n\t\"locale\": \"" + code + "\"\n}";
+}
 
 class LocalizationTest : public ::testing::Test {
-protected:
-    void put_res(const std::string& rel, const std::string& text) { files.put(files.res(rel), text); }
+  protected:
+    void put_res(const std::string& rel, const std::string& text) {
+        files.put(files.res(rel), text);
+    }
     void put_user(const std::string& rel, const std::string& text) {
         files.put(files.user(rel), text);
     }
@@ -84,7 +88,10 @@ TEST_F(LocalizationTest, StoredChoiceAndOneTimeMoveFromTheOlderFile) {
         {"older code unsupported", {}, R"({"locale": "de"})", "fr", nullptr},
         {"new file blanks and case", R"({"locale": "  SQ "})", R"({"locale": "fr"})", "sq",
          R"({"locale": "  SQ "})"},
-        {"new file unsupported keeps its code", R"({"locale": "de"})", {}, "fr",
+        {"new file unsupported keeps its code",
+         R"({"locale": "de"})",
+         {},
+         "fr",
          R"({"locale": "de"})"},
         {"new file malformed hides the older one", "not json", R"({"locale": "sq"})", "fr",
          "not json"},
@@ -161,8 +168,8 @@ TEST_F(LocalizationTest, TextLookupOrderAndFallbacks) {
         const char* expected;
     } cases[] = {
         {"menu.world", "Le monde", "Bota e madhe"},  // the code's own file wins
-        {"  settings.close \n", "Fermer", "Mbyll"},     // keys are trimmed
-        {"Settings.close", "Fermer", "Fermer"},          // but compared with their case
+        {"  settings.close \n", "Fermer", "Mbyll"},  // keys are trimmed
+        {"Settings.close", "Fermer", "Fermer"},      // but compared with their case
         {"only.french", "x", "Seulement en francais"},
         {"blank.text", "fallback", ""},  // an empty text is still a text
         {"nowhere.key", "Repli", "Repli"},
@@ -283,15 +290,21 @@ TEST_F(LocalizationTest, ContentTitles) {
         Dictionary record;
         const char* expected;
     } cases[] = {
-        {"animal key with table entry", {{"translation_key", "animal.lion"}, {"title", "x"}},
+        {"animal key with table entry",
+         {{"translation_key", "animal.lion"}, {"title", "x"}},
          "Lion"},
         {"animal key, no title", {{"translation_key", "animal.red_fox"}}, "Red Fox"},
-        {"animal key, blank title", {{"translation_key", " animal._snow__owl_ "}, {"title", " "}},
+        {"animal key, blank title",
+         {{"translation_key", " animal._snow__owl_ "}, {"title", " "}},
          "Snow Owl"},
         {"animal key, misdecoded title",
-         {{"translation_key", "animal.ecureuil"}, {"title", "\xC3\x83\xC2\xA9" "cureuil"}},
+         {{"translation_key", "animal.ecureuil"},
+          {"title",
+           "\xC3\x83\xC2\xA9"
+           "cureuil"}},
          "Ecureuil"},
-        {"animal key, good title", {{"translation_key", "animal.ours"}, {"title", " Ours brun "}},
+        {"animal key, good title",
+         {{"translation_key", "animal.ours"}, {"title", " Ours brun "}},
          "Ours brun"},
         {"animal key of underscores only", {{"translation_key", "animal.__"}}, "__"},
         {"title only", {{"title", " Voiture rouge "}}, "Voiture rouge"},
