@@ -81,7 +81,7 @@ NavigationContext::NavigationContext()
     : NavigationContext(std::make_shared<DefaultNavigationBackend>()) {}
 
 NavigationContext::NavigationContext(std::shared_ptr<NavigationBackend> backend)
-    : backend_(std::move(backend)) {
+    : engine::Node(SERVICE_NAME), backend_(std::move(backend)) {
     if (!backend_) backend_ = std::make_shared<DefaultNavigationBackend>();
 }
 

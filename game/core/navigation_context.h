@@ -11,11 +11,12 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/variant.h"
+#include "engine/scene/node.h"
 #include "game/core/navigation_backend.h"
 
 namespace pelko {
 
-class NavigationContext : public engine::Object {
+class NavigationContext : public engine::Node {
   public:
     /// Name of the service under the scene tree's root.
     static constexpr const char* SERVICE_NAME = "NavigationContext";
@@ -27,7 +28,7 @@ class NavigationContext : public engine::Object {
     /// Entries each picture cache keeps across a change of scene made here.
     static constexpr int SCENE_CHANGE_TEXTURE_CACHE_LIMIT = 96;
 
-    /// Uses a DefaultNavigationBackend until `set_backend` replaces it.
+    /// A service node named SERVICE_NAME over a DefaultNavigationBackend.
     NavigationContext();
     explicit NavigationContext(std::shared_ptr<NavigationBackend> backend);
 

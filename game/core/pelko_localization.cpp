@@ -70,7 +70,9 @@ bool looks_misdecoded(std::string_view s) {
 }  // namespace
 
 PelkoLocalization::PelkoLocalization()
-    : supported_locales_{"fr", "sq"}, locale_names_(default_locale_names()) {}
+    : engine::Node(SERVICE_NAME),
+      supported_locales_{"fr", "sq"},
+      locale_names_(default_locale_names()) {}
 
 void PelkoLocalization::start() {
     load_tables();

@@ -11,10 +11,11 @@
 #include "engine/core/object.h"
 #include "engine/core/signal.h"
 #include "engine/core/variant.h"
+#include "engine/scene/node.h"
 
 namespace pelko {
 
-class PelkoLocalization : public engine::Object {
+class PelkoLocalization : public engine::Node {
   public:
     /// Name of the service under the scene tree's root.
     static constexpr const char* SERVICE_NAME = "PelkoLocalization";
@@ -28,10 +29,12 @@ class PelkoLocalization : public engine::Object {
     /// Folder of the per-locale tables (packaged, read-only).
     static constexpr const char* LOCALE_DIR = "res://data/localization";
 
+    /// A service node named SERVICE_NAME; starts up when it joins the tree.
     PelkoLocalization();
 
-    /// Start-up, once, when the service joins the tree: loads the tables, reads the user's
-    /// choice (moving an older setting file over once) and sets the platform locale.
+    /// Start-up: loads the tables, reads the user's choice (moving an older setting file over
+    /// once) and sets the platform locale. Runs when the node is first ready in a tree; a
+    /// service used without a tree calls it itself.
     void start();
 
     /// Text of `key` in the current locale, else in French, else `fallback`, else the trimmed key.
@@ -65,6 +68,9 @@ class PelkoLocalization : public engine::Object {
     bool tables_loaded() const { return tables_loaded_; }
     /// Reloads every table from the built-in copy and the locale files.
     void load_tables();
+
+  protected:
+    void _ready() override { start(); }
 
   private:
     void ensure_loaded();

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "engine/scene/scene_tree.h"
+
 namespace pelko {
 namespace {
 ServiceResolver& resolver() {
@@ -15,8 +17,9 @@ void set_service_resolver(ServiceResolver r) {
 }
 
 engine::Object* find_service_object(std::string_view name) {
-    const auto& r = resolver();
-    return r ? r(name) : nullptr;
+    if (const auto& r = resolver()) return r(name);
+    const engine::SceneTree* tree = engine::SceneTree::current();
+    return tree ? tree->get_root()->find_child(name, false) : nullptr;
 }
 
 ScopedServiceResolver::ScopedServiceResolver(ServiceResolver r) : previous_(resolver()) {

@@ -1,8 +1,8 @@
 #pragma once
 // Finding a long-lived service by its name at the moment of use. Screens never keep a
 // reference: they ask each time and fall back when the service is absent, so every screen also
-// runs alone in a test. The application points the resolver at the scene tree's root; with no
-// resolver every lookup answers null.
+// runs alone in a test. Services are the direct children of the current scene tree's root; a
+// resolver installed here replaces that search (tests, tools without a tree).
 #include <functional>
 #include <string_view>
 
@@ -13,7 +13,7 @@ namespace pelko {
 /// Gives the service registered under a name, or null.
 using ServiceResolver = std::function<engine::Object*(std::string_view name)>;
 
-/// Replaces the process-wide resolver (an empty one makes every service absent).
+/// Replaces the process-wide resolver (an empty one restores the search of the current tree).
 void set_service_resolver(ServiceResolver resolver);
 /// The object registered under `name`, or null.
 engine::Object* find_service_object(std::string_view name);

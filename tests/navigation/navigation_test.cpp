@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/strings.h"
+#include "engine/scene/scene_tree.h"
 #include "game/core/navigation_context.h"
 #include "game/core/pelko_localization.h"
 #include "game/core/service_lookup.h"
@@ -324,4 +325,14 @@ TEST(DefaultNavigationBackend, FindsScenesInTheResourceFolderAndHandsChangesToTh
     nav.request_scene_load("../../etc/passwd");
     EXPECT_EQ(changes, std::vector<std::string>{kLoading});
     EXPECT_EQ(log.count(LogLevel::Error), 2u);
+}
+
+TEST(NavigationService, IsANodeFoundByNameUnderTheRoot) {
+    engine::SceneTree tree;
+    EXPECT_EQ(pelko::find_service<NavigationContext>(NavigationContext::SERVICE_NAME), nullptr);
+    auto* nav = tree.get_root()->add_new_child<NavigationContext>();
+    ASSERT_NE(nav, nullptr);
+    EXPECT_EQ(nav->get_name(), "NavigationContext");
+    EXPECT_EQ(pelko::find_service<NavigationContext>("NavigationContext"), nav);
+    EXPECT_EQ(pelko::find_service<pelko::PelkoLocalization>("NavigationContext"), nullptr);
 }

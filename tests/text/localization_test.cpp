@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/io/faulty_file_system.h"
+#include "engine/scene/scene_tree.h"
 #include "game/core/loc_text.h"
 #include "game/core/pelko_localization.h"
 #include "game/core/pelko_texts.h"
@@ -332,5 +333,20 @@ TEST_F(LocalizationTest, ScreensFindTheServiceByNameOrFallBack) {
             pelko::_loc_text("common.talk_to", "Parler a {name}"), "name", "Mouton");
         EXPECT_EQ(line, "Fol me Mouton");
     }
+    EXPECT_EQ(pelko::_loc_text("menu.world", "Le monde"), "Le monde");
+}
+
+TEST_F(LocalizationTest, AsAServiceNodeItStartsInTheTreeAndIsFoundByName) {
+    put_user("pelko_locale.json", setting("sq"));
+    engine::SceneTree tree;
+    EXPECT_EQ(pelko::_loc_text("menu.world", "Le monde"), "Le monde");
+    auto* loc = tree.get_root()->add_new_child<PelkoLocalization>();
+    ASSERT_NE(loc, nullptr);
+    EXPECT_EQ(loc->get_name(), "PelkoLocalization");
+    EXPECT_EQ(loc->get_locale(), "sq");  // start-up ran when the node joined the tree
+    EXPECT_EQ(pelko::localization_service(), loc);
+    EXPECT_EQ(pelko::_loc_text("menu.world", "Le monde"), "Bota");
+    loc->queue_free();
+    tree.step(0.0);
     EXPECT_EQ(pelko::_loc_text("menu.world", "Le monde"), "Le monde");
 }
