@@ -150,14 +150,7 @@ void NavigationContext::request_scene_load(std::string_view scene_path_raw,
                                            std::string_view loading_label,
                                            std::string_view loading_background_path) {
     const std::string scene_path = engine::trim(scene_path_raw);
-    if (scene_path.empty()) {
-        engine::log_error("NavigationContext: chemin de scene vide.");
-        return;
-    }
-    if (!backend_->scene_exists(scene_path)) {
-        engine::log_error("NavigationContext: scene introuvable: " + scene_path);
-        return;
-    }
+    if (!is_valid_target(scene_path)) return;
     if (scene_path == LOADING_SCREEN_SCENE || !backend_->scene_exists(LOADING_SCREEN_SCENE)) {
         change_scene(scene_path);
         return;
@@ -197,16 +190,21 @@ void NavigationContext::mark_inventory_item_consumed(std::string_view item_id, i
     world_inventory_consumed.set(id, saturating_add(before, amount));
 }
 
-void NavigationContext::change_scene(std::string_view scene_path_raw) {
-    const std::string scene_path = engine::trim(scene_path_raw);
+bool NavigationContext::is_valid_target(const std::string& scene_path) {
     if (scene_path.empty()) {
         engine::log_error("NavigationContext: chemin de scene vide.");
-        return;
+        return false;
     }
     if (!backend_->scene_exists(scene_path)) {
         engine::log_error("NavigationContext: scene introuvable: " + scene_path);
-        return;
+        return false;
     }
+    return true;
+}
+
+void NavigationContext::change_scene(std::string_view scene_path_raw) {
+    const std::string scene_path = engine::trim(scene_path_raw);
+    if (!is_valid_target(scene_path)) return;
     // Pictures of the screens left behind must not pile up from scene to scene.
     backend_->trim_picture_caches(SCENE_CHANGE_TEXTURE_CACHE_LIMIT);
     backend_->change_scene(scene_path);

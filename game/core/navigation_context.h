@@ -85,6 +85,8 @@ class NavigationContext : public engine::Node {
     static std::string loading_background_for_scene(std::string_view scene_path);
 
   private:
+    /// Logs and refuses a blank path or one that names no packaged scene (path trimmed).
+    bool is_valid_target(const std::string& scene_path);
     void change_scene(std::string_view scene_path);
     void clear_return_point();
     void begin_world_inventory_guard();
