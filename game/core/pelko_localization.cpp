@@ -119,7 +119,7 @@ void PelkoLocalization::load_tables() {
             }
         }
     }
-    // Each supported code's own file; merging never adds a code here, but index anyway.
+    // Each supported code's own file, by index: a merge may append to the list.
     for (size_t i = 0; i < supported_locales_.size(); ++i) {
         const std::string code = supported_locales_[i];
         merge_locale_file(code, std::string(LOCALE_DIR) + "/" + code + ".json");
