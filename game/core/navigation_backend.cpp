@@ -1,5 +1,6 @@
 #include "game/core/navigation_backend.h"
 
+#include "engine/core/log.h"
 #include "engine/core/strings.h"
 #include "engine/io/file_system.h"
 #include "game/core/pelko_texture_cache.h"
@@ -23,7 +24,12 @@ bool DefaultNavigationBackend::scene_exists(const std::string& scene_path) {
 }
 
 void DefaultNavigationBackend::change_scene(const std::string& scene_path) {
-    if (change_scene_hook) change_scene_hook(scene_path);
+    // Until the application connects the scene loader, say so instead of seeming to succeed.
+    if (change_scene_hook) {
+        change_scene_hook(scene_path);
+    } else {
+        engine::log_error("NavigationContext: aucun chargeur de scene pour " + scene_path);
+    }
 }
 
 void DefaultNavigationBackend::trim_picture_caches(int limit) {

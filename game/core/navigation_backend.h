@@ -41,7 +41,8 @@ std::string scene_file_path(std::string_view scene_path);
 /// picture list.
 class DefaultNavigationBackend : public NavigationBackend {
   public:
-    /// Switches the scene tree's current scene; without it a change only trims the caches.
+    /// Switches the scene tree's current scene (the application connects the scene loader);
+    /// without it a change trims the caches and logs that no scene could be opened.
     std::function<void(const std::string&)> change_scene_hook;
 
     bool scene_exists(const std::string& scene_path) override;

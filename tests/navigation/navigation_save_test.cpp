@@ -86,3 +86,11 @@ TEST_F(NavigationSaveTest, PictureCachesAreCutTo96OnlyByTheServicesOwnChanges) {
     EXPECT_TRUE(pelko::PelkoTextureCache::is_cached("assets/missing/119.png"));
     EXPECT_FALSE(pelko::PelkoTextureCache::is_cached("assets/missing/0.png"));
 }
+
+TEST_F(NavigationSaveTest, WithoutASceneLoaderTheChangeIsReportedNotFaked) {
+    backend->change_scene_hook = nullptr;
+    nav.request_scene_load("MiniGames/Aquarium/Aquarium");
+    EXPECT_TRUE(log.contains(engine::LogLevel::Error,
+                             "NavigationContext: aucun chargeur de scene pour "
+                             "scenes/app/LoadingScreen"));
+}
