@@ -7,19 +7,19 @@ std::string MusicCatalog::track_path(const std::string& title) {
 }
 
 const std::vector<std::string> MusicCatalog::WORLD_DAY_PLAYLIST = {
-    track_path("Garden Path Vandrel"),   track_path("Vandrel Field Moles"),
-    track_path("Vandrel Little World"),  track_path("Vandrel The Drawing Workshop"),
-    track_path("Maple Pocket Waltz"),    track_path("Maple Pocket Waltz(1)"),
-    track_path("Marble Garden Waltz"),   track_path("Marble Garden Waltz(1)"),
-    track_path("Puzzle Parade"),         track_path("Tiny Toe Cast"),
+    track_path("Garden Path Vandrel"),  track_path("Vandrel Field Moles"),
+    track_path("Vandrel Little World"), track_path("Vandrel The Drawing Workshop"),
+    track_path("Maple Pocket Waltz"),   track_path("Maple Pocket Waltz(1)"),
+    track_path("Marble Garden Waltz"),  track_path("Marble Garden Waltz(1)"),
+    track_path("Puzzle Parade"),        track_path("Tiny Toe Cast"),
     track_path("Tiny Toe Cast(1)"),
 };
 
 const std::string MusicCatalog::WORLD_NIGHT_TRACK = track_path("Moonlit Fox Path");
 
 const std::vector<std::string> MusicCatalog::CHILD_GAME_PLAYLIST = {
-    track_path("Puzzle Parade"),       track_path("Garden Path Vandrel"),
-    track_path("Vandrel Little World"), track_path("Marble Garden Waltz"),
+    track_path("Puzzle Parade"),          track_path("Garden Path Vandrel"),
+    track_path("Vandrel Little World"),   track_path("Marble Garden Waltz"),
     track_path("Marble Garden Waltz(1)"), track_path("Vandrel Field Moles"),
 };
 

@@ -19,11 +19,17 @@ namespace {
 
 constexpr const char* FILE_LOADER_NAME = "AudioStreamFile";
 
-std::string duration_text(double seconds) { return engine::format_real(seconds, 2) + " s"; }
+std::string duration_text(double seconds) {
+    return engine::format_real(seconds, 2) + " s";
+}
 
-std::string playlist_text(size_t count) { return std::to_string(count) + " piste(s)"; }
+std::string playlist_text(size_t count) {
+    return std::to_string(count) + " piste(s)";
+}
 
-bool is_wav(const std::string& path) { return engine::to_lower(engine::path_extension(path)) == "wav"; }
+bool is_wav(const std::string& path) {
+    return engine::to_lower(engine::path_extension(path)) == "wav";
+}
 
 }  // namespace
 
@@ -36,7 +42,9 @@ MusicManager::~MusicManager() {
     if (music_tween_) music_tween_->kill();
 }
 
-void MusicManager::_ready() { ensure_player(); }
+void MusicManager::_ready() {
+    ensure_player();
+}
 
 std::string MusicManager::track_label(std::string_view path) {
     const std::string trimmed = engine::trim(path);
@@ -46,9 +54,13 @@ std::string MusicManager::track_label(std::string_view path) {
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
-std::string MusicManager::level_text(double db) { return engine::format_real(db, 1) + " dB"; }
+std::string MusicManager::level_text(double db) {
+    return engine::format_real(db, 1) + " dB";
+}
 
-bool MusicManager::is_fading() const { return music_tween_ && music_tween_->is_valid(); }
+bool MusicManager::is_fading() const {
+    return music_tween_ && music_tween_->is_valid();
+}
 
 bool MusicManager::player_playing() const {
     AudioPlayerNode* p = player_.get();
@@ -82,8 +94,8 @@ std::string MusicManager::summary() const {
         bus_state = "bus_volume=" + level_text(engine::AudioServer::get_bus_volume_db(bus)) +
                     ", bus_muted=" + (engine::AudioServer::is_bus_mute(bus) ? "true" : "false");
     return std::string("playing=") + (player_playing() ? "true" : "false") +
-           ", volume=" + level_text(settings_.music_volume_db) + ", bus=" +
-           settings_.music_bus_name + " (" + bus_state + ")";
+           ", volume=" + level_text(settings_.music_volume_db) +
+           ", bus=" + settings_.music_bus_name + " (" + bus_state + ")";
 }
 
 void MusicManager::status(const std::string& text, bool error) {
@@ -135,7 +147,9 @@ void MusicManager::play_music_path(std::string_view track_path) {
     play_track(track_path);
 }
 
-void MusicManager::play_test_music() { play_music_path(DEFAULT_TEST_TRACK_PATH); }
+void MusicManager::play_test_music() {
+    play_music_path(DEFAULT_TEST_TRACK_PATH);
+}
 
 void MusicManager::play_music_playlist(const engine::Array& track_paths) {
     std::vector<std::string> paths;

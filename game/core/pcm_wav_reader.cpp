@@ -90,8 +90,8 @@ PcmWavResult read_pcm_wav(const std::vector<uint8_t>& bytes) {
     stream->set_data(std::vector<uint8_t>(bytes.begin() + std::ptrdiff_t(data_at),
                                           bytes.begin() + std::ptrdiff_t(data_at + data_size)));
     result.details = std::to_string(channels) + "ch " + std::to_string(bits) + "bit " +
-                     std::to_string(rate) + "Hz " + std::to_string(data_size) + " octets duree=" +
-                     engine::format_real(stream->get_length(), 2) + " s";
+                     std::to_string(rate) + "Hz " + std::to_string(data_size) +
+                     " octets duree=" + engine::format_real(stream->get_length(), 2) + " s";
     result.stream = std::move(stream);
     return result;
 }

@@ -91,7 +91,9 @@ bool asset_exists(std::string_view raw_path) {
     return answers[path] = engine::files().exists(path);
 }
 
-std::string file_name(std::string_view path) { return engine::path_file_name(path); }
+std::string file_name(std::string_view path) {
+    return engine::path_file_name(path);
+}
 
 std::string file_stem(std::string_view path) {
     std::string name = file_name(path);
@@ -239,17 +241,47 @@ bool lies_in(const std::string& path, std::string folder) {
 
 const char* folded_letter(char32_t c) {
     switch (c) {
-        case U'à': case U'á': case U'â': case U'ä': case U'ã': case U'å': return "a";
-        case U'ç': return "c";
-        case U'è': case U'é': case U'ê': case U'ë': return "e";
-        case U'ì': case U'í': case U'î': case U'ï': return "i";
-        case U'ñ': return "n";
-        case U'ò': case U'ó': case U'ô': case U'ö': case U'õ': return "o";
-        case U'ù': case U'ú': case U'û': case U'ü': return "u";
-        case U'ý': case U'ÿ': return "y";
-        case U'æ': return "ae";
-        case U'œ': return "oe";
-        default: return nullptr;
+        case U'à':
+        case U'á':
+        case U'â':
+        case U'ä':
+        case U'ã':
+        case U'å':
+            return "a";
+        case U'ç':
+            return "c";
+        case U'è':
+        case U'é':
+        case U'ê':
+        case U'ë':
+            return "e";
+        case U'ì':
+        case U'í':
+        case U'î':
+        case U'ï':
+            return "i";
+        case U'ñ':
+            return "n";
+        case U'ò':
+        case U'ó':
+        case U'ô':
+        case U'ö':
+        case U'õ':
+            return "o";
+        case U'ù':
+        case U'ú':
+        case U'û':
+        case U'ü':
+            return "u";
+        case U'ý':
+        case U'ÿ':
+            return "y";
+        case U'æ':
+            return "ae";
+        case U'œ':
+            return "oe";
+        default:
+            return nullptr;
     }
 }
 
@@ -329,8 +361,8 @@ engine::Array ContentRegistry::drawing_items_for_category(std::string_view name)
         const std::string coloring = drawing_template_path_for_item(name, v.dictionary());
         if (coloring.empty()) continue;
         Dictionary item = v.dictionary();
-        for (const char* field : {"thumbnail_path", "coloring_path", "coloring_image",
-                                  "drawing_template"})
+        for (const char* field :
+             {"thumbnail_path", "coloring_path", "coloring_image", "drawing_template"})
             item.set(field, coloring);
         out.push_back(std::move(item));
     }
@@ -341,8 +373,8 @@ std::string ContentRegistry::drawing_template_path_for_item(std::string_view nam
                                                             const engine::Dictionary& item) {
     const std::string key = normalize_key(name);
     std::string source;
-    for (const char* field :
-         {"drawing_template", "coloring_path", "coloring_image", "image_path", "image", "image_main"}) {
+    for (const char* field : {"drawing_template", "coloring_path", "coloring_image", "image_path",
+                              "image", "image_main"}) {
         source = clean_path(text_of(item, field));
         if (!source.empty()) break;
     }

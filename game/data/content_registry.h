@@ -21,8 +21,8 @@ class ContentRegistry {
     static constexpr std::array<const char*, 6> CATEGORY_ORDER = {
         "animaux", "vehicules", "habits", "instruments", "nourriture", "objets"};
     /// The categories that hold colourable pictures.
-    static constexpr std::array<const char*, 4> DRAWING_CATEGORY_ORDER = {
-        "animaux", "vehicules", "habits", "instruments"};
+    static constexpr std::array<const char*, 4> DRAWING_CATEGORY_ORDER = {"animaux", "vehicules",
+                                                                          "habits", "instruments"};
     /// Animal colouring templates.
     static constexpr const char* ANIMAL_COLORING_ROOT = "assets/coloriages";
     /// Coloured animal pictures.
@@ -31,12 +31,12 @@ class ContentRegistry {
     static constexpr const char* ANIMAL_THUMBNAIL_ROOT = "assets/Animaux coloriers/_miniatures";
     /// Item catalogue ids of the food category, in gallery order.
     static constexpr std::array<const char*, 12> FOOD_ITEM_IDS = {
-        "bread", "butter", "carotte", "fromage", "honey",     "milk",
-        "oeuf",  "pomme",  "red_berry", "wheat",  "yogurt", "basilic"};
+        "bread", "butter", "carotte",   "fromage", "honey",  "milk",
+        "oeuf",  "pomme",  "red_berry", "wheat",   "yogurt", "basilic"};
     /// Item catalogue ids of the object category, in gallery order.
     static constexpr std::array<const char*, 15> OBJECT_ITEM_IDS = {
-        "bucket_empty", "bucket_water", "feather", "flour", "hand1",  "hand2", "hand3", "hand4",
-        "hand5",        "paper",        "pen",     "poele", "seed",   "shovel", "wood"};
+        "bucket_empty", "bucket_water", "feather", "flour", "hand1", "hand2",  "hand3", "hand4",
+        "hand5",        "paper",        "pen",     "poele", "seed",  "shovel", "wood"};
     /// Position of a category outside CATEGORY_ORDER when sorting.
     static constexpr int UNKNOWN_CATEGORY_POSITION = 999;
 

@@ -3,8 +3,8 @@
 #include <unordered_map>
 
 #include "engine/core/strings.h"
-#include "game/core/pelko_localization.h"
 #include "game/core/loc_text.h"
+#include "game/core/pelko_localization.h"
 #include "game/core/pelko_texture_cache.h"
 
 namespace pelko {
@@ -161,12 +161,16 @@ std::string ItemCatalog::capitalize_id(std::string_view item_id) {
     return out;
 }
 
-int ItemCatalog::id_count() { return int(rows_by_id().size()); }
+int ItemCatalog::id_count() {
+    return int(rows_by_id().size());
+}
 
 bool ItemCatalog::icon_cached(std::string_view item_id) {
     return icon_cache().count(engine::trim(item_id)) > 0;
 }
 
-void ItemCatalog::clear_icon_cache() { icon_cache().clear(); }
+void ItemCatalog::clear_icon_cache() {
+    icon_cache().clear();
+}
 
 }  // namespace pelko

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/io/posix_file_system.h"
 #include "game/data/animal_gameplay_database.h"
 #include "game/data/content_registry.h"
-#include "engine/io/posix_file_system.h"
 #include "support/temp_folder.h"
 
 using engine::Array;
@@ -72,8 +72,8 @@ TEST(ContentRegistryKeys, CategoriesTitlesAndSorting) {
 
     std::vector<std::string> names = {"objets", "planetes", "Animaux", "batiments", "habits"};
     std::sort(names.begin(), names.end(), ContentRegistry::sort_categories);
-    EXPECT_EQ(names, (std::vector<std::string>{"Animaux", "habits", "objets", "batiments",
-                                               "planetes"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Animaux", "habits", "objets", "batiments", "planetes"}));
     EXPECT_EQ(ContentRegistry::drawing_outline_roots("vehicules"),
               std::vector<std::string>{kVehOutline});
     EXPECT_EQ(ContentRegistry::drawing_outline_roots("habits"),
@@ -87,8 +87,8 @@ TEST_F(ContentRegistryTest, GalleryMergesFoldersDeduplicatesAndSkipsItemsFolder)
     picture(kVehOutline + "/voiture.png");  // same id: the coloured one wins
     picture(kVehOutline + "/trottinette.png");
     picture(kVehOutline + "/notes.txt");
-    picture(kVehOutline + "/sub/deep.png");  // sub-folders are not entered
-    picture(kVehOutline + "/!!.png");        // normalises to nothing
+    picture(kVehOutline + "/sub/deep.png");    // sub-folders are not entered
+    picture(kVehOutline + "/!!.png");          // normalises to nothing
     picture("assets/items/camion_jouet.png");  // the items folder does not join galleries
 
     const Array items = ContentRegistry::items_for_category("Véhicules");
@@ -163,7 +163,8 @@ TEST_F(ContentRegistryTest, TemplateCandidatesInOrder) {
               kVehOutline + "/voiture.png");
 
     // Named after the id when the file name differs; backslashes read as "/".
-    const Dictionary by_id{{"id", "taxi"}, {"coloring_path", "  assets\\Véhicules\\x\\Taxi jaune.png "}};
+    const Dictionary by_id{{"id", "taxi"},
+                           {"coloring_path", "  assets\\Véhicules\\x\\Taxi jaune.png "}};
     EXPECT_EQ(ContentRegistry::drawing_template_path_for_item("vehicules", by_id),
               kVehOutline + "/taxi.png");
     // A source already inside the outline folder is its own template when it exists.
@@ -171,8 +172,9 @@ TEST_F(ContentRegistryTest, TemplateCandidatesInOrder) {
     EXPECT_EQ(ContentRegistry::drawing_template_path_for_item("vehicules", inside),
               kVehOutline + "/taxi.png");
     EXPECT_EQ(ContentRegistry::drawing_template_path_for_item("objets", colored), "");
-    EXPECT_EQ(ContentRegistry::drawing_template_path_for_item("vehicules", Dictionary{{"id", "taxi"}}),
-              "");
+    EXPECT_EQ(
+        ContentRegistry::drawing_template_path_for_item("vehicules", Dictionary{{"id", "taxi"}}),
+        "");
 
     // Only items with a template are drawing items; their picture stays the coloured one.
     picture(kVehColored + "/voiture.png");
@@ -244,13 +246,16 @@ TEST_F(ContentRegistryTest, AnimalItems) {
     const Dictionary& bee = items[0].dictionary();
     EXPECT_EQ(bee.get("title").as_string(), "Abeille");
     EXPECT_EQ(bee.get("translation_key").as_string(), "animal.abeille");
-    EXPECT_EQ(bee.get("thumbnail_path").as_string(), "assets/Animaux coloriers/_miniatures/abeille.png");
+    EXPECT_EQ(bee.get("thumbnail_path").as_string(),
+              "assets/Animaux coloriers/_miniatures/abeille.png");
     EXPECT_EQ(bee.get("drawing_template").as_string(), "assets/coloriages/abeille.png");
     EXPECT_EQ(bee.get("source_file").as_string(), "");
-    EXPECT_EQ(items[1].dictionary().get("image_path").as_string(), "assets/Animaux coloriers/chat.png");
+    EXPECT_EQ(items[1].dictionary().get("image_path").as_string(),
+              "assets/Animaux coloriers/chat.png");
     EXPECT_EQ(items[2].dictionary().get("thumbnail_path").as_string(), "");
     EXPECT_EQ(items[3].dictionary().get("image_path").as_string(), "");
-    EXPECT_EQ(items[3].dictionary().get("thumbnail_path").as_string(), "assets/coloriages/ours.png");
+    EXPECT_EQ(items[3].dictionary().get("thumbnail_path").as_string(),
+              "assets/coloriages/ours.png");
 
     EXPECT_EQ(field(ContentRegistry::drawing_items_for_category("animaux"), "id"),
               (std::vector<std::string>{"abeille", "ours"}));

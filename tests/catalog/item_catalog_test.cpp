@@ -104,7 +104,7 @@ TEST_F(ItemCatalogTest, NamesThroughTheTextServiceInBothLanguages) {
     });
     EXPECT_EQ(ItemCatalog::display_name("laine"), "Laine de mouton");
     EXPECT_EQ(ItemCatalog::short_name("laine"), "Laine de mouton");  // the localised long name
-    EXPECT_EQ(ItemCatalog::display_name("hand3"), "Main 3");          // no key: the table
+    EXPECT_EQ(ItemCatalog::display_name("hand3"), "Main 3");         // no key: the table
     EXPECT_EQ(ItemCatalog::display_name("red_fox"), "Red Fox");
 
     loc.set_locale("sq");

@@ -53,7 +53,9 @@ inline std::string dc_wav(double value, double seconds) {
     return wav_bytes(1, 1, kRate, 16, data);
 }
 
-inline double db_to_gain(double db) { return std::pow(10.0, db / 20.0); }
+inline double db_to_gain(double db) {
+    return std::pow(10.0, db / 20.0);
+}
 
 class MusicFixture : public ::testing::Test {
   protected:

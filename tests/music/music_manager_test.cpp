@@ -302,7 +302,8 @@ TEST_F(MusicManagerTest, ZeroFadeDurationsSwitchAtOnce) {
 TEST(MusicCatalogTest, PlaylistsNamePackagedTracks) {
     EXPECT_EQ(pelko::MusicCatalog::WORLD_DAY_PLAYLIST.size(), 11u);
     EXPECT_EQ(pelko::MusicCatalog::CHILD_GAME_PLAYLIST.size(), 6u);
-    EXPECT_EQ(pelko::MusicCatalog::WORLD_DAY_PLAYLIST.front(), "SoundTracks/Garden Path Vandrel.wav");
+    EXPECT_EQ(pelko::MusicCatalog::WORLD_DAY_PLAYLIST.front(),
+              "SoundTracks/Garden Path Vandrel.wav");
     EXPECT_EQ(pelko::MusicCatalog::CHILD_GAME_PLAYLIST.front(), "SoundTracks/Puzzle Parade.wav");
     const auto night = pelko::MusicCatalog::world_playlist(true);
     ASSERT_EQ(night.size(), 12u);

@@ -10,7 +10,9 @@ namespace {
 using music_test::put_le;
 using music_test::wav_bytes;
 
-std::vector<uint8_t> bytes_of(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<uint8_t> bytes_of(const std::string& s) {
+    return {s.begin(), s.end()};
+}
 
 TEST(PcmWavReaderTest, RefusedFilesGiveTheirReason) {
     // A data chunk that declares more bytes than the file holds is not found.
@@ -76,8 +78,8 @@ TEST(PcmWavReaderTest, ReadsChunksAfterOthersAndGivesFacts) {
 TEST(PcmWavReaderTest, EightBitMidLevelPlaysAsSilence) {
     ASSERT_TRUE(engine::AudioServer::init(engine::AudioServer::Mode::Manual));
     {
-        const pelko::PcmWavResult r = pelko::read_pcm_wav(
-            bytes_of(wav_bytes(1, 1, 44100, 8, std::string(44100, '\x80'))));
+        const pelko::PcmWavResult r =
+            pelko::read_pcm_wav(bytes_of(wav_bytes(1, 1, 44100, 8, std::string(44100, '\x80'))));
         ASSERT_NE(r.stream, nullptr);
         EXPECT_EQ(r.details, "1ch 8bit 44100Hz 44100 octets duree=1.00 s");
         engine::AudioStreamPlayer player;
