@@ -153,7 +153,7 @@ void MusicManager::play_test_music() {
 
 void MusicManager::play_music_playlist(const engine::Array& track_paths) {
     std::vector<std::string> paths;
-    for (const engine::Variant& v : track_paths) paths.push_back(v.is_string() ? v.string() : "");
+    for (const engine::Variant& v : track_paths) paths.push_back(v.as_string());
     play_music_playlist(paths);
 }
 
