@@ -284,6 +284,29 @@ TEST_F(MusicManagerTest, OlderMusicPlayersInScenesAreSilenced) {
     EXPECT_EQ(music->last_status(), "musique arretee");
 }
 
+TEST_F(MusicManagerTest, DiagnosticsLogInformationAndTheCheckAfterStart) {
+    ASSERT_TRUE(music->set_value("print_diagnostics", true));
+    auto* old_music = tree.get_root()->add_new_child<pelko::AudioPlayerNode>("music_old");
+    const std::string a = track("a", kA);
+    old_music->player().set_stream(engine::AudioStreamFile::load_from_file(files.res(a)));
+    old_music->player().play();
+    engine::LogCapture log;
+    music->play_music_path(a);
+    EXPECT_TRUE(log.contains(engine::LogLevel::Info,
+                             "MusicManager: ancien lecteur musique stoppe: music_old | "));
+    EXPECT_TRUE(
+        log.contains(engine::LogLevel::Info,
+                     "MusicManager: lecture lancee avec fondu entrant: a (AudioStreamFile) | "
+                     "playing=true, volume=-8.0 dB, bus=Master (bus_volume=0.0 dB, "
+                     "bus_muted=false)"));
+    EXPECT_FALSE(log.contains("controle apres lancement"));  // at the end of the frame
+    run(1.0 / 60.0);
+    EXPECT_TRUE(log.contains(engine::LogLevel::Info,
+                             "MusicManager: controle apres lancement | "
+                             "playing=true, volume=-8.0 dB"));
+    EXPECT_TRUE(log.contains(engine::LogLevel::Info, ", duree=4.00 s"));
+}
+
 TEST_F(MusicManagerTest, ZeroFadeDurationsSwitchAtOnce) {
     ASSERT_TRUE(music->set_value("fade_in_duration", 0.0));
     ASSERT_TRUE(music->set_value("fade_out_duration", 0.0));
