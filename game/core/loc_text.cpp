@@ -1,0 +1,32 @@
+#include "game/core/loc_text.h"
+
+#include "engine/core/strings.h"
+#include "game/core/pelko_localization.h"
+#include "game/core/service_lookup.h"
+
+namespace pelko {
+
+PelkoLocalization* localization_service() {
+    return find_service<PelkoLocalization>(PelkoLocalization::SERVICE_NAME);
+}
+
+std::string _loc_text(std::string_view key, std::string_view fallback) {
+    if (auto* loc = localization_service()) return loc->text(key, fallback);
+    return std::string(fallback);
+}
+
+std::string _content_title(const engine::Dictionary& record) {
+    if (auto* loc = localization_service()) return loc->content_title(record);
+    const engine::Variant title = record.get("title");
+    if (title.is_string() && !engine::trim(title.string()).empty()) return title.string();
+    return record.get("id").as_string();
+}
+
+std::string fill_placeholder(std::string_view text, std::string_view name, std::string_view value) {
+    std::string marker;
+    marker.reserve(name.size() + 2);
+    marker.append(1, '{').append(name).append(1, '}');
+    return engine::replace_all(text, marker, value);
+}
+
+}  // namespace pelko
