@@ -6,7 +6,10 @@
 
 #include "engine/canvas/canvas_layer.h"
 #include "engine/canvas/node2d.h"
+#include "engine/core/clock.h"
+#include "engine/gui/containers.h"
 #include "engine/gui/control.h"
+#include "engine/gui/controls.h"
 #include "engine/gui/input_handler.h"
 #include "engine/input/input_map.h"
 #include "engine/render/renderer2d.h"
@@ -145,9 +148,11 @@ void layout_walk(Node* n, Vector2 size) {
 
 Viewport::Viewport(SceneTree& tree, Vector2 size) : tree_(tree), size_(size) {
     registry()[&tree] = this;
+    frame_connection_ = tree.process_frame.connect(this, [this] { update_tooltip(); });
 }
 
 Viewport::~Viewport() {
+    frame_connection_.disconnect();
     auto it = registry().find(&tree_);
     if (it != registry().end() && it->second == this) registry().erase(it);
 }
@@ -200,6 +205,7 @@ std::vector<CanvasDrawItem> Viewport::collect_draw_items() {
         drag_preview_->layout_children();
         col.add_preview(drag_preview_.get(), mouse_pos_);
     }
+    if (tooltip_) col.add_preview(tooltip_.get(), tooltip_->get_position());
     std::vector<CanvasDrawItem> out;
     for (auto& b : col.buckets)
         for (auto& e : b.entries)
@@ -278,7 +284,34 @@ bool Viewport::deliver_to_control(Control* target, const InputEvent& event, bool
     return stopped;
 }
 
+void Viewport::hide_tooltip() {
+    if (!tooltip_) return;
+    tooltip_.reset();
+    tree_.request_redraw();
+}
+
+void Viewport::update_tooltip() {
+    Control* c = hovered_.get();
+    if (tooltip_ || !c || dragging_ || !pointers_.empty() || c->get_tooltip_text().empty()) return;
+    if (engine::clock().ticks_msec() / 1000.0 - hover_since_ < tooltip_delay) return;
+    auto panel = std::make_unique<PanelContainer>("Tooltip");
+    auto* label = panel->add_new_child<Label>("Text", c->get_tooltip_text());
+    label->add_theme_font_size_override("font_size", 16);
+    panel->set_size(panel->get_combined_minimum_size());
+    panel->layout_children();
+    // Beside the pointer, kept inside the view.
+    Vector2 at = mouse_pos_ + Vector2(16, 20);
+    Vector2 sz = panel->get_size();
+    at.x = clamp_safe(at.x, 0.0, size_.x - sz.x);
+    at.y = at.y + sz.y > size_.y ? mouse_pos_.y - sz.y - 8 : at.y;
+    panel->set_position(at.max(Vector2()));
+    tooltip_ = std::move(panel);
+    tree_.request_redraw();
+}
+
 void Viewport::update_hover(Vector2 pos) {
+    hover_since_ = engine::clock().ticks_msec() / 1000.0;
+    hide_tooltip();
     Control* now = gui_find_control(pos);
     Control* before = hovered_.get();
     if (now == before) return;
@@ -390,7 +423,10 @@ void Viewport::gui_cancel_drag() {
 }
 
 void Viewport::control_exiting(Control* c) {
-    if (hovered_.get() == c) hovered_.reset();
+    if (hovered_.get() == c) {
+        hovered_.reset();
+        hide_tooltip();
+    }
     if (drag_source_.get() == c) drag_source_.reset();
 }
 
@@ -533,6 +569,7 @@ void Viewport::dispatch_handlers(const InputEvent& event, bool unhandled) {
 }
 
 bool Viewport::push_input(const InputEvent& event) {
+    if (event.is_pressed()) hide_tooltip();
     handled_ = false;
     gui_accepted_ = false;
     if (layout_dirty_ || last_layout_size_ != size_) update_layout();

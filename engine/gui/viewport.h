@@ -87,6 +87,11 @@ class Viewport : public Object {
     double drag_threshold = 10.0;
     Control* get_drag_preview() const { return drag_preview_.get(); }
 
+    /// Seconds the mouse must rest on a control before its tooltip shows.
+    double tooltip_delay = 0.7;
+    /// The tooltip shown now (drawn on top of everything), or null.
+    Control* get_tooltip() const { return tooltip_.get(); }
+
     /// Emitted when a drag ends: whether it was dropped on a control that took it.
     Signal<bool> gui_drag_ended;
 
@@ -104,6 +109,8 @@ class Viewport : public Object {
     void gui_input(const InputEvent& event);
     bool deliver_to_control(Control* target, const InputEvent& event, bool bubble);
     void update_hover(Vector2 pos);
+    void update_tooltip();
+    void hide_tooltip();
     void begin_drag_if_needed(int pointer, Vector2 pos);
     void finish_drag(Vector2 pos);
     void cancel_press(int pointer);
@@ -127,6 +134,9 @@ class Viewport : public Object {
     Variant drag_data_;
     WeakRef<Control> drag_source_;
     std::unique_ptr<Control> drag_preview_;
+    std::unique_ptr<Control> tooltip_;
+    double hover_since_ = 0.0;  // clock seconds when the mouse last moved
+    Connection frame_connection_;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/clock.h"
 #include "gui_fixture.h"
 
 using namespace engine;
@@ -162,4 +163,30 @@ TEST(ScrollContainer, FingerDragOverAButtonScrollsInsteadOfPressing) {
     int before = pressed;
     f.tap({100, 50});
     EXPECT_EQ(pressed, before + 1) << "a still tap is a press";
+}
+
+TEST(Tooltip, ShowsAfterTheMouseRestsAndHidesWhenItMoves) {
+    ManualClock clock;
+    ScopedClock scope(clock);
+    GuiFixture f;
+    Counts n;
+    Button* b = make(f, n);
+    b->set_tooltip_text("Ouvrir le monde");
+    f.move({150, 140});
+    f.frame();
+    EXPECT_EQ(f.viewport.get_tooltip(), nullptr) << "not before the delay";
+    clock.advance(1.0);
+    f.frame();
+    ASSERT_NE(f.viewport.get_tooltip(), nullptr);
+    auto* text = dynamic_cast<Label*>(f.viewport.get_tooltip()->find_child("Text"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->get_text(), "Ouvrir le monde");
+    auto items = f.viewport.collect_draw_items();
+    EXPECT_EQ(items.back().item, text) << "drawn on top";
+    f.move({152, 141});
+    EXPECT_EQ(f.viewport.get_tooltip(), nullptr);
+    clock.advance(1.0);
+    f.touch(0, {150, 140}, true);
+    f.frame();
+    EXPECT_EQ(f.viewport.get_tooltip(), nullptr) << "no tooltip while pressed";
 }
