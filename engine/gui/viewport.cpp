@@ -205,7 +205,7 @@ std::vector<CanvasDrawItem> Viewport::collect_draw_items() {
         drag_preview_->layout_children();
         col.add_preview(drag_preview_.get(), mouse_pos_);
     }
-    if (tooltip_) col.add_preview(tooltip_.get(), tooltip_->get_position());
+    if (tooltip_) col.add_preview(tooltip_.get(), Vector2());  // placed by its own position
     std::vector<CanvasDrawItem> out;
     for (auto& b : col.buckets)
         for (auto& e : b.entries)
