@@ -1,0 +1,73 @@
+#include "engine/render3d/draw_order3d.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+
+// True when the box lies wholly outside one clip plane of the view.
+bool outside_view(const AABB& world_box, const Projection& view_proj) {
+    int out_left = 0, out_right = 0, out_bottom = 0, out_top = 0, out_near = 0, out_far = 0;
+    for (int i = 0; i < 8; ++i) {
+        Vector3 c = world_box.position + Vector3(i & 1 ? world_box.size.x : 0.0,
+                                                 i & 2 ? world_box.size.y : 0.0,
+                                                 i & 4 ? world_box.size.z : 0.0);
+        Vector4 p = view_proj.xform4({c.x, c.y, c.z, 1.0});
+        out_left += p.x < -p.w;
+        out_right += p.x > p.w;
+        out_bottom += p.y < -p.w;
+        out_top += p.y > p.w;
+        out_near += p.z < -p.w;
+        out_far += p.z > p.w;
+    }
+    return out_left == 8 || out_right == 8 || out_bottom == 8 || out_top == 8 || out_near == 8 ||
+           out_far == 8;
+}
+
+}  // namespace
+
+std::vector<DrawItem3D> build_draw_order(const RenderWorld3D& world, const Camera3DView& camera) {
+    std::vector<DrawItem3D> opaque, blended;
+    Projection view_proj = camera.get_projection() * Projection::from_transform(camera.get_view());
+    Vector3 forward = camera.forward();
+    for (size_t i = 0; i < world.instances.size(); ++i) {
+        const RenderInstance3D& inst = world.instances[i];
+        if (!inst.visible || !inst.mesh || inst.mesh->indices.empty() || !inst.mesh->is_valid())
+            continue;
+        AABB box = inst.mesh->get_aabb().transformed(inst.transform);
+        if (outside_view(box, view_proj)) continue;
+        DrawItem3D item;
+        item.instance = i;
+        item.view_depth = forward.dot(box.get_center() - camera.transform.origin);
+        item.transparent = inst.material && inst.material->is_transparent();
+        (item.transparent ? blended : opaque).push_back(item);
+    }
+    // Stable sorts keep the scene's order between equal depths, so frames do not flicker.
+    std::stable_sort(opaque.begin(), opaque.end(), [](const DrawItem3D& a, const DrawItem3D& b) {
+        return a.view_depth < b.view_depth;
+    });
+    std::stable_sort(blended.begin(), blended.end(), [](const DrawItem3D& a, const DrawItem3D& b) {
+        return a.view_depth > b.view_depth;
+    });
+    opaque.insert(opaque.end(), blended.begin(), blended.end());
+    return opaque;
+}
+
+std::vector<size_t> pick_lights(const RenderWorld3D& world, const Camera3DView& camera) {
+    std::vector<size_t> directional, point;
+    for (size_t i = 0; i < world.lights.size(); ++i) {
+        const LightData3D& l = world.lights[i];
+        if (!l.visible || !(l.energy > 0.0) || !std::isfinite(l.energy)) continue;
+        (l.type == LightType::Directional ? directional : point).push_back(i);
+    }
+    Vector3 eye = camera.transform.origin;
+    std::stable_sort(point.begin(), point.end(), [&](size_t a, size_t b) {
+        return world.lights[a].transform.origin.distance_squared_to(eye) <
+               world.lights[b].transform.origin.distance_squared_to(eye);
+    });
+    directional.insert(directional.end(), point.begin(), point.end());
+    if (directional.size() > size_t(MAX_LIGHTS_3D)) directional.resize(MAX_LIGHTS_3D);
+    return directional;
+}
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+#pragma once
+// The CPU half of a 3D frame: which instances are drawn, in which order, with which lights.
+// Kept apart from the GL code so that it is tested without a display.
+#include <vector>
+
+#include "engine/render3d/render_world3d.h"
+#include "engine/world3d/camera3d_view.h"
+
+namespace engine {
+
+/// Most lights one draw takes into account.
+constexpr int MAX_LIGHTS_3D = 8;
+
+struct DrawItem3D {
+    /// Index into RenderWorld3D::instances.
+    size_t instance = 0;
+    /// Distance in front of the camera of the instance's bounds centre (units).
+    double view_depth = 0.0;
+    bool transparent = false;
+};
+
+/// Visible instances whose bounds reach into the camera's view: opaque ones first, nearest
+/// first (cheap depth rejection), then transparent ones farthest first so that blending
+/// shows what lies behind them.
+std::vector<DrawItem3D> build_draw_order(const RenderWorld3D& world, const Camera3DView& camera);
+
+/// Indices of the lights used for the frame: visible with some energy, directional ones
+/// first, then point lights by distance to the camera; at most MAX_LIGHTS_3D.
+std::vector<size_t> pick_lights(const RenderWorld3D& world, const Camera3DView& camera);
+
+}  // namespace engine

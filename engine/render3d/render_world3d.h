@@ -1,0 +1,32 @@
+#pragma once
+// What the 3D renderer draws in one frame: mesh instances, lights and the environment.
+// Plain data, so that scene nodes fill it and tests build it by hand.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/world3d/light3d.h"
+#include "engine/world3d/material3d.h"
+#include "engine/world3d/mesh_data.h"
+
+namespace engine {
+
+struct RenderInstance3D {
+    /// Shared so that many instances draw one upload; null draws nothing.
+    std::shared_ptr<const MeshData> mesh;
+    /// Null draws with a plain white material.
+    std::shared_ptr<const Material3D> material;
+    /// Model to world.
+    Transform3D transform;
+    bool visible = true;
+    /// For logs and tests (the node's name).
+    std::string name;
+};
+
+struct RenderWorld3D {
+    std::vector<RenderInstance3D> instances;
+    std::vector<LightData3D> lights;
+    Environment3D environment;
+};
+
+}  // namespace engine

@@ -1,0 +1,616 @@
+#include "engine/render3d/renderer3d.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <array>
+#include <string>
+#include <unordered_map>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+const char* MESH_VS = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+uniform mat4 u_model;
+uniform mat3 u_normal_matrix;
+uniform mat4 u_view_proj;
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv;
+void main() {
+    vec4 world = u_model * vec4(a_position, 1.0);
+    v_world = world.xyz;
+    v_normal = u_normal_matrix * a_normal;
+    v_uv = a_uv;
+    gl_Position = u_view_proj * world;
+}
+)";
+
+const char* MESH_FS = R"(
+#define MAX_LIGHTS 8
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+uniform vec4 u_albedo;
+uniform sampler2D u_texture;
+uniform int u_has_texture;
+uniform int u_unshaded;
+uniform vec3 u_emission;
+uniform float u_roughness;
+uniform float u_specular;
+uniform vec3 u_ambient;
+uniform vec3 u_camera_pos;
+uniform int u_light_count;
+uniform vec4 u_light_pos[MAX_LIGHTS];
+uniform vec3 u_light_color[MAX_LIGHTS];
+uniform vec2 u_light_range[MAX_LIGHTS];
+out vec4 frag_color;
+void main() {
+    vec4 base = u_albedo;
+    if (u_has_texture != 0) base *= texture(u_texture, v_uv);
+    if (u_unshaded != 0) {
+        frag_color = vec4(base.rgb + u_emission, base.a);
+        return;
+    }
+    vec3 n = normalize(v_normal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 to_eye = normalize(u_camera_pos - v_world);
+    float rough = clamp(u_roughness, 0.0, 1.0);
+    float shininess = mix(96.0, 6.0, rough);
+    float spec_strength = u_specular * (1.0 - 0.85 * rough);
+    vec3 diffuse = u_ambient;
+    vec3 highlight = vec3(0.0);
+    for (int i = 0; i < MAX_LIGHTS; ++i) {
+        if (i >= u_light_count) break;
+        vec3 l;
+        float fade = 1.0;
+        if (u_light_pos[i].w == 0.0) {
+            l = u_light_pos[i].xyz;
+        } else {
+            vec3 d = u_light_pos[i].xyz - v_world;
+            float dist = length(d);
+            l = d / max(dist, 1e-4);
+            float range = u_light_range[i].x;
+            fade = dist < range ? pow(1.0 - dist / range, u_light_range[i].y) : 0.0;
+        }
+        float ndl = max(dot(n, l), 0.0);
+        diffuse += u_light_color[i] * ndl * fade;
+        if (ndl > 0.0) {
+            vec3 h = normalize(l + to_eye);
+            highlight += u_light_color[i] * pow(max(dot(n, h), 0.0), shininess) * spec_strength * fade;
+        }
+    }
+    frag_color = vec4(base.rgb * diffuse + highlight + u_emission, base.a);
+}
+)";
+
+// One triangle over the whole screen; no vertex buffer needed.
+const char* BLIT_VS = R"(
+out vec2 v_uv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    v_uv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* BLIT_FS = R"(
+in vec2 v_uv;
+uniform sampler2D u_texture;
+out vec4 frag_color;
+void main() { frag_color = texture(u_texture, v_uv); }
+)";
+
+std::array<float, 9> normal_matrix(const Basis& b) {
+    // Inverse transpose keeps normals perpendicular under non-uniform scale.
+    Basis n = b.inverse().transposed();
+    std::array<float, 9> m{};
+    for (int c = 0; c < 3; ++c) {
+        Vector3 col = n.get_column(c);
+        m[size_t(c) * 3] = float(col.x);
+        m[size_t(c) * 3 + 1] = float(col.y);
+        m[size_t(c) * 3 + 2] = float(col.z);
+    }
+    return m;
+}
+
+}  // namespace
+
+struct Renderer3D::Gl {
+    struct Program {
+        GLuint id = 0;
+        std::unordered_map<std::string, GLint> locations;
+        GLint loc(const char* name) {
+            auto it = locations.find(name);
+            if (it != locations.end()) return it->second;
+            GLint l = glGetUniformLocation(id, name);
+            locations.emplace(name, l);
+            return l;
+        }
+    };
+    struct GpuMesh {
+        std::weak_ptr<const MeshData> owner;
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei index_count = 0;
+    };
+    struct GpuTexture {
+        std::weak_ptr<const MaterialTexture> owner;
+        GLuint id = 0;
+    };
+    /// A framebuffer with its attachments.
+    struct Target {
+        GLuint fbo = 0, color_rb = 0, depth_rb = 0, texture = 0;
+        int width = 0, height = 0, samples = 0;
+    };
+
+    bool es = false;
+    Program mesh, blit;
+    GLuint empty_vao = 0;
+    GLuint white_texture = 0;
+    std::unordered_map<const MeshData*, GpuMesh> meshes;
+    std::unordered_map<const MaterialTexture*, GpuTexture> textures;
+    Target scene_ms, scene, overlay;
+    int wanted_samples = 4;
+    bool overlay_used = false;
+
+    std::string header() const {
+        return es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+    }
+
+    GLuint compile(GLenum type, const char* body) {
+        std::string src = header() + body;
+        const char* text = src.c_str();
+        GLuint s = glCreateShader(type);
+        glShaderSource(s, 1, &text, nullptr);
+        glCompileShader(s);
+        GLint ok = 0;
+        glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+        if (!ok) {
+            char info[1024] = {};
+            glGetShaderInfoLog(s, sizeof(info) - 1, nullptr, info);
+            log_error(std::string("Renderer3D: shader refuse: ") + info);
+            glDeleteShader(s);
+            return 0;
+        }
+        return s;
+    }
+
+    bool link(Program& p, const char* vs, const char* fs) {
+        GLuint v = compile(GL_VERTEX_SHADER, vs), f = compile(GL_FRAGMENT_SHADER, fs);
+        if (!v || !f) {
+            if (v) glDeleteShader(v);
+            if (f) glDeleteShader(f);
+            return false;
+        }
+        p.id = glCreateProgram();
+        glAttachShader(p.id, v);
+        glAttachShader(p.id, f);
+        glLinkProgram(p.id);
+        glDeleteShader(v);
+        glDeleteShader(f);
+        GLint ok = 0;
+        glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            char info[1024] = {};
+            glGetProgramInfoLog(p.id, sizeof(info) - 1, nullptr, info);
+            log_error(std::string("Renderer3D: programme refuse: ") + info);
+            glDeleteProgram(p.id);
+            p.id = 0;
+            return false;
+        }
+        return true;
+    }
+
+    static void free_target(Target& t) {
+        if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+        if (t.color_rb) glDeleteRenderbuffers(1, &t.color_rb);
+        if (t.depth_rb) glDeleteRenderbuffers(1, &t.depth_rb);
+        if (t.texture) glDeleteTextures(1, &t.texture);
+        t = Target();
+    }
+
+    // Multisampled colour and depth renderbuffers; falls back to no multisampling when the
+    // driver refuses the combination.
+    bool make_ms_target(Target& t, int w, int h) {
+        for (int samples : {wanted_samples, 0}) {
+            free_target(t);
+            t.width = w;
+            t.height = h;
+            t.samples = samples;
+            glGenFramebuffers(1, &t.fbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+            glGenRenderbuffers(1, &t.color_rb);
+            glBindRenderbuffer(GL_RENDERBUFFER, t.color_rb);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                      t.color_rb);
+            glGenRenderbuffers(1, &t.depth_rb);
+            glBindRenderbuffer(GL_RENDERBUFFER, t.depth_rb);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                      t.depth_rb);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
+            if (samples == 0) break;
+        }
+        log_error("Renderer3D: cible de rendu 3D incomplete");
+        free_target(t);
+        return false;
+    }
+
+    bool make_texture_target(Target& t, int w, int h) {
+        free_target(t);
+        t.width = w;
+        t.height = h;
+        glGenTextures(1, &t.texture);
+        glBindTexture(GL_TEXTURE_2D, t.texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glGenFramebuffers(1, &t.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
+        log_error("Renderer3D: cible de rendu incomplete");
+        free_target(t);
+        return false;
+    }
+
+    bool ensure_targets(int w, int h) {
+        if (scene.width == w && scene.height == h && scene.fbo && scene_ms.fbo && overlay.fbo)
+            return true;
+        return make_ms_target(scene_ms, w, h) && make_texture_target(scene, w, h) &&
+               make_texture_target(overlay, w, h);
+    }
+
+    // Drops GL copies whose mesh or picture no longer exists.
+    void collect_garbage() {
+        for (auto it = meshes.begin(); it != meshes.end();) {
+            if (it->second.owner.expired()) {
+                glDeleteVertexArrays(1, &it->second.vao);
+                glDeleteBuffers(1, &it->second.vbo);
+                glDeleteBuffers(1, &it->second.ibo);
+                it = meshes.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = textures.begin(); it != textures.end();) {
+            if (it->second.owner.expired()) {
+                glDeleteTextures(1, &it->second.id);
+                it = textures.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    GpuMesh* mesh_for(const std::shared_ptr<const MeshData>& m, RenderStats3D& stats) {
+        auto it = meshes.find(m.get());
+        // Same address but a different owner: the old mesh died and memory was reused.
+        if (it != meshes.end() && it->second.owner.lock() == m) return &it->second;
+        if (it != meshes.end()) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ibo);
+            meshes.erase(it);
+        }
+        std::vector<float> data;
+        data.reserve(m->positions.size() * 8);
+        for (size_t i = 0; i < m->positions.size(); ++i) {
+            const Vector3 &p = m->positions[i], &n = m->normals[i];
+            const Vector2& uv = m->uvs[i];
+            data.insert(data.end(), {float(p.x), float(p.y), float(p.z), float(n.x), float(n.y),
+                                     float(n.z), float(uv.x), float(uv.y)});
+        }
+        GpuMesh g;
+        g.owner = m;
+        g.index_count = GLsizei(m->indices.size());
+        glGenVertexArrays(1, &g.vao);
+        glBindVertexArray(g.vao);
+        glGenBuffers(1, &g.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(),
+                     GL_STATIC_DRAW);
+        glGenBuffers(1, &g.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m->indices.size() * sizeof(uint32_t)),
+                     m->indices.data(), GL_STATIC_DRAW);
+        const GLsizei stride = 8 * sizeof(float);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(6 * sizeof(float)));
+        ++stats.mesh_uploads;
+        return &meshes.emplace(m.get(), g).first->second;
+    }
+
+    GLuint texture_for(const std::shared_ptr<const MaterialTexture>& t, RenderStats3D& stats) {
+        if (!t || !t->is_valid()) return 0;
+        auto it = textures.find(t.get());
+        if (it != textures.end() && it->second.owner.lock() == t) return it->second.id;
+        if (it != textures.end()) {
+            glDeleteTextures(1, &it->second.id);
+            textures.erase(it);
+        }
+        GpuTexture g;
+        g.owner = t;
+        glGenTextures(1, &g.id);
+        glBindTexture(GL_TEXTURE_2D, g.id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     t->rgba.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        ++stats.texture_uploads;
+        textures.emplace(t.get(), g);
+        return g.id;
+    }
+
+    void release() {
+        for (auto& [k, g] : meshes) {
+            glDeleteVertexArrays(1, &g.vao);
+            glDeleteBuffers(1, &g.vbo);
+            glDeleteBuffers(1, &g.ibo);
+        }
+        meshes.clear();
+        for (auto& [k, g] : textures) glDeleteTextures(1, &g.id);
+        textures.clear();
+        free_target(scene_ms);
+        free_target(scene);
+        free_target(overlay);
+        if (mesh.id) glDeleteProgram(mesh.id);
+        if (blit.id) glDeleteProgram(blit.id);
+        mesh = Program();
+        blit = Program();
+        if (empty_vao) glDeleteVertexArrays(1, &empty_vao);
+        if (white_texture) glDeleteTextures(1, &white_texture);
+        empty_vao = white_texture = 0;
+    }
+};
+
+Renderer3D::Renderer3D() = default;
+
+Renderer3D::~Renderer3D() {
+    // GL names can only be freed while a context is current; otherwise they go with it.
+    if (gl_ && SDL_GL_GetCurrentContext()) gl_->release();
+}
+
+bool Renderer3D::init_gl() {
+    if (gl_) return true;
+    if (epoxy_gl_version() < 30) {
+        log_error("Renderer3D: aucun contexte OpenGL 3 actif");
+        return false;
+    }
+    auto g = std::make_unique<Gl>();
+    g->es = !epoxy_is_desktop_gl();
+    if (!g->link(g->mesh, MESH_VS, MESH_FS) || !g->link(g->blit, BLIT_VS, BLIT_FS)) {
+        g->release();
+        return false;
+    }
+    GLint max_samples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
+    g->wanted_samples = clamp_safe(int(max_samples), 0, 4);
+    glGenVertexArrays(1, &g->empty_vao);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &g->white_texture);
+    glBindTexture(GL_TEXTURE_2D, g->white_texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl_ = std::move(g);
+    return true;
+}
+
+bool Renderer3D::has_gl() const {
+    return gl_ != nullptr;
+}
+
+int Renderer3D::samples() const {
+    return gl_ ? gl_->scene_ms.samples : 0;
+}
+
+void Renderer3D::shutdown_gl() {
+    if (!gl_) return;
+    gl_->release();
+    gl_.reset();
+}
+
+void Renderer3D::render(const RenderWorld3D& world, const Camera3DView& camera_in, Vector2 size) {
+    stats_ = RenderStats3D();
+    if (!gl_) return;
+    int w = int(clamp_safe(size.x, 1.0, 16384.0)), h = int(clamp_safe(size.y, 1.0, 16384.0));
+    Gl& g = *gl_;
+    g.collect_garbage();
+    if (!g.ensure_targets(w, h)) return;
+    Camera3DView camera = camera_in;
+    camera.viewport_size = {double(w), double(h)};
+
+    std::vector<DrawItem3D> order = build_draw_order(world, camera);
+    std::vector<size_t> lights = pick_lights(world, camera);
+    size_t drawable = 0;
+    for (const RenderInstance3D& inst : world.instances) drawable += inst.visible && inst.mesh;
+    stats_.culled = drawable - std::min(drawable, order.size());
+    stats_.lights = lights.size();
+
+    glBindFramebuffer(GL_FRAMEBUFFER, g.scene_ms.fbo);
+    glViewport(0, 0, w, h);
+    glDisable(GL_SCISSOR_TEST);
+    const Color& bg = world.environment.background_color;
+    glClearColor(float(bg.r), float(bg.g), float(bg.b), 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+
+    glUseProgram(g.mesh.id);
+    Projection view_proj = camera.get_projection() * Projection::from_transform(camera.get_view());
+    glUniformMatrix4fv(g.mesh.loc("u_view_proj"), 1, GL_FALSE, view_proj.to_floats().data());
+    Vector3 eye = camera.transform.origin;
+    glUniform3f(g.mesh.loc("u_camera_pos"), float(eye.x), float(eye.y), float(eye.z));
+    Color amb = world.environment.ambient_color * world.environment.ambient_energy;
+    glUniform3f(g.mesh.loc("u_ambient"), float(amb.r), float(amb.g), float(amb.b));
+    std::vector<float> pos, col, range;
+    for (size_t li : lights) {
+        const LightData3D& l = world.lights[li];
+        if (l.type == LightType::Directional) {
+            Vector3 to_light = -l.direction();
+            pos.insert(pos.end(), {float(to_light.x), float(to_light.y), float(to_light.z), 0.0f});
+        } else {
+            Vector3 o = l.transform.origin;
+            pos.insert(pos.end(), {float(o.x), float(o.y), float(o.z), 1.0f});
+        }
+        Color c = l.color * l.energy;
+        col.insert(col.end(), {float(c.r), float(c.g), float(c.b)});
+        double att = l.attenuation > 0.0 && std::isfinite(l.attenuation) ? l.attenuation : 1.0;
+        range.insert(range.end(), {float(std::max(l.range, 0.0)), float(att)});
+    }
+    GLsizei nl = GLsizei(lights.size());
+    glUniform1i(g.mesh.loc("u_light_count"), nl);
+    if (nl > 0) {
+        glUniform4fv(g.mesh.loc("u_light_pos"), nl, pos.data());
+        glUniform3fv(g.mesh.loc("u_light_color"), nl, col.data());
+        glUniform2fv(g.mesh.loc("u_light_range"), nl, range.data());
+    }
+    glUniform1i(g.mesh.loc("u_texture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    static const Material3D plain;
+    bool blending = false;
+    for (const DrawItem3D& item : order) {
+        const RenderInstance3D& inst = world.instances[item.instance];
+        const Material3D& mat = inst.material ? *inst.material : plain;
+        Gl::GpuMesh* gm = g.mesh_for(inst.mesh, stats_);
+        if (!gm) continue;
+        if (item.transparent != blending) {
+            blending = item.transparent;
+            if (blending) {
+                // Blended surfaces test depth against the opaque world but do not hide each other.
+                glEnable(GL_BLEND);
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                    GL_ONE_MINUS_SRC_ALPHA);
+                glDepthMask(GL_FALSE);
+            } else {
+                glDisable(GL_BLEND);
+                glDepthMask(GL_TRUE);
+            }
+        }
+        switch (mat.cull_mode) {
+            case CullMode::Back:
+                glEnable(GL_CULL_FACE);
+                glCullFace(GL_BACK);
+                break;
+            case CullMode::Front:
+                glEnable(GL_CULL_FACE);
+                glCullFace(GL_FRONT);
+                break;
+            case CullMode::Disabled:
+                glDisable(GL_CULL_FACE);
+                break;
+        }
+        glUniformMatrix4fv(g.mesh.loc("u_model"), 1, GL_FALSE,
+                           Projection::from_transform(inst.transform).to_floats().data());
+        glUniformMatrix3fv(g.mesh.loc("u_normal_matrix"), 1, GL_FALSE,
+                           normal_matrix(inst.transform.basis).data());
+        const Color& a = mat.albedo_color;
+        glUniform4f(g.mesh.loc("u_albedo"), float(a.r), float(a.g), float(a.b),
+                    item.transparent ? float(a.a) : 1.0f);
+        GLuint tex = g.texture_for(mat.albedo_texture, stats_);
+        glUniform1i(g.mesh.loc("u_has_texture"), tex ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, tex ? tex : g.white_texture);
+        glUniform1i(g.mesh.loc("u_unshaded"), mat.unshaded ? 1 : 0);
+        Color e = mat.emission * mat.emission_energy;
+        glUniform3f(g.mesh.loc("u_emission"), float(e.r), float(e.g), float(e.b));
+        glUniform1f(g.mesh.loc("u_roughness"), float(clamp_safe(mat.roughness, 0.0, 1.0)));
+        glUniform1f(g.mesh.loc("u_specular"), float(clamp_safe(mat.specular, 0.0, 1.0)));
+        glBindVertexArray(gm->vao);
+        glDrawElements(GL_TRIANGLES, gm->index_count, GL_UNSIGNED_INT, nullptr);
+        ++stats_.draw_calls;
+        stats_.triangles += size_t(gm->index_count) / 3;
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+
+    // Resolve the multisampled view into a texture that present can draw.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.scene_ms.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.scene.fbo);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    g.overlay_used = false;
+}
+
+void Renderer3D::begin_overlay() {
+    if (!gl_ || !gl_->overlay.fbo) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, gl_->overlay.fbo);
+    glViewport(0, 0, gl_->overlay.width, gl_->overlay.height);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    gl_->overlay_used = true;
+}
+
+void Renderer3D::end_overlay() {
+    if (gl_) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Renderer3D::present() {
+    if (!gl_ || !gl_->scene.fbo) return;
+    Gl& g = *gl_;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, g.scene.width, g.scene.height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glUseProgram(g.blit.id);
+    glUniform1i(g.blit.loc("u_texture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(g.empty_vao);
+    glDisable(GL_BLEND);
+    glBindTexture(GL_TEXTURE_2D, g.scene.texture);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    if (g.overlay_used) {
+        // The overlay was drawn with source-over onto transparent black, so its colours
+        // are already multiplied by their alpha.
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glBindTexture(GL_TEXTURE_2D, g.overlay.texture);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDisable(GL_BLEND);
+    }
+    glBindVertexArray(0);
+    glUseProgram(0);
+}
+
+std::vector<uint8_t> Renderer3D::read_pixels() const {
+    std::vector<uint8_t> out;
+    if (!gl_ || !gl_->scene.fbo) return out;
+    int w = gl_->scene.width, h = gl_->scene.height;
+    std::vector<uint8_t> raw(size_t(w) * size_t(h) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    out.resize(raw.size());
+    size_t row = size_t(w) * 4;
+    for (int y = 0; y < h; ++y)  // GL rows run bottom up
+        std::copy_n(raw.begin() + std::ptrdiff_t(size_t(h - 1 - y) * row), row,
+                    out.begin() + std::ptrdiff_t(size_t(y) * row));
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+// Forward 3D renderer over OpenGL 3.3 core (or GLES 3.0): Lambert shading with a small
+// highlight, directional and point lights, ambient light, depth, blended meshes back to front.
+// The 3D view is drawn into its own multisampled target with a 24-bit depth buffer, a 2D
+// overlay target collects the interface drawn on top, and `present` puts both on screen.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/render3d/draw_order3d.h"
+
+namespace engine {
+
+/// Figures of the last 3D frame.
+struct RenderStats3D {
+    size_t draw_calls = 0;
+    size_t triangles = 0;
+    size_t culled = 0;
+    size_t lights = 0;
+    size_t mesh_uploads = 0;
+    size_t texture_uploads = 0;
+};
+
+class Renderer3D {
+  public:
+    Renderer3D();
+    ~Renderer3D();
+    Renderer3D(const Renderer3D&) = delete;
+    Renderer3D& operator=(const Renderer3D&) = delete;
+
+    /// Builds shaders and buffers; needs a current GL context. False (logged) otherwise.
+    bool init_gl();
+    bool has_gl() const;
+    /// Frees every GL object while the context still exists.
+    void shutdown_gl();
+
+    /// Draws the world as the camera sees it into the 3D target of `size` pixels.
+    void render(const RenderWorld3D& world, const Camera3DView& camera, Vector2 size);
+    /// Binds the overlay target, cleared to transparent: a 2D renderer drawing now lands over
+    /// the 3D view. Call after render.
+    void begin_overlay();
+    /// Back to the window's framebuffer.
+    void end_overlay();
+    /// Draws the 3D view and then the overlay onto the window's framebuffer.
+    void present();
+    /// Reads the window's framebuffer after present: RGBA rows top to bottom.
+    std::vector<uint8_t> read_pixels() const;
+
+    const RenderStats3D& stats() const { return stats_; }
+    /// Multisample count of the 3D target (0 when refused).
+    int samples() const;
+
+  private:
+    struct Gl;
+    std::unique_ptr<Gl> gl_;
+    RenderStats3D stats_;
+};
+
+}  // namespace engine

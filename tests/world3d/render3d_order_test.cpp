@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "engine/render3d/draw_order3d.h"
+#include "engine/world3d/primitive_mesh.h"
+
+using namespace engine;
+
+namespace {
+
+Camera3DView camera_at_origin_looking_down_minus_z() {
+    Camera3DView cam;
+    cam.viewport_size = {640, 480};
+    return cam;
+}
+
+std::shared_ptr<const Material3D> glass(double alpha) {
+    auto m = std::make_shared<Material3D>();
+    m->albedo_color = Color(1, 1, 1, alpha);
+    m->transparency = Transparency::Alpha;
+    return m;
+}
+
+}  // namespace
+
+TEST(DrawOrder3D, OpaqueNearFirstThenBlendedFarFirstAndCulled) {
+    auto cube = std::make_shared<const MeshData>(make_box_mesh({}));
+    RenderWorld3D w;
+    auto add = [&](const char* name, Vector3 at, std::shared_ptr<const Material3D> mat,
+                   bool visible = true) {
+        RenderInstance3D inst;
+        inst.mesh = cube;
+        inst.material = std::move(mat);
+        inst.transform = Transform3D::from_origin(at);
+        inst.visible = visible;
+        inst.name = name;
+        w.instances.push_back(inst);
+    };
+    add("far_opaque", {0, 0, -20}, nullptr);
+    add("near_glass", {0.5, 0, -4}, glass(0.5));
+    add("near_opaque", {0, 0, -5}, nullptr);
+    add("far_glass", {-0.5, 0, -12}, glass(0.3));
+    add("behind", {0, 0, 10}, nullptr);
+    add("hidden", {0, 0, -6}, nullptr, false);
+    add("off_to_the_side", {200, 0, -5}, nullptr);
+    add("beyond_far_plane", {0, 0, -5000}, nullptr);
+    w.instances.push_back(RenderInstance3D{});  // no mesh at all
+    std::vector<DrawItem3D> order = build_draw_order(w, camera_at_origin_looking_down_minus_z());
+    std::vector<std::string> names;
+    for (const DrawItem3D& d : order) names.push_back(w.instances[d.instance].name);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"near_opaque", "far_opaque", "far_glass", "near_glass"}));
+    EXPECT_FALSE(order[1].transparent);
+    EXPECT_TRUE(order[2].transparent);
+    EXPECT_NEAR(order[0].view_depth, 5.0, 1e-9);
+}
+
+TEST(DrawOrder3D, BoxStraddlingTheCameraIsKept) {
+    // The ground under the camera reaches behind it; it must still be drawn.
+    RenderWorld3D w;
+    RenderInstance3D ground;
+    ground.mesh = std::make_shared<const MeshData>(make_plane_mesh({{100, 100}}));
+    ground.transform = Transform3D::from_origin({0, -1, 0});
+    w.instances.push_back(ground);
+    EXPECT_EQ(build_draw_order(w, camera_at_origin_looking_down_minus_z()).size(), 1u);
+}
+
+TEST(DrawOrder3D, LightsVisibleDirectionalFirstNearestPointsCapped) {
+    RenderWorld3D w;
+    for (int i = 0; i < 12; ++i) {
+        LightData3D p;
+        p.type = LightType::Point;
+        p.transform.origin = {0, 0, -double(i + 1)};
+        w.lights.push_back(p);
+    }
+    LightData3D sun;
+    sun.type = LightType::Directional;
+    w.lights.push_back(sun);  // index 12
+    w.lights[0].visible = false;
+    w.lights[1].energy = 0.0;
+    std::vector<size_t> picked = pick_lights(w, camera_at_origin_looking_down_minus_z());
+    ASSERT_EQ(picked.size(), size_t(MAX_LIGHTS_3D));
+    EXPECT_EQ(picked[0], 12u);
+    EXPECT_EQ(picked[1], 2u);  // nearest lit point light
+    EXPECT_EQ(picked.back(), 8u);
+}
