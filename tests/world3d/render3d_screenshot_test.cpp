@@ -1,0 +1,196 @@
+// Draws a small world (ground, boxes, spheres, a glass pane, a sun and a lamp) with a 2D
+// overlay in a real window, saves the frame as a PNG in the build folder and checks pixels
+// at places the camera computes. Skipped without a display.
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/render3d/renderer3d.h"
+#include "engine/world3d/primitive_mesh.h"
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
+
+using namespace engine;
+
+// System libraries' one-time allocations are not ours to fix. Weak, so that the window
+// code's own list wins when it is linked in.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\nleak:_dri.so\nleak:libgallium\nleak:libGLX_mesa\nleak:libLLVM\n";
+}
+
+namespace {
+
+constexpr int W = 640, H = 400;
+
+class GlWindow : public ::testing::Test {
+  protected:
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) GTEST_SKIP() << "no display";
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        window = SDL_CreateWindow("world3d", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, W, H,
+                                  SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+        if (!window) GTEST_SKIP() << SDL_GetError();
+        context = SDL_GL_CreateContext(window);
+        if (!context) GTEST_SKIP() << SDL_GetError();
+        SDL_GL_MakeCurrent(window, context);
+    }
+    void TearDown() override {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        // The video subsystem stays up until exit: closing the display unloads the GL
+        // driver, whose own heap would then read as leaks in sanitizer builds.
+    }
+};
+
+std::shared_ptr<const Material3D> colour(Color c, double roughness = 0.6) {
+    auto m = std::make_shared<Material3D>();
+    m->albedo_color = c;
+    m->roughness = roughness;
+    return m;
+}
+
+struct Pixel {
+    int r, g, b;
+};
+
+Pixel at(const std::vector<uint8_t>& rgba, Vector2 p) {
+    int x = clamp_safe(int(p.x), 0, W - 1), y = clamp_safe(int(p.y), 0, H - 1);
+    size_t i = (size_t(y) * W + size_t(x)) * 4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2]};
+}
+
+}  // namespace
+
+TEST_F(GlWindow, TestWorldWithOverlay) {
+    Renderer3D renderer;
+    ASSERT_TRUE(renderer.init_gl());
+
+    RenderWorld3D world;
+    world.environment.background_color = Color(0.45, 0.7, 0.95);
+    world.environment.ambient_energy = 0.3;
+    auto add = [&](std::shared_ptr<const MeshData> mesh, std::shared_ptr<const Material3D> mat,
+                   Transform3D t, const char* name) {
+        RenderInstance3D inst;
+        inst.mesh = std::move(mesh);
+        inst.material = std::move(mat);
+        inst.transform = t;
+        inst.name = name;
+        world.instances.push_back(inst);
+    };
+    auto cube = std::make_shared<const MeshData>(make_box_mesh({}));
+    auto ball = std::make_shared<const MeshData>(make_sphere_mesh({0.5, 1.0, 48, 24}));
+    add(std::make_shared<const MeshData>(make_plane_mesh({{30, 30}})),
+        colour(Color(0.3, 0.7, 0.25), 1.0), {}, "ground");
+    add(cube, colour(Color(0.85, 0.15, 0.1)), Transform3D::from_origin({-2, 0.5, 0}), "red_box");
+    add(cube, colour(Color(0.15, 0.25, 0.9)),
+        Transform3D(Basis({0, 1, 0}, 0.6).scaled({1.5, 1.5, 1.5}), {1.8, 0.75, -1.5}), "blue_box");
+    add(ball, colour(Color(0.95, 0.85, 0.2), 0.2),
+        Transform3D(Basis::from_scale({1.2, 1.2, 1.2}), {0.2, 0.6, 1.2}), "yellow_ball");
+    add(ball, colour(Color(0.55, 0.55, 0.55)),
+        Transform3D(Basis::from_scale({0.8, 0.8, 0.8}), {-3.5, 0.4, 2.5}), "white_ball");
+    auto glass = std::make_shared<Material3D>();
+    glass->albedo_color = Color(1, 1, 1, 0.5);
+    glass->transparency = Transparency::Alpha;
+    glass->unshaded = true;
+    glass->cull_mode = CullMode::Disabled;
+    // A glass pane in front of the red box.
+    add(std::make_shared<const MeshData>(make_quad_mesh({{1.6, 1.6}})), glass,
+        Transform3D::from_origin({-2, 0.6, 1.2}), "glass");
+
+    LightData3D sun;
+    sun.type = LightType::Directional;
+    sun.energy = 0.9;
+    sun.transform = Transform3D::from_origin({}).looking_at({-0.4, -1, -0.6});
+    world.lights.push_back(sun);
+    LightData3D lamp;
+    lamp.type = LightType::Point;
+    lamp.color = Color(1.0, 0.6, 0.3);
+    lamp.energy = 1.5;
+    lamp.range = 4.0;
+    lamp.transform.origin = {-3.5, 1.5, 3.5};
+    world.lights.push_back(lamp);
+    LightData3D night_lamp = lamp;  // switched off: must change nothing
+    night_lamp.visible = false;
+    night_lamp.transform.origin = {1.8, 2.0, -1.5};
+    world.lights.push_back(night_lamp);
+
+    Camera3DView cam;
+    cam.viewport_size = {W, H};
+    cam.settings.fov = 60;
+    cam.transform = Transform3D::from_origin({0, 4, 8}).looking_at({0, 0.5, 0});
+
+    renderer.render(world, cam, {W, H});
+    EXPECT_EQ(renderer.stats().draw_calls, 6u);
+    EXPECT_EQ(renderer.stats().lights, 2u);
+    // Overlay: an interface panel in the top left corner, drawn into the overlay target.
+    renderer.begin_overlay();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(20, H - 20 - 60, 160, 60);  // GL counts rows from the bottom
+    glClearColor(0.95f, 0.9f, 0.75f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    renderer.end_overlay();
+    renderer.present();
+    std::vector<uint8_t> px = renderer.read_pixels();
+    ASSERT_EQ(px.size(), size_t(W) * H * 4);
+
+    std::filesystem::create_directories(std::string(PELKO_BINARY_DIR) + "/screenshots");
+    std::string path = std::string(PELKO_BINARY_DIR) + "/screenshots/world3d_test_world.png";
+    EXPECT_TRUE(stbi_write_png(path.c_str(), W, H, 4, px.data(), W * 4));
+
+    // Sky at the top centre, outside the panel.
+    Pixel sky = at(px, {W / 2.0, 3});
+    EXPECT_NEAR(sky.r, 115, 3);
+    EXPECT_NEAR(sky.g, 179, 3);
+    EXPECT_NEAR(sky.b, 242, 3);
+    // The overlay panel covers the 3D view.
+    Pixel panel = at(px, {60, 40});
+    EXPECT_NEAR(panel.r, 242, 2);
+    EXPECT_NEAR(panel.g, 230, 2);
+    EXPECT_NEAR(panel.b, 191, 2);
+    // Ground in front of the camera is green.
+    Pixel ground = at(px, cam.unproject_position({2.5, 0, 3.5}));
+    EXPECT_GT(ground.g, ground.r + 40);
+    EXPECT_GT(ground.g, ground.b + 40);
+    // The top of the blue box is lit by the sun: bluish and brighter than its shadowed side.
+    Pixel blue_top = at(px, cam.unproject_position(Vector3(1.8, 1.5, -1.5)));
+    EXPECT_GT(blue_top.b, blue_top.r + 60);
+    // The yellow ball is in front of the blue box's lower part and hides it.
+    Pixel yellow = at(px, cam.unproject_position({0.2, 0.6, 1.2}));
+    EXPECT_GT(yellow.r, 150);
+    EXPECT_GT(yellow.g, 120);
+    EXPECT_LT(yellow.b, 110);
+    // Through the glass pane the red box shows, whitened by half.
+    Pixel behind_glass = at(px, cam.unproject_position({-2, 0.6, 1.2}));
+    EXPECT_GT(behind_glass.r, 170);
+    EXPECT_GT(behind_glass.g, 100);
+    EXPECT_GT(behind_glass.r, behind_glass.b + 40);
+    // The red box beside the pane, without glass: darker red.
+    Pixel red_top = at(px, cam.unproject_position({-2.3, 1.0, -0.3}));
+    EXPECT_GT(red_top.r, red_top.g + 80);
+    // The lamp warms the white ball's near side.
+    Pixel white_ball = at(px, cam.unproject_position({-3.4, 0.5, 2.85}));
+    EXPECT_GT(white_ball.r, white_ball.b + 20);
+
+    // A second frame reuses the uploads.
+    renderer.render(world, cam, {W, H});
+    EXPECT_EQ(renderer.stats().mesh_uploads, 0u);
+    renderer.shutdown_gl();
+}
