@@ -1,0 +1,105 @@
+// One 3D frame of a farm-sized world (about 60 meshes, a sun and four lamps) drawn, shown
+// and finished on the GL driver in use; run under xvfb-run for Mesa's software renderer.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include "engine/render3d/renderer3d.h"
+#include "engine/world3d/primitive_mesh.h"
+
+using namespace engine;
+
+namespace {
+
+RenderWorld3D make_farm() {
+    RenderWorld3D w;
+    auto mat = [](Color c, double alpha = 1.0) {
+        auto m = std::make_shared<Material3D>();
+        m->albedo_color = c.with_alpha(alpha);
+        if (alpha < 1.0) m->transparency = Transparency::Alpha;
+        return m;
+    };
+    auto add = [&](std::shared_ptr<const MeshData> mesh, std::shared_ptr<const Material3D> m,
+                   Transform3D t) {
+        RenderInstance3D inst;
+        inst.mesh = std::move(mesh);
+        inst.material = std::move(m);
+        inst.transform = t;
+        w.instances.push_back(inst);
+    };
+    add(std::make_shared<const MeshData>(make_plane_mesh({{80, 80}})), mat(Color(0.3, 0.7, 0.25)),
+        {});
+    auto box = std::make_shared<const MeshData>(make_box_mesh({}));
+    auto ball = std::make_shared<const MeshData>(make_sphere_mesh({}));
+    auto trunk = std::make_shared<const MeshData>(make_cylinder_mesh({0.2, 0.3, 2.0, 24, 1}));
+    for (int i = 0; i < 60; ++i) {
+        double x = (i % 10) * 4.0 - 18.0, z = (i / 10) * -4.0 + 4.0;
+        Transform3D t(Basis({0, 1, 0}, i * 0.4), {x, 0.5, z});
+        if (i % 3 == 0)
+            add(box, mat(Color(0.8, 0.3, 0.2)), t);
+        else if (i % 3 == 1)
+            add(ball, mat(Color(0.9, 0.8, 0.2), i % 7 == 0 ? 0.5 : 1.0), t);
+        else
+            add(trunk, mat(Color(0.5, 0.3, 0.15)), t.translated({0, 0.5, 0}));
+    }
+    LightData3D sun;
+    sun.transform = Transform3D().looking_at({-0.3, -1, -0.5});
+    w.lights.push_back(sun);
+    for (int i = 0; i < 4; ++i) {
+        LightData3D lamp;
+        lamp.type = LightType::Point;
+        lamp.range = 6;
+        lamp.transform.origin = {i * 8.0 - 12.0, 1.5, -6};
+        w.lights.push_back(lamp);
+    }
+    return w;
+}
+
+}  // namespace
+
+static void BM_Render3DFrame(benchmark::State& state) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError("no display");
+        return;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    const int w = 1280, h = 720;
+    SDL_Window* window =
+        SDL_CreateWindow("bench", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    SDL_GLContext ctx = window ? SDL_GL_CreateContext(window) : nullptr;
+    if (!ctx) {
+        state.SkipWithError("no GL context");
+        if (window) SDL_DestroyWindow(window);
+        return;
+    }
+    SDL_GL_SetSwapInterval(0);
+    {
+        Renderer3D renderer;
+        if (!renderer.init_gl()) {
+            state.SkipWithError("renderer refused the context");
+        } else {
+            RenderWorld3D world = make_farm();
+            Camera3DView cam;
+            cam.viewport_size = {w, h};
+            cam.transform = Transform3D::from_origin({0, 9, 14}).looking_at({0, 0, -6});
+            for (auto _ : state) {
+                renderer.render(world, cam, {w, h});
+                renderer.present();
+                SDL_GL_SwapWindow(window);
+                glFinish();
+            }
+            state.counters["draw_calls"] = double(renderer.stats().draw_calls);
+            state.counters["triangles"] = double(renderer.stats().triangles);
+            state.counters["msaa"] = renderer.samples();
+            state.SetLabel(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+            renderer.shutdown_gl();
+        }
+    }
+    SDL_GL_DeleteContext(ctx);
+    SDL_DestroyWindow(window);
+}
+BENCHMARK(BM_Render3DFrame)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
