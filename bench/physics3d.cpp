@@ -10,19 +10,19 @@ using namespace engine;
 static void BM_PhysicsTick(benchmark::State& state) {
     PhysicsWorld3D world;
     world.add_static_body(
-        CollisionShape3D::triangle_mesh(make_plane_mesh({{80, 80}, 8, 8}).triangle_soup()), {});
+        Shape3D::triangle_mesh(make_plane_mesh({{80, 80}, 8, 8}).triangle_soup()), {});
     for (int i = 0; i < 39; ++i) {
         double x = (i % 8) * 9.0 - 32.0, z = (i / 8) * 15.0 - 30.0;
-        CollisionShape3D shape = i % 3 == 0   ? CollisionShape3D::box({2, 2, 2})
-                                 : i % 3 == 1 ? CollisionShape3D::cylinder(0.6, 3)
-                                              : CollisionShape3D::sphere(1);
+        Shape3D shape = i % 3 == 0   ? Shape3D::box({2, 2, 2})
+                                 : i % 3 == 1 ? Shape3D::cylinder(0.6, 3)
+                                              : Shape3D::sphere(1);
         world.add_static_body(shape, Transform3D::from_origin({x, 1, z}));
     }
     for (int i = 0; i < 12; ++i) {
         double x = (i % 4) * 12.0 - 18.0, z = (i / 4) * 12.0 - 12.0;
-        world.add_area(CollisionShape3D::box({3, 2, 3}), Transform3D::from_origin({x, 1, z}));
+        world.add_area(Shape3D::box({3, 2, 3}), Transform3D::from_origin({x, 1, z}));
     }
-    BodyId3D avatar = world.add_character_body(CollisionShape3D::capsule(0.4, 1.8),
+    BodyId3D avatar = world.add_character_body(Shape3D::capsule(0.4, 1.8),
                                                Transform3D::from_origin({-20, 0.91, -4}));
     world.add_to_group(avatar, "player");
     int events = 0;

@@ -37,25 +37,25 @@ struct BuiltShape {
     std::unique_ptr<btCollisionShape> shape;
 };
 
-BuiltShape build_shape(const CollisionShape3D& s) {
+BuiltShape build_shape(const Shape3D& s) {
     BuiltShape b;
     switch (s.kind) {
-        case CollisionShape3D::Kind::Box:
+        case Shape3D::Kind::Box:
             b.shape = std::make_unique<btBoxShape>(to_bt(s.size * 0.5));
             break;
-        case CollisionShape3D::Kind::Sphere:
+        case Shape3D::Kind::Sphere:
             b.shape = std::make_unique<btSphereShape>(btScalar(s.radius));
             break;
-        case CollisionShape3D::Kind::Capsule:
+        case Shape3D::Kind::Capsule:
             // Bullet's height is the straight part between the two half spheres.
             b.shape = std::make_unique<btCapsuleShape>(
                 btScalar(s.radius), btScalar(std::max(0.0, s.height - 2 * s.radius)));
             break;
-        case CollisionShape3D::Kind::Cylinder:
+        case Shape3D::Kind::Cylinder:
             b.shape = std::make_unique<btCylinderShape>(
                 btVector3(btScalar(s.radius), btScalar(s.height * 0.5), btScalar(s.radius)));
             break;
-        case CollisionShape3D::Kind::TriangleMesh: {
+        case Shape3D::Kind::TriangleMesh: {
             b.mesh = std::make_unique<btTriangleMesh>();
             for (size_t i = 0; i + 2 < s.triangles.size(); i += 3)
                 b.mesh->addTriangle(to_bt(s.triangles[i]), to_bt(s.triangles[i + 1]),
@@ -198,7 +198,7 @@ struct PhysicsWorld3D::Impl {
         return it == bodies.end() ? nullptr : it->second.get();
     }
 
-    BodyId3D add(BodyKind3D kind, const CollisionShape3D& shape, const Transform3D& t) {
+    BodyId3D add(BodyKind3D kind, const Shape3D& shape, const Transform3D& t) {
         if (!shape.is_valid()) {
             log_error("PhysicsWorld3D: forme de collision invalide");
             return INVALID_BODY_3D;
@@ -277,18 +277,18 @@ struct PhysicsWorld3D::Impl {
 PhysicsWorld3D::PhysicsWorld3D() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld3D::~PhysicsWorld3D() = default;
 
-BodyId3D PhysicsWorld3D::add_static_body(const CollisionShape3D& shape, const Transform3D& t) {
+BodyId3D PhysicsWorld3D::add_static_body(const Shape3D& shape, const Transform3D& t) {
     return impl_->add(BodyKind3D::Static, shape, t);
 }
 
-BodyId3D PhysicsWorld3D::add_character_body(const CollisionShape3D& shape, const Transform3D& t,
+BodyId3D PhysicsWorld3D::add_character_body(const Shape3D& shape, const Transform3D& t,
                                             const CharacterSettings3D& settings) {
     BodyId3D id = impl_->add(BodyKind3D::Character, shape, t);
     if (id != INVALID_BODY_3D) impl_->bodies[id]->settings = settings;
     return id;
 }
 
-BodyId3D PhysicsWorld3D::add_area(const CollisionShape3D& shape, const Transform3D& t) {
+BodyId3D PhysicsWorld3D::add_area(const Shape3D& shape, const Transform3D& t) {
     return impl_->add(BodyKind3D::Area, shape, t);
 }
 
@@ -534,7 +534,7 @@ RayHit3D PhysicsWorld3D::intersect_ray(Vector3 from, Vector3 to,
     return out;
 }
 
-ShapeCast3D PhysicsWorld3D::cast_motion(const CollisionShape3D& shape, const Transform3D& from,
+ShapeCast3D PhysicsWorld3D::cast_motion(const Shape3D& shape, const Transform3D& from,
                                         Vector3 motion, const std::vector<BodyId3D>& exclude,
                                         uint32_t mask) const {
     ShapeCast3D out;
@@ -554,6 +554,12 @@ ShapeCast3D PhysicsWorld3D::cast_motion(const CollisionShape3D& shape, const Tra
     out.normal = h.normal;
     out.body = h.body;
     return out;
+}
+
+void PhysicsWorld3D::flush_removed() {
+    std::vector<AreaEvent3D> events;
+    events.swap(impl_->pending);
+    deliver(events);
 }
 
 void PhysicsWorld3D::tick() {
@@ -580,6 +586,11 @@ void PhysicsWorld3D::tick() {
         for (BodyId3D b : now)
             if (!area->overlaps.count(b)) events.push_back({aid, b, true, false});
     }
+    deliver(events);
+}
+
+void PhysicsWorld3D::deliver(const std::vector<AreaEvent3D>& events) {
+    Impl& im = *impl_;
     // The recorded overlaps change as each report goes out, so a listener that removes a
     // body or an area mid-way still gets one consistent report per crossing.
     for (const AreaEvent3D& e : events) {

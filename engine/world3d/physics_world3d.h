@@ -10,7 +10,7 @@
 
 #include "engine/core/signal.h"
 #include "engine/core/transform3d.h"
-#include "engine/world3d/collision_shape3d.h"
+#include "engine/world3d/shape3d.h"
 
 namespace engine {
 
@@ -93,10 +93,10 @@ class PhysicsWorld3D {
     Signal<const AreaEvent3D&> area_event;
 
     /// Adds a body; an invalid shape (or a mesh on a character) is logged and gives 0.
-    BodyId3D add_static_body(const CollisionShape3D& shape, const Transform3D& transform);
-    BodyId3D add_character_body(const CollisionShape3D& shape, const Transform3D& transform,
+    BodyId3D add_static_body(const Shape3D& shape, const Transform3D& transform);
+    BodyId3D add_character_body(const Shape3D& shape, const Transform3D& transform,
                                 const CharacterSettings3D& settings = {});
-    BodyId3D add_area(const CollisionShape3D& shape, const Transform3D& transform);
+    BodyId3D add_area(const Shape3D& shape, const Transform3D& transform);
     /// Removes a body; every area it was inside reports it leaving at the next tick.
     /// Removing an area drops its overlaps without reports. False for an unknown id.
     bool remove_body(BodyId3D id);
@@ -149,15 +149,20 @@ class PhysicsWorld3D {
                            bool collide_with_areas = false, bool collide_with_bodies = true,
                            uint32_t mask = 0xFFFFFFFFu) const;
     /// Sweeps a convex shape from `from` along `motion` against bodies (never areas).
-    ShapeCast3D cast_motion(const CollisionShape3D& shape, const Transform3D& from, Vector3 motion,
+    ShapeCast3D cast_motion(const Shape3D& shape, const Transform3D& from, Vector3 motion,
                             const std::vector<BodyId3D>& exclude = {},
                             uint32_t mask = 0xFFFFFFFFu) const;
 
     /// Runs the area overlap tests and emits the reports. Call once per physics step,
     /// after the bodies have moved.
     void tick();
+    /// Emits at once the leave reports of bodies removed since the last tick (a node that
+    /// leaves the scene calls it so that areas hear of it while the node still exists).
+    void flush_removed();
 
   private:
+    void deliver(const std::vector<AreaEvent3D>& events);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

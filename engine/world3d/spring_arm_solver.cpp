@@ -12,8 +12,8 @@ double SpringArmSolver::update(const PhysicsWorld3D& world, const Transform3D& a
     Vector3 from = arm_global.origin;
     if (settings.probe_radius > 0.0 && std::isfinite(settings.probe_radius)) {
         Transform3D start(arm_global.basis.orthonormalized(), from);
-        ShapeCast3D cast = world.cast_motion(CollisionShape3D::sphere(settings.probe_radius), start,
-                                             back, excluded, settings.collision_mask);
+        ShapeCast3D cast = world.cast_motion(Shape3D::sphere(settings.probe_radius), start, back,
+                                             excluded, settings.collision_mask);
         if (cast.hit) hit_length_ = clamp_safe(length * cast.safe_fraction - margin, 0.0, length);
     } else {
         RayHit3D hit =

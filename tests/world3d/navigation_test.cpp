@@ -17,14 +17,14 @@ struct Field {
     std::vector<Vector3> soup;
 
     void add_box(Vector3 centre, Vector3 size) {
-        physics.add_static_body(CollisionShape3D::box(size), Transform3D::from_origin(centre));
+        physics.add_static_body(Shape3D::box(size), Transform3D::from_origin(centre));
         std::vector<Vector3> tris =
             make_box_mesh({size}).triangle_soup(Transform3D::from_origin(centre));
         soup.insert(soup.end(), tris.begin(), tris.end());
     }
     Field() {
         soup = make_plane_mesh({{24, 24}}).triangle_soup();
-        physics.add_static_body(CollisionShape3D::triangle_mesh(soup), {});
+        physics.add_static_body(Shape3D::triangle_mesh(soup), {});
         add_box({0, 1, 0}, {1, 2, 10});  // blocks z in -5..5
     }
 };
@@ -57,7 +57,7 @@ TEST(NavigationMesh3D, RouteGoesAroundTheWall) {
 TEST(NavigationRoute3D, AgentWalksAroundTheObstacleToItsTarget) {
     Field f;
     ASSERT_TRUE(f.nav->bake(f.soup));
-    BodyId3D sheep = f.physics.add_character_body(CollisionShape3D::capsule(0.4, 1.0),
+    BodyId3D sheep = f.physics.add_character_body(Shape3D::capsule(0.4, 1.0),
                                                   Transform3D::from_origin({-6, 0.55, 0}));
     NavigationRoute3D route;
     route.settings.path_desired_distance = 0.2;

@@ -18,10 +18,10 @@ class CharacterWorld : public ::testing::Test {
     const double radius = 0.4, height = 1.8;
 
     BodyId3D add_box(Vector3 centre, Vector3 size) {
-        return world.add_static_body(CollisionShape3D::box(size), Transform3D::from_origin(centre));
+        return world.add_static_body(Shape3D::box(size), Transform3D::from_origin(centre));
     }
     void spawn(Vector3 at) {
-        avatar = world.add_character_body(CollisionShape3D::capsule(radius, height),
+        avatar = world.add_character_body(Shape3D::capsule(radius, height),
                                           Transform3D::from_origin(at));
         ASSERT_NE(avatar, INVALID_BODY_3D);
     }
@@ -96,9 +96,8 @@ TEST_F(CharacterWorld, ClimbsGentleSlopesButNotSteepOnes) {
         std::vector<Vector3> ramp = {{1, 0, -5}, {1, 0, 5},    {7, rise, 5},
                                      {1, 0, -5}, {7, rise, 5}, {7, rise, -5}};
         tris.insert(tris.end(), ramp.begin(), ramp.end());
-        ASSERT_NE(fresh.add_static_body(CollisionShape3D::triangle_mesh(tris), {}),
-                  INVALID_BODY_3D);
-        BodyId3D body = fresh.add_character_body(CollisionShape3D::capsule(radius, height),
+        ASSERT_NE(fresh.add_static_body(Shape3D::triangle_mesh(tris), {}), INVALID_BODY_3D);
+        BodyId3D body = fresh.add_character_body(Shape3D::capsule(radius, height),
                                                  Transform3D::from_origin({-2, 0.95, 0}));
         for (int i = 0; i < 120; ++i) {
             Vector3 v = fresh.get_velocity(body);
@@ -129,12 +128,11 @@ TEST_F(CharacterWorld, RecoversWhenPlacedInsideABox) {
 
 TEST_F(CharacterWorld, BadInputIsRefusedWithoutHarm) {
     LogCapture logs;
-    EXPECT_EQ(world.add_static_body(CollisionShape3D::box({1, -1, 1}), {}), INVALID_BODY_3D);
-    EXPECT_EQ(world.add_static_body(CollisionShape3D::triangle_mesh({{0, 0, 0}}), {}),
-              INVALID_BODY_3D);
-    EXPECT_EQ(world.add_character_body(
-                  CollisionShape3D::triangle_mesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}), {}),
-              INVALID_BODY_3D);
+    EXPECT_EQ(world.add_static_body(Shape3D::box({1, -1, 1}), {}), INVALID_BODY_3D);
+    EXPECT_EQ(world.add_static_body(Shape3D::triangle_mesh({{0, 0, 0}}), {}), INVALID_BODY_3D);
+    EXPECT_EQ(
+        world.add_character_body(Shape3D::triangle_mesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}), {}),
+        INVALID_BODY_3D);
     EXPECT_EQ(world.body_count(), 0u);
     spawn({0, 5, 0});
     world.set_velocity(avatar, {NAN, 1, 0});
@@ -165,8 +163,7 @@ class AreaWorld : public CharacterWorld {
 
 TEST_F(AreaWorld, WalkingThroughReportsOneEntryAndOneExit) {
     add_box({0, -0.5, 0}, {60, 1, 60});
-    BodyId3D area =
-        world.add_area(CollisionShape3D::box({2, 2, 2}), Transform3D::from_origin({5, 0.9, 0}));
+    BodyId3D area = world.add_area(Shape3D::box({2, 2, 2}), Transform3D::from_origin({5, 0.9, 0}));
     spawn({0, 0.91, 0});
     world.add_to_group(avatar, "player");
     walk({}, 3);
@@ -187,9 +184,8 @@ TEST_F(AreaWorld, WalkingThroughReportsOneEntryAndOneExit) {
 }
 
 TEST_F(AreaWorld, RemovedBodyLeavesOnceAndKeepsItsGroupsForTheReport) {
-    BodyId3D a1 = world.add_area(CollisionShape3D::sphere(2), Transform3D::from_origin({0, 0, 0}));
-    BodyId3D a2 =
-        world.add_area(CollisionShape3D::box({3, 3, 3}), Transform3D::from_origin({0.5, 0, 0}));
+    BodyId3D a1 = world.add_area(Shape3D::sphere(2), Transform3D::from_origin({0, 0, 0}));
+    BodyId3D a2 = world.add_area(Shape3D::box({3, 3, 3}), Transform3D::from_origin({0.5, 0, 0}));
     spawn({0, 0, 0});
     world.add_to_group(avatar, "player");
     world.tick();
@@ -217,9 +213,23 @@ TEST_F(AreaWorld, RemovedBodyLeavesOnceAndKeepsItsGroupsForTheReport) {
     EXPECT_TRUE(world.get_overlapping_bodies(a1).empty());
 }
 
+TEST_F(AreaWorld, FlushRemovedReportsTheLeaveAtOnceAndOnlyOnce) {
+    BodyId3D area = world.add_area(Shape3D::sphere(2), {});
+    spawn({0, 0, 0});
+    world.tick();
+    ASSERT_EQ(events.size(), 1u);
+    world.remove_body(avatar);
+    world.flush_removed();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1].area, area);
+    EXPECT_TRUE(events[1].body_removed);
+    world.tick();
+    EXPECT_EQ(events.size(), 2u);
+}
+
 TEST_F(AreaWorld, ListenerRemovingTheBodyMidReportLeavesNoHalfCrossing) {
-    BodyId3D a1 = world.add_area(CollisionShape3D::sphere(2), {});
-    BodyId3D a2 = world.add_area(CollisionShape3D::sphere(2), {});
+    BodyId3D a1 = world.add_area(Shape3D::sphere(2), {});
+    BodyId3D a2 = world.add_area(Shape3D::sphere(2), {});
     spawn({0, 0, 0});
     // The first area's listener frees the body before the second area hears of it.
     world.area_event.connect([&](const AreaEvent3D& e) {
@@ -237,7 +247,7 @@ TEST_F(AreaWorld, ListenerRemovingTheBodyMidReportLeavesNoHalfCrossing) {
 }
 
 TEST_F(AreaWorld, MonitoringOffAndTeleportsReportLeaving) {
-    BodyId3D area = world.add_area(CollisionShape3D::box({2, 2, 2}), {});
+    BodyId3D area = world.add_area(Shape3D::box({2, 2, 2}), {});
     spawn({0, 0, 0});
     world.tick();
     world.set_area_monitoring(area, false);
@@ -261,12 +271,11 @@ TEST_F(AreaWorld, MonitoringOffAndTeleportsReportLeaving) {
 
 TEST(PhysicsQueries, RayHitsTheNearestBodyAndSkipsAreas) {
     PhysicsWorld3D world;
-    BodyId3D near_box = world.add_static_body(CollisionShape3D::box({1, 1, 1}),
-                                              Transform3D::from_origin({0, 0, -5}));
+    BodyId3D near_box =
+        world.add_static_body(Shape3D::box({1, 1, 1}), Transform3D::from_origin({0, 0, -5}));
     BodyId3D far_box =
-        world.add_static_body(CollisionShape3D::sphere(1), Transform3D::from_origin({0, 0, -10}));
-    BodyId3D area =
-        world.add_area(CollisionShape3D::box({4, 4, 0.5}), Transform3D::from_origin({0, 0, -2}));
+        world.add_static_body(Shape3D::sphere(1), Transform3D::from_origin({0, 0, -10}));
+    BodyId3D area = world.add_area(Shape3D::box({4, 4, 0.5}), Transform3D::from_origin({0, 0, -2}));
     RayHit3D hit = world.intersect_ray({0, 0, 0}, {0, 0, -100});
     ASSERT_TRUE(hit.hit);
     EXPECT_EQ(hit.body, near_box);
@@ -289,12 +298,12 @@ TEST(PhysicsQueries, RayHitsTheNearestBodyAndSkipsAreas) {
 
 TEST(PhysicsQueries, ShapeCastStopsBeforeTheObstacle) {
     PhysicsWorld3D world;
-    BodyId3D wall = world.add_static_body(CollisionShape3D::box({10, 10, 1}),
-                                          Transform3D::from_origin({0, 0, 5}));
-    ShapeCast3D cast = world.cast_motion(CollisionShape3D::sphere(0.5), {}, {0, 0, 10});
+    BodyId3D wall =
+        world.add_static_body(Shape3D::box({10, 10, 1}), Transform3D::from_origin({0, 0, 5}));
+    ShapeCast3D cast = world.cast_motion(Shape3D::sphere(0.5), {}, {0, 0, 10});
     ASSERT_TRUE(cast.hit);
     EXPECT_EQ(cast.body, wall);
     EXPECT_NEAR(cast.safe_fraction * 10.0, 4.0, 0.02);  // wall face at 4.5, minus the radius
-    EXPECT_FALSE(world.cast_motion(CollisionShape3D::sphere(0.5), {}, {0, 0, 10}, {wall}).hit);
-    EXPECT_FALSE(world.cast_motion(CollisionShape3D::sphere(0.5), {}, {0, 0, -10}).hit);
+    EXPECT_FALSE(world.cast_motion(Shape3D::sphere(0.5), {}, {0, 0, 10}, {wall}).hit);
+    EXPECT_FALSE(world.cast_motion(Shape3D::sphere(0.5), {}, {0, 0, -10}).hit);
 }

@@ -8,8 +8,8 @@ TEST(SpringArmSolver, ShortensAgainstAWallAndIgnoresExcludedBodies) {
     PhysicsWorld3D world;
     // The arm at the avatar's head, tilted down 30 degrees, looking at -Z: the boom points +Z.
     Transform3D arm(Basis({1, 0, 0}, deg_to_rad(-30.0)), {0, 1.2, 0});
-    BodyId3D avatar = world.add_character_body(CollisionShape3D::capsule(0.4, 1.8),
-                                               Transform3D::from_origin({0, 0.9, 0}));
+    BodyId3D avatar =
+        world.add_character_body(Shape3D::capsule(0.4, 1.8), Transform3D::from_origin({0, 0.9, 0}));
     for (double radius : {0.0, 0.2}) {
         SpringArmSolver arm_solver;
         arm_solver.settings.spring_length = 8.0;
@@ -22,8 +22,8 @@ TEST(SpringArmSolver, ShortensAgainstAWallAndIgnoresExcludedBodies) {
         EXPECT_GT(cam.origin.z, 0.0);
         EXPECT_GT(cam.origin.y, arm.origin.y);  // boom tilts up behind the head
     }
-    BodyId3D wall = world.add_static_body(CollisionShape3D::box({20, 20, 1}),
-                                          Transform3D::from_origin({0, 0, 4.5}));
+    BodyId3D wall =
+        world.add_static_body(Shape3D::box({20, 20, 1}), Transform3D::from_origin({0, 0, 4.5}));
     for (double radius : {0.0, 0.2}) {
         SpringArmSolver s;
         s.settings.spring_length = 8.0;

@@ -6,7 +6,7 @@
 
 namespace engine {
 
-struct CollisionShape3D {
+struct Shape3D {
     enum class Kind {
         Box,           ///< `size` is the full size on each axis
         Sphere,        ///< `radius`
@@ -24,11 +24,11 @@ struct CollisionShape3D {
     /// Triangle mesh: positions, three per triangle, in the body's local space.
     std::vector<Vector3> triangles;
 
-    static CollisionShape3D box(Vector3 size);
-    static CollisionShape3D sphere(double radius);
-    static CollisionShape3D capsule(double radius, double height);
-    static CollisionShape3D cylinder(double radius, double height);
-    static CollisionShape3D triangle_mesh(std::vector<Vector3> triangles);
+    static Shape3D box(Vector3 size);
+    static Shape3D sphere(double radius);
+    static Shape3D capsule(double radius, double height);
+    static Shape3D cylinder(double radius, double height);
+    static Shape3D triangle_mesh(std::vector<Vector3> triangles);
     /// False for sizes that are not positive and finite, or a mesh without a whole triangle.
     bool is_valid() const;
     /// True for the shapes a character or a sweep can use (all but the triangle mesh).

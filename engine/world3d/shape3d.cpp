@@ -1,4 +1,4 @@
-#include "engine/world3d/collision_shape3d.h"
+#include "engine/world3d/shape3d.h"
 
 namespace engine {
 namespace {
@@ -7,44 +7,44 @@ bool positive(double v) {
 }
 }  // namespace
 
-CollisionShape3D CollisionShape3D::box(Vector3 size) {
-    CollisionShape3D s;
+Shape3D Shape3D::box(Vector3 size) {
+    Shape3D s;
     s.kind = Kind::Box;
     s.size = size;
     return s;
 }
 
-CollisionShape3D CollisionShape3D::sphere(double radius) {
-    CollisionShape3D s;
+Shape3D Shape3D::sphere(double radius) {
+    Shape3D s;
     s.kind = Kind::Sphere;
     s.radius = radius;
     return s;
 }
 
-CollisionShape3D CollisionShape3D::capsule(double radius, double height) {
-    CollisionShape3D s;
+Shape3D Shape3D::capsule(double radius, double height) {
+    Shape3D s;
     s.kind = Kind::Capsule;
     s.radius = radius;
     s.height = height;
     return s;
 }
 
-CollisionShape3D CollisionShape3D::cylinder(double radius, double height) {
-    CollisionShape3D s;
+Shape3D Shape3D::cylinder(double radius, double height) {
+    Shape3D s;
     s.kind = Kind::Cylinder;
     s.radius = radius;
     s.height = height;
     return s;
 }
 
-CollisionShape3D CollisionShape3D::triangle_mesh(std::vector<Vector3> triangles) {
-    CollisionShape3D s;
+Shape3D Shape3D::triangle_mesh(std::vector<Vector3> triangles) {
+    Shape3D s;
     s.kind = Kind::TriangleMesh;
     s.triangles = std::move(triangles);
     return s;
 }
 
-bool CollisionShape3D::is_valid() const {
+bool Shape3D::is_valid() const {
     switch (kind) {
         case Kind::Box:
             return positive(size.x) && positive(size.y) && positive(size.z);
