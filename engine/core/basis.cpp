@@ -95,6 +95,14 @@ Basis Basis::scaled(Vector3 s) const {
     return r;
 }
 
+Basis Basis::scaled_local(Vector3 s) const {
+    Basis r = *this;
+    r.set_column(0, get_column(0) * s.x);
+    r.set_column(1, get_column(1) * s.y);
+    r.set_column(2, get_column(2) * s.z);
+    return r;
+}
+
 Vector3 Basis::get_scale() const {
     double sign = determinant() < 0.0 ? -1.0 : 1.0;
     return Vector3(get_column(0).length(), get_column(1).length(), get_column(2).length()) * sign;
@@ -145,11 +153,7 @@ Quaternion Basis::get_rotation_quaternion() const {
 Basis Basis::slerp(const Basis& to, double t) const {
     Quaternion q = get_rotation_quaternion().slerp(to.get_rotation_quaternion(), t);
     Vector3 s = get_scale().lerp(to.get_scale(), t);
-    Basis r(q);
-    r.set_column(0, r.get_column(0) * s.x);
-    r.set_column(1, r.get_column(1) * s.y);
-    r.set_column(2, r.get_column(2) * s.z);
-    return r;
+    return Basis(q).scaled_local(s);
 }
 
 }  // namespace engine

@@ -46,6 +46,8 @@ struct Basis {
     Basis rotated(Vector3 axis, double angle) const { return Basis(axis, angle) * *this; }
     /// Scaled in parent space.
     Basis scaled(Vector3 s) const;
+    /// Scaled along its own axes (each column times the matching factor).
+    Basis scaled_local(Vector3 s) const;
     /// Length of each axis column.
     Vector3 get_scale() const;
     /// Euler angles (Y, X, Z order, radians) of the rotation part.

@@ -1,5 +1,7 @@
 #include "engine/world3d/shape3d.h"
 
+#include "engine/world3d/primitive_mesh.h"
+
 namespace engine {
 namespace {
 bool positive(double v) {
@@ -60,6 +62,29 @@ bool Shape3D::is_valid() const {
             return true;
     }
     return false;
+}
+
+std::vector<Vector3> Shape3D::to_triangles(const Transform3D& t) const {
+    if (!is_valid()) return {};
+    // Coarse tessellation is enough: the bake works on a grid of a quarter unit.
+    switch (kind) {
+        case Kind::Box:
+            return make_box_mesh({size}).triangle_soup(t);
+        case Kind::Sphere:
+            return make_sphere_mesh({radius, radius * 2, 12, 6}).triangle_soup(t);
+        case Kind::Capsule:
+            return make_capsule_mesh({radius, height, 12, 3}).triangle_soup(t);
+        case Kind::Cylinder:
+            return make_cylinder_mesh({radius, radius, height, 12, 1}).triangle_soup(t);
+        case Kind::TriangleMesh: {
+            std::vector<Vector3> out;
+            out.reserve(triangles.size());
+            for (size_t i = 0; i + 2 < triangles.size(); i += 3)
+                for (size_t k = 0; k < 3; ++k) out.push_back(t.xform(triangles[i + k]));
+            return out;
+        }
+    }
+    return {};
 }
 
 }  // namespace engine

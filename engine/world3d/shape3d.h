@@ -2,7 +2,7 @@
 // Collision volumes as plain data; the physics world turns them into its own shapes.
 #include <vector>
 
-#include "engine/core/math.h"
+#include "engine/core/transform3d.h"
 
 namespace engine {
 
@@ -31,6 +31,9 @@ struct Shape3D {
     static Shape3D triangle_mesh(std::vector<Vector3> triangles);
     /// False for sizes that are not positive and finite, or a mesh without a whole triangle.
     bool is_valid() const;
+    /// Surface as triangles (three positions each) after a transform: what the navigation
+    /// bake takes from the static bodies. Empty for an invalid shape.
+    std::vector<Vector3> to_triangles(const Transform3D& t = {}) const;
     /// True for the shapes a character or a sweep can use (all but the triangle mesh).
     bool is_convex() const { return kind != Kind::TriangleMesh; }
 };

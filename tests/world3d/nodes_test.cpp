@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include "engine/render3d/scene_gather3d.h"
+#include "engine/scene/scene_tree.h"
+#include "engine/world3d/nodes/area3d.h"
+#include "engine/world3d/nodes/camera3d.h"
+#include "engine/world3d/nodes/character_body3d.h"
+#include "engine/world3d/nodes/collision_shape3d.h"
+#include "engine/world3d/nodes/light3d_node.h"
+#include "engine/world3d/nodes/mesh_instance3d.h"
+#include "engine/world3d/nodes/navigation_agent3d.h"
+#include "engine/world3d/nodes/spring_arm3d.h"
+#include "engine/world3d/nodes/world_root3d.h"
+#include "engine/world3d/primitive_mesh.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr double DT = 1.0 / 60.0;
+
+template <class T>
+T* add_body(Node* parent, const char* name, Vector3 at, const Shape3D& shape) {
+    T* body = parent->add_new_child<T>(name);
+    body->set_position(at);
+    body->template add_new_child<CollisionShape3D>("CollisionShape3D")->set_shape(shape);
+    return body;
+}
+
+// A walker that does what the avatar does each physics step, with a fixed walk.
+class Walker : public CharacterBody3D {
+  public:
+    using CharacterBody3D::CharacterBody3D;
+    Vector3 walk;
+
+  protected:
+    void _physics_process(double dt) override {
+        velocity.y = is_on_floor() ? 0.0 : velocity.y - 18.0 * dt;
+        velocity.x = walk.x;
+        velocity.z = walk.z;
+        move_and_slide();
+    }
+};
+
+class WorldScene : public ::testing::Test {
+  protected:
+    SceneTree tree;
+    WorldRoot3D* world = nullptr;
+    void SetUp() override {
+        world = tree.get_root()->add_new_child<WorldRoot3D>("World");
+        add_body<StaticBody3D>(world, "Ground", {0, -0.5, 0}, Shape3D::box({60, 1, 60}));
+    }
+    void run(int frames) {
+        for (int i = 0; i < frames; ++i) tree.step(DT);
+    }
+};
+
+}  // namespace
+
+TEST(Node3D, GlobalTransformFollowsTheParentChain) {
+    Node3D root("Root");
+    root.set_position({10, 0, 0});
+    root.rotate_y(PI / 2);
+    Node3D* child = root.add_new_child<Node3D>("Child");
+    child->set_position({0, 0, -2});  // 2 ahead of the parent, whose -Z now points along -X
+    Vector3 g = child->get_global_position();
+    EXPECT_NEAR(g.x, 8, 1e-9);
+    EXPECT_NEAR(g.z, 0, 1e-9);
+    child->set_global_position({10, 5, 3});
+    EXPECT_TRUE(child->get_global_position().is_equal_approx({10, 5, 3}));
+    // A plain node between two Node3Ds cuts the chain: the grandchild is in world space.
+    Node* plain = root.add_new_child<Node>("Plain");
+    Node3D* loose = plain->add_new_child<Node3D>("Loose");
+    loose->set_position({1, 2, 3});
+    EXPECT_EQ(loose->get_global_position(), Vector3(1, 2, 3));
+    // Visibility in tree, and scene values.
+    root.hide();
+    EXPECT_FALSE(child->is_visible_in_tree());
+    EXPECT_TRUE(child->is_visible());
+    EXPECT_TRUE(
+        child->set_value("rotation_degrees", Array{Variant(0.0), Variant(90.0), Variant(0.0)}));
+    EXPECT_NEAR(child->get_rotation().y, PI / 2, 1e-9);
+    EXPECT_FALSE(child->set_value("position", Array{Variant(1.0), Variant("x"), Variant(0.0)}));
+    EXPECT_TRUE(child->set_value("scale", Vector3(2, 2, 2)));
+    EXPECT_NEAR(child->get_rotation().y, PI / 2, 1e-9);  // the turn survives the scale
+    EXPECT_TRUE(child->get_scale().is_equal_approx({2, 2, 2}));
+}
+
+TEST_F(WorldScene, CharacterFallsToTheFloorAndTheNodeFollows) {
+    auto* avatar = add_body<Walker>(world, "Poulet", {0, 3, 0}, Shape3D::capsule(0.4, 1.8));
+    ASSERT_NE(avatar->get_body_id(), INVALID_BODY_3D);
+    run(90);
+    EXPECT_TRUE(avatar->is_on_floor());
+    EXPECT_NEAR(avatar->get_global_position().y, 0.9, 0.03);
+    // Moved by code (placement at a return point): the body goes along.
+    avatar->set_global_position({5, 0.95, 5});
+    avatar->walk = {1, 0, 0};
+    run(60);
+    EXPECT_NEAR(avatar->get_global_position().x, 6.0, 0.1);
+    EXPECT_NEAR(avatar->get_global_position().z, 5.0, 1e-3);
+}
+
+TEST_F(WorldScene, AreaReportsNodesOncePerCrossingAndWhenFreedInside) {
+    auto* zone = add_body<Area3D>(world, "InteractionArea", {4, 1, 0}, Shape3D::box({2, 2, 2}));
+    auto* avatar = add_body<Walker>(world, "Poulet", {0, 0.91, 0}, Shape3D::capsule(0.4, 1.8));
+    avatar->add_to_group("player");
+    std::vector<std::string> log;
+    zone->body_entered.connect([&](Node3D* b) {
+        if (b->is_in_group("player")) log.push_back("in " + b->get_name());
+    });
+    zone->body_exited.connect([&](Node3D* b) {
+        // The node still exists when it is freed inside.
+        if (b && b->is_in_group("player")) log.push_back("out " + b->get_name());
+    });
+    avatar->walk = {4, 0, 0};
+    run(60);  // ends near x = 4, inside
+    EXPECT_EQ(log, (std::vector<std::string>{"in Poulet"}));
+    EXPECT_TRUE(zone->overlaps_body(avatar));
+    avatar->walk = {};
+    run(10);
+    avatar->queue_free();
+    run(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"in Poulet", "out Poulet"}));
+    run(10);
+    EXPECT_EQ(log.size(), 2u);
+    EXPECT_TRUE(zone->get_overlapping_bodies().empty());
+}
+
+TEST_F(WorldScene, SpringArmPullsTheCameraInFrontOfAWall) {
+    auto* avatar = add_body<Walker>(world, "Poulet", {0, 0.91, 0}, Shape3D::capsule(0.4, 1.8));
+    add_body<StaticBody3D>(world, "Wall", {0, 1, 3.5}, Shape3D::box({10, 4, 1}));
+    auto* arm = world->add_new_child<SpringArm3D>("CameraArm");
+    arm->set_position({0, 1.2, 0});
+    arm->set_length(8.0);
+    arm->add_excluded_object(avatar);
+    auto* cam = arm->add_new_child<Camera3D>("Camera");
+    run(2);
+    EXPECT_NEAR(arm->get_hit_length(), 3.0 - arm->settings().probe_radius, 0.05);
+    EXPECT_NEAR(cam->get_position().z, arm->get_hit_length(), 1e-9);
+    EXPECT_LT(cam->get_global_position().z, 3.0);
+}
+
+TEST_F(WorldScene, AgentWalksItsParentAroundAnObstacle) {
+    add_body<StaticBody3D>(world, "Fence", {0, 1, 0}, Shape3D::box({1, 2, 10}));
+    ASSERT_TRUE(world->bake_navigation());
+    auto* sheep =
+        add_body<CharacterBody3D>(world, "Mouton", {-6, 0.55, 0}, Shape3D::capsule(0.4, 1.0));
+    auto* agent = sheep->add_new_child<NavigationAgent3D>("NavigationAgent3D");
+    agent->set_path_desired_distance(0.2);
+    agent->set_target_desired_distance(0.2);
+    agent->set_target_position({6, 0, 0});
+    for (int i = 0; i < 60 * 15 && !agent->is_navigation_finished(); ++i) {
+        Vector3 to = agent->get_next_path_position() - sheep->get_global_position();
+        to.y = 0;
+        Vector3 h = to.length() > 0.05 ? to.normalized() * 4.0 : Vector3();
+        sheep->velocity = {h.x, sheep->is_on_floor() ? 0.0 : sheep->velocity.y - 18.0 * DT, h.z};
+        sheep->move_and_slide(DT);
+    }
+    EXPECT_TRUE(agent->is_target_reached());
+    EXPECT_LT(Vector2(sheep->get_global_position().x - 6, sheep->get_global_position().z).length(),
+              0.25);
+}
+
+TEST_F(WorldScene, GatherCollectsVisibleMeshesLightsAndTheCamera) {
+    auto cube = std::make_shared<const MeshData>(make_box_mesh({}));
+    world->get_world().environment.background_color = Color(0.1, 0.2, 0.3);
+    auto* shown = world->add_new_child<MeshInstance3D>("Shown");
+    shown->mesh = cube;
+    shown->set_position({1, 2, 3});
+    auto* hidden_parent = world->add_new_child<Node3D>("Hidden");
+    hidden_parent->hide();
+    hidden_parent->add_new_child<MeshInstance3D>("Inside")->mesh = cube;
+    auto* lamp = world->add_new_child<Light3D>("Lamp", LightType::Point);
+    lamp->set_energy(2.0);
+    auto* off = hidden_parent->add_new_child<Light3D>("Off");
+    auto* cam_a = world->add_new_child<Camera3D>("A");
+    cam_a->current = false;
+    auto* cam_b = world->add_new_child<Camera3D>("B");
+    (void)off;
+    RenderWorld3D out;
+    gather_render_world(world, out);
+    ASSERT_EQ(out.instances.size(), 1u);
+    EXPECT_EQ(out.instances[0].name, "Shown");
+    EXPECT_EQ(out.instances[0].transform.origin, Vector3(1, 2, 3));
+    ASSERT_EQ(out.lights.size(), 1u);
+    EXPECT_EQ(out.lights[0].energy, 2.0);
+    EXPECT_EQ(out.environment.background_color, Color(0.1, 0.2, 0.3));
+    EXPECT_EQ(find_current_camera(world), cam_b);
+    cam_b->current = false;
+    EXPECT_EQ(find_current_camera(world), cam_a);
+}
