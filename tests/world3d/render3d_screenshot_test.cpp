@@ -11,6 +11,13 @@
 #include "engine/render3d/renderer3d.h"
 #include "engine/world3d/primitive_mesh.h"
 
+// The interface is drawn by the 2D renderer where the build has it; otherwise the same two
+// shapes are cleared into the overlay target by hand, already multiplied by their alpha.
+#if __has_include("engine/render/renderer2d.h")
+#include "engine/render/renderer2d.h"
+#define WORLD3D_TEST_HAS_RENDERER2D 1
+#endif
+
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #pragma GCC diagnostic push
@@ -139,13 +146,31 @@ TEST_F(GlWindow, TestWorldWithOverlay) {
     renderer.render(world, cam, {W, H});
     EXPECT_EQ(renderer.stats().draw_calls, 6u);
     EXPECT_EQ(renderer.stats().lights, 2u);
-    // Overlay: an interface panel in the top left corner, drawn into the overlay target.
+    // Overlay: an opaque interface panel in the top left corner and a half-transparent
+    // white badge over the sky at the top right, drawn into the overlay target.
+    const Color panel_colour(0.95, 0.9, 0.75, 1.0), badge_colour(1, 1, 1, 0.5);
+    const Rect2 panel_rect(20, 20, 160, 60), badge_rect(W - 120, 10, 100, 40);
     renderer.begin_overlay();
+#ifdef WORLD3D_TEST_HAS_RENDERER2D
+    Renderer2D ui;
+    ASSERT_TRUE(ui.init_gl());
+    ui.begin_frame({W, H}, Color(0, 0, 0, 0));
+    DrawList list;
+    list.add_rect(panel_rect, panel_colour);
+    list.add_rect(badge_rect, badge_colour);
+    ui.add(list);
+    ui.end_frame();
+    ui.shutdown_gl();
+#else
     glEnable(GL_SCISSOR_TEST);
-    glScissor(20, H - 20 - 60, 160, 60);  // GL counts rows from the bottom
-    glClearColor(0.95f, 0.9f, 0.75f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    for (auto [rect, c] :
+         {std::pair{panel_rect, panel_colour}, std::pair{badge_rect, badge_colour}}) {
+        glScissor(int(rect.position.x), H - int(rect.end().y), int(rect.size.x), int(rect.size.y));
+        glClearColor(float(c.r * c.a), float(c.g * c.a), float(c.b * c.a), float(c.a));
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     glDisable(GL_SCISSOR_TEST);
+#endif
     renderer.end_overlay();
     renderer.present();
     std::vector<uint8_t> px = renderer.read_pixels();
@@ -160,6 +185,11 @@ TEST_F(GlWindow, TestWorldWithOverlay) {
     EXPECT_NEAR(sky.r, 115, 3);
     EXPECT_NEAR(sky.g, 179, 3);
     EXPECT_NEAR(sky.b, 242, 3);
+    // The badge lets half of the sky through.
+    Pixel badge = at(px, badge_rect.center());
+    EXPECT_NEAR(badge.r, (115 + 255) / 2, 3);
+    EXPECT_NEAR(badge.g, (179 + 255) / 2, 3);
+    EXPECT_NEAR(badge.b, (242 + 255) / 2, 3);
     // The overlay panel covers the 3D view.
     Pixel panel = at(px, {60, 40});
     EXPECT_NEAR(panel.r, 242, 2);
