@@ -121,6 +121,16 @@ TEST_F(GlWindow, TestWorldWithOverlay) {
     add(std::make_shared<const MeshData>(make_quad_mesh({{1.6, 1.6}})), glass,
         Transform3D::from_origin({-2, 0.6, 1.2}), "glass");
 
+    // A checkered crate: two texels of red and two of white, sampled without blur in the middle
+    // of each quarter of a face.
+    auto checker = std::make_shared<MaterialTexture>();
+    checker->width = checker->height = 2;
+    checker->rgba = {255, 40, 40, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 40, 40, 255};
+    auto crate = std::make_shared<Material3D>();
+    crate->albedo_texture = checker;
+    crate->unshaded = true;
+    add(cube, crate, Transform3D(Basis::from_scale({1.6, 1.6, 1.6}), {3.6, 0.8, 2.0}), "crate");
+
     LightData3D sun;
     sun.type = LightType::Directional;
     sun.energy = 0.9;
@@ -144,7 +154,8 @@ TEST_F(GlWindow, TestWorldWithOverlay) {
     cam.transform = Transform3D::from_origin({0, 4, 8}).looking_at({0, 0.5, 0});
 
     renderer.render(world, cam, {W, H});
-    EXPECT_EQ(renderer.stats().draw_calls, 6u);
+    EXPECT_EQ(renderer.stats().draw_calls, 7u);
+    EXPECT_EQ(renderer.stats().texture_uploads, 1u);
     EXPECT_EQ(renderer.stats().lights, 2u);
     // Overlay: an opaque interface panel in the top left corner and a half-transparent
     // white badge over the sky at the top right, drawn into the overlay target.
@@ -219,8 +230,21 @@ TEST_F(GlWindow, TestWorldWithOverlay) {
     Pixel white_ball = at(px, cam.unproject_position({-3.4, 0.5, 2.85}));
     EXPECT_GT(white_ball.r, white_ball.b + 20);
 
-    // A second frame reuses the uploads.
+    // The crate's front face (+z) shows the checker: red at one quarter, white at the next.
+    Vector3 face(3.6, 0.8, 2.8);
+    Pixel quarter_a = at(px, cam.unproject_position(face + Vector3(-0.4, 0.4, 0)));
+    Pixel quarter_b = at(px, cam.unproject_position(face + Vector3(0.4, 0.4, 0)));
+    EXPECT_GT(quarter_a.r, 240);
+    EXPECT_LT(quarter_a.g, 90);
+    EXPECT_GT(quarter_b.g, 240);
+    EXPECT_GT(quarter_b.b, 240);
+
+    // A second frame reuses the uploads; a replaced mesh is uploaded once more.
     renderer.render(world, cam, {W, H});
     EXPECT_EQ(renderer.stats().mesh_uploads, 0u);
+    EXPECT_EQ(renderer.stats().texture_uploads, 0u);
+    world.instances[1].mesh = std::make_shared<const MeshData>(make_box_mesh({}));
+    renderer.render(world, cam, {W, H});
+    EXPECT_EQ(renderer.stats().mesh_uploads, 1u);
     renderer.shutdown_gl();
 }

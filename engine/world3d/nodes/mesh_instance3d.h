@@ -16,6 +16,8 @@ class MeshInstance3D : public Node3D {
     std::shared_ptr<const MeshData> mesh;
     /// Null draws plain white.
     std::shared_ptr<const Material3D> material;
+    /// Whether the mesh should cast shadows (kept for the scene; the renderer draws none yet).
+    bool cast_shadow = true;
 };
 
 /// A placed point with no look of its own (return points, prompt anchors, sun anchor).
