@@ -367,6 +367,11 @@ bool PhysicsWorld3D::is_in_group(BodyId3D id, const std::string& group) const {
     return b && b->groups.count(group) > 0;
 }
 
+void PhysicsWorld3D::set_groups(BodyId3D id, const std::vector<std::string>& groups) {
+    if (Impl::Body* b = impl_->find(id))
+        b->groups = std::set<std::string>(groups.begin(), groups.end());
+}
+
 void PhysicsWorld3D::set_user_data(BodyId3D id, uint64_t value) {
     if (Impl::Body* b = impl_->find(id)) b->user_data = value;
 }

@@ -119,6 +119,8 @@ class PhysicsWorld3D {
     void add_to_group(BodyId3D id, const std::string& group);
     void remove_from_group(BodyId3D id, const std::string& group);
     bool is_in_group(BodyId3D id, const std::string& group) const;
+    /// Replaces every group of a body at once.
+    void set_groups(BodyId3D id, const std::vector<std::string>& groups);
     /// Free value for the owner (a node wrapper keeps its handle here).
     void set_user_data(BodyId3D id, uint64_t value);
     uint64_t get_user_data(BodyId3D id) const;

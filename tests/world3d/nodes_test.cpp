@@ -116,6 +116,8 @@ TEST_F(WorldScene, AreaReportsNodesOncePerCrossingAndWhenFreedInside) {
     run(60);  // ends near x = 4, inside
     EXPECT_EQ(log, (std::vector<std::string>{"in Poulet"}));
     EXPECT_TRUE(zone->overlaps_body(avatar));
+    // The group joined after the body was made reached the body record too.
+    EXPECT_TRUE(world->get_world().physics.is_in_group(avatar->get_body_id(), "player"));
     avatar->walk = {};
     run(10);
     avatar->queue_free();

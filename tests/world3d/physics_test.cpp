@@ -117,6 +117,27 @@ TEST_F(CharacterWorld, ClimbsGentleSlopesButNotSteepOnes) {
     }
 }
 
+TEST_F(CharacterWorld, SticksToTheFloorWalkingDownASlopeAndAStep) {
+    // From a plateau at height 2 down a 25 degree ramp to the ground, then off a 5 cm step.
+    double run = 2.0 / std::tan(deg_to_rad(25.0));
+    std::vector<Vector3> tris = {
+        {-10, 2, -5}, {-10, 2, 5}, {0, 2, 5},   {-10, 2, -5}, {0, 2, 5},   {0, 2, -5},    // plateau
+        {0, 2, -5},   {0, 2, 5},   {run, 0, 5}, {0, 2, -5},   {run, 0, 5}, {run, 0, -5},  // ramp
+        {run, 0, -5}, {run, 0, 5}, {20, 0, 5},  {run, 0, -5}, {20, 0, 5},  {20, 0, -5},   // ground
+    };
+    ASSERT_NE(world.add_static_body(Shape3D::triangle_mesh(tris), {}), INVALID_BODY_3D);
+    add_box({30, -0.55, 0}, {20, 1, 10});  // 5 cm lower than the ground beyond x = 20
+    spawn({-5, 2.95, 0});
+    walk({}, 10);
+    ASSERT_TRUE(world.is_on_floor(avatar));
+    for (int i = 0; i < 400; ++i) {  // 26.7 units at 4 per second
+        walk({4, 0, 0}, 1);
+        ASSERT_TRUE(world.is_on_floor(avatar)) << "left the floor at x " << pos().x;
+    }
+    EXPECT_GT(pos().x, 20.5);
+    EXPECT_NEAR(pos().y, height / 2 - 0.05, 0.03);
+}
+
 TEST_F(CharacterWorld, RecoversWhenPlacedInsideABox) {
     add_box({0, -0.5, 0}, {20, 1, 20});
     BodyId3D crate = add_box({0, 0.5, 0}, {1, 1, 1});

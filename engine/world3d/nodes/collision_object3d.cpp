@@ -102,7 +102,7 @@ void CollisionObject3D::rebuild_body() {
     if (!body_) return;
     world->physics.set_collision_layer(body_, layer_);
     world->physics.set_collision_mask(body_, mask_);
-    for (const std::string& g : get_groups()) world->physics.add_to_group(body_, g);
+    world->physics.set_groups(body_, get_groups());
     world->register_object(body_, this);
     _body_created();
 }
@@ -228,6 +228,7 @@ void WorldRoot3D::_exit_tree() {
 }
 
 void WorldRoot3D::flush_area_reports() {
+    world_->sync_groups();
     world_->physics.tick();
 }
 

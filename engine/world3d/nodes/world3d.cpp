@@ -17,4 +17,9 @@ CollisionObject3D* World3D::object_for(BodyId3D id) const {
     return it == objects_.end() ? nullptr : it->second.get();
 }
 
+void World3D::sync_groups() {
+    for (const auto& [id, ref] : objects_)
+        if (CollisionObject3D* node = ref.get()) physics.set_groups(id, node->get_groups());
+}
+
 }  // namespace engine

@@ -24,6 +24,9 @@ class World3D {
     void unregister_object(BodyId3D id);
     /// The node of a body; null when unknown or already destroyed.
     CollisionObject3D* object_for(BodyId3D id) const;
+    /// Copies each node's groups onto its body record, for code that asks the physics
+    /// world directly (nodes may join groups after their body was made).
+    void sync_groups();
 
   private:
     std::map<BodyId3D, WeakRef<CollisionObject3D>> objects_;
