@@ -1,9 +1,9 @@
 // One 3D frame of a farm-sized world (about 60 meshes, a sun and four lamps) drawn, shown
 // and finished on the GL driver in use; run under xvfb-run for Mesa's software renderer.
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include "engine/platform/window.h"
 #include "engine/render3d/renderer3d.h"
 #include "engine/world3d/primitive_mesh.h"
 
@@ -58,48 +58,40 @@ RenderWorld3D make_farm() {
 }  // namespace
 
 static void BM_Render3DFrame(benchmark::State& state) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        state.SkipWithError("no display");
-        return;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    // Arg: the window's own multisampling (the 3D view has its own 4x target either way).
     const int w = 1280, h = 720;
-    SDL_Window* window =
-        SDL_CreateWindow("bench", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
-    SDL_GLContext ctx = window ? SDL_GL_CreateContext(window) : nullptr;
-    if (!ctx) {
-        state.SkipWithError("no GL context");
-        if (window) SDL_DestroyWindow(window);
+    WindowSettings ws;
+    ws.width = w;
+    ws.height = h;
+    ws.vsync = false;
+    ws.high_dpi = false;
+    ws.msaa_samples = int(state.range(0));
+    Window window;
+    if (!window.open(ws) || !window.has_gl()) {
+        state.SkipWithError("no display or no GL context");
         return;
     }
-    SDL_GL_SetSwapInterval(0);
-    {
-        Renderer3D renderer;
-        if (!renderer.init_gl()) {
-            state.SkipWithError("renderer refused the context");
-        } else {
-            RenderWorld3D world = make_farm();
-            Camera3DView cam;
-            cam.viewport_size = {w, h};
-            cam.transform = Transform3D::from_origin({0, 9, 14}).looking_at({0, 0, -6});
-            for (auto _ : state) {
-                renderer.render(world, cam, {w, h});
-                renderer.present();
-                SDL_GL_SwapWindow(window);
-                glFinish();
-            }
-            state.counters["draw_calls"] = double(renderer.stats().draw_calls);
-            state.counters["triangles"] = double(renderer.stats().triangles);
-            state.counters["msaa"] = renderer.samples();
-            state.SetLabel(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-            renderer.shutdown_gl();
-        }
+    Renderer3D renderer;
+    if (!renderer.init_gl()) {
+        state.SkipWithError("renderer refused the context");
+        return;
     }
-    SDL_GL_DeleteContext(ctx);
-    SDL_DestroyWindow(window);
+    RenderWorld3D world = make_farm();
+    Camera3DView cam;
+    cam.viewport_size = {w, h};
+    cam.transform = Transform3D::from_origin({0, 9, 14}).looking_at({0, 0, -6});
+    for (auto _ : state) {
+        renderer.render(world, cam, {w, h});
+        renderer.present();
+        window.swap();
+        glFinish();
+    }
+    state.counters["draw_calls"] = double(renderer.stats().draw_calls);
+    state.counters["triangles"] = double(renderer.stats().triangles);
+    state.counters["msaa"] = renderer.samples();
+    state.SetLabel(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    renderer.shutdown_gl();
 }
-BENCHMARK(BM_Render3DFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Render3DFrame)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

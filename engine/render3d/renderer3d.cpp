@@ -139,8 +139,9 @@ struct Renderer3D::Gl {
         GLsizei index_count = 0;
     };
     struct GpuTexture {
-        std::weak_ptr<const MaterialTexture> owner;
+        std::weak_ptr<const TextureSource> owner;
         GLuint id = 0;
+        uint64_t revision = 0;
     };
     /// A framebuffer with its attachments.
     struct Target {
@@ -153,7 +154,7 @@ struct Renderer3D::Gl {
     GLuint empty_vao = 0;
     GLuint white_texture = 0;
     std::unordered_map<const MeshData*, GpuMesh> meshes;
-    std::unordered_map<const MaterialTexture*, GpuTexture> textures;
+    std::unordered_map<const TextureSource*, GpuTexture> textures;
     Target scene_ms, scene, overlay;
     int wanted_samples = 4;
     bool overlay_used = false;
@@ -335,29 +336,46 @@ struct Renderer3D::Gl {
         return &meshes.emplace(m.get(), g).first->second;
     }
 
-    GLuint texture_for(const std::shared_ptr<const MaterialTexture>& t, RenderStats3D& stats) {
-        if (!t || !t->is_valid()) return 0;
+    GLuint texture_for(const std::shared_ptr<const TextureSource>& t, RenderStats3D& stats) {
+        if (!t) return 0;
         auto it = textures.find(t.get());
-        if (it != textures.end() && it->second.owner.lock() == t) return it->second.id;
-        if (it != textures.end()) {
+        bool same_owner = it != textures.end() && it->second.owner.lock() == t;
+        if (same_owner && it->second.revision == t->revision()) return it->second.id;
+        int w = t->texture_width(), h = t->texture_height();
+        std::vector<uint8_t> pixels;
+        // A damaged or emptied picture is drawn untextured rather than from stray memory.
+        if (w <= 0 || h <= 0 || w > 16384 || h > 16384 || !t->read_rgba8(pixels) ||
+            pixels.size() != size_t(w) * size_t(h) * 4) {
+            if (same_owner) return it->second.id;  // keep the last good upload
+            return 0;
+        }
+        if (it != textures.end() && !same_owner) {
             glDeleteTextures(1, &it->second.id);
             textures.erase(it);
+            it = textures.end();
         }
-        GpuTexture g;
-        g.owner = t;
-        glGenTextures(1, &g.id);
-        glBindTexture(GL_TEXTURE_2D, g.id);
+        GpuTexture* g;
+        if (it == textures.end()) {
+            GpuTexture fresh;
+            fresh.owner = t;
+            glGenTextures(1, &fresh.id);
+            g = &textures.emplace(t.get(), fresh).first->second;
+        } else {
+            g = &it->second;
+        }
+        g->revision = t->revision();
+        glBindTexture(GL_TEXTURE_2D, g->id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     t->rgba.data());
-        glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        bool nearest = t->filter_nearest();
+        if (!nearest) glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                        nearest ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
         ++stats.texture_uploads;
-        textures.emplace(t.get(), g);
-        return g.id;
+        return g->id;
     }
 
     void release() {
@@ -595,22 +613,6 @@ void Renderer3D::present() {
     }
     glBindVertexArray(0);
     glUseProgram(0);
-}
-
-std::vector<uint8_t> Renderer3D::read_pixels() const {
-    std::vector<uint8_t> out;
-    if (!gl_ || !gl_->scene.fbo) return out;
-    int w = gl_->scene.width, h = gl_->scene.height;
-    std::vector<uint8_t> raw(size_t(w) * size_t(h) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-    out.resize(raw.size());
-    size_t row = size_t(w) * 4;
-    for (int y = 0; y < h; ++y)  // GL rows run bottom up
-        std::copy_n(raw.begin() + std::ptrdiff_t(size_t(h - 1 - y) * row), row,
-                    out.begin() + std::ptrdiff_t(size_t(y) * row));
-    return out;
 }
 
 }  // namespace engine

@@ -3,6 +3,8 @@
 // highlight, directional and point lights, ambient light, depth, blended meshes back to front.
 // The 3D view is drawn into its own multisampled target with a 24-bit depth buffer, a 2D
 // overlay target collects the interface drawn on top, and `present` puts both on screen.
+// A frame: render(world, camera, size); begin_overlay(); the 2D renderer's frame;
+// end_overlay(); present(); then the window's swap (Renderer2D::capture_frame reads it back).
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -43,8 +45,6 @@ class Renderer3D {
     void end_overlay();
     /// Draws the 3D view and then the overlay onto the window's framebuffer.
     void present();
-    /// Reads the window's framebuffer after present: RGBA rows top to bottom.
-    std::vector<uint8_t> read_pixels() const;
 
     const RenderStats3D& stats() const { return stats_; }
     /// Multisample count of the 3D target (0 when refused).

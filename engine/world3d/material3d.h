@@ -1,25 +1,12 @@
 #pragma once
 // Surface look as plain data; the renderer reads it, nothing here touches the GPU.
-#include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/core/math.h"
+#include "engine/render/texture_source.h"
 
 namespace engine {
-
-/// Pixels for a material's colour texture: 8-bit RGBA, rows top to bottom.
-struct MaterialTexture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgba;
-    /// True when the pixel array matches the size (a damaged picture is never sampled).
-    bool is_valid() const {
-        return width > 0 && height > 0 &&
-               rgba.size() == static_cast<size_t>(width) * static_cast<size_t>(height) * 4u;
-    }
-};
 
 enum class CullMode {
     Back,      ///< hide faces seen from behind (closed meshes)
@@ -35,8 +22,10 @@ enum class Transparency {
 struct Material3D {
     /// Base colour; multiplies the texture when there is one.
     Color albedo_color = Color::white();
-    /// Optional colour texture (null for none).
-    std::shared_ptr<const MaterialTexture> albedo_texture;
+    /// Optional colour texture (null for none). The 3D renderer keeps its own GPU copy and
+    /// leaves the CPU pixels alone; a texture that the 2D renderer also draws should keep its
+    /// image, or the 3D side may find no pixels left to upload.
+    std::shared_ptr<const TextureSource> albedo_texture;
     /// Where the texture came from, for logs and caches (may be empty).
     std::string albedo_texture_path;
     /// Skip lighting: the colour is shown as is (suns, labels, guides).

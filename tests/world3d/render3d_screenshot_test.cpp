@@ -1,38 +1,19 @@
 // Draws a small world (ground, boxes, spheres, a glass pane, a sun and a lamp) with a 2D
 // overlay in a real window, saves the frame as a PNG in the build folder and checks pixels
 // at places the camera computes. Skipped without a display.
-#include <SDL.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/image/image_codec.h"
+#include "engine/platform/window.h"
+#include "engine/render/renderer2d.h"
 #include "engine/render3d/renderer3d.h"
 #include "engine/world3d/primitive_mesh.h"
 
-// The interface is drawn by the 2D renderer where the build has it; otherwise the same two
-// shapes are cleared into the overlay target by hand, already multiplied by their alpha.
-#if __has_include("engine/render/renderer2d.h")
-#include "engine/render/renderer2d.h"
-#define WORLD3D_TEST_HAS_RENDERER2D 1
-#endif
-
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
-
 using namespace engine;
-
-// System libraries' one-time allocations are not ours to fix. Weak, so that the window
-// code's own list wins when it is linked in.
-extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\nleak:_dri.so\nleak:libgallium\nleak:libGLX_mesa\nleak:libLLVM\n";
-}
 
 namespace {
 
@@ -40,29 +21,18 @@ constexpr int W = 640, H = 400;
 
 class GlWindow : public ::testing::Test {
   protected:
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
+    Window window;
 
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) GTEST_SKIP() << "no display";
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        window = SDL_CreateWindow("world3d", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, W, H,
-                                  SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
-        if (!window) GTEST_SKIP() << SDL_GetError();
-        context = SDL_GL_CreateContext(window);
-        if (!context) GTEST_SKIP() << SDL_GetError();
-        SDL_GL_MakeCurrent(window, context);
-    }
-    void TearDown() override {
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-        // The video subsystem stays up until exit: closing the display unloads the GL
-        // driver, whose own heap would then read as leaks in sanitizer builds.
+        WindowSettings ws;
+        ws.width = W;
+        ws.height = H;
+        ws.resizable = false;
+        ws.high_dpi = false;
+        ASSERT_TRUE(window.open(ws));
+        ASSERT_TRUE(window.has_gl());
     }
 };
 
@@ -77,10 +47,9 @@ struct Pixel {
     int r, g, b;
 };
 
-Pixel at(const std::vector<uint8_t>& rgba, Vector2 p) {
-    int x = clamp_safe(int(p.x), 0, W - 1), y = clamp_safe(int(p.y), 0, H - 1);
-    size_t i = (size_t(y) * W + size_t(x)) * 4;
-    return {rgba[i], rgba[i + 1], rgba[i + 2]};
+Pixel at(const Image& img, Vector2 p) {
+    Color c = img.get_pixel(clamp_safe(int(p.x), 0, W - 1), clamp_safe(int(p.y), 0, H - 1));
+    return {c.r8(), c.g8(), c.b8()};
 }
 
 }  // namespace
@@ -121,11 +90,12 @@ TEST_F(GlWindow, TestWorldWithOverlay) {
     add(std::make_shared<const MeshData>(make_quad_mesh({{1.6, 1.6}})), glass,
         Transform3D::from_origin({-2, 0.6, 1.2}), "glass");
 
-    // A checkered crate: two texels of red and two of white, sampled without blur in the middle
-    // of each quarter of a face.
-    auto checker = std::make_shared<MaterialTexture>();
-    checker->width = checker->height = 2;
-    checker->rgba = {255, 40, 40, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 40, 40, 255};
+    // A checkered crate: two texels of red and two of white, sampled nearest.
+    auto checker =
+        std::make_shared<PixelTexture>(2, 2,
+                                       std::vector<uint8_t>{255, 40, 40, 255, 255, 255, 255, 255,
+                                                            255, 255, 255, 255, 255, 40, 40, 255});
+    checker->set_filter_nearest(true);
     auto crate = std::make_shared<Material3D>();
     crate->albedo_texture = checker;
     crate->unshaded = true;
@@ -162,7 +132,6 @@ TEST_F(GlWindow, TestWorldWithOverlay) {
     const Color panel_colour(0.95, 0.9, 0.75, 1.0), badge_colour(1, 1, 1, 0.5);
     const Rect2 panel_rect(20, 20, 160, 60), badge_rect(W - 120, 10, 100, 40);
     renderer.begin_overlay();
-#ifdef WORLD3D_TEST_HAS_RENDERER2D
     Renderer2D ui;
     ASSERT_TRUE(ui.init_gl());
     ui.begin_frame({W, H}, Color(0, 0, 0, 0));
@@ -171,25 +140,16 @@ TEST_F(GlWindow, TestWorldWithOverlay) {
     list.add_rect(badge_rect, badge_colour);
     ui.add(list);
     ui.end_frame();
-    ui.shutdown_gl();
-#else
-    glEnable(GL_SCISSOR_TEST);
-    for (auto [rect, c] :
-         {std::pair{panel_rect, panel_colour}, std::pair{badge_rect, badge_colour}}) {
-        glScissor(int(rect.position.x), H - int(rect.end().y), int(rect.size.x), int(rect.size.y));
-        glClearColor(float(c.r * c.a), float(c.g * c.a), float(c.b * c.a), float(c.a));
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-    glDisable(GL_SCISSOR_TEST);
-#endif
     renderer.end_overlay();
     renderer.present();
-    std::vector<uint8_t> px = renderer.read_pixels();
-    ASSERT_EQ(px.size(), size_t(W) * H * 4);
+    Image px = ui.capture_frame();
+    window.swap();
+    ASSERT_EQ(px.width(), W);
+    ASSERT_EQ(px.height(), H);
 
     std::filesystem::create_directories(std::string(PELKO_BINARY_DIR) + "/screenshots");
     std::string path = std::string(PELKO_BINARY_DIR) + "/screenshots/world3d_test_world.png";
-    EXPECT_TRUE(stbi_write_png(path.c_str(), W, H, 4, px.data(), W * 4));
+    EXPECT_TRUE(save_png(px, path));
 
     // Sky at the top centre, outside the panel.
     Pixel sky = at(px, {W / 2.0, 3});
@@ -246,5 +206,6 @@ TEST_F(GlWindow, TestWorldWithOverlay) {
     world.instances[1].mesh = std::make_shared<const MeshData>(make_box_mesh({}));
     renderer.render(world, cam, {W, H});
     EXPECT_EQ(renderer.stats().mesh_uploads, 1u);
+    ui.shutdown_gl();
     renderer.shutdown_gl();
 }
