@@ -409,7 +409,8 @@ Renderer3D::~Renderer3D() {
 
 bool Renderer3D::init_gl() {
     if (gl_) return true;
-    if (epoxy_gl_version() < 30) {
+    // Asking GL anything without a current context would crash inside the driver.
+    if (!SDL_GL_GetCurrentContext() || epoxy_gl_version() < 30) {
         log_error("Renderer3D: aucun contexte OpenGL 3 actif");
         return false;
     }

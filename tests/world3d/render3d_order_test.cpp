@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/log.h"
 #include "engine/render3d/draw_order3d.h"
+#include "engine/render3d/renderer3d.h"
 #include "engine/world3d/primitive_mesh.h"
 
 using namespace engine;
@@ -82,4 +84,23 @@ TEST(DrawOrder3D, LightsVisibleDirectionalFirstNearestPointsCapped) {
     EXPECT_EQ(picked[0], 12u);
     EXPECT_EQ(picked[1], 2u);  // nearest lit point light
     EXPECT_EQ(picked.back(), 8u);
+}
+
+TEST(Renderer3D, WithoutAContextRefusesAndDrawsNothing) {
+    LogCapture logs;
+    Renderer3D r;
+    EXPECT_FALSE(r.init_gl());
+    EXPECT_FALSE(r.has_gl());
+    EXPECT_TRUE(logs.contains(LogLevel::Error, "Renderer3D: aucun contexte OpenGL 3 actif"));
+    RenderWorld3D w;
+    RenderInstance3D inst;
+    inst.mesh = std::make_shared<const MeshData>(make_box_mesh({}));
+    inst.transform = Transform3D::from_origin({0, 0, -5});
+    w.instances.push_back(inst);
+    r.render(w, camera_at_origin_looking_down_minus_z(), {640, 480});
+    r.begin_overlay();
+    r.end_overlay();
+    r.present();
+    EXPECT_EQ(r.stats().draw_calls, 0u);
+    r.shutdown_gl();
 }
