@@ -113,8 +113,12 @@ bool NavigationMesh3D::bake(const std::vector<Vector3>& triangles,
     // A little headroom so that the top of the highest floor is inside the field.
     cfg.bmax[1] += cfg.ch * float(cfg.walkableHeight);
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-    if (cfg.width <= 0 || cfg.height <= 0 || cfg.width > MAX_GRID_CELLS ||
-        cfg.height > MAX_GRID_CELLS) {
+    if (cfg.width <= 0 || cfg.height <= 0) {
+        // Flat against a vertical plane: no floor at all.
+        log_error("NavigationMesh3D: aucune surface praticable");
+        return false;
+    }
+    if (cfg.width > MAX_GRID_CELLS || cfg.height > MAX_GRID_CELLS) {
         log_error("NavigationMesh3D: zone trop grande pour la taille de cellule");
         return false;
     }

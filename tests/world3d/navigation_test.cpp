@@ -133,13 +133,20 @@ TEST(NavigationMesh3D, BadGeometryIsRefused) {
     LogCapture logs;
     NavigationMesh3D nav;
     EXPECT_FALSE(nav.bake({}));
+    EXPECT_TRUE(logs.contains(LogLevel::Error, "NavigationMesh3D: aucune geometrie a cuire"));
     EXPECT_FALSE(nav.bake({{0, 0, 0}, {NAN, 0, 0}, {0, 0, 1}}));
     // A vertical wall alone has nothing to walk on.
     EXPECT_FALSE(nav.bake(make_quad_mesh({{10, 10}}).triangle_soup()));
+    EXPECT_TRUE(logs.contains(LogLevel::Error, "NavigationMesh3D: aucune surface praticable"));
+    // Slopes steeper than the agent climbs: nothing walkable either.
+    EXPECT_FALSE(nav.bake(make_plane_mesh({{10, 10}})
+                              .triangle_soup(Transform3D(Basis({1, 0, 0}, deg_to_rad(60)), {}))));
     // Too fine a grid for the extent.
     NavigationMeshSettings tiny;
     tiny.cell_size = 0.001;
     EXPECT_FALSE(nav.bake(make_plane_mesh({{100, 100}}).triangle_soup(), tiny));
+    EXPECT_TRUE(logs.contains(LogLevel::Error,
+                              "NavigationMesh3D: zone trop grande pour la taille de cellule"));
     EXPECT_FALSE(nav.is_baked());
     EXPECT_TRUE(nav.find_path({0, 0, 0}, {1, 0, 1}).empty());
 }

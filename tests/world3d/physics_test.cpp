@@ -155,6 +155,9 @@ TEST_F(CharacterWorld, BadInputIsRefusedWithoutHarm) {
         world.add_character_body(Shape3D::triangle_mesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}), {}),
         INVALID_BODY_3D);
     EXPECT_EQ(world.body_count(), 0u);
+    EXPECT_TRUE(logs.contains(LogLevel::Error, "PhysicsWorld3D: forme de collision invalide"));
+    EXPECT_TRUE(
+        logs.contains(LogLevel::Error, "PhysicsWorld3D: un personnage demande une forme convexe"));
     spawn({0, 5, 0});
     world.set_velocity(avatar, {NAN, 1, 0});
     EXPECT_FALSE(world.move_and_slide(avatar, NAN));
