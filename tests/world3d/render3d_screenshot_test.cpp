@@ -57,6 +57,9 @@ Pixel at(const Image& img, Vector2 p) {
 TEST_F(GlWindow, TestWorldWithOverlay) {
     Renderer3D renderer;
     ASSERT_TRUE(renderer.init_gl());
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+        // start from a clean error state
+    }
 
     RenderWorld3D world;
     world.environment.background_color = Color(0.45, 0.7, 0.95);
@@ -206,6 +209,11 @@ TEST_F(GlWindow, TestWorldWithOverlay) {
     world.instances[1].mesh = std::make_shared<const MeshData>(make_box_mesh({}));
     renderer.render(world, cam, {W, H});
     EXPECT_EQ(renderer.stats().mesh_uploads, 1u);
+    // A smaller viewport remakes the targets without GL errors.
+    renderer.render(world, cam, {W / 2, H / 2});
+    renderer.present();
+    EXPECT_EQ(renderer.stats().draw_calls, 7u);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     ui.shutdown_gl();
     renderer.shutdown_gl();
 }
