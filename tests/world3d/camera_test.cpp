@@ -16,7 +16,7 @@ Camera3DView make_camera() {
 
 }  // namespace
 
-TEST(Camera3DView, CentreOfViewProjectsToScreenCentre) {
+TEST(World3DCameraView, CentreOfViewProjectsToScreenCentre) {
     Camera3DView cam = make_camera();
     Vector2 s = cam.unproject_position({0, 0, 0});
     EXPECT_NEAR(s.x, 400.0, 1e-6);
@@ -27,7 +27,7 @@ TEST(Camera3DView, CentreOfViewProjectsToScreenCentre) {
     EXPECT_GT(cam.unproject_position(right).x, 400.0);
 }
 
-TEST(Camera3DView, ScreenRayRoundTrips) {
+TEST(World3DCameraView, ScreenRayRoundTrips) {
     Camera3DView cam = make_camera();
     const Vector2 pixels[] = {{0, 0}, {800, 600}, {123, 456}, {400, 300}, {799, 1}};
     for (Vector2 px : pixels) {
@@ -45,7 +45,7 @@ TEST(Camera3DView, ScreenRayRoundTrips) {
     }
 }
 
-TEST(Camera3DView, BehindCases) {
+TEST(World3DCameraView, BehindCases) {
     Camera3DView cam = make_camera();
     Vector3 o = cam.transform.origin, f = cam.forward();
     EXPECT_FALSE(cam.is_position_behind(o + f * 1.0));
@@ -59,7 +59,7 @@ TEST(Camera3DView, BehindCases) {
     EXPECT_GT(cam.unproject_position(behind).distance_to(cam.unproject_position(front)), 10.0);
 }
 
-TEST(Camera3DView, ZeroViewportStaysFinite) {
+TEST(World3DCameraView, ZeroViewportStaysFinite) {
     Camera3DView cam = make_camera();
     cam.viewport_size = {0, 0};
     EXPECT_TRUE(cam.unproject_position({1, 2, 3}).is_finite());

@@ -16,7 +16,7 @@ void expect_near(Vector3 a, Vector3 b, double eps = 1e-9) {
 
 }  // namespace
 
-TEST(Basis, AxisAngleRotatesRightHanded) {
+TEST(World3DBasis, AxisAngleRotatesRightHanded) {
     // Quarter turn about +Y takes +X to -Z and +Z to +X.
     Basis b({0, 1, 0}, PI / 2);
     expect_near(b.xform({1, 0, 0}), {0, 0, -1});
@@ -25,7 +25,7 @@ TEST(Basis, AxisAngleRotatesRightHanded) {
     EXPECT_TRUE(Basis({0, 0, 0}, 1.0).is_equal_approx(Basis()));
 }
 
-TEST(Basis, EulerRoundTripAndQuaternion) {
+TEST(World3DBasis, EulerRoundTripAndQuaternion) {
     const Vector3 cases[] = {{0.3, -1.2, 0.5}, {-0.7, 2.8, -0.1}, {0, 0, 0}, {1.4, 0.2, -2.9}};
     for (Vector3 e : cases) {
         Basis b = Basis::from_euler(e);
@@ -35,7 +35,7 @@ TEST(Basis, EulerRoundTripAndQuaternion) {
     }
 }
 
-TEST(Basis, InverseUndoesScaleAndShear) {
+TEST(World3DBasis, InverseUndoesScaleAndShear) {
     Basis b = Basis::from_euler({0.4, 0.9, -0.3}).scaled({2, 0.5, 3});
     b.rows[0].y += 0.7;  // shear
     Vector3 v(1.5, -2, 0.25);
@@ -45,7 +45,7 @@ TEST(Basis, InverseUndoesScaleAndShear) {
     expect_near(b.scaled({1, 1, 1}).get_scale(), b.get_scale());
 }
 
-TEST(Basis, LookingAtPointsMinusZForward) {
+TEST(World3DBasis, LookingAtPointsMinusZForward) {
     struct Case {
         Vector3 forward, up;
     };
@@ -60,7 +60,7 @@ TEST(Basis, LookingAtPointsMinusZForward) {
     }
 }
 
-TEST(Quaternion, SlerpTakesShorterArcAndKeepsUnitLength) {
+TEST(World3DQuaternion, SlerpTakesShorterArcAndKeepsUnitLength) {
     Quaternion a({0, 1, 0}, 0.0), b({0, 1, 0}, PI / 2);
     Quaternion mid = a.slerp(b, 0.5);
     EXPECT_NEAR(mid.length(), 1.0, 1e-12);
@@ -71,7 +71,7 @@ TEST(Quaternion, SlerpTakesShorterArcAndKeepsUnitLength) {
     EXPECT_NEAR(a.angle_to(b), PI / 2, 1e-9);
 }
 
-TEST(Transform3D, InverseComposeAndLookingAt) {
+TEST(World3DTransform, InverseComposeAndLookingAt) {
     Transform3D t(Basis::from_euler({0.2, 1.1, -0.4}), {3, -1, 2});
     Vector3 p(0.5, 4, -7);
     expect_near(t.inverse().xform(t.xform(p)), p);
@@ -86,7 +86,7 @@ TEST(Transform3D, InverseComposeAndLookingAt) {
     EXPECT_EQ(eye.looking_at(eye.origin), eye);
 }
 
-TEST(Transform3D, RotatedIsGlobalRotatedLocalKeepsOrigin) {
+TEST(World3DTransform, RotatedIsGlobalRotatedLocalKeepsOrigin) {
     Transform3D t = Transform3D::from_origin({1, 0, 0});
     expect_near(t.rotated({0, 1, 0}, PI / 2).origin, {0, 0, -1});
     expect_near(t.rotated_local({0, 1, 0}, PI / 2).origin, {1, 0, 0});
@@ -97,7 +97,7 @@ TEST(Transform3D, RotatedIsGlobalRotatedLocalKeepsOrigin) {
     expect_near(half.basis.xform({1, 0, 0}), Basis({0, 1, 0}, PI / 4).xform({1, 0, 0}));
 }
 
-TEST(Projection, PerspectiveMapsNearAndFarAndInverts) {
+TEST(World3DProjection, PerspectiveMapsNearAndFarAndInverts) {
     Projection p = Projection::perspective(60.0, 16.0 / 9.0, 0.1, 100.0);
     EXPECT_NEAR(p.xform({0, 0, -0.1}).z, -1.0, 1e-9);
     EXPECT_NEAR(p.xform({0, 0, -100}).z, 1.0, 1e-9);
@@ -113,7 +113,7 @@ TEST(Projection, PerspectiveMapsNearAndFarAndInverts) {
     for (float f : bad.to_floats()) EXPECT_TRUE(std::isfinite(f));
 }
 
-TEST(AABB, MergeTransformAndSegment) {
+TEST(World3DAABB, MergeTransformAndSegment) {
     AABB a({0, 0, 0}, {1, 1, 1});
     EXPECT_TRUE(a.has_point({1, 1, 1}));
     EXPECT_FALSE(a.has_point({1.01, 0.5, 0.5}));

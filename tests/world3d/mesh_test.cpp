@@ -47,7 +47,7 @@ void check_consistent(const MeshData& m, const MeshCase& c) {
 
 }  // namespace
 
-TEST(PrimitiveMesh, WindingNormalsAndBounds) {
+TEST(World3DPrimitiveMesh, WindingNormalsAndBounds) {
     const MeshCase cases[] = {
         {"box",
          [] {
@@ -105,7 +105,7 @@ TEST(PrimitiveMesh, WindingNormalsAndBounds) {
     for (const MeshCase& c : cases) check_consistent(c.make(), c);
 }
 
-TEST(PrimitiveMesh, TorusNormalsPointAwayFromTheTubeCentre) {
+TEST(World3DPrimitiveMesh, TorusNormalsPointAwayFromTheTubeCentre) {
     MeshData m = make_torus_mesh({2.0, 3.0, 16, 8});
     for (size_t i = 0; i < m.positions.size(); ++i) {
         Vector3 p = m.positions[i];
@@ -115,7 +115,7 @@ TEST(PrimitiveMesh, TorusNormalsPointAwayFromTheTubeCentre) {
     }
 }
 
-TEST(PrimitiveMesh, BadSettingsGiveSmallValidMeshes) {
+TEST(World3DPrimitiveMesh, BadSettingsGiveSmallValidMeshes) {
     EXPECT_TRUE(make_sphere_mesh({-1.0, NAN, -5, 0}).is_valid());
     EXPECT_EQ(make_sphere_mesh({1.0, 2.0, 0, 0}).triangle_count(), 3u * 2u);  // 3 x 2 minimum
     EXPECT_TRUE(make_cylinder_mesh({1, 1, 1, 100000, 1}).is_valid());
@@ -125,7 +125,7 @@ TEST(PrimitiveMesh, BadSettingsGiveSmallValidMeshes) {
     EXPECT_NEAR(capsule.get_aabb().size.y, 2.0, 1e-9);
 }
 
-TEST(MeshData, AppendMovesMirrorsAndSoupsTriangles) {
+TEST(World3DMeshData, AppendMovesMirrorsAndSoupsTriangles) {
     MeshData quad = make_quad_mesh({});
     MeshData m;
     m.append(quad, Transform3D::from_origin({0, 0, 5}));

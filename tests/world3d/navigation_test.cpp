@@ -31,7 +31,7 @@ struct Field {
 
 }  // namespace
 
-TEST(NavigationMesh3D, RouteGoesAroundTheWall) {
+TEST(World3DNavigationMesh, RouteGoesAroundTheWall) {
     Field f;
     ASSERT_TRUE(f.nav->bake(f.soup));
     EXPECT_GT(f.nav->polygon_count(), 1);
@@ -54,7 +54,7 @@ TEST(NavigationMesh3D, RouteGoesAroundTheWall) {
     EXPECT_FALSE(f.nav->is_walkable({0, 0, 0}));  // under the wall
 }
 
-TEST(NavigationRoute3D, AgentWalksAroundTheObstacleToItsTarget) {
+TEST(World3DNavigationRoute, AgentWalksAroundTheObstacleToItsTarget) {
     Field f;
     ASSERT_TRUE(f.nav->bake(f.soup));
     BodyId3D sheep = f.physics.add_character_body(Shape3D::capsule(0.4, 1.0),
@@ -90,7 +90,7 @@ TEST(NavigationRoute3D, AgentWalksAroundTheObstacleToItsTarget) {
     EXPECT_EQ(route.get_next_path_position(end), end);
 }
 
-TEST(NavigationRoute3D, UnreachableTargetEndsShortAndFinishes) {
+TEST(World3DNavigationRoute, UnreachableTargetEndsShortAndFinishes) {
     Field f;
     // A closed pen around (8, 0, 8).
     f.add_box({8, 1, 6}, {5, 2, 0.5});
@@ -112,7 +112,7 @@ TEST(NavigationRoute3D, UnreachableTargetEndsShortAndFinishes) {
     EXPECT_GT(route.distance_to_target(pos), 1.5);
 }
 
-TEST(NavigationRoute3D, WithoutMeshOrTargetTheWalkIsOver) {
+TEST(World3DNavigationRoute, WithoutMeshOrTargetTheWalkIsOver) {
     NavigationRoute3D route;
     EXPECT_TRUE(route.is_navigation_finished());
     EXPECT_EQ(route.get_next_path_position({1, 2, 3}), Vector3(1, 2, 3));
@@ -129,7 +129,7 @@ TEST(NavigationRoute3D, WithoutMeshOrTargetTheWalkIsOver) {
     EXPECT_FALSE(route.is_navigation_finished());
 }
 
-TEST(NavigationMesh3D, BadGeometryIsRefused) {
+TEST(World3DNavigationMesh, BadGeometryIsRefused) {
     LogCapture logs;
     NavigationMesh3D nav;
     EXPECT_FALSE(nav.bake({}));

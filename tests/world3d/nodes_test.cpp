@@ -42,7 +42,7 @@ class Walker : public CharacterBody3D {
     }
 };
 
-class WorldScene : public ::testing::Test {
+class World3DScene : public ::testing::Test {
   protected:
     SceneTree tree;
     WorldRoot3D* world = nullptr;
@@ -57,7 +57,7 @@ class WorldScene : public ::testing::Test {
 
 }  // namespace
 
-TEST(Node3D, GlobalTransformFollowsTheParentChain) {
+TEST(World3DNode, GlobalTransformFollowsTheParentChain) {
     Node3D root("Root");
     root.set_position({10, 0, 0});
     root.rotate_y(PI / 2);
@@ -86,7 +86,7 @@ TEST(Node3D, GlobalTransformFollowsTheParentChain) {
     EXPECT_TRUE(child->get_scale().is_equal_approx({2, 2, 2}));
 }
 
-TEST_F(WorldScene, CharacterFallsToTheFloorAndTheNodeFollows) {
+TEST_F(World3DScene, CharacterFallsToTheFloorAndTheNodeFollows) {
     auto* avatar = add_body<Walker>(world, "Poulet", {0, 3, 0}, Shape3D::capsule(0.4, 1.8));
     ASSERT_NE(avatar->get_body_id(), INVALID_BODY_3D);
     run(90);
@@ -100,7 +100,7 @@ TEST_F(WorldScene, CharacterFallsToTheFloorAndTheNodeFollows) {
     EXPECT_NEAR(avatar->get_global_position().z, 5.0, 1e-3);
 }
 
-TEST_F(WorldScene, AreaReportsNodesOncePerCrossingAndWhenFreedInside) {
+TEST_F(World3DScene, AreaReportsNodesOncePerCrossingAndWhenFreedInside) {
     auto* zone = add_body<Area3D>(world, "InteractionArea", {4, 1, 0}, Shape3D::box({2, 2, 2}));
     auto* avatar = add_body<Walker>(world, "Poulet", {0, 0.91, 0}, Shape3D::capsule(0.4, 1.8));
     avatar->add_to_group("player");
@@ -128,7 +128,7 @@ TEST_F(WorldScene, AreaReportsNodesOncePerCrossingAndWhenFreedInside) {
     EXPECT_TRUE(zone->get_overlapping_bodies().empty());
 }
 
-TEST_F(WorldScene, SpringArmPullsTheCameraInFrontOfAWall) {
+TEST_F(World3DScene, SpringArmPullsTheCameraInFrontOfAWall) {
     auto* avatar = add_body<Walker>(world, "Poulet", {0, 0.91, 0}, Shape3D::capsule(0.4, 1.8));
     add_body<StaticBody3D>(world, "Wall", {0, 1, 3.5}, Shape3D::box({10, 4, 1}));
     auto* arm = world->add_new_child<SpringArm3D>("CameraArm");
@@ -142,7 +142,7 @@ TEST_F(WorldScene, SpringArmPullsTheCameraInFrontOfAWall) {
     EXPECT_LT(cam->get_global_position().z, 3.0);
 }
 
-TEST_F(WorldScene, AgentWalksItsParentAroundAnObstacle) {
+TEST_F(World3DScene, AgentWalksItsParentAroundAnObstacle) {
     add_body<StaticBody3D>(world, "Fence", {0, 1, 0}, Shape3D::box({1, 2, 10}));
     ASSERT_TRUE(world->bake_navigation());
     auto* sheep =
@@ -163,7 +163,7 @@ TEST_F(WorldScene, AgentWalksItsParentAroundAnObstacle) {
               0.25);
 }
 
-TEST_F(WorldScene, GatherCollectsVisibleMeshesLightsAndTheCamera) {
+TEST_F(World3DScene, GatherCollectsVisibleMeshesLightsAndTheCamera) {
     auto cube = std::make_shared<const MeshData>(make_box_mesh({}));
     world->get_world().environment.background_color = Color(0.1, 0.2, 0.3);
     auto* shown = world->add_new_child<MeshInstance3D>("Shown");

@@ -11,7 +11,7 @@ namespace {
 constexpr double DT = 1.0 / 60.0;
 constexpr double GRAVITY = 18.0;
 
-class CharacterWorld : public ::testing::Test {
+class World3DCharacter : public ::testing::Test {
   protected:
     PhysicsWorld3D world;
     BodyId3D avatar = INVALID_BODY_3D;
@@ -40,7 +40,7 @@ class CharacterWorld : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(CharacterWorld, FallsOntoTheFloorAndStaysOnIt) {
+TEST_F(World3DCharacter, FallsOntoTheFloorAndStaysOnIt) {
     add_box({0, -0.5, 0}, {20, 1, 20});  // top face at y = 0
     spawn({0, 3, 0});
     walk({}, 90);
@@ -55,7 +55,7 @@ TEST_F(CharacterWorld, FallsOntoTheFloorAndStaysOnIt) {
     EXPECT_NEAR(world.get_contacts(avatar).floor_normal.y, 1.0, 1e-3);
 }
 
-TEST_F(CharacterWorld, SlidesAlongAWallInsteadOfStopping) {
+TEST_F(World3DCharacter, SlidesAlongAWallInsteadOfStopping) {
     add_box({0, -0.5, 0}, {40, 1, 40});
     add_box({0, 1, -3}, {40, 2, 1});  // wall face at z = -2.5
     spawn({0, 0.91, 0});
@@ -70,7 +70,7 @@ TEST_F(CharacterWorld, SlidesAlongAWallInsteadOfStopping) {
     EXPECT_TRUE(world.is_on_floor(avatar));
 }
 
-TEST_F(CharacterWorld, WalksOffAnEdgeAndFalls) {
+TEST_F(World3DCharacter, WalksOffAnEdgeAndFalls) {
     add_box({0, -0.5, 0}, {10, 1, 10});  // ends at x = 5
     spawn({0, 0.91, 0});
     walk({}, 5);
@@ -83,7 +83,7 @@ TEST_F(CharacterWorld, WalksOffAnEdgeAndFalls) {
     EXPECT_LT(world.get_velocity(avatar).y, -5.0);
 }
 
-TEST_F(CharacterWorld, ClimbsGentleSlopesButNotSteepOnes) {
+TEST_F(World3DCharacter, ClimbsGentleSlopesButNotSteepOnes) {
     struct Case {
         double degrees;
         bool climbs;
@@ -117,7 +117,7 @@ TEST_F(CharacterWorld, ClimbsGentleSlopesButNotSteepOnes) {
     }
 }
 
-TEST_F(CharacterWorld, SticksToTheFloorWalkingDownASlopeAndAStep) {
+TEST_F(World3DCharacter, SticksToTheFloorWalkingDownASlopeAndAStep) {
     // From a plateau at height 2 down a 25 degree ramp to the ground, then off a 5 cm step.
     double run = 2.0 / std::tan(deg_to_rad(25.0));
     std::vector<Vector3> tris = {
@@ -138,7 +138,7 @@ TEST_F(CharacterWorld, SticksToTheFloorWalkingDownASlopeAndAStep) {
     EXPECT_NEAR(pos().y, height / 2 - 0.05, 0.03);
 }
 
-TEST_F(CharacterWorld, RecoversWhenPlacedInsideABox) {
+TEST_F(World3DCharacter, RecoversWhenPlacedInsideABox) {
     add_box({0, -0.5, 0}, {20, 1, 20});
     BodyId3D crate = add_box({0, 0.5, 0}, {1, 1, 1});
     spawn({0.7, 0.91, 0});  // overlapping the crate's +x face by 0.2
@@ -147,7 +147,7 @@ TEST_F(CharacterWorld, RecoversWhenPlacedInsideABox) {
     EXPECT_TRUE(world.has_body(crate));
 }
 
-TEST_F(CharacterWorld, BadInputIsRefusedWithoutHarm) {
+TEST_F(World3DCharacter, BadInputIsRefusedWithoutHarm) {
     LogCapture logs;
     EXPECT_EQ(world.add_static_body(Shape3D::box({1, -1, 1}), {}), INVALID_BODY_3D);
     EXPECT_EQ(world.add_static_body(Shape3D::triangle_mesh({{0, 0, 0}}), {}), INVALID_BODY_3D);
@@ -169,7 +169,7 @@ TEST_F(CharacterWorld, BadInputIsRefusedWithoutHarm) {
 
 namespace {
 
-class AreaWorld : public CharacterWorld {
+class World3DArea : public World3DCharacter {
   protected:
     std::vector<AreaEvent3D> events;
     void SetUp() override {
@@ -185,7 +185,7 @@ class AreaWorld : public CharacterWorld {
 
 }  // namespace
 
-TEST_F(AreaWorld, WalkingThroughReportsOneEntryAndOneExit) {
+TEST_F(World3DArea, WalkingThroughReportsOneEntryAndOneExit) {
     add_box({0, -0.5, 0}, {60, 1, 60});
     BodyId3D area = world.add_area(Shape3D::box({2, 2, 2}), Transform3D::from_origin({5, 0.9, 0}));
     spawn({0, 0.91, 0});
@@ -207,7 +207,7 @@ TEST_F(AreaWorld, WalkingThroughReportsOneEntryAndOneExit) {
     EXPECT_EQ(events_for(avatar).size(), 4u);
 }
 
-TEST_F(AreaWorld, RemovedBodyLeavesOnceAndKeepsItsGroupsForTheReport) {
+TEST_F(World3DArea, RemovedBodyLeavesOnceAndKeepsItsGroupsForTheReport) {
     BodyId3D a1 = world.add_area(Shape3D::sphere(2), Transform3D::from_origin({0, 0, 0}));
     BodyId3D a2 = world.add_area(Shape3D::box({3, 3, 3}), Transform3D::from_origin({0.5, 0, 0}));
     spawn({0, 0, 0});
@@ -237,7 +237,7 @@ TEST_F(AreaWorld, RemovedBodyLeavesOnceAndKeepsItsGroupsForTheReport) {
     EXPECT_TRUE(world.get_overlapping_bodies(a1).empty());
 }
 
-TEST_F(AreaWorld, FlushRemovedReportsTheLeaveAtOnceAndOnlyOnce) {
+TEST_F(World3DArea, FlushRemovedReportsTheLeaveAtOnceAndOnlyOnce) {
     BodyId3D area = world.add_area(Shape3D::sphere(2), {});
     spawn({0, 0, 0});
     world.tick();
@@ -251,7 +251,7 @@ TEST_F(AreaWorld, FlushRemovedReportsTheLeaveAtOnceAndOnlyOnce) {
     EXPECT_EQ(events.size(), 2u);
 }
 
-TEST_F(AreaWorld, ListenerRemovingTheBodyMidReportLeavesNoHalfCrossing) {
+TEST_F(World3DArea, ListenerRemovingTheBodyMidReportLeavesNoHalfCrossing) {
     BodyId3D a1 = world.add_area(Shape3D::sphere(2), {});
     BodyId3D a2 = world.add_area(Shape3D::sphere(2), {});
     spawn({0, 0, 0});
@@ -270,7 +270,7 @@ TEST_F(AreaWorld, ListenerRemovingTheBodyMidReportLeavesNoHalfCrossing) {
     EXPECT_TRUE(world.get_overlapping_bodies(a2).empty());
 }
 
-TEST_F(AreaWorld, MonitoringOffAndTeleportsReportLeaving) {
+TEST_F(World3DArea, MonitoringOffAndTeleportsReportLeaving) {
     BodyId3D area = world.add_area(Shape3D::box({2, 2, 2}), {});
     spawn({0, 0, 0});
     world.tick();
@@ -293,7 +293,7 @@ TEST_F(AreaWorld, MonitoringOffAndTeleportsReportLeaving) {
     EXPECT_EQ(events.size(), 5u);
 }
 
-TEST(PhysicsQueries, RayHitsTheNearestBodyAndSkipsAreas) {
+TEST(World3DPhysicsQueries, RayHitsTheNearestBodyAndSkipsAreas) {
     PhysicsWorld3D world;
     BodyId3D near_box =
         world.add_static_body(Shape3D::box({1, 1, 1}), Transform3D::from_origin({0, 0, -5}));
@@ -320,7 +320,7 @@ TEST(PhysicsQueries, RayHitsTheNearestBodyAndSkipsAreas) {
     EXPECT_EQ(world.intersect_ray({0, 0, 0}, {0, 0, -100}, {}, false, true, 1).body, far_box);
 }
 
-TEST(PhysicsQueries, ShapeCastStopsBeforeTheObstacle) {
+TEST(World3DPhysicsQueries, ShapeCastStopsBeforeTheObstacle) {
     PhysicsWorld3D world;
     BodyId3D wall =
         world.add_static_body(Shape3D::box({10, 10, 1}), Transform3D::from_origin({0, 0, 5}));

@@ -24,7 +24,7 @@ std::shared_ptr<const Material3D> glass(double alpha) {
 
 }  // namespace
 
-TEST(DrawOrder3D, OpaqueNearFirstThenBlendedFarFirstAndCulled) {
+TEST(World3DDrawOrder, OpaqueNearFirstThenBlendedFarFirstAndCulled) {
     auto cube = std::make_shared<const MeshData>(make_box_mesh({}));
     RenderWorld3D w;
     auto add = [&](const char* name, Vector3 at, std::shared_ptr<const Material3D> mat,
@@ -56,7 +56,7 @@ TEST(DrawOrder3D, OpaqueNearFirstThenBlendedFarFirstAndCulled) {
     EXPECT_NEAR(order[0].view_depth, 5.0, 1e-9);
 }
 
-TEST(DrawOrder3D, BoxStraddlingTheCameraIsKept) {
+TEST(World3DDrawOrder, BoxStraddlingTheCameraIsKept) {
     // The ground under the camera reaches behind it; it must still be drawn.
     RenderWorld3D w;
     RenderInstance3D ground;
@@ -66,7 +66,7 @@ TEST(DrawOrder3D, BoxStraddlingTheCameraIsKept) {
     EXPECT_EQ(build_draw_order(w, camera_at_origin_looking_down_minus_z()).size(), 1u);
 }
 
-TEST(DrawOrder3D, LightsVisibleDirectionalFirstNearestPointsCapped) {
+TEST(World3DDrawOrder, LightsVisibleDirectionalFirstNearestPointsCapped) {
     RenderWorld3D w;
     for (int i = 0; i < 12; ++i) {
         LightData3D p;
@@ -86,7 +86,7 @@ TEST(DrawOrder3D, LightsVisibleDirectionalFirstNearestPointsCapped) {
     EXPECT_EQ(picked.back(), 8u);
 }
 
-TEST(Renderer3D, WithoutAContextRefusesAndDrawsNothing) {
+TEST(World3DRenderer, WithoutAContextRefusesAndDrawsNothing) {
     LogCapture logs;
     Renderer3D r;
     EXPECT_FALSE(r.init_gl());

@@ -19,7 +19,7 @@ namespace {
 
 constexpr int W = 640, H = 400;
 
-class GlWindow : public ::testing::Test {
+class World3DScreenshot : public ::testing::Test {
   protected:
     Window window;
 
@@ -54,7 +54,7 @@ Pixel at(const Image& img, Vector2 p) {
 
 }  // namespace
 
-TEST_F(GlWindow, TestWorldWithOverlay) {
+TEST_F(World3DScreenshot, TestWorldWithOverlay) {
     Renderer3D renderer;
     ASSERT_TRUE(renderer.init_gl());
     for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {

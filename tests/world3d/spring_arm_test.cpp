@@ -4,7 +4,7 @@
 
 using namespace engine;
 
-TEST(SpringArmSolver, ShortensAgainstAWallAndIgnoresExcludedBodies) {
+TEST(World3DSpringArm, ShortensAgainstAWallAndIgnoresExcludedBodies) {
     PhysicsWorld3D world;
     // The arm at the avatar's head, tilted down 30 degrees, looking at -Z: the boom points +Z.
     Transform3D arm(Basis({1, 0, 0}, deg_to_rad(-30.0)), {0, 1.2, 0});
