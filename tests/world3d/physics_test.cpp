@@ -138,6 +138,25 @@ TEST_F(World3DCharacter, SticksToTheFloorWalkingDownASlopeAndAStep) {
     EXPECT_NEAR(pos().y, height / 2 - 0.05, 0.03);
 }
 
+TEST_F(World3DCharacter, MeshWallsBlockFromBothSides) {
+    add_box({0, -0.5, 0}, {40, 1, 40});
+    // One-sided quads facing +z, at z = -3; a quad facing away, at z = +3.
+    MeshData quad = make_quad_mesh({{20, 4}});
+    ASSERT_NE(
+        world.add_static_body(
+            Shape3D::triangle_mesh(quad.triangle_soup(Transform3D::from_origin({0, 2, -3}))), {}),
+        INVALID_BODY_3D);
+    ASSERT_NE(
+        world.add_static_body(
+            Shape3D::triangle_mesh(quad.triangle_soup(Transform3D::from_origin({0, 2, 3}))), {}),
+        INVALID_BODY_3D);
+    spawn({0, 0.91, 0});
+    walk({0, 0, -4}, 60);
+    EXPECT_NEAR(pos().z, -3 + radius, 0.05);
+    walk({0, 0, 4}, 120);
+    EXPECT_NEAR(pos().z, 3 - radius, 0.05);
+}
+
 TEST_F(World3DCharacter, RecoversWhenPlacedInsideABox) {
     add_box({0, -0.5, 0}, {20, 1, 20});
     BodyId3D crate = add_box({0, 0.5, 0}, {1, 1, 1});
