@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/log.h"
 #include "engine/render3d/scene_gather3d.h"
+#include "engine/scene/scene_file.h"
 #include "engine/scene/scene_tree.h"
 #include "engine/world3d/nodes/area3d.h"
 #include "engine/world3d/nodes/camera3d.h"
@@ -10,6 +12,7 @@
 #include "engine/world3d/nodes/mesh_instance3d.h"
 #include "engine/world3d/nodes/navigation_agent3d.h"
 #include "engine/world3d/nodes/spring_arm3d.h"
+#include "engine/world3d/nodes/world3d_node_types.h"
 #include "engine/world3d/nodes/world_root3d.h"
 #include "engine/world3d/primitive_mesh.h"
 
@@ -190,4 +193,46 @@ TEST_F(World3DScene, GatherCollectsVisibleMeshesLightsAndTheCamera) {
     EXPECT_EQ(find_current_camera(world), cam_b);
     cam_b->current = false;
     EXPECT_EQ(find_current_camera(world), cam_a);
+}
+
+TEST(World3DSceneFile, BuildsAWorldWithAnAreaFromText) {
+    NodeRegistry registry;
+    register_world3d_node_types(registry);
+    const char* text = R"({"type": "WorldRoot3D", "name": "World", "children": [
+        {"type": "StaticBody3D", "name": "Ground", "values": {"position": [0, -0.5, 0]},
+         "children": [{"type": "CollisionShape3D", "values": {"shape": {"type": "box", "size": [20, 1, 20]}}}]},
+        {"type": "Area3D", "name": "Zone", "values": {"position": [0, 1, 0], "monitoring": true},
+         "children": [{"type": "CollisionShape3D", "values": {"shape": {"type": "sphere", "radius": 1.5}}}]},
+        {"type": "OmniLight3D", "name": "Lamp", "values": {"light_energy": 2.5, "omni_range": 7}},
+        {"type": "Camera3D", "name": "Eye", "values": {"fov": 60, "rotation_degrees": [-30, 0, 0]}}
+    ]})";
+    SceneParseResult parsed = parse_scene_text(text, "tests/world3d_scene");
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    LogCapture logs;
+    PackedScene packed("tests/world3d_scene", parsed.root);
+    SceneTree tree;
+    Node* root = tree.get_root()->add_child(packed.instantiate(registry));
+    EXPECT_TRUE(logs.lines().empty()) << logs.lines()[0].text;
+    auto* zone = root->get_node_as<Area3D>("Zone");
+    ASSERT_NE(zone, nullptr);
+    EXPECT_NE(zone->get_body_id(), INVALID_BODY_3D);
+    auto* ground = root->get_node_as<StaticBody3D>("Ground");
+    ASSERT_NE(ground, nullptr);
+    EXPECT_NE(ground->get_body_id(), INVALID_BODY_3D);
+    auto* lamp = root->get_node_as<Light3D>("Lamp");
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(lamp->get_type(), LightType::Point);
+    EXPECT_EQ(lamp->get_energy(), 2.5);
+    EXPECT_EQ(lamp->get_range(), 7.0);
+    auto* eye = root->get_node_as<Camera3D>("Eye");
+    ASSERT_NE(eye, nullptr);
+    EXPECT_EQ(eye->settings.fov, 60.0);
+    EXPECT_NEAR(eye->get_rotation().x, deg_to_rad(-30.0), 1e-9);
+    // A ray straight down through the zone hits the ground, not the area.
+    auto* world = dynamic_cast<WorldRoot3D*>(root);
+    ASSERT_NE(world, nullptr);
+    RayHit3D hit = world->get_world().physics.intersect_ray({0, 5, 0}, {0, -5, 0});
+    ASSERT_TRUE(hit.hit);
+    EXPECT_EQ(hit.body, ground->get_body_id());
+    EXPECT_NEAR(hit.position.y, 0.0, 1e-4);
 }
