@@ -553,8 +553,12 @@ void Renderer3D::render(const RenderWorld3D& world, const Camera3DView& camera_i
         glUniform1i(g.mesh.loc("u_unshaded"), mat.unshaded ? 1 : 0);
         Color e = mat.emission * mat.emission_energy;
         glUniform3f(g.mesh.loc("u_emission"), float(e.r), float(e.g), float(e.b));
-        glUniform1f(g.mesh.loc("u_roughness"), float(clamp_safe(mat.roughness, 0.0, 1.0)));
-        glUniform1f(g.mesh.loc("u_specular"), float(clamp_safe(mat.specular, 0.0, 1.0)));
+        // A hand-edited NaN would turn the whole surface black.
+        auto unit = [](double v, double fallback) {
+            return float(std::isfinite(v) ? clamp_safe(v, 0.0, 1.0) : fallback);
+        };
+        glUniform1f(g.mesh.loc("u_roughness"), unit(mat.roughness, 1.0));
+        glUniform1f(g.mesh.loc("u_specular"), unit(mat.specular, 0.5));
         glBindVertexArray(gm->vao);
         glDrawElements(GL_TRIANGLES, gm->index_count, GL_UNSIGNED_INT, nullptr);
         ++stats_.draw_calls;
