@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/strings.h"
 #include "engine/io/file_system.h"
+#include "engine/scene/scene_tree.h"
 #include "game/core/pelko_texture_cache.h"
 #include "game/core/save_game.h"
 #include "game/data/animal_gameplay_database.h"
@@ -24,10 +25,12 @@ bool DefaultNavigationBackend::scene_exists(const std::string& scene_path) {
 }
 
 void DefaultNavigationBackend::change_scene(const std::string& scene_path) {
-    // Until the application connects the scene loader, say so instead of seeming to succeed.
     if (change_scene_hook) {
         change_scene_hook(scene_path);
+    } else if (engine::SceneTree* tree = engine::SceneTree::current()) {
+        tree->change_scene_to_file(scene_path);  // the loader logs a file it cannot build
     } else {
+        // No tree to change: say so instead of seeming to succeed.
         engine::log_error("NavigationContext: aucun chargeur de scene pour " + scene_path);
     }
 }

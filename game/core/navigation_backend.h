@@ -1,9 +1,8 @@
 #pragma once
 // What the navigation service needs of the rest of the game: the packaged scenes, the scene
 // tree's current scene, the save's inventory and the two picture caches. The default backend
-// uses the resource folder, the save store and the caches directly; the change of the current
-// scene is a hook that the application points at the scene tree. Tests may replace the whole
-// backend.
+// uses the resource folder, the save store, the caches and the current scene tree directly.
+// Tests may replace the whole backend.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -41,8 +40,8 @@ std::string scene_file_path(std::string_view scene_path);
 /// picture list.
 class DefaultNavigationBackend : public NavigationBackend {
   public:
-    /// Switches the scene tree's current scene (the application connects the scene loader);
-    /// without it a change trims the caches and logs that no scene could be opened.
+    /// Replaces the switch of the current tree's scene to the scene file (tools, tests); empty
+    /// by default. Without it and without a tree, a change is logged as impossible.
     std::function<void(const std::string&)> change_scene_hook;
 
     bool scene_exists(const std::string& scene_path) override;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/scene/scene_tree.h"
 #include "game/core/navigation_context.h"
 #include "game/core/pelko_texture_cache.h"
 #include "game/core/player_inventory.h"
@@ -87,10 +88,25 @@ TEST_F(NavigationSaveTest, PictureCachesAreCutTo96OnlyByTheServicesOwnChanges) {
     EXPECT_FALSE(pelko::PelkoTextureCache::is_cached("assets/missing/0.png"));
 }
 
-TEST_F(NavigationSaveTest, WithoutASceneLoaderTheChangeIsReportedNotFaked) {
+TEST_F(NavigationSaveTest, WithoutATreeTheChangeIsReportedNotFaked) {
     backend->change_scene_hook = nullptr;
     nav.request_scene_load("MiniGames/Aquarium/Aquarium");
     EXPECT_TRUE(log.contains(engine::LogLevel::Error,
                              "NavigationContext: aucun chargeur de scene pour "
                              "scenes/app/LoadingScreen"));
+}
+
+TEST_F(NavigationSaveTest, WithoutAHookTheCurrentTreeSwitchesToTheSceneFile) {
+    files.put(files.res("scenes/app/LoadingScreen.scene"), R"({"name": "LoadingScreen"})");
+    backend->change_scene_hook = nullptr;
+    engine::SceneTree tree;
+    auto* service = tree.get_root()->add_new_child<NavigationContext>();
+    ASSERT_NE(service, nullptr);
+    service->open_minigame_from_scene("MiniGames/Aquarium/Aquarium", "scenes/app/TitleScreen");
+    tree.step(0.0);
+    ASSERT_NE(tree.get_current_scene(), nullptr);
+    EXPECT_EQ(tree.get_current_scene()->get_name(), "LoadingScreen");
+    EXPECT_EQ(service->consume_pending_scene_load().get("path").as_string(),
+              "MiniGames/Aquarium/Aquarium");
+    EXPECT_EQ(log.count(engine::LogLevel::Error), 0u);
 }
