@@ -236,3 +236,40 @@ TEST(World3DSceneFile, BuildsAWorldWithAnAreaFromText) {
     EXPECT_EQ(hit.body, ground->get_body_id());
     EXPECT_NEAR(hit.position.y, 0.0, 1e-4);
 }
+
+TEST(World3DSceneFile, ModelOfNamedMeshesAndAnchors) {
+    NodeRegistry registry;
+    register_world3d_node_types(registry);
+    const char* text = R"({"type": "Node3D", "name": "SolarModel", "children": [
+        {"type": "MeshInstance3D", "name": "Sun", "values": {
+            "mesh": {"type": "sphere", "radius": 2},
+            "material": {"albedo_color": "#ffcc33", "unshaded": true, "emission": "#ff8800"}}},
+        {"type": "MeshInstance3D", "name": "SaturnRings", "values": {
+            "position": [12, 0, 0],
+            "mesh": {"type": "torus", "inner_radius": 1.4, "outer_radius": 2.2},
+            "material": {"transparency": "alpha", "cull_mode": "disabled", "sparkle": 1}}},
+        {"type": "MeshInstance3D", "name": "Odd", "values": {"mesh": {"type": "teapot"}}},
+        {"type": "Marker3D", "name": "EarthAnchor", "values": {"position": [6, 0, 0]}}
+    ]})";
+    SceneParseResult parsed = parse_scene_text(text, "tests/solar_model");
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    LogCapture logs;
+    PackedScene packed("tests/solar_model", parsed.root);
+    std::unique_ptr<Node> model = packed.instantiate(registry);
+    auto* sun = model->get_node_as<MeshInstance3D>("Sun");
+    ASSERT_NE(sun, nullptr);
+    ASSERT_NE(sun->mesh, nullptr);
+    EXPECT_FALSE(sun->mesh->indices.empty());
+    ASSERT_NE(sun->material, nullptr);
+    EXPECT_TRUE(sun->material->unshaded);
+    EXPECT_EQ(sun->material->albedo_color.to_html(), "ffcc33");
+    auto* rings = model->get_node_as<MeshInstance3D>("SaturnRings");
+    ASSERT_NE(rings, nullptr);
+    ASSERT_NE(rings->material, nullptr);
+    EXPECT_TRUE(rings->material->is_transparent());
+    EXPECT_EQ(rings->material->cull_mode, CullMode::Disabled);
+    EXPECT_NE(model->get_node_as<Marker3D>("EarthAnchor"), nullptr);
+    EXPECT_EQ(model->get_node_as<MeshInstance3D>("Odd")->mesh, nullptr) << "an unknown mesh draws nothing";
+    EXPECT_TRUE(logs.contains(LogLevel::Warning, "maillage inconnu 'teapot'"));
+    EXPECT_TRUE(logs.contains(LogLevel::Warning, "materiau inconnue 'sparkle'"));
+}

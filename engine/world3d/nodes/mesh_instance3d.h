@@ -18,6 +18,9 @@ class MeshInstance3D : public Node3D {
     std::shared_ptr<const Material3D> material;
     /// Whether the mesh should cast shadows (kept for the scene; the renderer draws none yet).
     bool cast_shadow = true;
+
+    /// Scene values "mesh", "material" and "cast_shadow" (see mesh_values.h).
+    bool set_value(const std::string& key, const Variant& value) override;
 };
 
 /// A placed point with no look of its own (return points, prompt anchors, sun anchor).

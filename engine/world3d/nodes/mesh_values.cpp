@@ -1,0 +1,132 @@
+#include "engine/world3d/nodes/mesh_values.h"
+
+#include "engine/core/log.h"
+#include "engine/image/image_codec.h"
+#include "engine/image/texture.h"
+#include "engine/render/texture_view.h"
+#include "engine/world3d/nodes/mesh_instance3d.h"
+#include "engine/world3d/nodes/node3d.h"
+#include "engine/world3d/primitive_mesh.h"
+
+namespace engine {
+
+namespace {
+double num(const Dictionary& d, const char* key, double fallback) {
+    return d.get(key).as_real(fallback);
+}
+int whole(const Dictionary& d, const char* key, int fallback) {
+    return int(clamp_safe<int64_t>(d.get(key).as_int(fallback), 1, 512));
+}
+Vector2 vec2(const Dictionary& d, const char* key, Vector2 fallback) {
+    const Variant& v = d.get(key);
+    if (v.is_vector2()) return v.as_vector2();
+    const Array& a = v.array();
+    return a.size() >= 2 ? Vector2(a[0].as_real(fallback.x), a[1].as_real(fallback.y)) : fallback;
+}
+Color colour(const Variant& v, Color fallback) {
+    return v.is_string() ? Color::html(v.string(), fallback) : v.as_color(fallback);
+}
+}  // namespace
+
+bool mesh_from_value(const Variant& value, MeshData& out, const std::string& owner) {
+    const Dictionary& d = value.dictionary();
+    const std::string type = d.get("type").as_string();
+    if (type == "box") {
+        BoxMeshSettings s;
+        Vector3 size;
+        if (variant_to_vector3(d.get("size"), size)) s.size = size;
+        out = make_box_mesh(s);
+    } else if (type == "sphere") {
+        SphereMeshSettings s;
+        s.radius = num(d, "radius", s.radius);
+        s.height = num(d, "height", s.radius * 2.0);
+        s.radial_segments = whole(d, "radial_segments", s.radial_segments);
+        s.rings = whole(d, "rings", s.rings);
+        out = make_sphere_mesh(s);
+    } else if (type == "cylinder" || type == "cone") {
+        CylinderMeshSettings s;
+        s.top_radius = num(d, "top_radius", type == "cone" ? 0.0 : s.top_radius);
+        s.bottom_radius = num(d, "bottom_radius", s.bottom_radius);
+        s.height = num(d, "height", s.height);
+        s.radial_segments = whole(d, "radial_segments", s.radial_segments);
+        out = make_cylinder_mesh(s);
+    } else if (type == "capsule") {
+        CapsuleMeshSettings s;
+        s.radius = num(d, "radius", s.radius);
+        s.height = num(d, "height", s.height);
+        out = make_capsule_mesh(s);
+    } else if (type == "plane") {
+        PlaneMeshSettings s;
+        s.size = vec2(d, "size", s.size);
+        out = make_plane_mesh(s);
+    } else if (type == "torus") {
+        TorusMeshSettings s;
+        s.inner_radius = num(d, "inner_radius", s.inner_radius);
+        s.outer_radius = num(d, "outer_radius", s.outer_radius);
+        s.rings = whole(d, "rings", s.rings);
+        s.ring_segments = whole(d, "ring_segments", s.ring_segments);
+        out = make_torus_mesh(s);
+    } else if (type == "quad") {
+        QuadMeshSettings s;
+        s.size = vec2(d, "size", s.size);
+        out = make_quad_mesh(s);
+    } else {
+        log_warning("MeshInstance3D: maillage inconnu '" + type + "' sur " + owner);
+        return false;
+    }
+    return true;
+}
+
+Material3D material_from_value(const Variant& value, const std::string& owner) {
+    Material3D m;
+    for (const auto& [key, v] : value.dictionary()) {
+        if (key == "albedo_color")
+            m.albedo_color = colour(v, m.albedo_color);
+        else if (key == "albedo_texture") {
+            m.albedo_texture_path = v.as_string();
+            Image img = load_image(m.albedo_texture_path);
+            // A picture that cannot be read leaves the colour alone (logged by the decoder).
+            if (!img.is_empty())
+                m.albedo_texture = texture_view(Texture::create(std::move(img), true));
+        } else if (key == "unshaded")
+            m.unshaded = v.as_bool(false);
+        else if (key == "emission")
+            m.emission = colour(v, m.emission);
+        else if (key == "emission_energy")
+            m.emission_energy = clamp_safe(v.as_real(1.0), 0.0, 64.0);
+        else if (key == "transparency")
+            m.transparency =
+                v.as_string() == "alpha" ? Transparency::Alpha : Transparency::Disabled;
+        else if (key == "cull_mode") {
+            const std::string c = v.as_string();
+            m.cull_mode = c == "front" ? CullMode::Front
+                                       : (c == "disabled" ? CullMode::Disabled : CullMode::Back);
+        } else if (key == "roughness")
+            m.roughness = clamp_safe(v.as_real(1.0), 0.0, 1.0);
+        else if (key == "specular")
+            m.specular = clamp_safe(v.as_real(0.5), 0.0, 1.0);
+        else
+            log_warning("MeshInstance3D: valeur de materiau inconnue '" + key + "' sur " + owner);
+    }
+    return m;
+}
+
+bool MeshInstance3D::set_value(const std::string& key, const Variant& value) {
+    if (key == "mesh") {
+        MeshData data;
+        if (mesh_from_value(value, data, get_name()))
+            mesh = std::make_shared<const MeshData>(std::move(data));
+        return true;
+    }
+    if (key == "material") {
+        material = std::make_shared<const Material3D>(material_from_value(value, get_name()));
+        return true;
+    }
+    if (key == "cast_shadow") {
+        cast_shadow = value.as_bool(true);
+        return true;
+    }
+    return Node3D::set_value(key, value);
+}
+
+}  // namespace engine
