@@ -4,6 +4,7 @@
 
 #include "engine/core/strings.h"
 #include "engine/image/texture.h"
+#include "engine/render/texture_view.h"
 #include "engine/text/font_library.h"
 
 namespace engine {
@@ -536,9 +537,18 @@ Rect2 TextureRect::get_draw_rect() const {
     return {Vector2(), size};
 }
 
+void TextureRect::set_material(std::shared_ptr<const ShaderMaterial2D> m) {
+    material_ = std::move(m);
+    queue_redraw();
+}
+
 void TextureRect::_draw() {
     if (!texture_) return;
     Rect2 r = get_draw_rect();
+    if (material_) {
+        canvas().add_shader_rect(material_, texture_view(texture_), r);
+        return;
+    }
     if (stretch_ == StretchMode::KeepAspectCovered) {
         // Show the middle of the picture that fills the control, cropped to it.
         Vector2 ts = texture_->size();

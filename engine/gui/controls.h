@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/gui/control.h"
+#include "engine/render/shader_material.h"
 #include "engine/text/text_layout.h"
 
 namespace engine {
@@ -191,6 +192,10 @@ class TextureRect : public Control {
     void set_flip_v(bool f);
     /// Where the picture lands inside the control for the current stretch mode.
     Rect2 get_draw_rect() const;
+    /// Draws the picture through a custom fragment shader (its texture is `u_texture`); null
+    /// returns to plain drawing. Changing a uniform later needs a `queue_redraw`.
+    void set_material(std::shared_ptr<const ShaderMaterial2D> m);
+    const std::shared_ptr<const ShaderMaterial2D>& get_material() const { return material_; }
     Vector2 get_minimum_size() const override;
     bool set_value(const std::string& key, const Variant& value) override;
 
@@ -199,6 +204,7 @@ class TextureRect : public Control {
 
   private:
     std::shared_ptr<const Texture> texture_;
+    std::shared_ptr<const ShaderMaterial2D> material_;
     StretchMode stretch_ = StretchMode::Scale;
     ExpandMode expand_ = ExpandMode::KeepSize;
     bool flip_h_ = false, flip_v_ = false;

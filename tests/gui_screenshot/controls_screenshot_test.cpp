@@ -105,6 +105,17 @@ TEST(ControlsScreenshot, EveryControlIsDrawn) {
         pic->set_stretch_mode(StretchMode::KeepAspectCentered);
         pic->set_flip_h(i % 2 == 1);
     }
+    // The one custom fragment shader: the picture tinted through a uniform.
+    auto* shaded = right->add_new_child<TextureRect>("Shaded");
+    shaded->set_texture(checker());
+    shaded->set_custom_minimum_size({420, 60});
+    shaded->set_expand_mode(ExpandMode::IgnoreSize);
+    auto material = std::make_shared<ShaderMaterial2D>(R"(
+uniform vec4 tint;
+void main() { frag_color = texture(u_texture, v_uv) * tint * v_color; }
+)");
+    material->set_shader_parameter("tint", Color(0.2, 0.9, 0.3, 1));
+    shaded->set_material(material);
     auto* shapes = right->add_new_child<Shapes>("Shapes");
     shapes->set_custom_minimum_size({380, 170});
     auto* sprite = root->add_new_child<Sprite2D>("Sprite");
@@ -150,4 +161,9 @@ TEST(ControlsScreenshot, EveryControlIsDrawn) {
                                         int(grid->get_global_rect().position.y + 10));
     EXPECT_GT(checker_white.r, 0.5);
     EXPECT_GT(ink_in(shapes->get_global_rect(), paper), 4000) << "lines, arcs and polygons";
+    // A white square of the checker comes out green through the shader's tint.
+    Rect2 sr = shaded->get_global_rect();
+    Color tinted = img.get_pixel(int(sr.position.x + 3), int(sr.position.y + 3));
+    EXPECT_NEAR(tinted.r, 0.2, 0.06);
+    EXPECT_NEAR(tinted.g, 0.9, 0.06);
 }
