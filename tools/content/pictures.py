@@ -175,6 +175,22 @@ def is_line_group(el):
     return tag(el) == "g" and (el.get("id") or "").lower().startswith("line")
 
 
+def closed_path(d):
+    """Closes the subpaths of a filled path, so that its outline encloses what it fills.
+
+    A fill closes a shape by itself, a stroke does not: an open outline would leak the paint
+    pot. Only subpaths that start with an absolute move are closed, since a closepath moves
+    the current point, which a following relative move would depend on.
+    """
+    d = d.strip()
+    if not d:
+        return d
+    d = re.sub(r"(?<=[^\sZz])\s*(?=M)", " Z ", d)
+    if d[-1] not in "Zz":
+        d += " Z"
+    return d
+
+
 def outline_shapes(el, inherited_fill="#000", inherited_stroke="none", in_line=False):
     """Turns every coloured shape outside the line layer into a white shape outlined in black."""
     in_line = in_line or is_line_group(el)
@@ -189,6 +205,8 @@ def outline_shapes(el, inherited_fill="#000", inherited_stroke="none", in_line=F
         set_style(el, styles)
         if tag(el) in SHAPES:
             if fill.strip().lower() != "none":
+                if tag(el) == "path":
+                    el.set("d", closed_path(el.get("d", "")))
                 el.set("fill", "#ffffff")
                 el.set("stroke", "#000000")
                 el.set("stroke-width", "2")

@@ -1,0 +1,176 @@
+// The packaged data files: the animal database loads cleanly through the game's own loader,
+// holds the animals the screens need with pictures, and every fisherman quest names a
+// catchable aquatic animal.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "engine/core/json.h"
+#include "engine/core/log.h"
+#include "engine/io/file_system.h"
+#include "engine/io/posix_file_system.h"
+#include "game/data/animal_gameplay_database.h"
+#include "tests/content/content_support.h"
+
+namespace {
+
+using engine::Array;
+using engine::Dictionary;
+using engine::Variant;
+using pelko_test::built;
+
+class ContentData : public ::testing::Test {
+protected:
+    void SetUp() override { pelko::AnimalGameplayDatabase::reset_process_cache(); }
+    void TearDown() override { pelko::AnimalGameplayDatabase::reset_process_cache(); }
+
+    engine::PosixFileSystem fs_{engine::FileRoots{PELKO_RES_BUILD_DIR, "/tmp/pelko-content-user"}};
+    engine::ScopedFileSystem scoped_{fs_};
+};
+
+Variant parse_file(const std::string& rel) {
+    std::ifstream in(built(rel), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    auto parsed = engine::json_parse(text.str());
+    EXPECT_TRUE(parsed.ok) << rel << ": " << parsed.error;
+    return parsed.value;
+}
+
+bool has_group(const Dictionary& a, const std::string& group) {
+    if (a.get("group").as_string() == group) return true;
+    const Variant groups = a.get("groups");
+    for (const auto& g : groups.array())
+        if (g.as_string() == group) return true;
+    return false;
+}
+
+// Counts for the fisherman exactly when the aquarium would count it.
+bool counts_for_quests(const Dictionary& a) {
+    return has_group(a, "aquatic") && a.get("catchable").as_bool() &&
+           a.get("gives_quest_fish").as_bool(true) && a.get("special").as_string().empty() &&
+           a.get("special_type").as_string().empty();
+}
+
+TEST_F(ContentData, AnimalFileLoadsThroughTheDatabaseWithoutWarnings) {
+    engine::LogCapture capture;
+    pelko::AnimalGameplayDatabase db;
+    Array all = db.get_all_animals();
+    EXPECT_GE(all.size(), 60u);
+    for (const auto& line : capture.lines()) ADD_FAILURE() << line.text;
+    EXPECT_EQ(capture.count(engine::LogLevel::Warning), 0u);
+    EXPECT_EQ(capture.count(engine::LogLevel::Error), 0u);
+
+    // Every record keeps its picture (a refused picture would have been blanked).
+    for (const auto& v : all) {
+        const Dictionary& a = v.dictionary();
+        std::string id = a.get("id").as_string();
+        std::string image = a.get("image_path").as_string();
+        EXPECT_EQ(image, "assets/Animaux coloriers/" + id + ".png");
+        EXPECT_TRUE(std::filesystem::is_regular_file(
+            built("assets/Animaux coloriers/_miniatures/" + id + ".png")))
+            << id;
+        if (a.get("coloring_enabled").as_bool(true)) {
+            EXPECT_TRUE(std::filesystem::is_regular_file(built("assets/coloriages/" + id + ".png")))
+                << id;
+        }
+    }
+}
+
+TEST_F(ContentData, EveryKindOfAnimalTheScreensAskForIsThere) {
+    pelko::AnimalGameplayDatabase db;
+    for (const char* group : {"farm", "forest", "savanna", "polar", "aquatic", "bird", "insect"})
+        EXPECT_GE(db.get_animals_by_group(group).size(), 3u) << group;
+    for (const char* biome : {"farm", "forest", "savanna", "ice", "ocean", "jungle", "river"})
+        EXPECT_GE(db.get_animals_by_biome(biome).size(), 2u) << biome;
+    // The item catalogue shows these three animals as inventory icons.
+    for (const char* id : {"carpe_koi", "taupe", "abeille"})
+        EXPECT_FALSE(db.get_animal(id).get("image_path").as_string().empty()) << id;
+    Dictionary kraken = db.get_animal("kraken");
+    EXPECT_EQ(kraken.get("special").as_string(), "kraken");
+    EXPECT_TRUE(has_group(kraken, "aquatic"));
+    Dictionary eel = db.get_animal("anguille_electrique");
+    EXPECT_EQ(eel.get("special").as_string(), "electric");
+    EXPECT_EQ(eel.get("requires_item").as_string(), "gants_isolants");
+}
+
+TEST_F(ContentData, AquaticRecordsCarryUsableAquariumFields) {
+    const std::set<std::string> movements = {"horizontal", "vertical_pop", "bottom_crawl",
+                                             "float", "special_event"};
+    const std::set<std::string> depths = {"surface", "middle", "back", "bottom"};
+    const std::set<std::string> zones = {
+        "background_large_lane", "midwater_school_lane_left", "midwater_school_lane_right",
+        "jellyfish_zone", "seahorse_plant_zone", "shrimp_shelter", "small_rock_shelter",
+        "seabed_walk_lane", "right_low_habitat"};
+    const std::set<std::string> modes = {"transit", "habitat", "float_zone"};
+    pelko::AnimalGameplayDatabase db;
+    Array aquatic = db.get_animals_by_group("aquatic");
+    ASSERT_GE(aquatic.size(), 15u);
+    int schools = 0;
+    for (const auto& v : aquatic) {
+        const Dictionary& a = v.dictionary();
+        SCOPED_TRACE(a.get("id").as_string());
+        EXPECT_TRUE(movements.count(a.get("behavior").as_string()));
+        EXPECT_TRUE(depths.count(a.get("depth").as_string()));
+        EXPECT_LE(a.get("speed_min").as_real(), a.get("speed_max").as_real());
+        EXPECT_LE(a.get("scale_min").as_real(), a.get("scale_max").as_real());
+        const Variant profile_value = a.get("aquarium_profile");
+        const Dictionary& profile = profile_value.dictionary();
+        ASSERT_FALSE(profile.get("role").as_string().empty());
+        EXPECT_TRUE(modes.count(profile.get("spawn_mode").as_string()));
+        ASSERT_TRUE(profile.get("zones").is_array());
+        ASSERT_GT(profile.get("zones").array().size(), 0u);
+        const Variant zone_list = profile.get("zones");
+        for (const auto& z : zone_list.array())
+            EXPECT_TRUE(zones.count(z.as_string())) << z.as_string();
+        EXPECT_LE(profile.get("min_size").as_real(), profile.get("max_size").as_real());
+        EXPECT_GE(profile.get("min_size").as_real(), 1.0);
+        if (profile.get("role").as_string() == "midwater_school") ++schools;
+    }
+    EXPECT_GE(schools, 3);
+}
+
+TEST_F(ContentData, EveryQuestAnimalIsACatchableAquaticAnimal) {
+    Variant quests = parse_file("data/quests/fisherman_encyclopedia_quests.json");
+    ASSERT_TRUE(quests.is_array());
+    ASSERT_GE(quests.array().size(), 8u);
+    pelko::AnimalGameplayDatabase db;
+    std::set<std::string> ids;
+    for (const auto& q : quests.array()) {
+        ASSERT_TRUE(q.is_dictionary());
+        const Dictionary& d = q.dictionary();
+        std::string animal = d.get("animal_id").as_string();
+        SCOPED_TRACE(animal);
+        EXPECT_TRUE(ids.insert(d.get("id").as_string()).second);
+        EXPECT_EQ(d.get("giver_id").as_string(), "fisherman");
+        EXPECT_EQ(d.get("reward_type").as_string(), "encyclopedia_text_page");
+        double count = d.get("required_count").as_real();
+        EXPECT_GE(count, 1.0);
+        EXPECT_EQ(count, static_cast<double>(static_cast<int>(count)));
+        Dictionary record = db.get_animal(animal);
+        ASSERT_FALSE(record.empty());
+        EXPECT_TRUE(counts_for_quests(record));
+    }
+}
+
+TEST_F(ContentData, CreditsNameEveryNoticeTheGameOwes) {
+    std::ifstream in(built("data/credits/licenses.txt"));
+    std::stringstream text;
+    text << in.rdbuf();
+    for (const char* needle : {"OpenMoji", "CC BY-SA 4.0", "Quicksand", "Open Font License",
+                               "DejaVu", "SDL2", "zlib licence", "FreeType", "Bullet", "Recast",
+                               "libsndfile", "stb_image", "nlohmann", "librsvg", "OpenSSL",
+                               "Apache License", "TimGM6mb", "FluidSynth"})
+        EXPECT_NE(text.str().find(needle), std::string::npos) << needle;
+    for (const char* file : {"data/credits/OpenMoji-LICENSE.txt", "fonts/Quicksand-Regular.ttf",
+                             "fonts/Quicksand-Bold.ttf", "fonts/Quicksand-LICENSE.txt",
+                             "fonts/DejaVuSans.ttf", "fonts/DejaVu-LICENSE.txt"})
+        EXPECT_GT(std::filesystem::file_size(built(file)), 1000u) << file;
+}
+
+}  // namespace
