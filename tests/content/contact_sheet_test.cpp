@@ -113,7 +113,7 @@ TEST(ContentContactSheet, EveryTemplateHasAnEnclosedRegionAndTheSheetIsWritten) 
             ++templates;
         }
         tile.blend_rect(img, img.rect(), 0, 0);
-        int section = p.kind == "color" ? 0 : p.kind == "outline" ? 1 : p.kind == "compose" ? 2 : 3;
+        int section = p.kind == "color" ? 0 : p.kind == "outline" ? 1 : (p.kind == "compose" || p.kind == "backdrop") ? 2 : 3;
         sections[section].push_back(fit_tile(tile));
     }
     EXPECT_GE(templates, 100);

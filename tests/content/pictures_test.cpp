@@ -48,7 +48,7 @@ TEST(ContentPictures, EveryManifestPictureDecodesAtItsDeclaredSize) {
             EXPECT_TRUE(is_transparent(img, img.width() - 1, img.height() - 1));
             EXPECT_TRUE(img.get_used_rect(20).has_area());
         }
-        if (p.kind == "compose") {
+        if (p.kind == "compose" || p.kind == "backdrop") {
             EXPECT_FALSE(img.has_transparency());
         }
     }

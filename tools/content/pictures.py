@@ -4,6 +4,7 @@
 Each manifest line is `KIND SIZE SOURCE OPTIONS PATH` (the path is the rest of the line and may
 hold blanks):
   color    a coloured picture of one emoji (or of one of our own drawings in art/)
+  backdrop the same for a drawing that fills its whole frame (a scene background)
   outline  a colouring template of the same drawing: coloured shapes become white shapes with a
            black outline, the line layer stays, and then every white pixel becomes transparent,
            because the colouring canvas paints under the line art
@@ -37,7 +38,7 @@ ET.register_namespace("xlink", XLINK_NS)
 
 SHAPES = {"path", "circle", "ellipse", "rect", "polygon", "polyline", "line"}
 HERE = os.path.dirname(os.path.abspath(__file__))
-KINDS = {"color", "outline", "compose", "letter"}
+KINDS = {"color", "backdrop", "outline", "compose", "letter"}
 
 # Maps dark ink to opaque black and white to transparent, keeping anti-aliased edges: the
 # alpha becomes (1 - luminance) of the drawing, so white shapes hide what lies under them but
@@ -456,6 +457,12 @@ def main():
             except (ManifestError, OSError, ET.ParseError) as err:
                 failures.append(str(err))
                 state.pop(e["path"], None)
+    # Pictures dropped from the manifest are removed, so the folder holds only what it lists.
+    for gone in [p for p in state if p not in keys]:
+        try:
+            os.unlink(os.path.join(args.out, gone))
+        except OSError:
+            pass
     state = {p: k for p, k in state.items() if p in keys}
     os.makedirs(os.path.dirname(os.path.abspath(args.state)), exist_ok=True)
     with open(args.state, "w", encoding="utf-8") as f:
