@@ -39,7 +39,8 @@ add_custom_command(
           --out ${PELKO_RES_BUILD_DIR} --state ${PELKO_CONTENT_WORK}/pictures.json
           --stamp ${PELKO_CONTENT_WORK}/pictures.stamp --rsvg ${PELKO_RSVG_CONVERT}
           -j ${_pelko_cores}
-  DEPENDS ${PELKO_CONTENT_SRC}/pictures.py ${PELKO_CONTENT_MANIFEST} ${_pelko_art}
+  DEPENDS ${PELKO_CONTENT_SRC}/pictures.py ${PELKO_CONTENT_SRC}/build_state.py
+          ${PELKO_CONTENT_MANIFEST} ${_pelko_art}
           ${PELKO_OPENMOJI_DIR}/package.json
   COMMENT "Images du jeu (OpenMoji, rsvg-convert)"
   VERBATIM)
@@ -60,7 +61,7 @@ add_custom_command(
           --state ${PELKO_CONTENT_WORK}/music.json --stamp ${PELKO_CONTENT_WORK}/music.stamp
           --soundfont ${PELKO_SOUNDFONT} --fluidsynth ${PELKO_FLUIDSYNTH} --lame ${PELKO_LAME}
           -j ${_pelko_cores}
-  DEPENDS ${PELKO_CONTENT_SRC}/music.py ${_pelko_tunes}
+  DEPENDS ${PELKO_CONTENT_SRC}/music.py ${PELKO_CONTENT_SRC}/build_state.py ${_pelko_tunes}
   COMMENT "Musiques (fluidsynth)"
   VERBATIM)
 

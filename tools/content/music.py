@@ -31,6 +31,8 @@ import tempfile
 import wave
 import warnings
 
+from build_state import finish, load_state, save_state
+
 with warnings.catch_warnings():
     warnings.simplefilter("ignore", DeprecationWarning)
     try:
@@ -330,13 +332,7 @@ def main():
 
     with open(os.path.abspath(__file__), "rb") as f:
         script = f.read()
-    try:
-        with open(args.state, encoding="utf-8") as f:
-            state = json.load(f)
-        if not isinstance(state, dict):
-            state = {}
-    except (OSError, ValueError):
-        state = {}
+    state = load_state(args.state)
     jobs, keys, failures = [], {}, []
     titles = set()
     for name in sorted(os.listdir(args.tunes)):
@@ -385,19 +381,10 @@ def main():
                 failures.append(f"{title}: {e}")
                 state.pop(title, None)
     state = {k: v for k, v in state.items() if k in keys}
-    os.makedirs(os.path.dirname(os.path.abspath(args.state)), exist_ok=True)
-    with open(args.state, "w", encoding="utf-8") as f:
-        json.dump(state, f, indent=0, sort_keys=True)
-    for msg in failures:
-        print("music: " + msg, file=sys.stderr)
-    if failures:
-        return 1
-    print(f"music: {len(jobs) + len(note_jobs)} piste(s) rendue(s), "
-          f"{len(keys) - len(jobs) - len(note_jobs)} a jour")
-    if args.stamp:
-        with open(args.stamp, "w") as f:
-            f.write(f"{len(keys)}\n")
-    return 0
+    save_state(args.state, state)
+    made = len(jobs) + len(note_jobs)
+    return finish("music", failures, f"{made} piste(s) rendue(s), {len(keys) - made} a jour",
+                  args.stamp, len(keys))
 
 
 if __name__ == "__main__":

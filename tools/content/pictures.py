@@ -20,9 +20,7 @@ run (a state file in the build folder remembers them), and rasterising runs in p
 """
 import argparse
 import concurrent.futures
-import copy
 import hashlib
-import json
 import os
 import re
 import struct
@@ -30,6 +28,8 @@ import subprocess
 import sys
 import tempfile
 import xml.etree.ElementTree as ET
+
+from build_state import finish, load_state, save_state
 
 SVG_NS = "http://www.w3.org/2000/svg"
 XLINK_NS = "http://www.w3.org/1999/xlink"
@@ -431,13 +431,7 @@ def main():
         return 1
     with open(os.path.abspath(__file__), "rb") as f:
         script_digest = hashlib.sha1(f.read()).digest()
-    try:
-        with open(args.state, encoding="utf-8") as f:
-            state = json.load(f)
-        if not isinstance(state, dict):
-            state = {}
-    except (OSError, ValueError):
-        state = {}
+    state = load_state(args.state)
 
     todo = []
     keys = {}
@@ -464,19 +458,11 @@ def main():
         except OSError:
             pass
     state = {p: k for p, k in state.items() if p in keys}
-    os.makedirs(os.path.dirname(os.path.abspath(args.state)), exist_ok=True)
-    with open(args.state, "w", encoding="utf-8") as f:
-        json.dump(state, f, indent=0, sort_keys=True)
+    save_state(args.state, state)
     failures += check(entries, args.out)
-    for msg in failures:
-        print("content: " + msg, file=sys.stderr)
-    if failures:
-        return 1
-    print(f"content: {len(todo)} image(s) faite(s), {len(entries) - len(todo)} a jour")
-    if args.stamp:
-        with open(args.stamp, "w") as f:
-            f.write(f"{len(entries)}\n")
-    return 0
+    return finish("content", failures,
+                  f"{len(todo)} image(s) faite(s), {len(entries) - len(todo)} a jour",
+                  args.stamp, len(entries))
 
 
 if __name__ == "__main__":
