@@ -31,7 +31,8 @@ import tempfile
 import wave
 import warnings
 
-from build_state import finish, load_state, save_state
+sys.dont_write_bytecode = True  # the build writes nothing into the source tree
+from build_state import finish, load_state, save_state  # noqa: E402
 
 with warnings.catch_warnings():
     warnings.simplefilter("ignore", DeprecationWarning)

@@ -29,7 +29,8 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ET
 
-from build_state import finish, load_state, save_state
+sys.dont_write_bytecode = True  # the build writes nothing into the source tree
+from build_state import finish, load_state, save_state  # noqa: E402
 
 SVG_NS = "http://www.w3.org/2000/svg"
 XLINK_NS = "http://www.w3.org/1999/xlink"

@@ -1,0 +1,171 @@
+"""The content scripts on small inputs: bad manifest and note files are refused with a
+message, outlines become closed white shapes, unchanged pictures are not made again, and a
+rendered loop keeps its exact length."""
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+import wave
+import xml.etree.ElementTree as ET
+
+sys.path.insert(0, os.path.join(os.environ.get("PELKO_SOURCE_DIR", "."), "tools", "content"))
+sys.dont_write_bytecode = True
+import music  # noqa: E402
+import pictures  # noqa: E402
+
+SVG = "http://www.w3.org/2000/svg"
+
+
+def write(path, text):
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+    return path
+
+
+class Manifest(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.addCleanup(self.dir.cleanup)
+
+    def manifest(self, text):
+        return write(os.path.join(self.dir.name, "m.txt"), text)
+
+    def test_reads_paths_with_blanks_and_sizes(self):
+        entries = pictures.read_manifest(self.manifest(
+            "# comment\n\ncolor 256 1F404 - assets/Véhicules/Véhicules à colorier/a b.png\n"
+            "compose 384x320 1F41F+1F420 bg=ffffff:000000 x/y.png\n"))
+        self.assertEqual(entries[0]["path"], "assets/Véhicules/Véhicules à colorier/a b.png")
+        self.assertEqual(entries[0]["size"], (256, 256))
+        self.assertEqual(entries[1]["size"], (384, 320))
+        self.assertEqual(entries[1]["options"], {"bg": "ffffff:000000"})
+
+    def test_refuses_bad_lines(self):
+        cases = ["colour 256 1F404 - a.png\n", "color 256 1F404 -\n", "color 0 1F404 - a.png\n",
+                 "color 12x 1F404 - a.png\n", "color 64 1F404 - a.png\ncolor 64 1F405 - a.png\n"]
+        for text in cases:
+            with self.subTest(text=text), self.assertRaises(pictures.ManifestError):
+                pictures.read_manifest(self.manifest(text))
+
+    def test_refuses_bad_recolor(self):
+        for text in ("zz:ffffff", "fff", "ffffff:fff"):
+            with self.subTest(text=text), self.assertRaises(pictures.ManifestError):
+                pictures.parse_recolor(text)
+
+
+class Outline(unittest.TestCase):
+    def outline(self, body):
+        root = ET.fromstring(f'<g xmlns="{SVG}">{body}</g>')
+        pictures.outline_shapes(root)
+        return [el for el in root.iter() if pictures.tag(el) in pictures.SHAPES]
+
+    def test_coloured_shapes_become_closed_white_shapes_with_black_outlines(self):
+        path, circle = self.outline(
+            '<g id="color"><path fill="#92d3f5" stroke="none" opacity="0.5" d="M1,1 L9,1 L9,9"/>'
+            '<circle style="fill:#ea5a47" r="3"/></g>')
+        self.assertEqual(path.get("fill"), "#ffffff")
+        self.assertEqual(path.get("stroke"), "#000000")
+        self.assertEqual(path.get("stroke-width"), "2")
+        self.assertEqual(path.get("stroke-linejoin"), "round")
+        self.assertTrue(path.get("d").endswith("Z"))
+        self.assertIsNone(path.get("opacity"))
+        self.assertEqual(circle.get("fill"), "#ffffff")
+        self.assertNotIn("fill", circle.get("style", ""))
+
+    def test_line_layer_is_kept(self):
+        (line,) = self.outline('<g id="line"><path fill="none" stroke="#000" stroke-width="2"'
+                               ' d="M0,0 L5,5"/></g>')
+        self.assertEqual(line.get("fill"), "none")
+        self.assertEqual(line.get("d"), "M0,0 L5,5")
+
+    def test_closing_keeps_relative_moves_in_place(self):
+        self.assertEqual(pictures.closed_path("M1,2 L3,4 M5,6 L7,8"), "M1,2 L3,4 Z M5,6 L7,8 Z")
+        self.assertEqual(pictures.closed_path("M1,2 l3,4 m5,6 l1,1"), "M1,2 l3,4 m5,6 l1,1 Z")
+        self.assertEqual(pictures.closed_path("M1,2 L3,4z"), "M1,2 L3,4z")
+
+
+class Incremental(unittest.TestCase):
+    def test_second_run_makes_nothing_and_a_dropped_line_loses_its_picture(self):
+        with tempfile.TemporaryDirectory() as d:
+            art = os.path.join(d, "om", "color", "svg")
+            os.makedirs(art)
+            write(os.path.join(art, "1F7E2.svg"),
+                  f'<svg xmlns="{SVG}" viewBox="0 0 72 72"><g id="color">'
+                  '<circle cx="36" cy="36" r="20" fill="#b1cc33"/></g><g id="line"/></svg>')
+            manifest = write(os.path.join(d, "m.txt"), "color 64 1F7E2 - a/one.png\n"
+                             "outline 64 1F7E2 - a/two.png\n")
+
+            def run():
+                return subprocess.run(
+                    [sys.executable, pictures.__file__, "--manifest", manifest, "--openmoji",
+                     os.path.join(d, "om"), "--out", os.path.join(d, "res"), "--state",
+                     os.path.join(d, "state.json")], capture_output=True, text=True)
+
+            first = run()
+            self.assertEqual(first.returncode, 0, first.stderr)
+            self.assertIn("2 image(s) faite(s)", first.stdout)
+            self.assertEqual(pictures.png_size(os.path.join(d, "res", "a", "two.png")), (64, 64))
+            second = run()
+            self.assertIn("0 image(s) faite(s), 2 a jour", second.stdout)
+            write(manifest, "color 64 1F7E2 - a/one.png\n")
+            run()
+            self.assertFalse(os.path.exists(os.path.join(d, "res", "a", "two.png")))
+            write(manifest, "color 64 1F7E3 - a/one.png\n")
+            missing = run()
+            self.assertEqual(missing.returncode, 1)
+            self.assertIn("dessin introuvable", missing.stderr)
+
+
+class Tunes(unittest.TestCase):
+    def tune(self, text):
+        d = tempfile.TemporaryDirectory()
+        self.addCleanup(d.cleanup)
+        return write(os.path.join(d.name, "t.tune"), text)
+
+    GOOD = ("tempo 120\nmeter 4\npart A\nmelody: C5 D5:0.5 E5:0.5 F#5:2 | r:4 |\n"
+            "chords: C | G7 Am |\nform A\ntrack \"Two Words\" lead=10 style=arp\n")
+
+    def test_reads_sharps_rests_and_quoted_titles(self):
+        t = music.parse_tune(self.tune(self.GOOD))
+        self.assertEqual(t["tracks"][0]["title"], "Two Words")
+        self.assertEqual(t["parts"]["A"]["melody"][0][3], "F#5:2")
+        self.assertEqual(music.note_number("F#5"), 78)
+        self.assertEqual(music.note_number("Bb4"), 70)
+
+    def test_refuses_bars_of_the_wrong_length_and_unknown_names(self):
+        bad = [self.GOOD.replace("r:4", "r:3"), self.GOOD.replace("G7 Am", "G7 Hm"),
+               self.GOOD.replace("F#5:2", "H5:2"), self.GOOD.replace("form A", "form B"),
+               self.GOOD.replace("chords: C | G7 Am |", "chords: C |")]
+        for text in bad:
+            with self.subTest(text=text), self.assertRaises(music.TuneError):
+                music.parse_tune(self.tune(text))
+
+    def test_track_lasts_whole_passes_within_the_limits(self):
+        t = music.parse_tune(self.tune(self.GOOD))
+        smf, seconds = music.build_track(t, t["tracks"][0])
+        self.assertEqual(smf[:4], b"MThd")
+        self.assertAlmostEqual(seconds % 4.0, 0.0)  # one pass is 8 beats at 120 = 4 s
+        self.assertTrue(45.0 <= seconds <= 85.0)
+
+    def test_loop_keeps_its_length_and_folds_the_tail_into_the_start(self):
+        with tempfile.TemporaryDirectory() as d:
+            raw = os.path.join(d, "raw.wav")
+            with wave.open(raw, "wb") as w:
+                w.setnchannels(2)
+                w.setsampwidth(2)
+                w.setframerate(44100)
+                data = [1000] * (44100 * 2) + [500] * 200
+                w.writeframes(struct.pack(f"<{len(data)}h", *data))
+            out = os.path.join(d, "out.wav")
+            music.fold_loop(raw, out, 1.0)
+            with wave.open(out, "rb") as w:
+                self.assertEqual(w.getnframes(), 44100)
+                samples = struct.unpack(f"<{44100 * 2}h", w.readframes(44100))
+            # The tail (500) was added to the first 100 frames, then all was scaled together.
+            self.assertAlmostEqual(samples[0] / samples[-1], 1.5, places=2)
+            self.assertAlmostEqual(samples[200] / samples[-1], 1.0, places=2)
+
+
+if __name__ == "__main__":
+    unittest.main()
