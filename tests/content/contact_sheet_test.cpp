@@ -84,11 +84,10 @@ engine::Image fit_tile(const engine::Image& src) {
 }
 
 TEST(ContentContactSheet, EveryTemplateHasAnEnclosedRegionAndTheSheetIsWritten) {
-    const engine::Color fills[] = {engine::Color(0.92f, 0.35f, 0.28f, 0.92f),
-                                   engine::Color(0.38f, 0.7f, 0.89f, 0.92f),
-                                   engine::Color(0.69f, 0.8f, 0.2f, 0.92f),
-                                   engine::Color(0.96f, 0.67f, 0.25f, 0.92f),
-                                   engine::Color(0.7f, 0.6f, 0.78f, 0.92f)};
+    const engine::Color fills[] = {
+        engine::Color(0.92f, 0.35f, 0.28f, 0.92f), engine::Color(0.38f, 0.7f, 0.89f, 0.92f),
+        engine::Color(0.69f, 0.8f, 0.2f, 0.92f), engine::Color(0.96f, 0.67f, 0.25f, 0.92f),
+        engine::Color(0.7f, 0.6f, 0.78f, 0.92f)};
     std::vector<std::vector<engine::Image>> sections(4);
     int templates = 0;
     for (const ManifestPicture& p : pelko_test::read_manifest()) {
@@ -113,7 +112,10 @@ TEST(ContentContactSheet, EveryTemplateHasAnEnclosedRegionAndTheSheetIsWritten) 
             ++templates;
         }
         tile.blend_rect(img, img.rect(), 0, 0);
-        int section = p.kind == "color" ? 0 : p.kind == "outline" ? 1 : (p.kind == "compose" || p.kind == "backdrop") ? 2 : 3;
+        int section = p.kind == "color"                               ? 0
+                      : p.kind == "outline"                           ? 1
+                      : (p.kind == "compose" || p.kind == "backdrop") ? 2
+                                                                      : 3;
         sections[section].push_back(fit_tile(tile));
     }
     EXPECT_GE(templates, 100);

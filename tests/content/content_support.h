@@ -18,8 +18,12 @@ struct ManifestPicture {
     int line = 0;
 };
 
-inline std::string manifest_path() { return PELKO_SOURCE_DIR "/tools/content/manifest.txt"; }
-inline std::string built(const std::string& rel) { return PELKO_RES_BUILD_DIR "/" + rel; }
+inline std::string manifest_path() {
+    return PELKO_SOURCE_DIR "/tools/content/manifest.txt";
+}
+inline std::string built(const std::string& rel) {
+    return PELKO_RES_BUILD_DIR "/" + rel;
+}
 
 /// Reads the manifest independently of the pipeline: KIND SIZE SOURCE OPTIONS PATH, where the
 /// path is the rest of the line. Malformed lines come back with an empty kind.

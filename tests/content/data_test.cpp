@@ -25,7 +25,7 @@ using engine::Variant;
 using pelko_test::built;
 
 class ContentData : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { pelko::AnimalGameplayDatabase::reset_process_cache(); }
     void TearDown() override { pelko::AnimalGameplayDatabase::reset_process_cache(); }
 
@@ -100,13 +100,13 @@ TEST_F(ContentData, EveryKindOfAnimalTheScreensAskForIsThere) {
 }
 
 TEST_F(ContentData, AquaticRecordsCarryUsableAquariumFields) {
-    const std::set<std::string> movements = {"horizontal", "vertical_pop", "bottom_crawl",
-                                             "float", "special_event"};
+    const std::set<std::string> movements = {"horizontal", "vertical_pop", "bottom_crawl", "float",
+                                             "special_event"};
     const std::set<std::string> depths = {"surface", "middle", "back", "bottom"};
     const std::set<std::string> zones = {
         "background_large_lane", "midwater_school_lane_left", "midwater_school_lane_right",
-        "jellyfish_zone", "seahorse_plant_zone", "shrimp_shelter", "small_rock_shelter",
-        "seabed_walk_lane", "right_low_habitat"};
+        "jellyfish_zone",        "seahorse_plant_zone",       "shrimp_shelter",
+        "small_rock_shelter",    "seabed_walk_lane",          "right_low_habitat"};
     const std::set<std::string> modes = {"transit", "habitat", "float_zone"};
     pelko::AnimalGameplayDatabase db;
     Array aquatic = db.get_animals_by_group("aquatic");
@@ -162,10 +162,10 @@ TEST_F(ContentData, CreditsNameEveryNoticeTheGameOwes) {
     std::ifstream in(built("data/credits/licenses.txt"));
     std::stringstream text;
     text << in.rdbuf();
-    for (const char* needle : {"OpenMoji", "CC BY-SA 4.0", "Quicksand", "Open Font License",
-                               "DejaVu", "SDL2", "zlib licence", "FreeType", "Bullet", "Recast",
-                               "libsndfile", "stb_image", "nlohmann", "librsvg", "OpenSSL",
-                               "Apache License", "TimGM6mb", "FluidSynth"})
+    for (const char* needle :
+         {"OpenMoji", "CC BY-SA 4.0", "Quicksand", "Open Font License", "DejaVu", "SDL2",
+          "zlib licence", "FreeType", "Bullet", "Recast", "libsndfile", "stb_image", "nlohmann",
+          "librsvg", "OpenSSL", "Apache License", "TimGM6mb", "FluidSynth"})
         EXPECT_NE(text.str().find(needle), std::string::npos) << needle;
     for (const char* file : {"data/credits/OpenMoji-LICENSE.txt", "fonts/Quicksand-Regular.ttf",
                              "fonts/Quicksand-Bold.ttf", "fonts/Quicksand-LICENSE.txt",

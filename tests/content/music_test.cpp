@@ -70,12 +70,16 @@ bool read_wav(const std::string& path, Wav& out) {
 std::vector<std::string> track_titles() {
     // World day and night, the children's games, the home screen, the aquarium and the cave
     // playlist of the picture puzzle.
-    return {"Garden Path Vandrel", "Vandrel Field Moles", "Vandrel Little World",
-            "Vandrel The Drawing Workshop", "Maple Pocket Waltz", "Maple Pocket Waltz(1)",
-            "Marble Garden Waltz", "Marble Garden Waltz(1)", "Puzzle Parade", "Tiny Toe Cast",
-            "Tiny Toe Cast(1)", "Moonlit Fox Path", "The Quiet Aquarium", "Deep Ocean",
-            "Deep Ocean(1)", "Deep Ocean(2)", "Deep Cave Water", "Echoes Beneath Stone",
-            "Mossfall Cavern", "Mossfall Cavern(1)"};
+    return {"Garden Path Vandrel",  "Vandrel Field Moles",
+            "Vandrel Little World", "Vandrel The Drawing Workshop",
+            "Maple Pocket Waltz",   "Maple Pocket Waltz(1)",
+            "Marble Garden Waltz",  "Marble Garden Waltz(1)",
+            "Puzzle Parade",        "Tiny Toe Cast",
+            "Tiny Toe Cast(1)",     "Moonlit Fox Path",
+            "The Quiet Aquarium",   "Deep Ocean",
+            "Deep Ocean(1)",        "Deep Ocean(2)",
+            "Deep Cave Water",      "Echoes Beneath Stone",
+            "Mossfall Cavern",      "Mossfall Cavern(1)"};
 }
 
 TEST(ContentMusic, EveryTrackIsALoopableWavOfTheRightLength) {
