@@ -14,7 +14,11 @@
 #include "engine/core/log.h"
 #include "engine/io/file_system.h"
 #include "engine/io/posix_file_system.h"
+#include "game/core/music_catalog.h"
 #include "game/data/animal_gameplay_database.h"
+#include "game/data/content_registry.h"
+#include "game/data/item_catalog.h"
+#include "game/data/quest_database.h"
 #include "tests/content/content_support.h"
 
 namespace {
@@ -26,8 +30,12 @@ using pelko_test::built;
 
 class ContentData : public ::testing::Test {
   protected:
-    void SetUp() override { pelko::AnimalGameplayDatabase::reset_process_cache(); }
-    void TearDown() override { pelko::AnimalGameplayDatabase::reset_process_cache(); }
+    void SetUp() override { reset(); }
+    void TearDown() override { reset(); }
+    static void reset() {
+        pelko::AnimalGameplayDatabase::reset_process_cache();
+        pelko::ContentRegistry::clear_caches();
+    }
 
     engine::PosixFileSystem fs_{engine::FileRoots{PELKO_RES_BUILD_DIR, "/tmp/pelko-content-user"}};
     engine::ScopedFileSystem scoped_{fs_};
@@ -156,6 +164,64 @@ TEST_F(ContentData, EveryQuestAnimalIsACatchableAquaticAnimal) {
         ASSERT_FALSE(record.empty());
         EXPECT_TRUE(counts_for_quests(record));
     }
+}
+
+TEST_F(ContentData, QuestDatabaseReadsEveryQuestWithoutWarnings) {
+    engine::LogCapture capture;
+    pelko::QuestDatabase quests;
+    auto records = quests.get_quests_for_giver("fisherman");
+    EXPECT_GE(records.size(), 8u);
+    EXPECT_EQ(capture.count(engine::LogLevel::Warning), 0u);
+    pelko::AnimalGameplayDatabase db;
+    for (const auto& q : records) EXPECT_TRUE(counts_for_quests(db.get_animal(q.animal_id)));
+}
+
+// The registry's galleries come from the packaged folders: every fallback picture is there,
+// every picture has its outline, and food and objects have every catalogue icon.
+TEST_F(ContentData, ContentRegistryOffersEveryCategoryWithTemplates) {
+    auto categories = pelko::ContentRegistry::available_categories();
+    EXPECT_EQ(categories, pelko::ContentRegistry::category_order());
+    const std::map<std::string, size_t> sizes = {
+        {"vehicules", 10}, {"habits", 32}, {"instruments", 10}, {"nourriture", 12}, {"objets", 15}};
+    for (const auto& [category, size] : sizes) {
+        SCOPED_TRACE(category);
+        EXPECT_EQ(pelko::ContentRegistry::items_for_category(category).size(), size);
+        EXPECT_FALSE(pelko::ContentRegistry::category_icon_path(category).empty());
+    }
+    for (const char* category : {"vehicules", "habits", "instruments"})
+        EXPECT_EQ(pelko::ContentRegistry::drawing_items_for_category(category).size(),
+                  sizes.at(category))
+            << category;
+    pelko::AnimalGameplayDatabase db;
+    size_t colourable = 0;
+    for (const auto& v : db.get_all_animals())
+        if (v.dictionary().get("coloring_enabled").as_bool(true)) ++colourable;
+    Array animals = pelko::ContentRegistry::drawing_items_for_category("animaux");
+    EXPECT_EQ(animals.size(), colourable);
+    for (const auto& v : animals) {
+        const std::string thumb = v.dictionary().get("thumbnail_path").as_string();
+        EXPECT_EQ(thumb.rfind("assets/coloriages/", 0), 0u) << thumb;
+    }
+    EXPECT_FALSE(pelko::ContentRegistry::category_icon_path("animaux").empty());
+}
+
+TEST_F(ContentData, EveryCatalogueIconAndPlaylistTrackIsPackaged) {
+    for (const char* id :
+         {"poisson",      "mole",         "bee",   "honey",   "ble",        "red_berry",
+          "bucket_empty", "bucket_water", "seed",  "shovel",  "pen",        "pen_thumb",
+          "paper",        "flour",        "bread", "carotte", "feather",    "hand1",
+          "hand5",        "lait",         "pomme", "oeuf",    "fromage",    "butter",
+          "yogurt",       "basilic",      "poele", "wood",    "champignon", "laine",
+          "fleur_bleue",  "gland"}) {
+        std::string path = pelko::ItemCatalog::icon_path(id);
+        EXPECT_FALSE(path.empty()) << id;
+        EXPECT_TRUE(std::filesystem::is_regular_file(built(path))) << id << ": " << path;
+    }
+    std::vector<std::string> tracks = pelko::MusicCatalog::world_playlist(true);
+    tracks.insert(tracks.end(), pelko::MusicCatalog::CHILD_GAME_PLAYLIST.begin(),
+                  pelko::MusicCatalog::CHILD_GAME_PLAYLIST.end());
+    EXPECT_EQ(tracks.size(), 18u);
+    for (const auto& t : tracks) EXPECT_TRUE(std::filesystem::is_regular_file(built(t))) << t;
 }
 
 TEST_F(ContentData, CreditsNameEveryNoticeTheGameOwes) {
