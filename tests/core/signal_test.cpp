@@ -18,8 +18,8 @@ struct Receiver : Object {
 TEST(Signal, DeliversInConnectionOrder) {
     Signal<int> s;
     std::vector<std::string> order;
-    s.connect([&](int v) { order.push_back("a" + std::to_string(v)); });
-    s.connect([&](int v) { order.push_back("b" + std::to_string(v)); });
+    s.connect([&](int v) { order.push_back(std::string("a").append(std::to_string(v))); });
+    s.connect([&](int v) { order.push_back(std::string("b").append(std::to_string(v))); });
     s.emit(1);
     s.emit(2);
     EXPECT_EQ(order, (std::vector<std::string>{"a1", "b1", "a2", "b2"}));
@@ -125,9 +125,9 @@ TEST(WeakRef, TellsWhetherTheObjectLives) {
     WeakRef<Receiver> w(r.get());
     WeakRef<Object> base = w;
     EXPECT_TRUE(w.valid());
-    EXPECT_EQ(base.get(), r.get());
+    EXPECT_TRUE(base.get() == r.get());
     r.reset();
     EXPECT_FALSE(w.valid());
-    EXPECT_EQ(w.get(), nullptr);
-    EXPECT_EQ(base.get(), nullptr);
+    EXPECT_TRUE(w.get() == nullptr);
+    EXPECT_TRUE(base.get() == nullptr);
 }

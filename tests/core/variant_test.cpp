@@ -56,7 +56,7 @@ TEST(Variant, DictionaryEqualityIgnoresOrderButNotContent) {
 
 TEST(Variant, DictionaryKeepsInsertionOrderThroughEraseAndGrowth) {
     Dictionary d;
-    for (int i = 0; i < 100; ++i) d.set("k" + std::to_string(i), i);
+    for (int i = 0; i < 100; ++i) d.set(std::string("k").append(std::to_string(i)), i);
     EXPECT_TRUE(d.erase("k50"));
     EXPECT_FALSE(d.erase("k50"));
     d.set("k0", "again");  // replacing keeps the position

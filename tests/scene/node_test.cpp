@@ -257,7 +257,7 @@ TEST(NodeTree, CallGroupSkipsNodesFreedDuringTheCall) {
     Node* root = tree.get_root();
     std::vector<Node*> members;
     for (int i = 0; i < 3; ++i) {
-        Node* n = root->add_new_child<Node>("M" + std::to_string(i));
+        Node* n = root->add_new_child<Node>(std::string("M").append(std::to_string(i)));
         n->add_to_group("g");
         members.push_back(n);
     }
