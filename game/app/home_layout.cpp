@@ -1,0 +1,41 @@
+#include "game/app/home_layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pelko {
+
+using engine::clamp_safe;
+
+HomeLayout compute_home_layout(engine::Vector2 view, int cards, bool world_button,
+                               const HomeLayoutSettings& s) {
+    HomeLayout out;
+    const double w = std::min(clamp_safe(s.panel_width_share * view.x, s.panel_min_width,
+                                         s.panel_max_width),
+                              std::max(s.panel_min_width, view.x - s.panel_side_room));
+    const double h = std::min(clamp_safe(view.y - s.panel_height_room, s.panel_min_height,
+                                         s.panel_max_height),
+                              std::max(s.panel_floor_height, view.y - s.panel_short_room));
+    out.panel_size = {w, h};
+    out.panel_position = {(view.x - w) / 2.0, (view.y - h) / 2.0};
+    const double content = w - s.panel_inner_margins;
+    out.columns = content >= s.four_columns_from ? 4 : content >= s.three_columns_from ? 3 : 2;
+    if (cards <= 0) return out;
+    out.rows = (cards + out.columns - 1) / out.columns;
+    const double card_w = clamp_safe(
+        (w - s.panel_inner_margins - s.grid_gap * (out.columns - 1)) / out.columns,
+        s.card_min_width, s.card_max_width);
+    const double reserved = s.reserved_height + (world_button ? s.world_button_height : 0.0);
+    const double card_h = clamp_safe((h - reserved - s.grid_gap * (out.rows - 1)) / out.rows,
+                                     s.card_min_height, s.card_max_height);
+    out.card_size = {card_w, card_h};
+    out.picture_size = {
+        clamp_safe(card_w - s.picture_width_room, s.picture_min_width, s.picture_max_width),
+        clamp_safe(card_h - s.picture_height_room, s.picture_min_height, s.picture_max_height)};
+    out.caption_height = clamp_safe(card_h - out.picture_size.y - s.caption_room,
+                                    s.caption_min_height, s.caption_max_height);
+    out.caption_font_size = card_h < s.small_card_height ? s.caption_small_font : s.caption_font;
+    return out;
+}
+
+}  // namespace pelko

@@ -1,0 +1,68 @@
+#pragma once
+// The home screen's adaptive layout as plain arithmetic: the centred panel, the column count
+// and the card sizes, from the viewport's size. Kept apart from the screen so that it is
+// checked without a window.
+#include "engine/core/math.h"
+
+namespace pelko {
+
+/// Tuning of the home layout (pixels).
+struct HomeLayoutSettings {
+    /// Share of the viewport width the panel aims for.
+    double panel_width_share = 0.84;
+    double panel_min_width = 320.0;
+    double panel_max_width = 920.0;
+    /// Room kept beside the panel when the viewport is narrow.
+    double panel_side_room = 24.0;
+    /// Room kept above and below the panel in the height clamp.
+    double panel_height_room = 36.0;
+    double panel_min_height = 480.0;
+    double panel_max_height = 760.0;
+    /// Floor of the panel height on short viewports.
+    double panel_floor_height = 360.0;
+    /// Room kept above and below the panel on short viewports.
+    double panel_short_room = 16.0;
+    /// The panel's horizontal inner margins, both sides together.
+    double panel_inner_margins = 44.0;
+    /// Gap between neighbouring cards, across and down.
+    double grid_gap = 12.0;
+    /// Content widths from which the grid has 4 and 3 columns.
+    double four_columns_from = 560.0;
+    double three_columns_from = 420.0;
+    double card_min_width = 110.0, card_max_width = 190.0;
+    double card_min_height = 82.0, card_max_height = 164.0;
+    /// Height of the panel that is not cards (title area, margins, settings row).
+    double reserved_height = 208.0;
+    /// Extra height reserved for the world button when it is shown.
+    double world_button_height = 58.0;
+    double picture_min_width = 64.0, picture_max_width = 126.0;
+    double picture_min_height = 36.0, picture_max_height = 104.0;
+    /// Card width minus picture width, and card height minus picture height.
+    double picture_width_room = 48.0, picture_height_room = 54.0;
+    double caption_min_height = 26.0, caption_max_height = 42.0;
+    /// Card height minus picture height minus caption height.
+    double caption_room = 18.0;
+    /// Caption font sizes below and from the small-card height.
+    int caption_small_font = 15, caption_font = 17;
+    double small_card_height = 110.0;
+};
+
+/// The outcome of one layout pass.
+struct HomeLayout {
+    engine::Vector2 panel_size;
+    /// Top-left corner of the centred panel (may be negative on tiny viewports).
+    engine::Vector2 panel_position;
+    int columns = 2;
+    int rows = 0;
+    engine::Vector2 card_size;
+    engine::Vector2 picture_size;
+    double caption_height = 0.0;
+    int caption_font_size = 17;
+};
+
+/// Computes the layout for a viewport of `view` with `cards` shown cards; `world_button` tells
+/// whether the world button takes room. With no card the card sizes stay zero.
+HomeLayout compute_home_layout(engine::Vector2 view, int cards, bool world_button,
+                               const HomeLayoutSettings& settings = {});
+
+}  // namespace pelko

@@ -1,0 +1,84 @@
+#include "game/app/legacy_menu.h"
+
+#include "engine/core/log.h"
+#include "engine/gui/containers.h"
+#include "engine/gui/controls.h"
+#include "engine/scene/resource_loader.h"
+#include "engine/scene/scene_tree.h"
+#include "game/core/loc_text.h"
+#include "game/core/navigation_context.h"
+#include "game/core/pelko_localization.h"
+#include "game/core/save_game.h"
+#include "game/core/service_lookup.h"
+#include "game/ui/ui_style.h"
+
+namespace pelko {
+
+LegacyMenu::LegacyMenu() : engine::Node2D("menu") {}
+
+const std::array<LegacyMenuEntry, 10>& LegacyMenu::entries() {
+    static const std::array<LegacyMenuEntry, 10> table = {{
+        {"Monde", "menu.world", "Monde", WORLDMAP_PATH, false},
+        {"dessiner", "menu.draw", "Dessiner", "MiniGames/Dessiner/Dessiner", false},
+        {"Aquarium", "menu.aquarium", "Aquarium", "MiniGames/Aquarium/Aquarium", false},
+        {"Apprendre", "menu.discover", "Decouvrir", "MiniGames/Decouvrir/Decouvrir", false},
+        {"Compter", "menu.counting", "Compter", "MiniGames/Counting/CountingGame", false},
+        {"Ombres", "menu.shadows", "Ombres", "MiniGames/Shadows/ShadowGame", false},
+        {"Camera", "menu.camera", "Camera", "MiniGames/Camera/CameraGame", false},
+        {"Puzzle", "menu.puzzle", "Puzzle", "MiniGames/Puzzle/PuzzleGame", true},
+        {"Labyrinthe", "menu.maze", "Labyrinthe", "MiniGames/Maze/MazeGame", true},
+        {"Lettres", "menu.letters", "Lettres", "MiniGames/Letters/LettersGame", true},
+    }};
+    return table;
+}
+
+void LegacyMenu::setup() {
+    engine::Node* list = get_node("ButtonList");
+    for (const LegacyMenuEntry& e : entries()) {
+        auto* button = list ? dynamic_cast<engine::Button*>(list->find_child(e.node, false)) : nullptr;
+        if (!button && e.created_when_missing && list) {
+            button = list->add_new_child<engine::Button>(e.node);
+            ui::FlatButtonLook look;
+            ui::style_flat_button(*button, look, 20);
+        }
+        if (!button) continue;
+        if (button->get_custom_minimum_size() == engine::Vector2())
+            button->set_custom_minimum_size({260, 52});
+        button->set_text(_loc_text(e.key, e.fallback));
+        if (button->pressed.is_connected_to(this)) continue;
+        const std::string scene = e.scene;
+        if (std::string(e.node) == "Monde")
+            button->pressed.connect(this, [this] { _on_world_pressed(); });
+        else
+            button->pressed.connect(this, [this, scene] { _on_minigame_pressed(scene); });
+    }
+    if (PelkoLocalization* loc = localization_service();
+        loc && !loc->locale_changed.is_connected_to(this))
+        loc->locale_changed.connect(this, [this](const std::string&) { setup(); });
+}
+
+void LegacyMenu::_on_minigame_pressed(const std::string& scene) {
+    if (auto* nav = find_service<NavigationContext>(NavigationContext::SERVICE_NAME)) {
+        nav->open_minigame_from_scene(scene, MENU_PATH);
+        return;
+    }
+    change_scene(scene);
+}
+
+void LegacyMenu::_on_world_pressed() {
+    SaveGame::save_data(SaveGame::load_or_default());
+    if (auto* nav = find_service<NavigationContext>(NavigationContext::SERVICE_NAME)) nav->clear();
+    change_scene(WORLDMAP_PATH);
+}
+
+void LegacyMenu::change_scene(const std::string& scene) {
+    engine::SceneTree* tree = get_tree();
+    if (!tree) return;
+    if (!engine::ResourceLoader::exists(scene)) {
+        engine::log_error("menu: scene introuvable: " + scene);
+        return;
+    }
+    tree->change_scene_to_file(scene);
+}
+
+}  // namespace pelko

@@ -1,0 +1,47 @@
+#pragma once
+// menu: the older plain list of mini-game buttons that predates the home screen. It is reached
+// only as the picture book's fallback back scene and as a recorded origin.
+#include <array>
+#include <string>
+
+#include "engine/canvas/node2d.h"
+
+namespace engine {
+class Button;
+}
+
+namespace pelko {
+
+/// One button of the older menu.
+struct LegacyMenuEntry {
+    const char* node;
+    const char* key;
+    const char* fallback;
+    const char* scene;
+    /// Created and appended when the scene lacks it.
+    bool created_when_missing;
+};
+
+class LegacyMenu : public engine::Node2D {
+  public:
+    static constexpr const char* MENU_PATH = "scenes/app/menu/menu";
+    static constexpr const char* WORLDMAP_PATH = "scenes/world/WorldMap";
+
+    LegacyMenu();
+
+    /// The ten buttons, world first.
+    static const std::array<LegacyMenuEntry, 10>& entries();
+
+    /// Finds and creates the buttons, texts them, connects them and the locale signal once.
+    void setup();
+    void _on_world_pressed();
+    void _on_minigame_pressed(const std::string& scene);
+
+  protected:
+    void _ready() override { setup(); }
+
+  private:
+    void change_scene(const std::string& scene);
+};
+
+}  // namespace pelko

@@ -1,0 +1,72 @@
+#pragma once
+// LoadingScreen: takes the navigation service's pending load, shows the loading title with
+// animated dots, the scene's picture and a progress bar, loads the target in the background
+// and switches to it. A failed background load gets one fresh synchronous attempt; when that
+// fails too, or the target is missing, it shows "Oups" and goes back to the home screen.
+#include <memory>
+#include <string>
+
+#include "engine/gui/controls.h"
+#include "engine/scene/scene_file.h"
+
+namespace pelko {
+
+/// Timing of the loading screen (seconds).
+struct LoadingScreenSettings {
+    /// Least time on screen before switching or making the synchronous attempt.
+    double min_visible_time = 0.18;
+    /// Delay between "Oups" and the way back home.
+    double failure_return_delay = 0.45;
+    /// On-screen time after which a background load that is still running counts as failed,
+    /// so that a load that never ends cannot keep the child here.
+    double background_load_limit = 30.0;
+};
+
+class LoadingScreen : public engine::Control {
+  public:
+    static constexpr const char* FALLBACK_SCENE = "scenes/app/TitleScreen";
+
+    LoadingScreen();
+
+    LoadingScreenSettings settings;
+
+    std::string target_scene_path;
+    std::string loading_label_text = "Chargement";
+    std::string loading_background_path;
+    double elapsed = 0.0;
+    bool request_started = false;
+    bool failed = false;
+    std::shared_ptr<const engine::PackedScene> loaded_scene_resource;
+    bool synchronous_fallback_pending = false;
+    bool synchronous_fallback_attempted = false;
+
+    /// The title text shown now (loading title and dots, or "Oups").
+    std::string title_text() const;
+    /// The bar's value now (0..100).
+    double progress_value() const;
+
+    bool set_value(const std::string& key, const engine::Variant& value) override;
+
+  protected:
+    void _ready() override;
+    void _process(double delta) override;
+
+  private:
+    void read_pending_load();
+    void apply_style();
+    void load_picture();
+    void begin_loading();
+    void queue_synchronous_attempt();
+    void make_synchronous_attempt();
+    void open_loaded_scene();
+    void fail();
+    void set_bar(double value);
+    double pulse() const;
+    void ensure_required_nodes();
+
+    engine::Label* title_ = nullptr;
+    engine::ProgressBar* bar_ = nullptr;
+    engine::Control* panel_ = nullptr;
+};
+
+}  // namespace pelko

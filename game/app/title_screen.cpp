@@ -1,0 +1,366 @@
+#include "game/app/title_screen.h"
+
+#include "engine/core/log.h"
+#include "engine/gui/viewport.h"
+#include "engine/platform/os.h"
+#include "engine/scene/resource_loader.h"
+#include "engine/scene/scene_tree.h"
+#include "engine/text/font_library.h"
+#include "game/core/loc_text.h"
+#include "game/core/music_manager.h"
+#include "game/core/navigation_context.h"
+#include "game/core/pelko_localization.h"
+#include "game/core/save_game.h"
+#include "game/core/service_lookup.h"
+#include "game/ui/picture_rect.h"
+#include "game/ui/ui_style.h"
+
+namespace pelko {
+
+using engine::Color;
+using engine::Vector2;
+
+namespace {
+
+const Color INK(0.27, 0.17, 0.1, 1.0);
+const Color CARD_BORDER(0.66, 0.47, 0.32, 1.0);
+// One warm pastel per card, so that a child can find a game again by its colour.
+const Color CARD_COLOURS[12] = {
+    Color::html("#cfe6ff"), Color::html("#ffd9e6"), Color::html("#c9ecf7"),
+    Color::html("#daf1c8"), Color::html("#e9f7d4"), Color::html("#fff0b8"),
+    Color::html("#e6dcfb"), Color::html("#d7ebff"), Color::html("#ffe6bf"),
+    Color::html("#ffdcc7"), Color::html("#fff3c9"), Color::html("#fbd9ee")};
+
+}  // namespace
+
+const std::array<HomeCard, 12>& TitleScreen::cards() {
+    static const std::array<HomeCard, 12> table = {{
+        {"BtnGlobe", GLOBE_PATH, "menu.globe", "Globe", "Globe_Miniature.png", false},
+        {"BtnDraw", DRAW_PATH, "menu.draw", "Dessiner", "assets/items/Pen_thumb.png", false},
+        {"BtnFish", FISH_PATH, "menu.aquarium", "Aquarium", "", false},
+        {"BtnFindAnimal", FIND_ANIMAL_PATH, "menu.find_animal", "Trouve l'animal",
+         "assets/ui/minigame_thumbnails/find_animal.png", false},
+        {"BtnDiscover", DISCOVER_PATH, "menu.discover", "Decouvrir", "", false},
+        {"BtnCounting", COUNTING_PATH, "menu.counting", "Compter", "", false},
+        {"BtnShadow", SHADOW_PATH, "menu.shadows", "Ombres",
+         "assets/ui/minigame_thumbnails/shadow.png", false},
+        {"BtnCamera", CAMERA_PATH, "menu.camera", "Camera",
+         "assets/ui/minigame_thumbnails/camera.png", false},
+        {"BtnPuzzle", PUZZLE_PATH, "menu.puzzle", "Puzzle",
+         "assets/ui/minigame_thumbnails/puzzle.png", true},
+        {"BtnMaze", MAZE_PATH, "menu.maze", "Labyrinthe", "assets/ui/minigame_thumbnails/maze.png",
+         true},
+        {"BtnLetters", LETTERS_PATH, "menu.letters", "Lettres", "assets/Lettres/A.png", true},
+        {"BtnDictaphone", DICTAPHONE_PATH, "menu.fun_dictaphone", "Dictaphone",
+         "assets/ui/minigame_thumbnails/dictafun.png", true},
+    }};
+    return table;
+}
+
+const std::vector<std::pair<std::string, std::string>>& TitleScreen::minigame_thumbnails() {
+    static const std::vector<std::pair<std::string, std::string>> table = {
+        {"draw", "assets/items/Pen_thumb.png"},
+        {"camera", "assets/ui/minigame_thumbnails/camera.png"},
+        {"dictaphone", "assets/ui/minigame_thumbnails/dictafun.png"},
+        {"puzzle", "assets/ui/minigame_thumbnails/puzzle.png"},
+        {"shadow", "assets/ui/minigame_thumbnails/shadow.png"},
+        {"find_animal", "assets/ui/minigame_thumbnails/find_animal.png"},
+        {"maze", "assets/ui/minigame_thumbnails/maze.png"},
+    };
+    return table;
+}
+
+const std::vector<std::string>& TitleScreen::title_music_playlist() {
+    static const std::vector<std::string> tracks = {
+        "SoundTracks/Vandrel Little World.wav",    "SoundTracks/Garden Path Vandrel.wav",
+        "SoundTracks/Maple Pocket Waltz.wav",      "SoundTracks/Maple Pocket Waltz(1).wav",
+        "SoundTracks/Marble Garden Waltz.wav",     "SoundTracks/Marble Garden Waltz(1).wav",
+        "SoundTracks/Moonlit Fox Path.wav",        "SoundTracks/Vandrel Field Moles.wav",
+    };
+    return tracks;
+}
+
+TitleScreen::TitleScreen() : engine::Control("TitleScreen") {
+    settings_ = std::make_unique<SettingsPanel>(*this);
+    settings_->set_home_status = [this](const std::string& text) { set_status_text(text); };
+}
+
+engine::Label* TitleScreen::find_label(engine::Node* parent, const char* name) const {
+    return parent ? dynamic_cast<engine::Label*>(parent->find_child(name)) : nullptr;
+}
+
+void TitleScreen::_ready() {
+    if (auto* m = find_service<MusicManager>(MusicManager::SERVICE_NAME))
+        m->play_music_playlist(title_music_playlist());
+    set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
+    if (engine::Viewport* vp = get_viewport(); vp && !vp->size_changed.is_connected_to(this))
+        vp->size_changed.connect(this, [this] { _layout_ui(); });
+    _configure_ui();
+    _layout_ui();
+    _refresh_ui();
+    settings_->_build_audio_panel();
+    if (PelkoLocalization* loc = localization_service();
+        loc && !loc->locale_changed.is_connected_to(this))
+        loc->locale_changed.connect(this, [this](const std::string&) { _on_locale_changed(); });
+    _apply_localized_texts();
+}
+
+void TitleScreen::_process(double delta) { settings_->process(delta); }
+
+void TitleScreen::_configure_ui() {
+    menu_panel_ = dynamic_cast<engine::Control*>(find_child("MenuPanel"));
+    content_ = menu_panel_ ? dynamic_cast<engine::Control*>(menu_panel_->find_child("Content"))
+                           : nullptr;
+    grid_ = content_ ? dynamic_cast<engine::GridContainer*>(content_->find_child("MiniGamesGrid"))
+                     : nullptr;
+    title_area_ =
+        content_ ? dynamic_cast<engine::Control*>(content_->find_child("TitleArea")) : nullptr;
+    world_button_ =
+        title_area_ ? dynamic_cast<engine::Button*>(title_area_->find_child("BtnWorld")) : nullptr;
+    auto* utility = content_ ? content_->find_child("UtilityActions") : nullptr;
+    setup_button_ = utility ? dynamic_cast<engine::Button*>(utility->find_child("BtnSetup")) : nullptr;
+
+    // The version line is required; a scene without it still opens, with a default one.
+    if (!find_label(title_area_ ? title_area_ : static_cast<engine::Node*>(this), "VersionLabel")) {
+        engine::log_warning("TitleScreen: VersionLabel introuvable, ligne de version creee");
+        engine::Node* parent = title_area_ ? static_cast<engine::Node*>(title_area_) : this;
+        auto* version = parent->add_new_child<engine::Label>("VersionLabel");
+        version->set_mouse_filter(engine::MouseFilter::Ignore);
+        if (!title_area_) version->set_anchors_and_offsets_preset(engine::LayoutPreset::BottomLeft, 8);
+    }
+
+    game_buttons_.assign(cards().size(), nullptr);
+    for (size_t i = 0; i < cards().size(); ++i) {
+        const HomeCard& card = cards()[i];
+        if (!grid_) break;
+        auto* found = dynamic_cast<engine::Button*>(grid_->find_child(card.node, false));
+        if (!found && card.built_when_missing) found = _ensure_game_button(*grid_, card);
+        game_buttons_[i] = found;
+    }
+
+    if (menu_panel_) {
+        auto box = ui::flat_box(Color(1.0, 0.98, 0.93, 0.97), Color(0.85, 0.62, 0.4), 2.0, 8.0, 0.0);
+        box->shadow_size = 22.0;
+        box->shadow_offset = {0, 8};
+        box->shadow_color = Color(0.35, 0.2, 0.05, 0.25);
+        menu_panel_->add_theme_stylebox_override("panel", box);
+    }
+
+    if (world_button_ && !world_button_->pressed.is_connected_to(this))
+        world_button_->pressed.connect(this, [this] { _on_world_pressed(); });
+    if (setup_button_ && !setup_button_->pressed.is_connected_to(this))
+        setup_button_->pressed.connect(this, [this] { _on_setup_pressed(); });
+    for (size_t i = 0; i < game_buttons_.size(); ++i) {
+        engine::Button* b = game_buttons_[i];
+        if (!b || b->pressed.is_connected_to(this)) continue;
+        const std::string scene = cards()[i].scene;
+        b->pressed.connect(this, [this, scene] { _open_minigame(scene); });
+    }
+
+    if (setup_button_) {
+        ui::FlatButtonLook look;
+        look.fill = Color::html("#ffe2b8");
+        look.border = CARD_BORDER;
+        look.text = INK;
+        ui::style_flat_button(*setup_button_, look, 18);
+        setup_button_->set_custom_minimum_size({168, 48});
+    }
+    if (world_button_) {
+        ui::FlatButtonLook look;
+        look.fill = Color::html("#8fd694");
+        look.border = Color::html("#4f9a57");
+        look.text = Color::html("#1f4a24");
+        look.shadow_size = 6.0;
+        ui::style_flat_button(*world_button_, look, 21);
+        world_button_->add_theme_font_override("font", engine::FontLibrary::bold_font());
+        world_button_->set_custom_minimum_size({280, 50});
+        world_button_->show();
+    }
+    for (size_t i = 0; i < game_buttons_.size(); ++i)
+        if (game_buttons_[i]) style_card(*game_buttons_[i], int(i));
+    if (auto* title = find_label(title_area_, "TitleLabel")) {
+        title->add_theme_font_override("font", engine::FontLibrary::bold_font());
+        title->add_theme_color_override("font_color", Color::html("#e0703a"));
+    }
+    if (auto* subtitle = find_label(title_area_, "SubtitleLabel"))
+        subtitle->add_theme_color_override("font_color", INK);
+    for (const char* name : {"StatusLabel", "VersionLabel"})
+        if (auto* l = find_label(title_area_, name))
+            l->add_theme_color_override("font_color", Color(0.5, 0.38, 0.28, 1.0));
+
+    for (size_t i = 0; i < game_buttons_.size(); ++i) {
+        engine::Button* b = game_buttons_[i];
+        const HomeCard& card = cards()[i];
+        if (!b || card.picture[0] == '\0') continue;
+        // A card the screen built already holds its letter picture.
+        if (std::string(card.node) == "BtnLetters" && b->has_meta("built_by_home")) continue;
+        _set_game_button_texture_icon(*b, card.picture);
+    }
+}
+
+engine::Button* TitleScreen::_ensure_game_button(engine::GridContainer& grid, const HomeCard& card) {
+    auto* button = grid.add_new_child<engine::Button>(card.node);
+    button->set_h_size_flags(engine::SIZE_EXPAND_FILL);
+    button->set_v_size_flags(engine::SIZE_EXPAND_FILL);
+    button->set_focus_mode_none();
+    button->set_meta("built_by_home", true);
+    auto* column = button->add_new_child<engine::VBoxContainer>("Content");
+    column->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect, 8);
+    column->set_alignment(engine::BoxAlignment::Center);
+    column->set_mouse_filter(engine::MouseFilter::Ignore);
+    auto* icon = column->add_new_child<PictureRect>("Icon");
+    icon->set_expand_mode(engine::ExpandMode::IgnoreSize);
+    icon->set_stretch_mode(engine::StretchMode::KeepAspectCentered);
+    icon->set_h_size_flags(engine::SIZE_SHRINK_CENTER);
+    icon->set_mouse_filter(engine::MouseFilter::Ignore);
+    icon->load_picture(card.picture);
+    auto* caption = column->add_new_child<engine::Label>("Label", card.caption_fallback);
+    caption->set_horizontal_alignment(engine::HAlign::Center);
+    caption->set_vertical_alignment(engine::VAlign::Center);
+    caption->set_mouse_filter(engine::MouseFilter::Ignore);
+    return button;
+}
+
+bool TitleScreen::_set_game_button_texture_icon(engine::Button& button, const std::string& path) {
+    ui::remove_icon_art(button);
+    auto* icon = dynamic_cast<engine::TextureRect*>(button.find_child("Icon"));
+    if (!icon) return false;
+    const bool loaded = load_picture_into(*icon, path);
+    icon->set_visible(loaded);
+    if (loaded && icon->get_custom_minimum_size() == Vector2())
+        icon->set_custom_minimum_size({126, 104});
+    return loaded;
+}
+
+void TitleScreen::style_card(engine::Button& card, int index) {
+    ui::FlatButtonLook look;
+    look.fill = CARD_COLOURS[index % 12];
+    look.border = CARD_BORDER;
+    look.text = INK;
+    look.hover_lighten = 0.10;
+    look.shadow_size = 5.0;
+    ui::style_flat_button(card, look, 17);
+    card.set_focus_mode_none();
+    if (auto* caption = find_label(&card, "Label")) {
+        caption->add_theme_font_size_override("font_size", 17);
+        caption->add_theme_font_override("font", engine::FontLibrary::bold_font());
+        caption->add_theme_color_override("font_color", INK);
+        caption->set_autowrap_mode(engine::TextWrap::Word);
+        caption->set_custom_minimum_size({0, 42});
+        caption->set_mouse_filter(engine::MouseFilter::Ignore);
+    }
+    if (auto* icon = dynamic_cast<engine::TextureRect*>(card.find_child("Icon"))) {
+        icon->set_custom_minimum_size({126, 104});
+        icon->set_expand_mode(engine::ExpandMode::IgnoreSize);
+        icon->set_stretch_mode(engine::StretchMode::KeepAspectCentered);
+        icon->set_mouse_filter(engine::MouseFilter::Ignore);
+    }
+}
+
+void TitleScreen::_layout_ui() {
+    engine::Viewport* vp = get_viewport();
+    const Vector2 view = vp ? vp->get_size() : get_size();
+    int shown = 0;
+    for (engine::Button* b : game_buttons_)
+        if (b && b->is_visible()) ++shown;
+    const bool world = world_button_ && world_button_->is_visible();
+    layout_ = compute_home_layout(view, shown, world, layout_settings);
+    if (menu_panel_) {
+        menu_panel_->set_anchors_preset(engine::LayoutPreset::TopLeft);
+        menu_panel_->set_offset(engine::SIDE_LEFT, layout_.panel_position.x);
+        menu_panel_->set_offset(engine::SIDE_TOP, layout_.panel_position.y);
+        menu_panel_->set_offset(engine::SIDE_RIGHT, layout_.panel_position.x + layout_.panel_size.x);
+        menu_panel_->set_offset(engine::SIDE_BOTTOM, layout_.panel_position.y + layout_.panel_size.y);
+    }
+    if (grid_) {
+        grid_->set_columns(layout_.columns);
+        grid_->add_theme_constant_override("h_separation", int(layout_settings.grid_gap));
+        grid_->add_theme_constant_override("v_separation", int(layout_settings.grid_gap));
+        _resize_game_buttons(layout_);
+    }
+    settings_->_layout_audio_panel();
+}
+
+void TitleScreen::_resize_game_buttons(const HomeLayout& layout) {
+    if (layout.rows == 0) return;
+    for (engine::Button* b : game_buttons_) {
+        if (!b) continue;
+        b->set_custom_minimum_size(layout.card_size);
+        if (auto* icon = dynamic_cast<engine::Control*>(b->find_child("Icon")))
+            icon->set_custom_minimum_size(layout.picture_size);
+        if (auto* art = dynamic_cast<engine::Control*>(b->find_child("IconArt")))
+            art->set_custom_minimum_size(layout.picture_size);
+        if (auto* caption = find_label(b, "Label")) {
+            caption->set_custom_minimum_size({0, layout.caption_height});
+            caption->add_theme_font_size_override("font_size", layout.caption_font_size);
+        }
+    }
+}
+
+void TitleScreen::_refresh_ui() {
+    if (auto* version = find_label(title_area_ ? title_area_ : static_cast<engine::Node*>(this),
+                                   "VersionLabel")) {
+        std::string v = engine::OS::get_version();
+        if (v.empty()) v = FALLBACK_VERSION;
+        version->set_text(fill_placeholder(_loc_text("menu.version", "Bêta {version}"), "version", v));
+    }
+    set_status_text(_loc_text("menu.status", "Bon retour, Pelko"));
+}
+
+void TitleScreen::set_status_text(const std::string& text) {
+    if (auto* status = find_label(title_area_, "StatusLabel")) status->set_text(text);
+}
+
+void TitleScreen::_apply_localized_texts() {
+    if (auto* l = find_label(title_area_, "TitleLabel")) l->set_text(_loc_text("app.title", "Pelko"));
+    if (auto* l = find_label(title_area_, "SubtitleLabel"))
+        l->set_text(_loc_text("menu.subtitle", "Choisis une aventure"));
+    _refresh_ui();
+    if (world_button_) world_button_->set_text(_loc_text("menu.world_3d", "Monde 3D"));
+    if (setup_button_) setup_button_->set_text(_loc_text("settings.title", "Parametres"));
+    for (size_t i = 0; i < game_buttons_.size(); ++i) {
+        if (!game_buttons_[i]) continue;
+        if (auto* caption = find_label(game_buttons_[i], "Label"))
+            caption->set_text(_loc_text(cards()[i].caption_key, cards()[i].caption_fallback));
+    }
+    settings_->apply_texts();
+}
+
+void TitleScreen::_on_locale_changed() { _apply_localized_texts(); }
+
+void TitleScreen::_ensure_single_save() { SaveGame::save_data(SaveGame::load_or_default()); }
+
+void TitleScreen::_on_world_pressed() {
+    _ensure_single_save();
+    if (auto* nav = find_service<NavigationContext>(NavigationContext::SERVICE_NAME)) {
+        nav->clear();
+        nav->request_scene_load(WORLDMAP_PATH, _loc_text("menu.world", "Monde"));
+        return;
+    }
+    _change_scene(WORLDMAP_PATH);
+}
+
+void TitleScreen::_open_minigame(const std::string& scene_path) {
+    if (auto* nav = find_service<NavigationContext>(NavigationContext::SERVICE_NAME)) {
+        nav->open_minigame_from_scene(scene_path, TITLE_SCREEN_PATH);
+        return;
+    }
+    _change_scene(scene_path);
+}
+
+bool TitleScreen::_change_scene(const std::string& scene_path) {
+    if (!engine::ResourceLoader::exists(scene_path)) {
+        engine::log_error("TitleScreen: scene introuvable: " + scene_path);
+        return false;
+    }
+    engine::SceneTree* tree = get_tree();
+    if (!tree) {
+        engine::log_error("TitleScreen: changement de scene impossible sans arbre de scene");
+        return false;
+    }
+    return tree->change_scene_to_file(scene_path);
+}
+
+void TitleScreen::_on_setup_pressed() { settings_->_show_audio_panel(); }
+
+}  // namespace pelko

@@ -1,0 +1,105 @@
+#pragma once
+// TitleScreen: the home screen. Two ways into the game, the world button and twelve mini-game
+// cards, plus the settings button that opens the settings and credits panel. When it opens it
+// only starts the title music, completes and lays out its interface and applies its texts; it
+// keeps no state between visits.
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/gui/containers.h"
+#include "engine/gui/controls.h"
+#include "game/app/home_layout.h"
+#include "game/app/settings_panel.h"
+
+namespace pelko {
+
+/// One mini-game card of the home grid.
+struct HomeCard {
+    /// Node name in the grid.
+    const char* node;
+    /// Scene opened.
+    const char* scene;
+    /// Caption text key and French fallback.
+    const char* caption_key;
+    const char* caption_fallback;
+    /// Picture given by the screen ("" keeps the scene's own).
+    const char* picture;
+    /// Built by the screen when the grid lacks it.
+    bool built_when_missing;
+};
+
+class TitleScreen : public engine::Control {
+  public:
+    static constexpr const char* WORLDMAP_PATH = "scenes/world/WorldMap";
+    static constexpr const char* TITLE_SCREEN_PATH = "scenes/app/TitleScreen";
+    static constexpr const char* GLOBE_PATH = "MiniGames/Globe/GlobeGame";
+    static constexpr const char* DRAW_PATH = "MiniGames/Dessiner/Dessiner";
+    static constexpr const char* FISH_PATH = "MiniGames/Aquarium/Aquarium";
+    static constexpr const char* FIND_ANIMAL_PATH = "MiniGames/TrouveAnimal/TrouveAnimal";
+    static constexpr const char* DISCOVER_PATH = "MiniGames/Decouvrir/Decouvrir";
+    static constexpr const char* COUNTING_PATH = "MiniGames/Counting/CountingGame";
+    static constexpr const char* SHADOW_PATH = "MiniGames/Shadows/ShadowGame";
+    static constexpr const char* CAMERA_PATH = "MiniGames/Camera/CameraGame";
+    static constexpr const char* PUZZLE_PATH = "MiniGames/Puzzle/PuzzleGame";
+    static constexpr const char* MAZE_PATH = "MiniGames/Maze/MazeGame";
+    static constexpr const char* LETTERS_PATH = "MiniGames/Letters/LettersGame";
+    static constexpr const char* DICTAPHONE_PATH = "MiniGames/FunDictaphone/FunDictaphone";
+    /// Version shown when the application has none.
+    static constexpr const char* FALLBACK_VERSION = "1.0-beta.1";
+
+    /// The twelve cards in grid order.
+    static const std::array<HomeCard, 12>& cards();
+    /// Card pictures by game key (seven entries).
+    static const std::vector<std::pair<std::string, std::string>>& minigame_thumbnails();
+    /// The eight title tracks, in order.
+    static const std::vector<std::string>& title_music_playlist();
+
+    TitleScreen();
+
+    HomeLayoutSettings layout_settings;
+
+    /// The twelve cards in grid order; a card the scene lacks is null.
+    const std::vector<engine::Button*>& game_buttons() const { return game_buttons_; }
+    SettingsPanel& settings_panel() { return *settings_; }
+    /// The last home layout.
+    const HomeLayout& last_layout() const { return layout_; }
+
+    void _configure_ui();
+    void _layout_ui();
+    void _resize_game_buttons(const HomeLayout& layout);
+    void _refresh_ui();
+    void _apply_localized_texts();
+    void _on_world_pressed();
+    void _open_minigame(const std::string& scene_path);
+    /// Direct change without the loading screen; false (logged) when it cannot happen.
+    bool _change_scene(const std::string& scene_path);
+    void _on_setup_pressed();
+    void _on_locale_changed();
+    /// Makes sure a save file exists (the world button's first step).
+    static void _ensure_single_save();
+
+  protected:
+    void _ready() override;
+    void _process(double delta) override;
+
+  private:
+    engine::Button* _ensure_game_button(engine::GridContainer& grid, const HomeCard& card);
+    bool _set_game_button_texture_icon(engine::Button& button, const std::string& path);
+    void style_card(engine::Button& card, int index);
+    void set_status_text(const std::string& text);
+    engine::Label* find_label(engine::Node* parent, const char* name) const;
+
+    std::vector<engine::Button*> game_buttons_;
+    engine::Control* menu_panel_ = nullptr;
+    engine::Control* content_ = nullptr;
+    engine::GridContainer* grid_ = nullptr;
+    engine::Control* title_area_ = nullptr;
+    engine::Button* world_button_ = nullptr;
+    engine::Button* setup_button_ = nullptr;
+    std::unique_ptr<SettingsPanel> settings_;
+    HomeLayout layout_;
+};
+
+}  // namespace pelko
