@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "engine/audio/audio_server.h"
-#include "engine/canvas/canvas_item.h"
 #include "engine/core/log.h"
 #include "engine/gui/viewport.h"
 #include "engine/input/sdl_input.h"
@@ -23,31 +22,14 @@
 #include "engine/scene/node_registry.h"
 #include "engine/scene/resource_loader.h"
 #include "engine/scene/scene_tree.h"
+#include "game/app/app_frame.h"
 #include "game/app/node_types.h"
-#include "game/core/day_cycle_manager.h"
-#include "game/core/music_manager.h"
-#include "game/core/navigation_context.h"
-#include "game/core/pelko_localization.h"
 
 namespace pelko {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The four services live under the root for the whole run; they call nothing of each other
-// while they start, so their order is free.
-void create_services(engine::SceneTree& tree) {
-    engine::Node* root = tree.get_root();
-    root->add_new_child<PelkoLocalization>();
-    auto* nav = root->add_new_child<NavigationContext>();
-    if (auto* backend = dynamic_cast<DefaultNavigationBackend*>(&nav->backend())) {
-        engine::SceneTree* t = &tree;
-        backend->change_scene_hook = [t](const std::string& path) { t->change_scene_to_file(path); };
-    }
-    root->add_new_child<MusicManager>();
-    root->add_new_child<DayCycleManager>();
-}
 
 // A missing first scene leaves an empty root: the run goes on, visibly empty.
 void open_first_scene(engine::SceneTree& tree, const std::string& path) {
@@ -70,37 +52,28 @@ void report(const engine::SceneTree& tree) {
                      (scene ? scene->get_path() : std::string("aucune")));
 }
 
-// Draws the viewport, scaled when the drawable has more pixels than the view (high-DPI).
-void draw_viewport(engine::Viewport& viewport, engine::Renderer2D& r, engine::Vector2 drawable) {
-    const engine::Vector2 view = viewport.get_size();
-    r.begin_frame(drawable, engine::Color(1.0, 0.93, 0.82, 1.0));
-    if (view.x <= 0 || view.y <= 0 || (drawable.x == view.x && drawable.y == view.y)) {
-        viewport.draw(r);
-    } else {
-        const engine::Vector2 s(drawable.x / view.x, drawable.y / view.y);
-        const engine::Transform2D scale = engine::Transform2D::scaling(s);
-        for (const engine::CanvasDrawItem& d : viewport.collect_draw_items()) {
-            const engine::DrawList& list = d.item->get_draw_list();
-            if (list.empty()) continue;
-            std::optional<engine::Rect2> clip;
-            if (d.has_clip)
-                clip = engine::Rect2(d.clip.position.x * s.x, d.clip.position.y * s.y,
-                                     d.clip.size.x * s.x, d.clip.size.y * s.y);
-            r.add(list, scale * d.transform, d.modulate, clip);
-        }
-    }
-    r.end_frame();
-}
-
 }  // namespace
 
 int run_pelko_app(int argc, char** argv) {
     const Clock::time_point started = Clock::now();
     std::vector<std::string> args;
     bool demo = false;
+    engine::WindowSettings ws;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i] ? argv[i] : "";
         if (a == "--demo") demo = true;
+        // Window size in screen units, for looking at the layouts ("--window-size 800x1280").
+        if (a == "--window-size" && i + 1 < argc) {
+            int w = 0, h = 0;
+            if (std::sscanf(argv[++i], "%dx%d", &w, &h) == 2 && w >= 320 && h >= 320 &&
+                w <= 8192 && h <= 8192) {
+                ws.width = w;
+                ws.height = h;
+            } else {
+                engine::log_warning(std::string("pelko: taille de fenetre ignoree: ") + argv[i]);
+            }
+            continue;
+        }
         // Read by the app loop itself.
         if (a == "--screenshot") {
             ++i;
@@ -128,7 +101,6 @@ int run_pelko_app(int argc, char** argv) {
     register_pelko_node_types(engine::NodeRegistry::global());
 
     engine::Window window;
-    engine::WindowSettings ws;
     ws.headless = options.headless;
     if (!options.headless && !window.open(ws)) {
         engine::log_warning("pelko: pas de fenetre disponible, execution sans fenetre");
@@ -143,7 +115,7 @@ int run_pelko_app(int argc, char** argv) {
         const engine::Vector2 view = ws.headless ? engine::Vector2(ws.width, ws.height)
                                                  : window.get_window_size();
         engine::Viewport viewport(tree, view);
-        create_services(tree);
+        create_pelko_services(tree);
         open_first_scene(tree, options.scene);
 
         if (ws.headless) {
@@ -177,7 +149,7 @@ int run_pelko_app(int argc, char** argv) {
                     return changed || tree.has_running_animations();
                 },
                 [&](engine::Renderer2D& r, engine::Vector2 drawable) {
-                    draw_viewport(viewport, r, drawable);
+                    draw_viewport_frame(viewport, r, drawable);
                     if (!first_frame_reported && tree.get_current_scene()) {
                         first_frame_reported = true;
                         const double ms =

@@ -119,7 +119,9 @@ void SettingsPanel::_build_audio_panel() {
     auto* test = add_button(actions_, "AudioTestButton", 18, Color(0.75, 0.91, 0.77));
     auto* stop = add_button(actions_, "AudioStopButton", 18, Color(1.0, 0.84, 0.6));
     auto* close = add_button(actions_, "AudioCloseButton", 18, Color(0.97, 0.89, 0.78));
+    // Close buttons keep their 58 x 48 so the cross is not stretched.
     close->set_custom_minimum_size({58, 48});
+    close->set_h_size_flags(engine::SIZE_SHRINK_END);
     IconButtonArt::attach(*close, IconButtonArt::CLOSE, IconButtonArt::DEFAULT_STROKE);
 
     test->pressed.connect(&host_, [this] { _on_audio_test_pressed(); });

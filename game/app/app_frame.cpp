@@ -1,0 +1,53 @@
+#include "game/app/app_frame.h"
+
+#include <optional>
+#include <string>
+
+#include "engine/canvas/canvas_item.h"
+#include "engine/gui/viewport.h"
+#include "engine/render/renderer2d.h"
+#include "engine/scene/scene_tree.h"
+#include "game/core/day_cycle_manager.h"
+#include "game/core/music_manager.h"
+#include "game/core/navigation_context.h"
+#include "game/core/pelko_localization.h"
+
+namespace pelko {
+
+// The four services live under the root for the whole run; they call nothing of each other
+// while they start, so their order is free.
+void create_pelko_services(engine::SceneTree& tree) {
+    engine::Node* root = tree.get_root();
+    root->add_new_child<PelkoLocalization>();
+    auto* nav = root->add_new_child<NavigationContext>();
+    if (auto* backend = dynamic_cast<DefaultNavigationBackend*>(&nav->backend())) {
+        engine::SceneTree* t = &tree;
+        backend->change_scene_hook = [t](const std::string& path) { t->change_scene_to_file(path); };
+    }
+    root->add_new_child<MusicManager>();
+    root->add_new_child<DayCycleManager>();
+}
+
+// Draws the viewport, scaled when the drawable has more pixels than the view (high-DPI).
+void draw_viewport_frame(engine::Viewport& viewport, engine::Renderer2D& r, engine::Vector2 drawable) {
+    const engine::Vector2 view = viewport.get_size();
+    r.begin_frame(drawable, APP_CLEAR_COLOR);
+    if (view.x <= 0 || view.y <= 0 || (drawable.x == view.x && drawable.y == view.y)) {
+        viewport.draw(r);
+    } else {
+        const engine::Vector2 s(drawable.x / view.x, drawable.y / view.y);
+        const engine::Transform2D scale = engine::Transform2D::scaling(s);
+        for (const engine::CanvasDrawItem& d : viewport.collect_draw_items()) {
+            const engine::DrawList& list = d.item->get_draw_list();
+            if (list.empty()) continue;
+            std::optional<engine::Rect2> clip;
+            if (d.has_clip)
+                clip = engine::Rect2(d.clip.position.x * s.x, d.clip.position.y * s.y,
+                                     d.clip.size.x * s.x, d.clip.size.y * s.y);
+            r.add(list, scale * d.transform, d.modulate, clip);
+        }
+    }
+    r.end_frame();
+}
+
+}  // namespace pelko
