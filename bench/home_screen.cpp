@@ -77,7 +77,8 @@ void BM_HomeFrameAfterResize(benchmark::State& state) {
     if (!h.home) state.SkipWithError("home screen missing");
     bool big = false;
     for (auto _ : state) {
-        h.viewport.set_size((big = !big) ? engine::Vector2(1920, 1080) : engine::Vector2(1280, 720));
+        h.viewport.set_size((big = !big) ? engine::Vector2(1920, 1080)
+                                         : engine::Vector2(1280, 720));
         h.frame();
     }
 }

@@ -22,14 +22,17 @@ void create_pelko_services(engine::SceneTree& tree) {
     auto* nav = root->add_new_child<NavigationContext>();
     if (auto* backend = dynamic_cast<DefaultNavigationBackend*>(&nav->backend())) {
         engine::SceneTree* t = &tree;
-        backend->change_scene_hook = [t](const std::string& path) { t->change_scene_to_file(path); };
+        backend->change_scene_hook = [t](const std::string& path) {
+            t->change_scene_to_file(path);
+        };
     }
     root->add_new_child<MusicManager>();
     root->add_new_child<DayCycleManager>();
 }
 
 // Draws the viewport, scaled when the drawable has more pixels than the view (high-DPI).
-void draw_viewport_frame(engine::Viewport& viewport, engine::Renderer2D& r, engine::Vector2 drawable) {
+void draw_viewport_frame(engine::Viewport& viewport, engine::Renderer2D& r,
+                         engine::Vector2 drawable) {
     const engine::Vector2 view = viewport.get_size();
     r.begin_frame(drawable, APP_CLEAR_COLOR);
     if (view.x <= 0 || view.y <= 0 || (drawable.x == view.x && drawable.y == view.y)) {

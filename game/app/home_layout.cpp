@@ -10,21 +10,21 @@ using engine::clamp_safe;
 HomeLayout compute_home_layout(engine::Vector2 view, int cards, bool world_button,
                                const HomeLayoutSettings& s) {
     HomeLayout out;
-    const double w = std::min(clamp_safe(s.panel_width_share * view.x, s.panel_min_width,
-                                         s.panel_max_width),
-                              std::max(s.panel_min_width, view.x - s.panel_side_room));
-    const double h = std::min(clamp_safe(view.y - s.panel_height_room, s.panel_min_height,
-                                         s.panel_max_height),
-                              std::max(s.panel_floor_height, view.y - s.panel_short_room));
+    const double w =
+        std::min(clamp_safe(s.panel_width_share * view.x, s.panel_min_width, s.panel_max_width),
+                 std::max(s.panel_min_width, view.x - s.panel_side_room));
+    const double h =
+        std::min(clamp_safe(view.y - s.panel_height_room, s.panel_min_height, s.panel_max_height),
+                 std::max(s.panel_floor_height, view.y - s.panel_short_room));
     out.panel_size = {w, h};
     out.panel_position = {(view.x - w) / 2.0, (view.y - h) / 2.0};
     const double content = w - s.panel_inner_margins;
     out.columns = content >= s.four_columns_from ? 4 : content >= s.three_columns_from ? 3 : 2;
     if (cards <= 0) return out;
     out.rows = (cards + out.columns - 1) / out.columns;
-    const double card_w = clamp_safe(
-        (w - s.panel_inner_margins - s.grid_gap * (out.columns - 1)) / out.columns,
-        s.card_min_width, s.card_max_width);
+    const double card_w =
+        clamp_safe((w - s.panel_inner_margins - s.grid_gap * (out.columns - 1)) / out.columns,
+                   s.card_min_width, s.card_max_width);
     const double reserved = s.reserved_height + (world_button ? s.world_button_height : 0.0);
     const double card_h = clamp_safe((h - reserved - s.grid_gap * (out.rows - 1)) / out.rows,
                                      s.card_min_height, s.card_max_height);

@@ -35,7 +35,8 @@ const std::array<LegacyMenuEntry, 10>& LegacyMenu::entries() {
 void LegacyMenu::setup() {
     engine::Node* list = get_node("ButtonList");
     for (const LegacyMenuEntry& e : entries()) {
-        auto* button = list ? dynamic_cast<engine::Button*>(list->find_child(e.node, false)) : nullptr;
+        auto* button =
+            list ? dynamic_cast<engine::Button*>(list->find_child(e.node, false)) : nullptr;
         if (!button && e.created_when_missing && list) {
             button = list->add_new_child<engine::Button>(e.node);
             ui::FlatButtonLook look;

@@ -79,8 +79,8 @@ void LoadingScreen::read_pending_load() {
 }
 
 void LoadingScreen::apply_style() {
-    auto box = ui::flat_box(Color(0.16, 0.1, 0.06, 0.72), Color(1.0, 0.93, 0.8, 0.55), 1.0, 8.0,
-                            0.0);
+    auto box =
+        ui::flat_box(Color(0.16, 0.1, 0.06, 0.72), Color(1.0, 0.93, 0.8, 0.55), 1.0, 8.0, 0.0);
     box->shadow_size = 16.0;
     box->shadow_color = Color(0, 0, 0, 0.25);
     panel_->add_theme_stylebox_override("panel", box);
@@ -88,7 +88,8 @@ void LoadingScreen::apply_style() {
     title_->add_theme_font_size_override("font_size", 34);
     title_->add_theme_font_override("font", engine::FontLibrary::bold_font());
     bar_->add_theme_stylebox_override(
-        "background", ui::flat_box(Color(1.0, 0.96, 0.88, 0.9), Color(1, 1, 1, 0.6), 1.0, 8.0, 0.0));
+        "background",
+        ui::flat_box(Color(1.0, 0.96, 0.88, 0.9), Color(1, 1, 1, 0.6), 1.0, 8.0, 0.0));
     bar_->add_theme_stylebox_override(
         "fill", ui::flat_box(Color::html("#ffb347"), Color(0, 0, 0, 0), 0.0, 8.0, 0.0));
     bar_->set_min(0.0);
@@ -96,8 +97,10 @@ void LoadingScreen::apply_style() {
     bar_->set_step(0.0);
     bar_->set_show_percentage(false);
     title_->set_horizontal_alignment(engine::HAlign::Center);
-    if (title_->get_custom_minimum_size() == engine::Vector2()) title_->set_custom_minimum_size({460, 48});
-    if (bar_->get_custom_minimum_size() == engine::Vector2()) bar_->set_custom_minimum_size({460, 26});
+    if (title_->get_custom_minimum_size() == engine::Vector2())
+        title_->set_custom_minimum_size({460, 48});
+    if (bar_->get_custom_minimum_size() == engine::Vector2())
+        bar_->set_custom_minimum_size({460, 26});
     title_->set_text(title_text());
 }
 
@@ -144,7 +147,9 @@ std::string LoadingScreen::title_text() const {
     return loading_label_text + std::string(size_t(std::max(0, dots)), '.');
 }
 
-double LoadingScreen::progress_value() const { return bar_ ? bar_->get_value() : 0.0; }
+double LoadingScreen::progress_value() const {
+    return bar_ ? bar_->get_value() : 0.0;
+}
 
 void LoadingScreen::_process(double delta) {
     if (failed) return;
@@ -225,9 +230,8 @@ void LoadingScreen::fail() {
     if (!tree) return;
     auto timer = tree->create_timer(settings.failure_return_delay);
     engine::SceneTree* owner = tree;
-    timer->timeout.connect(this, [owner] {
-        scene_load_backend().change_to_file(*owner, FALLBACK_SCENE);
-    });
+    timer->timeout.connect(
+        this, [owner] { scene_load_backend().change_to_file(*owner, FALLBACK_SCENE); });
 }
 
 }  // namespace pelko

@@ -48,8 +48,8 @@ void close_current_scene(engine::SceneTree& tree) {
 
 void report(const engine::SceneTree& tree) {
     engine::Node* scene = tree.get_current_scene();
-    engine::log_info("pelko: " + std::to_string(tree.get_frame()) + " images, scene: " +
-                     (scene ? scene->get_path() : std::string("aucune")));
+    engine::log_info("pelko: " + std::to_string(tree.get_frame()) +
+                     " images, scene: " + (scene ? scene->get_path() : std::string("aucune")));
 }
 
 }  // namespace
@@ -65,8 +65,8 @@ int run_pelko_app(int argc, char** argv) {
         // Window size in screen units, for looking at the layouts ("--window-size 800x1280").
         if (a == "--window-size" && i + 1 < argc) {
             int w = 0, h = 0;
-            if (std::sscanf(argv[++i], "%dx%d", &w, &h) == 2 && w >= 320 && h >= 320 &&
-                w <= 8192 && h <= 8192) {
+            if (std::sscanf(argv[++i], "%dx%d", &w, &h) == 2 && w >= 320 && h >= 320 && w <= 8192 &&
+                h <= 8192) {
                 ws.width = w;
                 ws.height = h;
             } else {
@@ -112,8 +112,8 @@ int run_pelko_app(int argc, char** argv) {
     int code = 0;
     {
         engine::SceneTree tree;
-        const engine::Vector2 view = ws.headless ? engine::Vector2(ws.width, ws.height)
-                                                 : window.get_window_size();
+        const engine::Vector2 view =
+            ws.headless ? engine::Vector2(ws.width, ws.height) : window.get_window_size();
         engine::Viewport viewport(tree, view);
         create_pelko_services(tree);
         open_first_scene(tree, options.scene);

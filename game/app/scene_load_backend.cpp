@@ -45,6 +45,8 @@ SceneLoadBackend& scene_load_backend() {
     return g_backend ? *g_backend : fallback;
 }
 
-void set_scene_load_backend(SceneLoadBackend* backend) { g_backend = backend; }
+void set_scene_load_backend(SceneLoadBackend* backend) {
+    g_backend = backend;
+}
 
 }  // namespace pelko

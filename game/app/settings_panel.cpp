@@ -30,7 +30,9 @@ const Color LANGUAGE_COLOURS[4] = {Color(0.75, 0.89, 1.0), Color(1.0, 0.84, 0.9)
                                    Color(0.85, 0.95, 0.76), Color(1.0, 0.91, 0.66)};
 const Color MUSIC_ON(0.75, 0.91, 0.77), MUSIC_OFF(0.91, 0.89, 0.85);
 
-MusicManager* music() { return find_service<MusicManager>(MusicManager::SERVICE_NAME); }
+MusicManager* music() {
+    return find_service<MusicManager>(MusicManager::SERVICE_NAME);
+}
 
 void place(engine::Control& c, const engine::Rect2& r) {
     c.set_anchors_preset(engine::LayoutPreset::TopLeft);
@@ -70,7 +72,8 @@ engine::Button* SettingsPanel::add_button(engine::Node* parent, const std::strin
 
 void SettingsPanel::_build_audio_panel() {
     if (panel_) return;
-    overlay_ = host_.add_new_child<engine::ColorRect>("AudioOverlay", Color(0.16, 0.09, 0.04, 0.36));
+    overlay_ =
+        host_.add_new_child<engine::ColorRect>("AudioOverlay", Color(0.16, 0.09, 0.04, 0.36));
     overlay_->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
     overlay_->set_mouse_filter(engine::MouseFilter::Stop);  // a tap on the dim does nothing
     overlay_->hide();
@@ -204,8 +207,8 @@ void SettingsPanel::build_language_buttons() {
     language_codes_ = _supported_locale_codes();
     int index = 0;
     for (const std::string& code : language_codes_) {
-        auto* b = add_button(language_row_, "LanguageButton_" + code, 18,
-                             LANGUAGE_COLOURS[index++ % 4]);
+        auto* b =
+            add_button(language_row_, "LanguageButton_" + code, 18, LANGUAGE_COLOURS[index++ % 4]);
         b->set_toggle_mode(true);
         b->pressed.connect(&host_, [this, code] { _on_language_pressed(code); });
         language_buttons[code] = b;
@@ -216,7 +219,9 @@ engine::Label* SettingsPanel::label(const char* name) const {
     return panel_ ? dynamic_cast<engine::Label*>(panel_->find_child(name)) : nullptr;
 }
 
-bool SettingsPanel::is_open() const { return panel_ && panel_->is_visible(); }
+bool SettingsPanel::is_open() const {
+    return panel_ && panel_->is_visible();
+}
 
 void SettingsPanel::_show_audio_panel() {
     _build_audio_panel();
@@ -246,12 +251,17 @@ void SettingsPanel::_layout_audio_panel() {
     cancel_button_->set_custom_minimum_size({layout_.cancel_min_width, 44});
     const double tw = layout_.text_width;
     const std::pair<const char*, double> mins[] = {
-        {"AudioStatusLabel", 24},   {"SaveStatusLabel", 24},    {"VandrelCreditLabel", 42},
-        {"StoreNoticeLabel", 34},   {"PrivacyNoticeLabel", 48}, {"EngineCreditLabel", 36},
+        {"AudioStatusLabel", 24},
+        {"SaveStatusLabel", 24},
+        {"VandrelCreditLabel", 42},
+        {"StoreNoticeLabel", 34},
+        {"PrivacyNoticeLabel", 48},
+        {"EngineCreditLabel", 36},
         {"EngineLicenseLabel", layout_.license_min_height}};
     for (const auto& [name, height] : mins)
         if (auto* l = label(name)) l->set_custom_minimum_size({tw, height});
-    const engine::Rect2 r = place_settings_panel(layout_, view, panel_->get_combined_minimum_size());
+    const engine::Rect2 r =
+        place_settings_panel(layout_, view, panel_->get_combined_minimum_size());
     place(*panel_, r);
 }
 
@@ -266,7 +276,8 @@ void SettingsPanel::apply_texts() {
         {"VolumeLabel", {"audio.volume", "Volume"}},
         {"CreditsTitle", {"credits.title", "Credits"}},
         {"VandrelCreditLabel",
-         {"credits.vandrel", "Vandrel - conception, contenus et integration par l'equipe Vandrel."}},
+         {"credits.vandrel",
+          "Vandrel - conception, contenus et integration par l'equipe Vandrel."}},
         {"StoreNoticeLabel",
          {"credits.store_notice", "Application sans publicite et sans achat integre."}},
         {"PrivacyNoticeLabel",
@@ -331,7 +342,8 @@ void SettingsPanel::_on_new_save_confirmed() {
             clock->load_state();
         if (set_home_status)
             set_home_status(_loc_text("settings.new_save_ready", "Nouvelle partie prete"));
-        if (status) status->set_text(_loc_text("settings.save_reset_done", "Sauvegarde remise a zero."));
+        if (status)
+            status->set_text(_loc_text("settings.save_reset_done", "Sauvegarde remise a zero."));
     } else if (status) {
         status->set_text(_loc_text("settings.save_reset_failed",
                                    "Impossible de remettre la sauvegarde a zero."));

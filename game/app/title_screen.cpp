@@ -26,10 +26,9 @@ const Color INK(0.27, 0.17, 0.1, 1.0);
 const Color CARD_BORDER(0.66, 0.47, 0.32, 1.0);
 // One warm pastel per card, so that a child can find a game again by its colour.
 const Color CARD_COLOURS[12] = {
-    Color::html("#cfe6ff"), Color::html("#ffd9e6"), Color::html("#c9ecf7"),
-    Color::html("#daf1c8"), Color::html("#e9f7d4"), Color::html("#fff0b8"),
-    Color::html("#e6dcfb"), Color::html("#d7ebff"), Color::html("#ffe6bf"),
-    Color::html("#ffdcc7"), Color::html("#fff3c9"), Color::html("#fbd9ee")};
+    Color::html("#cfe6ff"), Color::html("#ffd9e6"), Color::html("#c9ecf7"), Color::html("#daf1c8"),
+    Color::html("#e9f7d4"), Color::html("#fff0b8"), Color::html("#e6dcfb"), Color::html("#d7ebff"),
+    Color::html("#ffe6bf"), Color::html("#ffdcc7"), Color::html("#fff3c9"), Color::html("#fbd9ee")};
 
 }  // namespace
 
@@ -72,10 +71,10 @@ const std::vector<std::pair<std::string, std::string>>& TitleScreen::minigame_th
 
 const std::vector<std::string>& TitleScreen::title_music_playlist() {
     static const std::vector<std::string> tracks = {
-        "SoundTracks/Vandrel Little World.wav",    "SoundTracks/Garden Path Vandrel.wav",
-        "SoundTracks/Maple Pocket Waltz.wav",      "SoundTracks/Maple Pocket Waltz(1).wav",
-        "SoundTracks/Marble Garden Waltz.wav",     "SoundTracks/Marble Garden Waltz(1).wav",
-        "SoundTracks/Moonlit Fox Path.wav",        "SoundTracks/Vandrel Field Moles.wav",
+        "SoundTracks/Vandrel Little World.wav", "SoundTracks/Garden Path Vandrel.wav",
+        "SoundTracks/Maple Pocket Waltz.wav",   "SoundTracks/Maple Pocket Waltz(1).wav",
+        "SoundTracks/Marble Garden Waltz.wav",  "SoundTracks/Marble Garden Waltz(1).wav",
+        "SoundTracks/Moonlit Fox Path.wav",     "SoundTracks/Vandrel Field Moles.wav",
     };
     return tracks;
 }
@@ -105,12 +104,14 @@ void TitleScreen::_ready() {
     _apply_localized_texts();
 }
 
-void TitleScreen::_process(double delta) { settings_->process(delta); }
+void TitleScreen::_process(double delta) {
+    settings_->process(delta);
+}
 
 void TitleScreen::_configure_ui() {
     menu_panel_ = dynamic_cast<engine::Control*>(find_child("MenuPanel"));
-    content_ = menu_panel_ ? dynamic_cast<engine::Control*>(menu_panel_->find_child("Content"))
-                           : nullptr;
+    content_ =
+        menu_panel_ ? dynamic_cast<engine::Control*>(menu_panel_->find_child("Content")) : nullptr;
     grid_ = content_ ? dynamic_cast<engine::GridContainer*>(content_->find_child("MiniGamesGrid"))
                      : nullptr;
     title_area_ =
@@ -118,7 +119,8 @@ void TitleScreen::_configure_ui() {
     world_button_ =
         title_area_ ? dynamic_cast<engine::Button*>(title_area_->find_child("BtnWorld")) : nullptr;
     auto* utility = content_ ? content_->find_child("UtilityActions") : nullptr;
-    setup_button_ = utility ? dynamic_cast<engine::Button*>(utility->find_child("BtnSetup")) : nullptr;
+    setup_button_ =
+        utility ? dynamic_cast<engine::Button*>(utility->find_child("BtnSetup")) : nullptr;
 
     // The version line is required; a scene without it still opens, with a default one.
     if (!find_label(title_area_ ? title_area_ : static_cast<engine::Node*>(this), "VersionLabel")) {
@@ -126,7 +128,8 @@ void TitleScreen::_configure_ui() {
         engine::Node* parent = title_area_ ? static_cast<engine::Node*>(title_area_) : this;
         auto* version = parent->add_new_child<engine::Label>("VersionLabel");
         version->set_mouse_filter(engine::MouseFilter::Ignore);
-        if (!title_area_) version->set_anchors_and_offsets_preset(engine::LayoutPreset::BottomLeft, 8);
+        if (!title_area_)
+            version->set_anchors_and_offsets_preset(engine::LayoutPreset::BottomLeft, 8);
     }
 
     game_buttons_.assign(cards().size(), nullptr);
@@ -139,7 +142,8 @@ void TitleScreen::_configure_ui() {
     }
 
     if (menu_panel_) {
-        auto box = ui::flat_box(Color(1.0, 0.98, 0.93, 0.97), Color(0.85, 0.62, 0.4), 2.0, 8.0, 0.0);
+        auto box =
+            ui::flat_box(Color(1.0, 0.98, 0.93, 0.97), Color(0.85, 0.62, 0.4), 2.0, 8.0, 0.0);
         box->shadow_size = 22.0;
         box->shadow_offset = {0, 8};
         box->shadow_color = Color(0.35, 0.2, 0.05, 0.25);
@@ -198,7 +202,8 @@ void TitleScreen::_configure_ui() {
     }
 }
 
-engine::Button* TitleScreen::_ensure_game_button(engine::GridContainer& grid, const HomeCard& card) {
+engine::Button* TitleScreen::_ensure_game_button(engine::GridContainer& grid,
+                                                 const HomeCard& card) {
     auto* button = grid.add_new_child<engine::Button>(card.node);
     button->set_h_size_flags(engine::SIZE_EXPAND_FILL);
     button->set_v_size_flags(engine::SIZE_EXPAND_FILL);
@@ -269,8 +274,10 @@ void TitleScreen::_layout_ui() {
         menu_panel_->set_anchors_preset(engine::LayoutPreset::TopLeft);
         menu_panel_->set_offset(engine::SIDE_LEFT, layout_.panel_position.x);
         menu_panel_->set_offset(engine::SIDE_TOP, layout_.panel_position.y);
-        menu_panel_->set_offset(engine::SIDE_RIGHT, layout_.panel_position.x + layout_.panel_size.x);
-        menu_panel_->set_offset(engine::SIDE_BOTTOM, layout_.panel_position.y + layout_.panel_size.y);
+        menu_panel_->set_offset(engine::SIDE_RIGHT,
+                                layout_.panel_position.x + layout_.panel_size.x);
+        menu_panel_->set_offset(engine::SIDE_BOTTOM,
+                                layout_.panel_position.y + layout_.panel_size.y);
     }
     if (grid_) {
         grid_->set_columns(layout_.columns);
@@ -302,7 +309,8 @@ void TitleScreen::_refresh_ui() {
                                    "VersionLabel")) {
         std::string v = engine::OS::get_version();
         if (v.empty()) v = FALLBACK_VERSION;
-        version->set_text(fill_placeholder(_loc_text("menu.version", "Bêta {version}"), "version", v));
+        version->set_text(
+            fill_placeholder(_loc_text("menu.version", "Bêta {version}"), "version", v));
     }
     set_status_text(_loc_text("menu.status", "Bon retour, Pelko"));
 }
@@ -312,7 +320,8 @@ void TitleScreen::set_status_text(const std::string& text) {
 }
 
 void TitleScreen::_apply_localized_texts() {
-    if (auto* l = find_label(title_area_, "TitleLabel")) l->set_text(_loc_text("app.title", "Pelko"));
+    if (auto* l = find_label(title_area_, "TitleLabel"))
+        l->set_text(_loc_text("app.title", "Pelko"));
     if (auto* l = find_label(title_area_, "SubtitleLabel"))
         l->set_text(_loc_text("menu.subtitle", "Choisis une aventure"));
     _refresh_ui();
@@ -326,9 +335,13 @@ void TitleScreen::_apply_localized_texts() {
     settings_->apply_texts();
 }
 
-void TitleScreen::_on_locale_changed() { _apply_localized_texts(); }
+void TitleScreen::_on_locale_changed() {
+    _apply_localized_texts();
+}
 
-void TitleScreen::_ensure_single_save() { SaveGame::save_data(SaveGame::load_or_default()); }
+void TitleScreen::_ensure_single_save() {
+    SaveGame::save_data(SaveGame::load_or_default());
+}
 
 void TitleScreen::_on_world_pressed() {
     _ensure_single_save();
@@ -361,6 +374,8 @@ bool TitleScreen::_change_scene(const std::string& scene_path) {
     return tree->change_scene_to_file(scene_path);
 }
 
-void TitleScreen::_on_setup_pressed() { settings_->_show_audio_panel(); }
+void TitleScreen::_on_setup_pressed() {
+    settings_->_show_audio_panel();
+}
 
 }  // namespace pelko

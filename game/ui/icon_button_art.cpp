@@ -180,8 +180,9 @@ void IconButtonArt::draw_coloured_pencil(const IconStrokeMetrics& m) {
     draw_line(v + n * (0.25 * w), b + n * (0.25 * w), light, 0.34 * w, true);
     quad(b, w, q, w, ferrule);
     quad(q, w, r, 0.78 * w, eraser);
-    const std::array<Vector2, 10> outline{t,     v + n * w, b + n * w, q + n * w, r + n * (0.78 * w),
-                                          r - n * (0.78 * w), q - n * w, b - n * w, v - n * w, t};
+    const std::array<Vector2, 10> outline{
+        t,         v + n * w, b + n * w, q + n * w, r + n * (0.78 * w), r - n * (0.78 * w),
+        q - n * w, b - n * w, v - n * w, t};
     draw_polyline(outline, border, std::max(1.5, 0.26 * m.stroke), true);
 }
 

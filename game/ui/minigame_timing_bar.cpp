@@ -117,9 +117,8 @@ engine::Color MinigameTimingBar::fill_color_for(double ratio) const {
 void MinigameTimingBar::refresh_display() {
     const double ratio = remaining_ratio();
     set_value_no_signal(ratio);
-    add_theme_stylebox_override("fill",
-                                ui::flat_box(fill_color_for(ratio), engine::Color(0, 0, 0, 0), 0.0,
-                                             6.0, 0.0));
+    add_theme_stylebox_override(
+        "fill", ui::flat_box(fill_color_for(ratio), engine::Color(0, 0, 0, 0), 0.0, 6.0, 0.0));
     queue_redraw();
 }
 

@@ -36,7 +36,8 @@ class ScriptedLoader : public pelko::SceneLoadBackend {
         ++sync_attempts;
         return sync_succeeds ? scene : nullptr;
     }
-    bool change_to(engine::SceneTree&, const std::shared_ptr<const engine::PackedScene>& s) override {
+    bool change_to(engine::SceneTree&,
+                   const std::shared_ptr<const engine::PackedScene>& s) override {
         switched.push_back("scene:" + s->get_path());
         return true;
     }
@@ -176,6 +177,27 @@ TEST_F(LoadingFixture, TheFrenchDefaultTitleFollowsTheLocale) {
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->loading_label_text, "Duke u ngarkuar");
     loc->set_locale("fr");
+}
+
+}  // namespace
+}  // namespace pelko_test
+
+namespace pelko_test {
+namespace {
+
+TEST_F(LoadingFixture, AScreenWithoutItsRequiredNodesBuildsThemAndStillLoads) {
+    add_services();
+    nav->pending_scene_path = "MiniGames/Maze/MazeGame";
+    engine::LogCapture log;
+    gui.tree.change_scene_to_node(std::make_unique<pelko::LoadingScreen>());
+    gui.frame();
+    EXPECT_TRUE(log.contains(engine::LogLevel::Warning, "LoadingScreen: noeuds requis absents"));
+    auto* title = node<engine::Label>("TitleLabel");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->get_text().rfind("Chargement", 0), 0u);
+    loader.status_now = engine::ThreadLoadStatus::Loaded;
+    step(0.25);
+    EXPECT_EQ(loader.switched, std::vector<std::string>{"scene:MiniGames/Maze/MazeGame"});
 }
 
 }  // namespace

@@ -62,7 +62,8 @@ class HeldLoad : public pelko::SceneLoadBackend {
 class Shot {
   public:
     Shot(Vector2 size, const std::string& locale) {
-        if (!locale.empty()) folder_.put(folder_.user("pelko_locale.json"), "{\"locale\":\"" + locale + "\"}");
+        if (!locale.empty())
+            folder_.put(folder_.user("pelko_locale.json"), "{\"locale\":\"" + locale + "\"}");
         engine::ResourceLoader::clear_exists_cache();
         engine::SceneLoader::clear_cache();
         pelko::register_pelko_node_types(engine::NodeRegistry::global());
@@ -139,7 +140,8 @@ TEST_F(ScreenshotTest, HomeScreenAtEachTargetSizeInFrench) {
         ASSERT_EQ(img.width(), int(size.x));
         // The first card's own colour just inside its left edge, the world button's green.
         const engine::Rect2 card = shot.rect_of("BtnGlobe");
-        const Color globe = img.get_pixel(int(card.position.x + 6), int(card.position.y + card.size.y / 2));
+        const Color globe =
+            img.get_pixel(int(card.position.x + 6), int(card.position.y + card.size.y / 2));
         EXPECT_TRUE(near(globe, Color::html("#cfe6ff"))) << describe(globe);
         const engine::Rect2 world = shot.rect_of("BtnWorld");
         const Color green = img.get_pixel(int(world.position.x + 8), int(world.position.y + 8));
@@ -163,7 +165,8 @@ TEST_F(ScreenshotTest, HomeScreenInAlbanianAndTheSettingsPanel) {
     img = shot.capture("settings_sq_1280x720.png");
     const engine::Rect2 panel = shot.rect_of("AudioPanel");
     ASSERT_GT(panel.size.x, 600);
-    const Color paper = img.get_pixel(int(panel.position.x + 6), int(panel.position.y + panel.size.y / 2));
+    const Color paper =
+        img.get_pixel(int(panel.position.x + 6), int(panel.position.y + panel.size.y / 2));
     EXPECT_TRUE(near(paper, Color(1.0, 0.97, 0.91))) << describe(paper);
     // Around the panel the home screen is dimmed.
     const Color dimmed = img.get_pixel(2, 2);
@@ -192,9 +195,11 @@ TEST_F(ScreenshotTest, SettingsPanelInFrenchAndTheLoadingScreen) {
         engine::Image img = shot.capture("loading_fr_1280x720.png");
         const engine::Rect2 bar = shot.rect_of("ProgressBar");
         ASSERT_GT(bar.size.x, 100);
-        const Color fill = img.get_pixel(int(bar.position.x + bar.size.x * 0.2), int(bar.position.y + bar.size.y / 2));
+        const Color fill = img.get_pixel(int(bar.position.x + bar.size.x * 0.2),
+                                         int(bar.position.y + bar.size.y / 2));
         EXPECT_TRUE(near(fill, Color::html("#ffb347"), 0.1)) << describe(fill);
-        const Color rest = img.get_pixel(int(bar.position.x + bar.size.x * 0.8), int(bar.position.y + bar.size.y / 2));
+        const Color rest = img.get_pixel(int(bar.position.x + bar.size.x * 0.8),
+                                         int(bar.position.y + bar.size.y / 2));
         EXPECT_FALSE(near(rest, Color::html("#ffb347"), 0.1)) << describe(rest);
     }
     pelko::set_scene_load_backend(nullptr);

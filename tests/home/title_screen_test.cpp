@@ -43,7 +43,8 @@ TEST_F(HomeFixture, CardsShowTheirPicturesAndTheBuiltCardsFollowTheScenesOnes) {
     TitleScreen* home = open_home();
     ASSERT_TRUE(home);
     for (size_t i = 0; i < 12; ++i) {
-        auto* icon = dynamic_cast<engine::TextureRect*>(home->game_buttons()[i]->find_child("Icon"));
+        auto* icon =
+            dynamic_cast<engine::TextureRect*>(home->game_buttons()[i]->find_child("Icon"));
         ASSERT_TRUE(icon) << TitleScreen::cards()[i].node;
         EXPECT_TRUE(icon->get_texture()) << TitleScreen::cards()[i].node;
         EXPECT_TRUE(icon->is_visible());
@@ -146,7 +147,8 @@ TEST_F(HomeFixture, SwitchingLanguageRetextsTheHomeScreenAndThePanelInPlace) {
     for (const Row& r : rows) EXPECT_EQ(text_of(r.node), r.fr) << r.node;
     TitleScreen* home = dynamic_cast<TitleScreen*>(gui.tree.get_current_scene());
     auto caption = [&](size_t i) {
-        return dynamic_cast<engine::Label*>(home->game_buttons()[i]->find_child("Label"))->get_text();
+        return dynamic_cast<engine::Label*>(home->game_buttons()[i]->find_child("Label"))
+            ->get_text();
     };
     EXPECT_EQ(caption(1), "Dessiner");
 
@@ -179,7 +181,8 @@ TEST_F(HomeFixture, AtEachTargetSizeCardsStayApartOnScreenAndTheButtonsReachable
         const Rect2 screen({0, 0}, size);
         auto inside = [&](const Rect2& r) {
             return r.position.x >= -0.5 && r.position.y >= -0.5 &&
-                   r.position.x + r.size.x <= size.x + 0.5 && r.position.y + r.size.y <= size.y + 0.5;
+                   r.position.x + r.size.x <= size.x + 0.5 &&
+                   r.position.y + r.size.y <= size.y + 0.5;
         };
         std::vector<Rect2> cards;
         for (engine::Button* b : home->game_buttons()) cards.push_back(b->get_global_rect());
