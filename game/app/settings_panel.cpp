@@ -20,11 +20,11 @@ namespace pelko {
 
 using engine::Color;
 using engine::Vector2;
+using ui::INK;
+using ui::SOFT_INK;
 
 namespace {
 
-const Color INK(0.27, 0.17, 0.1, 1.0);
-const Color SOFT_INK(0.42, 0.3, 0.2, 1.0);
 const Color BUTTON_BORDER(0.6, 0.42, 0.28, 1.0);
 const Color LANGUAGE_COLOURS[4] = {Color(0.75, 0.89, 1.0), Color(1.0, 0.84, 0.9),
                                    Color(0.85, 0.95, 0.76), Color(1.0, 0.91, 0.66)};

@@ -19,10 +19,10 @@ namespace pelko {
 
 using engine::Color;
 using engine::Vector2;
+using ui::INK;
 
 namespace {
 
-const Color INK(0.27, 0.17, 0.1, 1.0);
 const Color CARD_BORDER(0.66, 0.47, 0.32, 1.0);
 // One warm pastel per card, so that a child can find a game again by its colour.
 const Color CARD_COLOURS[12] = {

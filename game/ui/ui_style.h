@@ -10,6 +10,11 @@
 
 namespace pelko::ui {
 
+/// Warm dark brown of titles, captions and button texts.
+inline constexpr engine::Color INK{0.27, 0.17, 0.1, 1.0};
+/// Lighter brown of running text and notices.
+inline constexpr engine::Color SOFT_INK{0.42, 0.3, 0.2, 1.0};
+
 /// Look of one flat button.
 struct FlatButtonLook {
     /// Fill of the resting box.
