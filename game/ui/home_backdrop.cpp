@@ -27,7 +27,7 @@ void HomeBackdrop::_draw() {
         const double y0 = horizon * i / bands, y1 = horizon * (i + 1) / bands + 1.0;
         draw_rect({{0, y0}, {size.x, y1 - y0}}, c, true);
     }
-    draw_rect({{0, horizon}, {size.x, size.y - horizon}}, hill_near, true);
+    draw_rect({{0, horizon}, {size.x, size.y - horizon}}, hill_far, true);
     const double unit = std::max(size.x, size.y);
     // Sun with a soft halo, top right.
     const Vector2 sun(size.x * 0.86, size.y * 0.14);
@@ -45,6 +45,7 @@ void HomeBackdrop::_draw() {
     // Rolling hills: big discs whose tops peek over the horizon.
     draw_circle({size.x * 0.2, horizon + unit * 0.42}, unit * 0.5, hill_far, true);
     draw_circle({size.x * 0.85, horizon + unit * 0.46}, unit * 0.52, hill_far, true);
+    draw_circle({size.x * 0.52, horizon + unit * 0.56}, unit * 0.6, hill_far, true);
     draw_circle({size.x * 0.55, horizon + unit * 0.62}, unit * 0.6, hill_near, true);
     // A few flowers in the grass.
     const Color petals[3] = {Color(1.0, 0.55, 0.62), Color(1.0, 0.9, 0.4), Color(0.98, 0.98, 1.0)};
