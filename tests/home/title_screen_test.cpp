@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "game/app/home_layout.h"
 #include "game/core/save_game.h"
+#include "game/ui/icon_button_art.h"
 #include "home/home_fixture.h"
 
 namespace pelko_test {
@@ -209,6 +210,47 @@ TEST_F(HomeFixture, AtEachTargetSizeCardsStayApartOnScreenAndTheButtonsReachable
         }
         (void)screen;
     }
+}
+
+TEST_F(HomeFixture, AResizeLaysTheHomeAndThePanelOutAgain) {
+    add_services();
+    TitleScreen* home = open_home({1280, 720});
+    tap("BtnSetup");
+    EXPECT_NEAR(home->last_layout().card_size.y, 131.333, 0.01);
+    const Vector2 sizes[] = {{800, 1280}, {1024, 768}, {1920, 1080}, {800, 568}};
+    for (const Vector2 size : sizes) {
+        gui.viewport.set_size(size);
+        gui.frame();
+        const pelko::HomeLayout expected = pelko::compute_home_layout(size, 12, true);
+        EXPECT_EQ(home->last_layout().card_size, expected.card_size);
+        const Rect2 card = home->game_buttons()[0]->get_global_rect();
+        EXPECT_NEAR(card.size.x, expected.card_size.x, 0.5);
+        const Rect2 panel = node("AudioPanel")->get_global_rect();
+        EXPECT_GE(panel.position.x, 8.0 - 1e-9);
+        EXPECT_GE(panel.position.y, 8.0 - 1e-9);
+        EXPECT_LE(panel.position.x + panel.size.x, size.x - 8.0 + 1e-9);
+        EXPECT_LE(panel.position.y + panel.size.y, size.y - 8.0 + 1e-9);
+        EXPECT_EQ(home->settings_panel().last_layout().compact, size.y == 568);
+    }
+}
+
+TEST_F(HomeFixture, TheGlobeCardTradesItsVectorIconForItsPictureOthersKeepTheirs) {
+    add_services();
+    auto packed = engine::SceneLoader::load("scenes/app/TitleScreen");
+    ASSERT_TRUE(packed);
+    std::unique_ptr<engine::Node> scene = packed->instantiate();
+    for (const char* card : {"BtnGlobe", "BtnFish"}) {
+        auto* button = dynamic_cast<engine::Button*>(scene->find_child(card));
+        ASSERT_TRUE(button);
+        pelko::IconButtonArt::attach(*button, pelko::IconButtonArt::GLOBE);
+    }
+    gui.tree.change_scene_to_node(std::move(scene));
+    gui.frame();
+    EXPECT_FALSE(node("BtnGlobe")->find_child("IconArt"));
+    EXPECT_TRUE(node("BtnFish")->find_child("IconArt"));
+    auto* globe = dynamic_cast<engine::TextureRect*>(node("BtnGlobe")->find_child("Icon"));
+    ASSERT_TRUE(globe);
+    EXPECT_TRUE(globe->get_texture());
 }
 
 TEST_F(HomeFixture, ASceneWithoutItsVersionLineStillOpens) {
