@@ -5,6 +5,7 @@
 #include "engine/gui/containers.h"
 #include "engine/gui/controls.h"
 #include "engine/scene/node_registry.h"
+#include "engine/world3d/nodes/world3d_node_types.h"
 #include "game/app/legacy_menu.h"
 #include "game/app/loading_screen.h"
 #include "game/app/title_screen.h"
@@ -16,6 +17,7 @@
 namespace pelko {
 
 void register_pelko_node_types(engine::NodeRegistry& r) {
+    engine::register_world3d_node_types(r);
     r.add<engine::Node2D>("Node2D");
     r.add<engine::CanvasLayer>("CanvasLayer");
     r.add<engine::Control>("Control");

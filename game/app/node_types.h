@@ -6,7 +6,8 @@ class NodeRegistry;
 
 namespace pelko {
 
-/// Registers every engine and game node type used by scene files (idempotent).
+/// Registers every engine node type (2D, interface and 3D) and the game's own screens and
+/// widgets with the scene-file registry (idempotent).
 void register_pelko_node_types(engine::NodeRegistry& registry);
 
 }  // namespace pelko
