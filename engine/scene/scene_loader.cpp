@@ -11,7 +11,6 @@
 #include "engine/core/log.h"
 #include "engine/core/strings.h"
 #include "engine/io/file_system.h"
-#include "engine/scene/resource_loader.h"
 
 namespace engine {
 
@@ -283,47 +282,6 @@ void SceneLoader::clear_cache() {
     for (auto& [path, job] : pending) job->future.wait();
     std::lock_guard lock(state().mutex);
     state().cache.clear();
-}
-
-// --- ResourceLoader ----------------------------------------------------------------------
-
-namespace {
-struct ExistsCache {
-    std::mutex mutex;
-    std::unordered_map<std::string, bool> known;
-};
-ExistsCache& exists_cache() {
-    static ExistsCache c;
-    return c;
-}
-}  // namespace
-
-bool ResourceLoader::exists(std::string_view path) {
-    std::string p = trim(path);
-    if (starts_with(p, "res://")) p.erase(0, 6);
-    size_t lead = p.find_first_not_of('/');
-    p.erase(0, lead == std::string::npos ? p.size() : lead);
-    if (p.empty()) return false;
-    if (path_extension(p).empty()) p += ".scene";
-    const std::string address = "res://" + p;
-    FileSystem& fs = files();
-    const std::string key = fs.resolve(address);
-    if (key.empty()) return false;
-    auto& cache = exists_cache();
-    {
-        std::lock_guard lock(cache.mutex);
-        auto it = cache.known.find(key);
-        if (it != cache.known.end()) return it->second;
-    }
-    const bool found = fs.exists(address) && !fs.is_dir(address);
-    std::lock_guard lock(cache.mutex);
-    cache.known[key] = found;
-    return found;
-}
-
-void ResourceLoader::clear_exists_cache() {
-    std::lock_guard lock(exists_cache().mutex);
-    exists_cache().known.clear();
 }
 
 }  // namespace engine

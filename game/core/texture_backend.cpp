@@ -4,6 +4,7 @@
 
 #include "engine/image/image_codec.h"
 #include "engine/io/file_system.h"
+#include "engine/scene/resource_loader.h"
 
 namespace pelko {
 
@@ -19,15 +20,16 @@ engine::Image decode_through_files(std::string_view path) {
 class FileTextureBackend : public TextureBackend {
   public:
     bool resource_known(std::string_view path) override {
-        auto& fs = engine::files();
-        return fs.is_resource_path(path) && fs.exists(path) && !fs.is_dir(path);
+        // Only pictures: a path without extension would otherwise count as a scene.
+        return engine::files().is_resource_path(path) &&
+               engine::resource_kind_of(path) == engine::ResourceKind::Texture &&
+               engine::ResourceLoader::exists(path);
     }
     TextureRef load_resource(std::string_view path) override {
-        engine::Image image = decode_through_files(path);
-        return image.is_empty() ? nullptr : engine::Texture::create(std::move(image));
+        return engine::ResourceLoader::load_texture(path);
     }
     engine::Image load_resource_image_uncached(std::string_view path) override {
-        return decode_through_files(path);
+        return engine::ResourceLoader::load_image(path);
     }
     bool file_exists(std::string_view path) override { return engine::files().exists(path); }
     engine::Image decode_file(std::string_view path) override { return decode_through_files(path); }

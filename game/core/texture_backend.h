@@ -26,8 +26,8 @@ class TextureBackend {
     virtual engine::Image decode_file(std::string_view path) = 0;
 };
 
-/// The backend over `engine::files()` and the engine's decoder: resources are the files of
-/// the resource folder, decoded once per request (the cache above keeps the results).
+/// The backend over the engine's resource loader (pictures of the resource folder, shared
+/// through its cache) and, for other files, `engine::files()` and the engine's decoder.
 TextureBackend& default_texture_backend();
 
 }  // namespace pelko
