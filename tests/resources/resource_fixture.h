@@ -35,6 +35,8 @@ class GatedFileSystem : public engine::FaultyFileSystem {
                 --waiting_;
             }
         }
+        // The fault counters below are not made for two threads at once.
+        std::lock_guard inner(inner_mutex_);
         return FaultyFileSystem::read_text(path);
     }
     /// Holds back reads of paths that contain `text`.
@@ -60,6 +62,7 @@ class GatedFileSystem : public engine::FaultyFileSystem {
 
   private:
     std::mutex mutex_;
+    std::mutex inner_mutex_;
     std::condition_variable changed_;
     std::string held_text_;
     int waiting_ = 0;
