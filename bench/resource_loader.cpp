@@ -75,3 +75,4 @@ void BM_ResourceBackgroundLoad(benchmark::State& state) {
 BENCHMARK(BM_ResourceBackgroundLoad)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+BENCHMARK_MAIN();

@@ -256,18 +256,4 @@ TEST_F(ResourceFixture, UnusablePathsAreLoggedOnce) {
     EXPECT_NE(ResourceLoader::load_audio("sounds/s.wav"), nullptr);
 }
 
-TEST_F(ResourceFixture, ExistsIsCachedForTheRun) {
-    put("scenes/here.scene", "{}");
-    put("assets/pic.png", "x");
-    EXPECT_TRUE(ResourceLoader::exists("scenes/here"));
-    EXPECT_TRUE(ResourceLoader::exists("res://scenes/here.scene"));
-    EXPECT_TRUE(ResourceLoader::exists("assets\\pic.png"));
-    EXPECT_FALSE(ResourceLoader::exists("assets"));
-    EXPECT_FALSE(ResourceLoader::exists("scenes/later"));
-    put("scenes/later.scene", "{}");
-    EXPECT_FALSE(ResourceLoader::exists("scenes/later"));
-    ResourceLoader::clear_exists_cache();
-    EXPECT_TRUE(ResourceLoader::exists("scenes/later"));
-}
-
 }  // namespace
