@@ -93,7 +93,7 @@ LoadedResource load_through_cache(ResourceCache& cache, FileSystem& fs, const st
 
 struct Request {
     ResourceKind kind = ResourceKind::Unknown;
-    /// Null for a scene (SceneLoader runs it).
+    /// Null when SceneLoader runs it (a scene).
     std::shared_ptr<ResourceJob> job;
 };
 
@@ -267,7 +267,15 @@ bool ResourceLoader::load_threaded_request(std::string_view path) {
     LoaderState& s = state();
     std::lock_guard lock(s.requests_mutex);
     if (s.requests.count(key)) return true;
-    if (kind == ResourceKind::Scene) {
+    auto job = std::make_shared<ResourceJob>();
+    job->key = key;
+    job->kind = kind;
+    // Taken here, on the caller's thread: tests swap it between requests.
+    job->fs = &files();
+    if (s.cache.is_failed(key)) {
+        // Remembered: fails at once, without another attempt or log line.
+        job->done.store(true, std::memory_order_release);
+    } else if (kind == ResourceKind::Scene) {
         bool other_scene = false;
         for (const auto& [k, r] : s.requests) other_scene = other_scene || r.kind == kind;
         // What earlier scene loads preloaded was used by now, or never will be.
@@ -276,18 +284,10 @@ bool ResourceLoader::load_threaded_request(std::string_view path) {
             s.cache.mark_failed(key);
             return false;
         }
-        s.requests[key] = Request{kind, nullptr};
-        return true;
-    }
-    auto job = std::make_shared<ResourceJob>();
-    job->key = key;
-    job->kind = kind;
-    // Taken here, on the caller's thread: tests swap it between requests.
-    job->fs = &files();
-    LoadedResource hit = s.cache.find(key);
-    if (hit || s.cache.is_failed(key)) {
+        job = nullptr;  // SceneLoader runs it
+    } else if (LoadedResource hit = s.cache.find(key)) {
         job->result = hit;
-        if (hit) job->progress.store(1.0);
+        job->progress.store(1.0);
         job->done.store(true, std::memory_order_release);
     } else {
         const std::string address = resource_address(key);

@@ -103,6 +103,14 @@ TEST_F(ResourceFixture, RefusedRequests) {
               ThreadLoadStatus::InvalidResource);
     EXPECT_TRUE(log.contains("ResourceLoader: ressource introuvable: assets/none.png"));
     EXPECT_TRUE(log.contains("SceneLoader: scene introuvable: scenes/none"));
+    // Asked again, the remembered failure settles at once, quietly.
+    const size_t lines = log.lines().size();
+    for (const char* p : {"assets/none.png", "scenes/none"}) {
+        ASSERT_TRUE(ResourceLoader::load_threaded_request(p)) << p;
+        EXPECT_EQ(ResourceLoader::load_threaded_get_status(p), ThreadLoadStatus::Failed) << p;
+        EXPECT_FALSE(ResourceLoader::load_threaded_get(p)) << p;
+    }
+    EXPECT_EQ(log.lines().size(), lines);
 }
 
 TEST_F(ResourceFixture, CancelledRequestIsNeverRead) {
