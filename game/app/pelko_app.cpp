@@ -99,6 +99,8 @@ int run_pelko_app(int argc, char** argv) {
     }
     engine::log_info("Pelko " PELKO_VERSION);
     register_pelko_node_types(engine::NodeRegistry::global());
+    // Background scene loads decode the scene's pictures and sounds on the worker.
+    engine::ResourceLoader::install_preloaders();
 
     engine::Window window;
     ws.headless = options.headless;

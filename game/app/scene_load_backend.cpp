@@ -14,21 +14,21 @@ bool DefaultSceneLoadBackend::exists(const std::string& path) {
 }
 
 bool DefaultSceneLoadBackend::request(const std::string& path) {
-    return engine::SceneLoader::load_threaded_request(path);
+    return engine::ResourceLoader::load_threaded_request(path);
 }
 
 engine::ThreadLoadStatus DefaultSceneLoadBackend::status(const std::string& path,
                                                          double* progress) {
-    return engine::SceneLoader::load_threaded_get_status(path, progress);
+    return engine::ResourceLoader::load_threaded_get_status(path, progress);
 }
 
 std::shared_ptr<const engine::PackedScene> DefaultSceneLoadBackend::fetch(const std::string& path) {
-    return engine::SceneLoader::load_threaded_get(path);
+    return engine::ResourceLoader::load_threaded_get(path).scene;
 }
 
 std::shared_ptr<const engine::PackedScene> DefaultSceneLoadBackend::load_now(
     const std::string& path) {
-    return engine::SceneLoader::load(path, engine::SceneLoader::CacheMode::Ignore);
+    return engine::ResourceLoader::load_scene(path, engine::ResourceLoader::CacheMode::Ignore);
 }
 
 bool DefaultSceneLoadBackend::change_to(engine::SceneTree& tree,
