@@ -103,8 +103,9 @@ double MinigameTimingBar::remaining_ratio() const {
 }
 
 std::string MinigameTimingBar::score_suffix(int64_t points) {
-    if (points > 0) return " +" + std::to_string(points);
-    if (points < 0) return " " + std::to_string(points);
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on literal + string.
+    if (points > 0) return std::string(" +").append(std::to_string(points));
+    if (points < 0) return std::string(" ").append(std::to_string(points));
     return {};
 }
 
