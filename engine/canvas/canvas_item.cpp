@@ -117,10 +117,19 @@ const DrawList& CanvasItem::get_draw_list() {
     if (dirty_) {
         dirty_ = false;
         list_.clear();
+        overlay_list_.clear();
         _draw();
         draw.emit();
+        drawing_overlay_ = true;
+        _draw_over_children();
+        drawing_overlay_ = false;
     }
     return list_;
+}
+
+const DrawList& CanvasItem::get_overlay_draw_list() {
+    get_draw_list();
+    return overlay_list_;
 }
 
 CanvasItem* CanvasItem::get_parent_item() const {
@@ -168,28 +177,28 @@ Vector2 CanvasItem::get_local_mouse_position() const {
 }
 
 void CanvasItem::draw_line(Vector2 from, Vector2 to, const Color& c, double width, bool aa) {
-    list_.add_line(from, to, c, width, aa);
+    canvas().add_line(from, to, c, width, aa);
 }
 void CanvasItem::draw_polyline(std::span<const Vector2> pts, const Color& c, double width,
                                bool aa) {
-    list_.add_polyline(pts, c, width, aa);
+    canvas().add_polyline(pts, c, width, aa);
 }
 void CanvasItem::draw_rect(const Rect2& r, const Color& c, bool filled, double width) {
-    list_.add_rect(r, c, filled, width);
+    canvas().add_rect(r, c, filled, width);
 }
 void CanvasItem::draw_circle(Vector2 center, double radius, const Color& c, bool filled,
                              double width) {
-    list_.add_circle(center, radius, c, filled, width);
+    canvas().add_circle(center, radius, c, filled, width);
 }
 void CanvasItem::draw_arc(Vector2 center, double radius, double from, double to, int segments,
                           const Color& c, double width, bool aa) {
-    list_.add_arc(center, radius, from, to, segments, c, width, aa);
+    canvas().add_arc(center, radius, from, to, segments, c, width, aa);
 }
 void CanvasItem::draw_polygon(std::span<const Vector2> pts, const Color& c, bool aa) {
-    list_.add_polygon(pts, c, aa);
+    canvas().add_polygon(pts, c, aa);
 }
 void CanvasItem::draw_style_box(const StyleBox& style, const Rect2& r) {
-    list_.add_style_box(r, style);
+    canvas().add_style_box(r, style);
 }
 
 void CanvasItem::draw_texture(const std::shared_ptr<const Texture>& tex, Vector2 pos,
@@ -208,12 +217,12 @@ void CanvasItem::draw_texture_rect_region(const std::shared_ptr<const Texture>& 
                                           const Rect2& src, const Color& modulate, bool flip_h,
                                           bool flip_v) {
     if (!tex || tex->width() <= 0 || tex->height() <= 0) return;
-    list_.add_texture_rect_region(tex, r, src, modulate, flip_h, flip_v);
+    canvas().add_texture_rect_region(tex, r, src, modulate, flip_h, flip_v);
 }
 
 void CanvasItem::draw_string(const std::shared_ptr<Font>& font, Vector2 pos, std::string_view text,
                              int size, const TextStyle& style) {
-    if (font) font->draw_string(list_, pos, text, size, style);
+    if (font) font->draw_string(canvas(), pos, text, size, style);
 }
 
 bool CanvasItem::set_value(const std::string& key, const Variant& v) {

@@ -55,6 +55,8 @@ class CanvasItem : public Node {
     void queue_redraw();
     /// The recorded drawing (runs `_draw` first when a redraw is pending).
     const DrawList& get_draw_list();
+    /// What `_draw_over_children` recorded: drawn after the children (scroll bars, frames).
+    const DrawList& get_overlay_draw_list();
 
     /// Local transform (Node2D: position, rotation, scale; Control: its rect).
     virtual Transform2D get_transform() const { return {}; }
@@ -96,7 +98,7 @@ class CanvasItem : public Node {
     /// One line of text with its baseline at `pos`.
     void draw_string(const std::shared_ptr<Font>& font, Vector2 pos, std::string_view text,
                      int size, const TextStyle& style);
-    DrawList& canvas() { return list_; }
+    DrawList& canvas() { return drawing_overlay_ ? overlay_list_ : list_; }
 
     /// After `_draw`, for code that draws from outside the class.
     Signal<> draw;
@@ -108,6 +110,8 @@ class CanvasItem : public Node {
 
   protected:
     virtual void _draw() {}
+    /// Like `_draw`, but what it draws lands on top of the children.
+    virtual void _draw_over_children() {}
     void _enter_tree() override;
     void _exit_tree() override;
     /// Called when visibility in tree may have changed (after set_visible on self or ancestor).
@@ -123,6 +127,8 @@ class CanvasItem : public Node {
     bool show_behind_parent_ = false;
     bool visible_ = true;
     bool dirty_ = true;
+    DrawList overlay_list_;
+    bool drawing_overlay_ = false;
 };
 
 /// Bumps the global draw-order revision and asks the tree for a new frame.

@@ -382,6 +382,11 @@ Vector2 ScrollContainer::get_minimum_size() const {
 
 void ScrollContainer::sort() {
     Vector2 max = get_max_scroll();
+    // The bars follow the content's size.
+    if (max != drawn_max_) {
+        drawn_max_ = max;
+        queue_redraw();
+    }
     scroll_ = scroll_.min(max).max(Vector2());
     for (Control* c : sorted_children()) {
         Vector2 m = c->get_combined_minimum_size();
@@ -479,7 +484,7 @@ void ScrollContainer::_gui_input(const InputEvent& e) {
     }
 }
 
-void ScrollContainer::_draw() {
+void ScrollContainer::_draw_over_children() {
     // A thin bar shows where the view is when content overflows.
     Vector2 max = get_max_scroll();
     Color bar = get_theme_color("scroll_bar");

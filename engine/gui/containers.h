@@ -147,7 +147,8 @@ class ScrollContainer : public Container {
     void sort() override;
     void _gui_input(const InputEvent& event) override;
     bool _intercept_pointer(const InputEvent& event, Vector2 press_local) override;
-    void _draw() override;
+    /// The scroll bars, over the content.
+    void _draw_over_children() override;
 
   private:
     Vector2 content_size() const;
@@ -156,6 +157,7 @@ class ScrollContainer : public Container {
     ScrollMode h_mode_ = ScrollMode::Auto;
     ScrollMode v_mode_ = ScrollMode::Auto;
     Vector2 scroll_;
+    Vector2 drawn_max_;
     bool dragging_ = false;
     bool press_tracking_ = false;
     Vector2 drag_last_;

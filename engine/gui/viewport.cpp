@@ -31,6 +31,7 @@ struct Entry {
     Rect2 clip;
     int z;
     size_t seq;
+    bool overlay = false;
 };
 
 struct LayerBucket {
@@ -113,6 +114,10 @@ class Collector {
             if (ci && ci->is_show_behind_parent()) continue;
             visit(k, bucket, children, layer_base);
         }
+        if (!item->get_overlay_draw_list().empty())
+            buckets[bucket].entries.push_back({item, mine.transform,
+                                               mine.modulate * item->get_self_modulate(),
+                                               ctx.has_clip, ctx.clip, mine.z, seq_++, true});
     }
 
     // The drag preview: a subtree outside the scene tree, drawn last.
@@ -209,13 +214,14 @@ std::vector<CanvasDrawItem> Viewport::collect_draw_items() {
     std::vector<CanvasDrawItem> out;
     for (auto& b : col.buckets)
         for (auto& e : b.entries)
-            out.push_back({e.item, e.transform, e.modulate, e.has_clip, e.clip});
+            out.push_back({e.item, e.transform, e.modulate, e.has_clip, e.clip, e.overlay});
     return out;
 }
 
 void Viewport::draw(Renderer2D& renderer) {
     for (const CanvasDrawItem& d : collect_draw_items()) {
-        const DrawList& list = d.item->get_draw_list();
+        const DrawList& list =
+            d.overlay ? d.item->get_overlay_draw_list() : d.item->get_draw_list();
         if (list.empty()) continue;
         renderer.add(list, d.transform, d.modulate,
                      d.has_clip ? std::optional<Rect2>(d.clip) : std::nullopt);
@@ -227,6 +233,7 @@ Control* Viewport::gui_find_control(Vector2 pos) const {
     col.run(tree_.get_root());
     for (auto b = col.buckets.rbegin(); b != col.buckets.rend(); ++b) {
         for (auto e = b->entries.rbegin(); e != b->entries.rend(); ++e) {
+            if (e->overlay) continue;  // a control is hit through its own entry only
             auto* c = dynamic_cast<Control*>(e->item);
             if (!c || c->get_mouse_filter() == MouseFilter::Ignore) continue;
             if (e->has_clip && !e->clip.has_point(pos)) continue;

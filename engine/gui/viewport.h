@@ -29,6 +29,8 @@ struct CanvasDrawItem {
     Color modulate;
     bool has_clip = false;
     Rect2 clip;
+    /// Draw the item's over-children list instead of its own.
+    bool overlay = false;
 };
 
 class Viewport : public Object {

@@ -174,3 +174,29 @@ TEST(Layout, ScrollContainerClipsAndScrolls) {
     scroll->set_v_scroll(1e9);
     EXPECT_EQ(scroll->get_v_scroll(), int(scroll->get_max_scroll().y));
 }
+
+TEST(Layout, ScrollBarDrawsOverTheContentButIsNotHit) {
+    GuiFixture f;
+    auto* scroll = f.add<ScrollContainer>("S");
+    scroll->set_size({300, 200});
+    auto* col = scroll->add_new_child<VBoxContainer>("Col");
+    col->set_h_size_flags(SIZE_EXPAND_FILL);
+    Button* first = nullptr;
+    for (int i = 0; i < 5; ++i) {
+        auto* b = col->add_new_child<Button>("Row", "Ligne");
+        b->set_custom_minimum_size({0, 100});
+        if (!first) first = b;
+    }
+    f.layout();
+    auto items = f.viewport.collect_draw_items();
+    size_t own = items.size(), bar = items.size(), row = items.size();
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].item == scroll && !items[i].overlay) own = i;
+        if (items[i].item == scroll && items[i].overlay) bar = i;
+        if (items[i].item == first) row = i;
+    }
+    ASSERT_LT(bar, items.size()) << "content overflows: a bar is drawn";
+    EXPECT_LT(own, row);
+    EXPECT_GT(bar, row) << "the bar is drawn after the rows";
+    EXPECT_EQ(f.viewport.gui_find_control({296, 20}), first) << "the bar takes no touches";
+}
