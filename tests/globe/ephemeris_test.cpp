@@ -157,6 +157,19 @@ TEST(SolarEphemeris, DisplayPositions) {
     // 384,400 km shows at 2.5 units, whatever the direction.
     Vector3 geo = Vector3(0.6, 0.0, 0.8) * (384400.0 / ASTRONOMICAL_UNIT_KM);
     EXPECT_NEAR(moon_display_position(geo).length(), 2.5, 1e-6);
+    // Anchors: on the ring at the true longitude, and the Moon with its full direction.
+    for (const PlanetaryElements& p : PLANETARY_ELEMENTS) {
+        Vector3 anchor = planet_anchor_position(p.id, 8000.0, 10.0);
+        EXPECT_NEAR(anchor.length(), 10.0, 1e-9);
+        EXPECT_EQ(anchor.y, 0.0);
+        EXPECT_LT(angle_diff_deg(longitude_deg(anchor),
+                                 longitude_deg(heliocentric_ecliptic_position(p.id, 8000.0))),
+                  1e-9);
+    }
+    Vector3 moon = moon_anchor_position(0.0);
+    Vector3 geo_now = moon_geocentric_ecliptic_position(0.0);
+    EXPECT_NEAR(moon.length(), geo_now.length() / MOON_NOMINAL_DISTANCE_AU * 2.5, 1e-9);
+    EXPECT_NEAR(latitude_deg(moon), latitude_deg(geo_now), 1e-9);
     EXPECT_DOUBLE_EQ(days_since_epoch(J2000_UNIX_TIME), 0.0);
     EXPECT_DOUBLE_EQ(days_since_epoch(J2000_UNIX_TIME + 86400 * 1.5), 1.5);
 }

@@ -156,6 +156,16 @@ engine::Vector3 moon_display_position(const engine::Vector3& geocentric_au) {
     return geocentric_au * (MOON_DISPLAY_RADIUS / MOON_NOMINAL_DISTANCE_AU);
 }
 
+engine::Vector3 planet_anchor_position(std::string_view planet_id, double days_since_epoch,
+                                       double display_radius) {
+    return visual_orbit_position(heliocentric_ecliptic_position(planet_id, days_since_epoch),
+                                 display_radius);
+}
+
+engine::Vector3 moon_anchor_position(double days_since_epoch) {
+    return moon_display_position(moon_geocentric_ecliptic_position(days_since_epoch));
+}
+
 double days_since_epoch(double unix_time) {
     return (unix_time - J2000_UNIX_TIME) / SECONDS_PER_DAY;
 }

@@ -72,6 +72,13 @@ engine::Vector3 visual_orbit_position(const engine::Vector3& heliocentric, doubl
 /// The Moon's anchor position in its pivot's frame (2.5 units at 384,400 km).
 engine::Vector3 moon_display_position(const engine::Vector3& geocentric_au);
 
+/// A planet's anchor position for the day: its heliocentric direction on its ring.
+engine::Vector3 planet_anchor_position(std::string_view planet_id, double days_since_epoch,
+                                       double display_radius);
+
+/// The Moon's anchor position for the day, in its pivot's frame.
+engine::Vector3 moon_anchor_position(double days_since_epoch);
+
 /// Days since the epoch for a unix time.
 double days_since_epoch(double unix_time);
 
