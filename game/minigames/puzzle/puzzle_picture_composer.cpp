@@ -205,7 +205,10 @@ engine::Image PuzzlePictureComposer::trim_transparent_image(const engine::Image&
     engine::Rect2i box = picture.get_used_rect(threshold);
     if (!box.has_area()) return picture;
     int pad = safe_padding ? object_safe_padding_for_rect(box) : 0;
-    engine::Image out = engine::Image::create(box.w + 2 * pad, box.h + 2 * pad);
+    const int w = box.w + 2 * pad, h = box.h + 2 * pad;
+    if (!engine::Image::is_valid_size(w, h)) return picture;
+    // Zeroed bytes are already transparent; no fill pass over a large picture.
+    engine::Image out = engine::Image::from_data(w, h, std::vector<uint8_t>(size_t(w) * h * 4));
     if (out.is_empty()) return picture;
     out.blit_rect(picture, box, pad, pad);
     return out;
