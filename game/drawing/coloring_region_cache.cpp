@@ -96,8 +96,10 @@ std::shared_ptr<const LoadedShard> load_shard(const std::string& id) {
     }
     auto shard = std::make_shared<LoadedShard>();
     const std::string path = std::string(ColoringRegionCache::CACHE_SHARD_ROOT) + "/" + id + ".dat";
-    if (std::optional<Dictionary> d = read_container(path, "ColoringRegionCache: bloc illisible: ")) {
-        if (const Variant* v = d->find("version"); v && v->is_number()) shard->version = v->as_real();
+    if (std::optional<Dictionary> d =
+            read_container(path, "ColoringRegionCache: bloc illisible: ")) {
+        if (const Variant* v = d->find("version"); v && v->is_number())
+            shard->version = v->as_real();
         if (const Variant* e = d->find("entries"); e && e->is_dictionary()) {
             for (const auto& [key, value] : e->dictionary()) {
                 if (!value.is_dictionary() || value.dictionary().empty()) continue;
@@ -130,8 +132,7 @@ void source_facts(std::string_view path, int64_t& size, int64_t& modified) {
     ::close(fd);
 }
 
-bool entry_matches_source(int64_t recorded_size, int64_t recorded_modified,
-                          std::string_view path) {
+bool entry_matches_source(int64_t recorded_size, int64_t recorded_modified, std::string_view path) {
     if (!ColoringRegionCache::development_run()) return true;
     int64_t size = -1;
     int64_t modified = 0;
@@ -306,10 +307,11 @@ CompactRegionIndex ColoringRegionCache::compact_region_index(const CompactRegion
     out.height = index.height;
     out.region_runs = index.region_runs ? index.region_runs : std::make_shared<const RunList>();
     out.row_runs = index.row_runs ? index.row_runs : std::make_shared<const RunList>();
-    out.paint_runs = index.paint_runs ? index.paint_runs
-                                      : std::make_shared<const RunList>(build_paint_runs(
-                                            index.region_runs ? *index.region_runs : none,
-                                            index.width, index.height));
+    out.paint_runs =
+        index.paint_runs
+            ? index.paint_runs
+            : std::make_shared<const RunList>(build_paint_runs(
+                  index.region_runs ? *index.region_runs : none, index.width, index.height));
     return out;
 }
 
@@ -358,9 +360,8 @@ void ColoringRegionCache::resize_coloring_image_for_work(Image& image) {
 std::optional<Image> ColoringRegionCache::load_coloring_image_for_cache(std::string_view path) {
     const std::string key = normalize_path(path);
     if (key.empty()) return std::nullopt;
-    Image image = engine::to_lower(engine::path_extension(key)) == "svg"
-                      ? engine::load_svg(key)
-                      : engine::load_image(key);
+    Image image = engine::to_lower(engine::path_extension(key)) == "svg" ? engine::load_svg(key)
+                                                                         : engine::load_image(key);
     if (image.is_empty()) return std::nullopt;
     if (image.format() != engine::ImageFormat::RGBA8) image.convert(engine::ImageFormat::RGBA8);
     resize_coloring_image_for_work(image);

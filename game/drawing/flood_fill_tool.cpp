@@ -22,13 +22,14 @@ struct IndexView {
 };
 
 IndexView view_of(const RegionIndex& index) {
-    return {index.width, index.height, &index.region_ids, &index.region_runs, nullptr,
-            &index.row_runs};
+    return {index.width,        index.height, &index.region_ids,
+            &index.region_runs, nullptr,      &index.row_runs};
 }
 
 IndexView view_of(const CompactRegionIndex& index) {
-    return {index.width, index.height, nullptr, index.region_runs.get(), index.paint_runs.get(),
-            index.row_runs.get()};
+    return {
+        index.width,         index.height, nullptr, index.region_runs.get(), index.paint_runs.get(),
+        index.row_runs.get()};
 }
 
 bool view_empty(const IndexView& v) {
@@ -71,9 +72,9 @@ void color_bytes(const engine::Color& c, uint8_t out[4]) {
 
 /// Seeds of the labelling: within [left, right] of row y, the left-most pixel of every
 /// stretch of paintable, unlabelled pixels.
-void queue_unlabeled_row_segments(const std::vector<uint8_t>& mask,
-                                  const std::vector<int32_t>& ids, int width, int y, int left,
-                                  int right, std::vector<size_t>& stack) {
+void queue_unlabeled_row_segments(const std::vector<uint8_t>& mask, const std::vector<int32_t>& ids,
+                                  int width, int y, int left, int right,
+                                  std::vector<size_t>& stack) {
     const size_t row = size_t(y) * size_t(width);
     bool inside = false;
     for (int x = left; x <= right; ++x) {
@@ -101,8 +102,8 @@ bool FloodFillTool::same_color_bytes(const uint8_t* a, const uint8_t* b) {
     return true;
 }
 
-RegionIndex FloodFillTool::build_region_index(const std::vector<uint8_t>& boundary_mask,
-                                              int width, int height) {
+RegionIndex FloodFillTool::build_region_index(const std::vector<uint8_t>& boundary_mask, int width,
+                                              int height) {
     RegionIndex index;
     index.width = width;
     index.height = height;
@@ -186,9 +187,8 @@ Rect2i fill_from_view(Image& image, const IndexView& v, int x, int y, const engi
         uint8_t* row = bytes.data() + size_t(ry) * size_t(w) * 4;
         for (int px = left; px <= right; ++px) {
             uint8_t* p = row + size_t(px) * 4;
-            const bool match = transparent_start
-                                   ? p[3] <= FloodFillTool::ALPHA_TOLERANCE_BYTE
-                                   : FloodFillTool::same_color_bytes(p, target);
+            const bool match = transparent_start ? p[3] <= FloodFillTool::ALPHA_TOLERANCE_BYTE
+                                                 : FloodFillTool::same_color_bytes(p, target);
             if (!match) continue;
             std::copy_n(fill, 4, p);
             ++filled;

@@ -3,24 +3,17 @@
 #include <limits>
 
 #include "engine/core/math.h"
+#include "game/drawing/run_list_codec.h"
 
 namespace pelko {
 
-using engine::Array;
 using engine::Dictionary;
 using engine::Variant;
 
 namespace {
 
-Array runs_to_array(const std::shared_ptr<const RunList>& list) {
-    Array out;
-    if (!list) return out;
-    for (const RunSequence& seq : *list) {
-        Array a;
-        for (int32_t v : seq) a.push_back(Variant(int64_t(v)));
-        out.push_back(Variant(std::move(a)));
-    }
-    return out;
+Variant packed(const std::shared_ptr<const RunList>& list) {
+    return Variant(pack_run_list(list ? *list : RunList{}));
 }
 
 int32_t to_int32(const Variant& v) {
@@ -44,10 +37,12 @@ int side(const Dictionary& d, std::string_view key) {
                                            std::numeric_limits<int>::max()));
 }
 
-/// A stored run list; null when the member is missing or not an array. Elements that are not
-/// arrays become empty sequences, so region ids keep their positions.
+/// A stored run list: packed text (as written), or arrays of numbers (hand-written files, in
+/// which elements that are not arrays become empty sequences so region ids keep their
+/// positions). Null when the member is missing, of another type or damaged.
 std::shared_ptr<const RunList> runs_from(const Dictionary& d, std::string_view key) {
     const Variant* v = d.find(key);
+    if (v && v->is_string()) return unpack_run_list(v->string());
     if (!v || !v->is_array()) return nullptr;
     auto list = std::make_shared<RunList>();
     list->reserve(v->array().size());
@@ -62,8 +57,8 @@ std::shared_ptr<const RunList> runs_from(const Dictionary& d, std::string_view k
     return list;
 }
 
-const char* const KNOWN_MEMBERS[] = {"path", "width", "height", "source_size", "source_modified",
-                                     "region_index"};
+const char* const KNOWN_MEMBERS[] = {"path",        "width",           "height",
+                                     "source_size", "source_modified", "region_index"};
 
 bool is_known(std::string_view key) {
     for (const char* k : KNOWN_MEMBERS)
@@ -90,9 +85,9 @@ Dictionary RegionCacheEntry::to_dictionary() const {
     Dictionary index;
     index.set("width", region_index.width);
     index.set("height", region_index.height);
-    index.set("region_runs", runs_to_array(region_index.region_runs));
-    if (region_index.paint_runs) index.set("paint_runs", runs_to_array(region_index.paint_runs));
-    index.set("row_runs", runs_to_array(region_index.row_runs));
+    index.set("region_runs", packed(region_index.region_runs));
+    if (region_index.paint_runs) index.set("paint_runs", packed(region_index.paint_runs));
+    index.set("row_runs", packed(region_index.row_runs));
     d.set("region_index", std::move(index));
     return d;
 }

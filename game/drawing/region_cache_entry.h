@@ -28,7 +28,7 @@ struct RegionCacheEntry {
     /// True for the "nothing" record.
     bool empty() const { return path.empty() && width == 0 && height == 0 && region_index.empty(); }
 
-    /// The entry as stored: every member, `region_index` as a dictionary of run arrays.
+    /// The entry as stored: every member, `region_index` with its run lists packed.
     engine::Dictionary to_dictionary() const;
     /// The descriptor kept in the manifest: the entry without `region_index`.
     engine::Dictionary to_descriptor() const;

@@ -15,6 +15,7 @@
 #include "engine/io/faulty_file_system.h"
 #include "engine/io/md5.h"
 #include "game/drawing/flood_fill_tool.h"
+#include "game/drawing/run_list_codec.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -46,8 +47,8 @@ TEST(ColoringPaintRuns, WidenAndMergePerRow) {
          {8, 8, 32, 9, 8, 32, 10, 8, 32, 11, 8, 32, 12, 8, 32}},
         {"separate spans stay apart",
          {10, 10, 20, 10, 26, 30},
-         {8, 8, 22, 8, 24, 32, 9, 8, 22, 9, 24, 32, 10, 8, 22, 10, 24, 32, 11, 8, 22, 11, 24, 32,
-          12, 8, 22, 12, 24, 32}},
+         {8,  8,  22, 8,  24, 32, 9,  8,  22, 9,  24, 32, 10, 8,  22,
+          10, 24, 32, 11, 8,  22, 11, 24, 32, 12, 8,  22, 12, 24, 32}},
         {"clipped at the far edge", {99, 97, 99}, {97, 95, 99, 98, 95, 99, 99, 95, 99}},
     };
     for (const Case& c : cases) {
@@ -77,6 +78,25 @@ TEST(ColoringPaintRuns, CompactKeepsExistingPaintRuns) {
     EXPECT_TRUE(none.region_runs->empty() && none.row_runs->empty() && none.paint_runs->empty());
 }
 
+TEST(ColoringRunListCodec, RoundTripAndDamage) {
+    const RunList list = {{1, -2, 2147483647}, {}, {-2147483647 - 1}, {0, 0, 0, 5, 6, 7}};
+    const std::string text = pelko::pack_run_list(list);
+    const std::shared_ptr<const RunList> back = pelko::unpack_run_list(text);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, list);
+    ASSERT_TRUE(pelko::unpack_run_list(pelko::pack_run_list({})));
+    EXPECT_TRUE(pelko::unpack_run_list(pelko::pack_run_list({}))->empty());
+    std::string bad_char = text;
+    bad_char[5] = '!';
+    std::string early_pad = text;
+    early_pad[4] = '=';
+    const std::string counts_too_big = pelko::pack_run_list({{1, 2, 3}}).substr(0, 16);
+    for (const std::string& t : {std::string(), bad_char, early_pad, text.substr(1), counts_too_big,
+                                 std::string("////////")}) {
+        EXPECT_FALSE(pelko::unpack_run_list(t)) << t;
+    }
+}
+
 TEST(ColoringBoundaryMask, DarkInkGrowsByOnePixel) {
     Image img = Image::create(6, 4, engine::Color(1, 1, 1, 1));
     img.set_pixel_rgba32(0, 0, 0x000000FF);  // corner: clipped square
@@ -98,9 +118,9 @@ TEST(ColoringWorkingSize, LongerSideAtMost768) {
     struct Case {
         int w, h, ew, eh;
     };
-    for (const Case c : {Case{1024, 1536, 512, 768}, Case{2000, 1000, 768, 384},
-                         Case{768, 700, 768, 700}, Case{3000, 1, 768, 1}, Case{769, 385, 768, 384},
-                         Case{1536, 1, 768, 1}}) {
+    for (const Case c :
+         {Case{1024, 1536, 512, 768}, Case{2000, 1000, 768, 384}, Case{768, 700, 768, 700},
+          Case{3000, 1, 768, 1}, Case{769, 385, 768, 384}, Case{1536, 1, 768, 1}}) {
         int w = 0, h = 0;
         ColoringRegionCache::working_size(c.w, c.h, w, h);
         EXPECT_EQ(w, c.ew) << c.w << "x" << c.h;
@@ -159,7 +179,8 @@ class ColoringRegionCacheTest : public ::testing::Test {
     RegionCacheEntry add_template(const std::string& path, int w = 24, int h = 16) {
         const Image img = drawn_template(w, h);
         files.put(files.res(path), "png bytes of " + path);
-        const CompactRegionIndex index = ColoringRegionCache::build_compact_region_index_for_image(img);
+        const CompactRegionIndex index =
+            ColoringRegionCache::build_compact_region_index_for_image(img);
         return ColoringRegionCache::make_entry(path, &img, index);
     }
     bool write(const std::vector<RegionCacheEntry>& entries) {
@@ -175,6 +196,15 @@ class ColoringRegionCacheTest : public ::testing::Test {
     }
     void store(const std::string& rel, const Dictionary& d) {
         files.put(files.res(rel), engine::pack_dictionary(d));
+    }
+    /// Changes one stored entry of a shard through its typed form.
+    void edit_entry(const std::string& path, const std::function<void(RegionCacheEntry&)>& edit) {
+        Dictionary s = read(shard_file(path));
+        Variant& stored = s["entries"].dictionary_mut()[path];
+        RegionCacheEntry e = RegionCacheEntry::from_dictionary(stored.dictionary());
+        edit(e);
+        stored = e.to_dictionary();
+        store(shard_file(path), s);
     }
     std::string shard_file(const std::string& path) {
         return "data/coloring_region_cache/" + ColoringRegionCache::shard_id_for_path(path) +
@@ -229,8 +259,8 @@ TEST_F(ColoringRegionCacheTest, LookupsAskForTheExactWorkingSize) {
     EXPECT_TRUE(ColoringRegionCache::region_index_for_path(e.path, 768, 512).empty());
     EXPECT_TRUE(ColoringRegionCache::region_index_for_path(e.path, 511, 768).empty());
     EXPECT_FALSE(ColoringRegionCache::region_index_for_path(e.path, 512, 768).empty());
-    EXPECT_TRUE(ColoringRegionCache::region_index_for_path("assets/coloriages/x.png", 512, 768)
-                    .empty());
+    EXPECT_TRUE(
+        ColoringRegionCache::region_index_for_path("assets/coloriages/x.png", 512, 768).empty());
     EXPECT_TRUE(ColoringRegionCache::region_index_for_path("  ", 512, 768).empty());
 }
 
@@ -242,8 +272,8 @@ TEST_F(ColoringRegionCacheTest, MissingManifestIsReadOncePerRunUntilAWrite) {
         EXPECT_EQ(log.lines().size(), 0u);
     }
     Dictionary all{{e.path, e.to_dictionary()}};
-    ASSERT_TRUE(ColoringRegionCache::write_cache(Dictionary{{"entries", all}},
-                                                 "res://data/elsewhere.dat"));
+    ASSERT_TRUE(
+        ColoringRegionCache::write_cache(Dictionary{{"entries", all}}, "res://data/elsewhere.dat"));
     // The write reset the reader; make the manifest vanish again and look up: nothing.
     EXPECT_TRUE(ColoringRegionCache::cache_entry_for_path(e.path).empty());
     // Now the manifest appears, but the run already knows it is missing.
@@ -310,29 +340,38 @@ TEST_F(ColoringRegionCacheTest, RefusedFilesFallBackToNothing) {
          nullptr},
         {"paint runs of another length",
          [](ColoringRegionCacheTest& t, const std::string& p) {
-             Dictionary s = t.read(t.shard_file(p));
-             Dictionary& index = s["entries"].dictionary_mut()[p].dictionary_mut()["region_index"]
-                                     .dictionary_mut();
-             index["paint_runs"].array_mut().pop_back();
-             t.store(t.shard_file(p), s);
+             t.edit_entry(p, [](RegionCacheEntry& e) {
+                 RunList shorter = *e.region_index.paint_runs;
+                 shorter.pop_back();
+                 e.region_index.paint_runs = std::make_shared<const RunList>(shorter);
+             });
          },
          nullptr},
         {"fewer row runs than rows",
          [](ColoringRegionCacheTest& t, const std::string& p) {
-             Dictionary s = t.read(t.shard_file(p));
-             Dictionary& index = s["entries"].dictionary_mut()[p].dictionary_mut()["region_index"]
-                                     .dictionary_mut();
-             index["row_runs"].array_mut().pop_back();
-             t.store(t.shard_file(p), s);
+             t.edit_entry(p, [](RegionCacheEntry& e) {
+                 RunList fewer = *e.region_index.row_runs;
+                 fewer.pop_back();
+                 e.region_index.row_runs = std::make_shared<const RunList>(fewer);
+             });
          },
          nullptr},
         {"no region runs",
          [](ColoringRegionCacheTest& t, const std::string& p) {
+             t.edit_entry(p, [](RegionCacheEntry& e) {
+                 e.region_index.region_runs = std::make_shared<const RunList>();
+                 e.region_index.paint_runs = std::make_shared<const RunList>();
+             });
+         },
+         nullptr},
+        {"damaged packed runs",
+         [](ColoringRegionCacheTest& t, const std::string& p) {
              Dictionary s = t.read(t.shard_file(p));
-             Dictionary& index = s["entries"].dictionary_mut()[p].dictionary_mut()["region_index"]
-                                     .dictionary_mut();
-             index["region_runs"] = engine::Array{};
-             index["paint_runs"] = engine::Array{};
+             Dictionary& index =
+                 s["entries"].dictionary_mut()[p].dictionary_mut()["region_index"].dictionary_mut();
+             std::string text = index["paint_runs"].as_string();
+             text[text.size() / 2] = '*';
+             index["paint_runs"] = text;
              t.store(t.shard_file(p), s);
          },
          nullptr},
@@ -360,9 +399,11 @@ TEST_F(ColoringRegionCacheTest, HandEditedRunsNeverReachBeyondTheImage) {
     Dictionary s = read(shard_file(path));
     Dictionary& index =
         s["entries"].dictionary_mut()[path].dictionary_mut()["region_index"].dictionary_mut();
-    // The template leaves two regions in its bottom row: (0, 5) and (4..7, 5).
-    index["paint_runs"].array_mut()[1] = engine::Array{-5.0, -100.0, 1e12, 3.5, 2.0, 9e9, 99.0,
-                                                       0.0, 7.0};
+    // A hand-written file with plain number arrays. The template leaves two regions in its
+    // bottom row: (0, 5) and (4..7, 5).
+    index.set("paint_runs",
+              engine::Array{engine::Array{},
+                            engine::Array{-5.0, -100.0, 1e12, 3.5, 2.0, 9e9, 99.0, 0.0, 7.0}});
     store(shard_file(path), s);
     ColoringRegionCache::reset_loaded_cache();
     const CompactRegionIndex idx = ColoringRegionCache::region_index_for_path(path, 8, 6);
@@ -468,8 +509,8 @@ TEST_F(ColoringRegionCacheTest, WriteRefusesIncompletePayloads) {
         SCOPED_TRACE(c.name);
         LogCapture log;
         EXPECT_FALSE(ColoringRegionCache::write_cache(c.payload, c.output, c.root));
-        EXPECT_TRUE(log.contains(LogLevel::Error,
-                                 "ColoringRegionCache: donnees de cache incompletes."));
+        EXPECT_TRUE(
+            log.contains(LogLevel::Error, "ColoringRegionCache: donnees de cache incompletes."));
         EXPECT_FALSE(pelko_test::TempFolder::present(files.res("data/c.dat")));
         EXPECT_FALSE(pelko_test::TempFolder::present(files.res("data/c")));
     }
@@ -501,15 +542,17 @@ TEST_F(ColoringRegionCacheTest, WriteStopsAtTheFirstFileThatFails) {
     Dictionary all{{paths[0], entries[0].to_dictionary()}};
     EXPECT_FALSE(ColoringRegionCache::write_cache(Dictionary{{"entries", all}}, "res://data/x.dat",
                                                   "res://data/blocked/"));
-    EXPECT_TRUE(log.contains(LogLevel::Error,
-                             "ColoringRegionCache: impossible de creer le dossier: res://data/blocked"));
+    EXPECT_TRUE(
+        log.contains(LogLevel::Error,
+                     "ColoringRegionCache: impossible de creer le dossier: res://data/blocked"));
 }
 
 TEST_F(ColoringRegionCacheTest, BuilderLoadsTemplatesAtWorkingSize) {
     files.put(files.res("assets/coloriages/bad.png"), "not a picture");
     {
         LogCapture log;
-        EXPECT_FALSE(ColoringRegionCache::load_coloring_image_for_cache("assets/coloriages/bad.png"));
+        EXPECT_FALSE(
+            ColoringRegionCache::load_coloring_image_for_cache("assets/coloriages/bad.png"));
         EXPECT_FALSE(ColoringRegionCache::load_coloring_image_for_cache("   "));
     }
     Image big = drawn_template(1000, 1500);
@@ -521,10 +564,9 @@ TEST_F(ColoringRegionCacheTest, BuilderLoadsTemplatesAtWorkingSize) {
     EXPECT_EQ(loaded->width(), 512);
     EXPECT_EQ(loaded->height(), 768);
     EXPECT_EQ(loaded->format(), engine::ImageFormat::RGBA8);
-    const RegionCacheEntry e =
-        ColoringRegionCache::make_entry("assets/coloriages/grand.png", &*loaded,
-                                        ColoringRegionCache::build_compact_region_index_for_image(
-                                            *loaded));
+    const RegionCacheEntry e = ColoringRegionCache::make_entry(
+        "assets/coloriages/grand.png", &*loaded,
+        ColoringRegionCache::build_compact_region_index_for_image(*loaded));
     EXPECT_EQ(e.source_size, int64_t(png.size()));
     EXPECT_EQ(e.region_index.width, 512);
     EXPECT_GE(e.region_index.region_count(), 4u);

@@ -57,10 +57,12 @@ TEST(ColoringRegionIndex, HandDrawnShapes) {
         std::vector<int32_t> ids;  // expected id per pixel
     };
     const std::vector<Case> cases = {
-        {"vertical line", {"..#..", "..#..", "..#.."},
+        {"vertical line",
+         {"..#..", "..#..", "..#.."},
          {0, 0, -1, 1, 1, 0, 0, -1, 1, 1, 0, 0, -1, 1, 1}},
         {"diagonal touch", {".#", "#."}, {0, -1, -1, 1}},
-        {"ring", {".....", ".###.", ".#.#.", ".###.", "....."},
+        {"ring",
+         {".....", ".###.", ".#.#.", ".###.", "....."},
          {0, 0, 0, 0, 0, 0, -1, -1, -1, 0, 0, -1, 1, -1, 0, 0, -1, -1, -1, 0, 0, 0, 0, 0, 0}},
         {"one-pixel regions", {".#.#.", "#####"}, {0, -1, 1, -1, 2, -1, -1, -1, -1, -1}},
         {"diagonal gap in a line",
@@ -133,7 +135,7 @@ TEST(ColoringRegionIndex, LookupOutsideOrOnLines) {
 }
 
 TEST(ColoringFill, ColourChannelBytes) {
-    const std::pair<double, int> cases[] = {{0.92, 235}, {0.5, 128}, {0.0, 0},  {1.0, 255},
+    const std::pair<double, int> cases[] = {{0.92, 235}, {0.5, 128}, {0.0, 0}, {1.0, 255},
                                             {-2.0, 0},   {7.0, 255}, {NAN, 0}};
     for (auto [value, byte] : cases) EXPECT_EQ(FloodFillTool::color_channel_to_byte(value), byte);
 }
@@ -221,7 +223,9 @@ TEST(ColoringFill, RefusalsLeaveTheImageAlone) {
         {"start outside",
          [&](Image& i) { return FloodFillTool::fill_region(i, m.bytes, 4, 0, Color(0, 1, 0)); }},
         {"short mask",
-         [&](Image& i) { return FloodFillTool::fill_region(i, {0, 0}, 1, 1, Color(0, 1, 0)); }},
+         [&](Image& i) {
+             return FloodFillTool::fill_region(i, {0, 0}, 1, 1, Color(0, 1, 0));
+         }},
         {"index of another size",
          [&](Image& i) {
              const RegionIndex other = index_of(draw_mask({"...", "..."}));

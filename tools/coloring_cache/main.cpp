@@ -38,8 +38,10 @@ int main(int argc, char** argv) {
     std::string stamp;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
-        if (flag == "--res") res_dir = argv[i + 1];
-        else if (flag == "--stamp") stamp = argv[i + 1];
+        if (flag == "--res")
+            res_dir = argv[i + 1];
+        else if (flag == "--stamp")
+            stamp = argv[i + 1];
     }
     if (res_dir.empty()) {
         std::fputs("usage: pelko_coloring_cache --res <dossier des ressources> [--stamp <f>]\n",
