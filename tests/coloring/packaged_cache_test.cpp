@@ -1,0 +1,50 @@
+// The cache files that the build writes into the built resource folder must answer the game's
+// lookups with exactly the index the canvas would build itself from the same template.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "engine/image/image_codec.h"
+#include "engine/io/file_system.h"
+#include "engine/io/posix_file_system.h"
+#include "game/data/content_registry.h"
+#include "game/drawing/coloring_region_cache.h"
+
+namespace {
+
+using pelko::ColoringRegionCache;
+
+TEST(ColoringPackagedCache, AgreesWithTheIndexBuiltAtRunTime) {
+    const std::string res = PELKO_RES_BUILD_DIR;
+    if (::access((res + "/data/coloring_region_cache.dat").c_str(), R_OK) != 0)
+        GTEST_SKIP() << "no cache in the built resource folder (content not built)";
+    engine::PosixFileSystem fs(engine::FileRoots{res, "/nonexistent-pelko-user"});
+    engine::ScopedFileSystem scope(fs);
+    ColoringRegionCache::reset_loaded_cache();
+    // The files are the ones the cache was made from: even the development check passes.
+    ColoringRegionCache::set_development_run(true);
+
+    std::vector<std::string> paths =
+        pelko::ContentRegistry::png_files_in_roots({"assets/coloriages", "assets/habits/Contours"});
+    ASSERT_FALSE(paths.empty());
+    if (paths.size() > 4) paths.erase(paths.begin() + 2, paths.end() - 2);
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        engine::Image image = engine::load_image(path);
+        ASSERT_FALSE(image.is_empty());
+        image.convert(engine::ImageFormat::RGBA8);
+        ColoringRegionCache::resize_coloring_image_for_work(image);
+        const pelko::CompactRegionIndex cached =
+            ColoringRegionCache::region_index_for_path(path, image.width(), image.height());
+        ASSERT_FALSE(cached.empty());
+        const pelko::CompactRegionIndex fresh =
+            ColoringRegionCache::build_compact_region_index_for_image(image);
+        EXPECT_EQ(*cached.region_runs, *fresh.region_runs);
+        EXPECT_EQ(*cached.paint_runs, *fresh.paint_runs);
+        EXPECT_EQ(*cached.row_runs, *fresh.row_runs);
+        EXPECT_GT(cached.region_count(), 1u);
+    }
+    ColoringRegionCache::reset_loaded_cache();
+    ColoringRegionCache::set_development_run(std::nullopt);
+}
+
+}  // namespace
