@@ -192,7 +192,8 @@ TraceSegmentResult MazeTraceChecker::walk_segment(Vector2 a, Vector2 b, Walk mod
     int k = std::max(1, int(std::ceil(a.distance_to(b) / step)));
     const bool live = mode == Walk::Live;
     for (int i = 1; i <= k; ++i) {
-        Vector2 s = a + (b - a) * (double(i) / k);
+        // The last sample is the end itself, so a point clamped onto the edge stays inside.
+        Vector2 s = i == k ? b : a + (b - a) * (double(i) / k);
         std::optional<MazeCell> cell = metrics_.cell_from_board_pos(s);
         r.point = s;
         if (!cell) {
