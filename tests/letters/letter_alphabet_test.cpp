@@ -35,13 +35,14 @@ TEST(LetterAlphabet, Initials) {
         const char* initial;
     };
     const Case cases[] = {
-        {"  éléphant", "fr", "E"}, {"Çafkë", "fr", "C"},  {"Çafkë", "sq", "Ç"},
+        {"  éléphant", "fr", "E"}, {"Çafkë", "fr", "C"},   {"Çafkë", "sq", "Ç"},
         {"Dhelpër", "sq", "DH"},   {"Dhelpër", "fr", "D"}, {"Ñandu", "fr", "Ñ"},
         {"\t\n", "fr", ""},        {"", "sq", ""},         {"ëndërr", "sq", "Ë"},
         {"ëndërr", "fr", "E"},     {"shqipe", "sq", "SH"}, {"œuf", "fr", "Œ"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(LetterAlphabet::initial(c.name, c.locale), c.initial) << c.name << " " << c.locale;
+        EXPECT_EQ(LetterAlphabet::initial(c.name, c.locale), c.initial)
+            << c.name << " " << c.locale;
 }
 
 TEST(LetterAlphabet, LetterPositions) {
@@ -52,12 +53,11 @@ TEST(LetterAlphabet, LetterPositions) {
         int position;
     };
     const Case cases[] = {
-        {"Dhelpër", "DH", "sq", 0},      {"Dhelpër", "dh", "sq", 0}, {"Dhelpër", "D", "sq", -1},
-        {"Dhelpër", "E", "sq", 2},       {"Dhelpër", "Ë", "sq", 5},  {"Dhelpër", "R", "sq", 6},
-        {"Lopë deti", "D", "sq", 5},     {"  Shqiponjë", "SH", "sq", 2},
-        {"Mall", "L", "sq", -1},          {"Mall", "LL", "sq", 2},
-        {"Éléphant", "E", "fr", 0},      {"Éléphant", "L", "fr", -1}, {"", "A", "sq", -1},
-        {"   ", "A", "fr", -1},
+        {"Dhelpër", "DH", "sq", 0},  {"Dhelpër", "dh", "sq", 0},     {"Dhelpër", "D", "sq", -1},
+        {"Dhelpër", "E", "sq", 2},   {"Dhelpër", "Ë", "sq", 5},      {"Dhelpër", "R", "sq", 6},
+        {"Lopë deti", "D", "sq", 5}, {"  Shqiponjë", "SH", "sq", 2}, {"Mall", "L", "sq", -1},
+        {"Mall", "LL", "sq", 2},     {"Éléphant", "E", "fr", 0},     {"Éléphant", "L", "fr", -1},
+        {"", "A", "sq", -1},         {"   ", "A", "fr", -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(LetterAlphabet::letter_position(c.name, c.letter, c.locale), c.position)

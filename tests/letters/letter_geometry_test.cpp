@@ -18,7 +18,9 @@ void expect_near(Vector2 actual, Vector2 expected, double tol = 0.06) {
     EXPECT_NEAR(actual.y, expected.y, tol);
 }
 
-LetterShapeNode point(double x, double y) { return {"P", std::nullopt, true, {x, y}, {}}; }
+LetterShapeNode point(double x, double y) {
+    return {"P", std::nullopt, true, {x, y}, {}};
+}
 
 LetterShapeNode stroke(std::vector<LetterShapeNode> points) {
     return {"Stroke", std::nullopt, true, {0, 0}, std::move(points)};
@@ -201,8 +203,8 @@ TEST(LetterGeometry, ShapeMatchingByLetterOrName) {
     expect_near(b[0][0], {0.4, 0.4}, 1e-12);
 
     // A shape whose only child is the picture sprite yields nothing: the table applies.
-    LetterTraceShape background = shape_for("C", {{"LetterBackground", std::nullopt, true, {5, 5},
-                                                   {point(0.1, 0.1)}}});
+    LetterTraceShape background =
+        shape_for("C", {{"LetterBackground", std::nullopt, true, {5, 5}, {point(0.1, 0.1)}}});
     LetterShapeRoot root2{background};
     EXPECT_EQ(LetterGeometry::guide_anchor_strokes_for_letter("C", {100, 100}, &root2),
               LetterGeometry::table_strokes("C"));

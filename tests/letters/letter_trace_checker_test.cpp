@@ -25,7 +25,9 @@ struct Recorder {
         c.tutorial_finished.connect(
             [this](bool i) { events.push_back(i ? "finished_interrupted" : "finished"); });
     }
-    int count(const std::string& e) const { return int(std::count(events.begin(), events.end(), e)); }
+    int count(const std::string& e) const {
+        return int(std::count(events.begin(), events.end(), e));
+    }
 };
 
 struct LetterTraceFixture : ::testing::Test {
@@ -73,8 +75,9 @@ TEST_F(LetterTraceFixture, SizesFollowTheControl) {
 }
 
 TEST_F(LetterTraceFixture, GuidedLetterACompletesInOrder) {
-    const Vector2 expected[] = {{440.64, 473.6}, {526.32, 325.6}, {612, 118.4},     {612, 118.4},
-                                {697.68, 325.6}, {783.36, 473.6}, {526.32, 319.68}, {697.68, 319.68}};
+    const Vector2 expected[] = {{440.64, 473.6},  {526.32, 325.6}, {612, 118.4},
+                                {612, 118.4},     {697.68, 325.6}, {783.36, 473.6},
+                                {526.32, 319.68}, {697.68, 319.68}};
     const auto& bubbles = c.guide().guide_bubbles;
     ASSERT_EQ(bubbles.size(), 8u);
     for (size_t i = 0; i < 8; ++i) {
@@ -289,8 +292,9 @@ TEST_F(LetterTraceFixture, FreeFillNeedsEightStoredPoints) {
     const auto& targets = c.free_fill_target_cells();
     ASSERT_FALSE(targets.empty());
     Vector2 a{0.34 * 1224, 0.2 * 592}, apex{0.5 * 1224, 0.8 * 592}, b{0.66 * 1224, 0.2 * 592};
-    std::vector<Vector2> seven = {a, a + (apex - a) / 3.0, a + (apex - a) * (2.0 / 3.0), apex,
-                                  apex + (b - apex) / 3.0, apex + (b - apex) * (2.0 / 3.0), b};
+    std::vector<Vector2> seven = {a,    a + (apex - a) / 3.0,    a + (apex - a) * (2.0 / 3.0),
+                                  apex, apex + (b - apex) / 3.0, apex + (b - apex) * (2.0 / 3.0),
+                                  b};
     c.press(seven[0]);
     for (size_t i = 1; i < seven.size(); ++i) c.drag(seven[i]);
     EXPECT_EQ(c.trace_strokes()[0].size(), 7u);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "maze/maze_test_grids.h"
+
 using pelko::MazeCell;
 using pelko::MazeDifficultySettings;
 using pelko::MazeGenerator;
@@ -36,14 +38,12 @@ namespace {
     return ::testing::AssertionSuccess();
 }
 
-WallMask closed(int n) { return WallMask(size_t(n * n), 15); }
+WallMask closed(int n) {
+    return WallMask(size_t(n * n), 15);
+}
 
 void open(int n, WallMask& cells, MazeCell a, MazeCell b) {
-    for (const auto& d : pelko::DIRS)
-        if (a.x + d.dx == b.x && a.y + d.dy == b.y) {
-            cells[size_t(a.y * n + a.x)] &= ~d.bit;
-            cells[size_t(b.y * n + b.x)] &= ~d.opposite;
-        }
+    maze_test::open_between(n, cells, a, b);
 }
 
 }  // namespace
@@ -103,7 +103,8 @@ TEST(MazeGenerator, LevelTables) {
 
 TEST(MazeGenerator, CandidateSearchKeepsTheEarliestBest) {
     // One candidate: the seed's own grid, by the level's generator.
-    EXPECT_EQ(MazeGenerator::generate_maze_for_level(6, 99, 2, 1), MazeGenerator::generate_maze(6, 99));
+    EXPECT_EQ(MazeGenerator::generate_maze_for_level(6, 99, 2, 1),
+              MazeGenerator::generate_maze(6, 99));
     EXPECT_EQ(MazeGenerator::generate_maze_for_level(7, 99, 3, 0),
               MazeGenerator::generate_branchy_maze(7, 99));
     for (int level : {0, 4}) {
@@ -166,7 +167,7 @@ TEST(MazeGenerator, DisconnectedOrDamagedGrids) {
     EXPECT_EQ(MazeGenerator::maze_difficulty_score(4, short_grid, 0),
               -std::numeric_limits<double>::infinity());
     EXPECT_EQ(MazeGenerator::open_degree(4, short_grid, {0, 0}), 0);
-    EXPECT_TRUE(MazeGenerator::solution_path(4, MazeGenerator::generate_maze(4), {0, 0}, {9, 9})
-                    .empty());
+    EXPECT_TRUE(
+        MazeGenerator::solution_path(4, MazeGenerator::generate_maze(4), {0, 0}, {9, 9}).empty());
     EXPECT_EQ(MazeGenerator::off_solution_branch_score(4, short_grid, {{0, 0}}), 0.0);
 }

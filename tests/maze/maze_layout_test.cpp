@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "maze/maze_test_grids.h"
+
 using pelko::configured_endpoint_cell;
 using pelko::LockedDoor;
 using pelko::MazeCell;
@@ -19,7 +21,8 @@ int diameter(const MazeLayout& m) {
     int best = 0;
     for (int y = 0; y < m.size; ++y)
         for (int x = 0; x < m.size; ++x)
-            for (int d : MazeGenerator::distances_from(m.size, m.cells, {x, y})) best = std::max(best, d);
+            for (int d : MazeGenerator::distances_from(m.size, m.cells, {x, y}))
+                best = std::max(best, d);
     return best;
 }
 
@@ -117,23 +120,7 @@ TEST(MazeLayout, DoorsAndTriggersFollowTheRules) {
 
 TEST(MazeLayout, DoorPositionsWithoutCandidates) {
     // A serpentine: the solution path is every cell, so no door can get a trigger.
-    MazeLayout m;
-    m.size = 4;
-    m.cells.assign(16, 15);
-    auto open = [&](MazeCell a, MazeCell b) {
-        for (const auto& d : pelko::DIRS)
-            if (a.x + d.dx == b.x && a.y + d.dy == b.y) {
-                m.cells[size_t(a.y * 4 + a.x)] &= ~d.bit;
-                m.cells[size_t(b.y * 4 + b.x)] &= ~d.opposite;
-            }
-    };
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 3; ++x) open({x, y}, {x + 1, y});
-    open({3, 0}, {3, 1});
-    open({0, 1}, {0, 2});
-    open({3, 2}, {3, 3});
-    m.start_endpoint_cell = {0, 0};
-    m.exit_cell = {0, 3};
+    MazeLayout m = maze_test::serpentine(0, false);
     auto path = m.solution();
     ASSERT_EQ(path.size(), 16u);
     EXPECT_EQ(m.door_indices_for_path(path, 1), std::vector<int>{10});  // round(9.9)

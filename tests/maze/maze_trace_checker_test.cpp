@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "maze/maze_test_grids.h"
+
 using engine::Vector2;
 using pelko::MazeCell;
 using pelko::MazeLayout;
@@ -10,34 +12,7 @@ using pelko::MazeTraceChecker;
 
 namespace {
 
-// A 4 × 4 serpentine from (0, 0) along each row to the goal (0, 3), with an extra passage
-// (0, 0)–(0, 1) leading to a trigger, and a door between (1, 0) and (2, 0).
-MazeLayout serpentine(int level, bool with_door) {
-    MazeLayout m;
-    m.size = 4;
-    m.level = level;
-    m.cells.assign(16, 15);
-    auto open = [&](MazeCell a, MazeCell b) {
-        for (const auto& d : pelko::DIRS)
-            if (a.x + d.dx == b.x && a.y + d.dy == b.y) {
-                m.cells[size_t(a.y * 4 + a.x)] &= ~d.bit;
-                m.cells[size_t(b.y * 4 + b.x)] &= ~d.opposite;
-            }
-    };
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 3; ++x) open({x, y}, {x + 1, y});
-    open({3, 0}, {3, 1});
-    open({0, 1}, {0, 2});
-    open({3, 2}, {3, 3});
-    m.start_endpoint_cell = {0, 0};
-    m.exit_cell = {0, 3};
-    if (with_door) {
-        open({0, 0}, {0, 1});
-        m.trigger_cells = {{0, 1}};
-        m.locked_doors = {{{1, 0}, {2, 0}, 0}};
-    }
-    return m;
-}
+using maze_test::serpentine;
 
 const std::vector<MazeCell> kSolution = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1}, {2, 1},
                                          {1, 1}, {0, 1}, {0, 2}, {1, 2}, {2, 2}, {3, 2},
@@ -102,8 +77,8 @@ TEST(MazeCorridors, WidthsAndFactors) {
     EXPECT_DOUBLE_EQ(pelko::MazeCorridors::corridor_edge_width(40, {3, 2}, {4, 2}, 5),
                      pelko::MazeCorridors::corridor_edge_width(40, {4, 2}, {3, 2}, 5));
     // h = |(0+17)·928371 + (0+31)·689287 + (3+5)·283923 + 11·1013| mod 1000 = 731.
-    EXPECT_NEAR(pelko::MazeCorridors::corridor_width_scale(0, 0, 11, 3),
-                0.82 + 0.26 * 731 / 999.0, 1e-12);
+    EXPECT_NEAR(pelko::MazeCorridors::corridor_width_scale(0, 0, 11, 3), 0.82 + 0.26 * 731 / 999.0,
+                1e-12);
 }
 
 TEST_F(MazeTraceFixture, TracingTheSolutionCompletes) {
@@ -155,8 +130,9 @@ TEST_F(MazeTraceFixture, WallsStopTheTrace) {
     EXPECT_FALSE(t.drawing_active());
     ASSERT_EQ(t.trace_error_points().size(), 1u);
     EXPECT_EQ(t.metrics().cell_from_board_pos(t.trace_error_points()[0]), (MazeCell{0, 1}));
-    EXPECT_EQ(t.status_text(),
-              "La poudre ne traverse pas les murs - Touche le labyrinthe pour recommencer le trace");
+    EXPECT_EQ(
+        t.status_text(),
+        "La poudre ne traverse pas les murs - Touche le labyrinthe pour recommencer le trace");
     EXPECT_TRUE(t.status_key().empty());
     size_t n = t.drawn_points().size();
     t.drag(centre({1, 0}));
@@ -251,8 +227,8 @@ TEST_F(MazeTraceFixture, CorridorShapeFromTierFour) {
     EXPECT_EQ(t.status_text(),
               "Reste bien sur le chemin - Touche le labyrinthe pour recommencer le trace");
     EXPECT_TRUE(t.point_inside_corridor_area(centre({2, 0}), t.metrics()));
-    EXPECT_TRUE(t.point_inside_corridor_area((centre({1, 0}) + centre({2, 0})) * 0.5 + Vector2{0, 50},
-                                             t.metrics()));
+    EXPECT_TRUE(t.point_inside_corridor_area(
+        (centre({1, 0}) + centre({2, 0})) * 0.5 + Vector2{0, 50}, t.metrics()));
 }
 
 TEST_F(MazeTraceFixture, ValidateButton) {

@@ -6,7 +6,9 @@ namespace pelko {
 
 namespace {
 
-bool is_blank(char32_t c) { return c <= 32; }
+bool is_blank(char32_t c) {
+    return c <= 32;
+}
 
 std::u32string trim_blanks(std::u32string_view s) {
     size_t b = 0, e = s.size();
@@ -24,13 +26,38 @@ std::u32string upper(std::u32string_view s) {
 // Only these first characters fold outside Albanian; others (Ñ, Ý, Œ ...) stay as written.
 char32_t fold_initial(char32_t c) {
     switch (c) {
-    case U'À': case U'Â': case U'Ä': case U'Á': case U'Ã': case U'Å': return U'A';
-    case U'É': case U'È': case U'Ê': case U'Ë': return U'E';
-    case U'Î': case U'Ï': case U'Í': case U'Ì': return U'I';
-    case U'Ô': case U'Ö': case U'Ó': case U'Ò': case U'Õ': return U'O';
-    case U'Û': case U'Ü': case U'Ú': case U'Ù': return U'U';
-    case U'Ç': return U'C';
-    default: return c;
+        case U'À':
+        case U'Â':
+        case U'Ä':
+        case U'Á':
+        case U'Ã':
+        case U'Å':
+            return U'A';
+        case U'É':
+        case U'È':
+        case U'Ê':
+        case U'Ë':
+            return U'E';
+        case U'Î':
+        case U'Ï':
+        case U'Í':
+        case U'Ì':
+            return U'I';
+        case U'Ô':
+        case U'Ö':
+        case U'Ó':
+        case U'Ò':
+        case U'Õ':
+            return U'O';
+        case U'Û':
+        case U'Ü':
+        case U'Ú':
+        case U'Ù':
+            return U'U';
+        case U'Ç':
+            return U'C';
+        default:
+            return c;
     }
 }
 
@@ -54,17 +81,17 @@ std::u32string initial32(std::u32string_view name, bool albanian) {
 }  // namespace
 
 const std::vector<std::string>& LetterAlphabet::french() {
-    static const std::vector<std::string> letters = {
-        "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
-        "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"};
+    static const std::vector<std::string> letters = {"A", "B", "C", "D", "E", "F", "G", "H", "I",
+                                                     "J", "K", "L", "M", "N", "O", "P", "Q", "R",
+                                                     "S", "T", "U", "V", "W", "X", "Y", "Z"};
     return letters;
 }
 
 const std::vector<std::string>& LetterAlphabet::albanian() {
     static const std::vector<std::string> letters = {
-        "A", "B", "C",  "Ç", "D", "DH", "E", "Ë",  "F", "G",  "GJ", "H",
-        "I", "J", "K",  "L", "LL", "M", "N", "NJ", "O", "P",  "Q",  "R",
-        "RR", "S", "SH", "T", "TH", "U", "V", "X", "XH", "Y", "Z", "ZH"};
+        "A",  "B", "C",  "Ç", "D",  "DH", "E", "Ë",  "F",  "G", "GJ", "H",
+        "I",  "J", "K",  "L", "LL", "M",  "N", "NJ", "O",  "P", "Q",  "R",
+        "RR", "S", "SH", "T", "TH", "U",  "V", "X",  "XH", "Y", "Z",  "ZH"};
     return letters;
 }
 

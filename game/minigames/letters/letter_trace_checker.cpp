@@ -4,23 +4,26 @@
 #include <cmath>
 #include <limits>
 
+#include "game/minigames/trace_geometry.h"
+
 namespace pelko {
 
 using engine::Vector2;
 
 namespace {
 
-double distance_to_segment(Vector2 p, Vector2 a, Vector2 b) {
-    Vector2 ab = b - a;
-    double len2 = ab.length_squared();
-    if (len2 <= 0.001) return p.distance_to(a);
-    double t = std::clamp((p - a).dot(ab) / len2, 0.0, 1.0);
-    return p.distance_to(a + ab * t);
+// Guide segments this short (squared length in px²) count as their start point.
+constexpr double DEGENERATE_SEGMENT = 0.001;
+
+double guide_segment_distance(Vector2 p, Vector2 a, Vector2 b) {
+    return distance_to_segment(p, a, b, DEGENERATE_SEGMENT);
 }
 
 }  // namespace
 
-LetterTraceChecker::LetterTraceChecker() { rebuild_guide_points(); }
+LetterTraceChecker::LetterTraceChecker() {
+    rebuild_guide_points();
+}
 
 // ---- sizes ----
 
@@ -45,7 +48,9 @@ double LetterTraceChecker::target_radius() const {
 double LetterTraceChecker::brush_radius() const {
     return std::max(1.15 * cell_size(), guide_bubble_radius() * FREE_FILL_BRUSH_RADIUS_MULTIPLIER);
 }
-double LetterTraceChecker::free_fill_zone() const { return target_radius() + brush_radius(); }
+double LetterTraceChecker::free_fill_zone() const {
+    return target_radius() + brush_radius();
+}
 double LetterTraceChecker::trace_width() const {
     if (!guided_) return 2.0 * brush_radius();
     return std::clamp(0.065 * std::min(size_.x, size_.y), 22.0, 46.0);
@@ -99,7 +104,7 @@ double LetterTraceChecker::distance_to_guide_path(Vector2 p) const {
     for (const auto& s : guide_.guide_strokes) {
         if (s.size() == 1) best = std::min(best, p.distance_to(s[0]));
         for (size_t i = 1; i < s.size(); ++i)
-            best = std::min(best, distance_to_segment(p, s[i - 1], s[i]));
+            best = std::min(best, guide_segment_distance(p, s[i - 1], s[i]));
     }
     return best;
 }
@@ -231,7 +236,9 @@ bool LetterTraceChecker::validate_trace() {
     return true;
 }
 
-void LetterTraceChecker::play_wrong_tutorial() { start_wrong_tutorial(true, true); }
+void LetterTraceChecker::play_wrong_tutorial() {
+    start_wrong_tutorial(true, true);
+}
 
 void LetterTraceChecker::play_success_melt_animation() {
     stop_tutorial_silently();
@@ -355,7 +362,8 @@ bool LetterTraceChecker::bubble_can_be_hit_now(int index, double segment_length,
     if (index > 0) {
         const GuideBubble& prev = guide_.guide_bubbles[size_t(index - 1)];
         if (prev.stroke_index == b.stroke_index)
-            needed = std::min(MIN_TRAVEL, std::max(4.0, 0.8 * prev.hit_point.distance_to(b.hit_point)));
+            needed =
+                std::min(MIN_TRAVEL, std::max(4.0, 0.8 * prev.hit_point.distance_to(b.hit_point)));
     }
     return travel_ + segment_length >= needed;
 }
@@ -363,7 +371,7 @@ bool LetterTraceChecker::bubble_can_be_hit_now(int index, double segment_length,
 bool LetterTraceChecker::advance_guide_progress(Vector2 o, Vector2 q, bool first_point) {
     if (next_bubble_ >= int(guide_.guide_bubbles.size())) return false;
     const GuideBubble& b = guide_.guide_bubbles[size_t(next_bubble_)];
-    if (distance_to_segment(b.hit_point, o, q) > guide_hit_radius()) return false;
+    if (guide_segment_distance(b.hit_point, o, q) > guide_hit_radius()) return false;
     if (!bubble_can_be_hit_now(next_bubble_, o.distance_to(q), first_point)) return false;
     pop_guide_bubble();
     return true;
@@ -405,7 +413,7 @@ void LetterTraceChecker::build_free_fill_target_cells() {
                 Vector2 centre{(i + 0.5) * c, (j + 0.5) * c};
                 if (centre.x < 0.0 || centre.x > size_.x || centre.y < 0.0 || centre.y > size_.y)
                     continue;
-                double d = dot ? centre.distance_to(a) : distance_to_segment(centre, a, b);
+                double d = dot ? centre.distance_to(a) : guide_segment_distance(centre, a, b);
                 if (d <= r) targets_.insert({i, j});
             }
     };
@@ -446,7 +454,8 @@ bool LetterTraceChecker::free_fill_is_complete() {
     if (stored_point_count() < 8) return false;
     if (drawn_length() < std::max(0.72 * guide_total_length(), 3.0 * MIN_TRAVEL)) return false;
     if (targets.empty()) return false;
-    if (double(covered_.size()) / double(targets.size()) < FREE_FILL_REQUIRED_COVERAGE) return false;
+    if (double(covered_.size()) / double(targets.size()) < FREE_FILL_REQUIRED_COVERAGE)
+        return false;
     const auto& strokes = guide_.guide_strokes;
     auto covered = [&](Vector2 p) { return covered_.count(cell_of(p)) > 0; };
     if (letter_value_ == "Ë" && strokes.size() >= 2)

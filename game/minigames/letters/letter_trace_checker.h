@@ -24,8 +24,8 @@ struct SparkleEffect {
 class LetterTraceChecker {
   public:
     static constexpr double GUIDE_HIT_RADIUS_MULTIPLIER = 1.36;
-    static constexpr double MIN_POINT_DISTANCE = 4.0;  ///< px between stored points
-    static constexpr double SPARKLE_DURATION = 0.44;   ///< s
+    static constexpr double MIN_POINT_DISTANCE = 4.0;        ///< px between stored points
+    static constexpr double SPARKLE_DURATION = 0.44;         ///< s
     static constexpr double SUCCESS_MELT_DURATION = 0.72;    ///< s
     static constexpr double TUTORIAL_NO_DURATION = 0.74;     ///< s, the refusal wave
     static constexpr double TUTORIAL_TRACE_DURATION = 2.25;  ///< s to show the whole path
@@ -33,9 +33,9 @@ class LetterTraceChecker {
     static constexpr double FREE_FILL_TARGET_RADIUS_MULTIPLIER = 0.36;
     static constexpr double FREE_FILL_BRUSH_RADIUS_MULTIPLIER = 0.7;
     static constexpr double FREE_FILL_REQUIRED_COVERAGE = 0.9;
-    static constexpr double IDLE_HINT_DELAY = 10.0;         ///< s, no stroke begun
-    static constexpr double NO_PROGRESS_HINT_DELAY = 6.0;   ///< s, once a stroke was begun
-    static constexpr double MIN_TRAVEL = 24.0;              ///< px between guide bubbles
+    static constexpr double IDLE_HINT_DELAY = 10.0;          ///< s, no stroke begun
+    static constexpr double NO_PROGRESS_HINT_DELAY = 6.0;    ///< s, once a stroke was begun
+    static constexpr double MIN_TRAVEL = 24.0;               ///< px between guide bubbles
     static constexpr double TUTORIAL_TAKEOVER_DELAY = 0.25;  ///< s before a press ends the wave
 
     using Cell = std::pair<int, int>;

@@ -83,8 +83,7 @@ std::string LetterTraceShape::letter_texture_path() const {
 AnchorStrokes read_plain_shape_node(const LetterShapeNode& node, Vector2 canvas_size) {
     Vector2 size{std::max(canvas_size.x, 1.0), std::max(canvas_size.y, 1.0)};
     return read_children(
-        node.children, [&](Vector2 p) { return clamp01(p / size); },
-        [](Vector2) { return true; });
+        node.children, [&](Vector2 p) { return clamp01(p / size); }, [](Vector2) { return true; });
 }
 
 AnchorStrokes authored_letter_strokes(const LetterShapeRoot& root, const std::string& letter,

@@ -31,16 +31,16 @@ class LetterTraceShape {
     static constexpr engine::Color EDITOR_POINT_COLOR{1.0, 0.82, 0.18, 0.92};
     static constexpr engine::Color EDITOR_POINT_OUTLINE{0.12, 0.08, 0.04, 0.72};
 
-    std::string name;                                  ///< node name, used when `letter` is empty
-    std::string letter = "A";                          ///< the letter it defines
-    bool points_are_normalized = false;                ///< points are already ratios
-    engine::Vector2 design_canvas_size{1224.0, 592.0};  ///< size the points were placed on
-    bool show_editor_preview = true;                   ///< editor only
-    bool show_letter_background = true;                ///< editor only
-    double letter_background_alpha = 0.46;             ///< editor only, 0..1
+    std::string name;                                    ///< node name, used when `letter` is empty
+    std::string letter = "A";                            ///< the letter it defines
+    bool points_are_normalized = false;                  ///< points are already ratios
+    engine::Vector2 design_canvas_size{1224.0, 592.0};   ///< size the points were placed on
+    bool show_editor_preview = true;                     ///< editor only
+    bool show_letter_background = true;                  ///< editor only
+    double letter_background_alpha = 0.46;               ///< editor only, 0..1
     std::string letter_texture_root = "assets/Lettres";  ///< folder of letter pictures
     std::array<std::vector<engine::Vector2>, 6> packed_strokes;  ///< `stroke_1` .. `stroke_6`
-    std::vector<LetterShapeNode> children;             ///< strokes (or points) as nodes
+    std::vector<LetterShapeNode> children;                       ///< strokes (or points) as nodes
 
     /// The strokes in ratios of `canvas_size`; empty when the shape has no point.
     AnchorStrokes anchor_strokes(engine::Vector2 canvas_size) const;

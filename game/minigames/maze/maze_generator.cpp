@@ -4,6 +4,7 @@
 #include <cmath>
 #include <deque>
 #include <limits>
+#include <optional>
 
 #include "engine/core/random.h"
 
@@ -11,24 +12,38 @@ namespace pelko {
 
 namespace {
 
-bool inside(int n, int x, int y) { return x >= 0 && y >= 0 && x < n && y < n; }
-size_t idx(int n, MazeCell c) { return size_t(c.y) * size_t(n) + size_t(c.x); }
+bool inside(int n, int x, int y) {
+    return x >= 0 && y >= 0 && x < n && y < n;
+}
+size_t idx(int n, MazeCell c) {
+    return size_t(c.y) * size_t(n) + size_t(c.x);
+}
 
 void open_passage(int n, WallMask& cells, MazeCell c, const MazeDir& d) {
     cells[idx(n, c)] &= ~d.bit;
     cells[idx(n, {c.x + d.dx, c.y + d.dy})] &= ~d.opposite;
 }
 
-std::vector<int> unvisited_dirs(int n, const std::vector<char>& visited, MazeCell c) {
-    std::vector<int> out;
+// One carving step of both generators: the unvisited neighbours of `c` in DIRS order, one of
+// them drawn uniformly, opened and marked visited; none when `c` has no unvisited neighbour.
+std::optional<MazeCell> carve_from(int n, WallMask& cells, std::vector<char>& visited, MazeCell c,
+                                   engine::Random& rng) {
+    int dirs[4], count = 0;
     for (int k = 0; k < 4; ++k) {
         int x = c.x + DIRS[k].dx, y = c.y + DIRS[k].dy;
-        if (inside(n, x, y) && !visited[idx(n, {x, y})]) out.push_back(k);
+        if (inside(n, x, y) && !visited[idx(n, {x, y})]) dirs[count++] = k;
     }
-    return out;
+    if (count == 0) return std::nullopt;
+    const MazeDir& d = DIRS[dirs[rng.randi_range(0, count - 1)]];
+    open_passage(n, cells, c, d);
+    MazeCell next{c.x + d.dx, c.y + d.dy};
+    visited[idx(n, next)] = 1;
+    return next;
 }
 
-int clamp_size(int size) { return std::clamp(size, 1, MazeGenerator::MAX_SIZE * 4); }
+int clamp_size(int size) {
+    return std::clamp(size, 1, MazeGenerator::MAX_SIZE * 4);
+}
 
 double level_weight_branches(int level) {
     if (level < 2) return 0.0;
@@ -40,7 +55,9 @@ double level_weight_branches(int level) {
 
 }  // namespace
 
-int round_half_up(double v) { return int(std::floor(v + 0.5)); }
+int round_half_up(double v) {
+    return int(std::floor(v + 0.5));
+}
 
 bool MazeGenerator::is_valid_grid(int size, const WallMask& cells) {
     return size >= 1 && size <= MAX_SIZE * 4 && cells.size() == size_t(size) * size_t(size);
@@ -54,17 +71,11 @@ WallMask MazeGenerator::generate_maze(int size, int64_t seed_value) {
     std::vector<MazeCell> stack{{0, 0}};
     visited[0] = 1;
     while (!stack.empty()) {
-        MazeCell top = stack.back();
-        std::vector<int> dirs = unvisited_dirs(n, visited, top);
-        if (dirs.empty()) {
+        std::optional<MazeCell> next = carve_from(n, cells, visited, stack.back(), rng);
+        if (next)
+            stack.push_back(*next);
+        else
             stack.pop_back();
-            continue;
-        }
-        const MazeDir& d = DIRS[dirs[size_t(rng.randi_range(0, int64_t(dirs.size()) - 1))]];
-        open_passage(n, cells, top, d);
-        MazeCell next{top.x + d.dx, top.y + d.dy};
-        visited[idx(n, next)] = 1;
-        stack.push_back(next);
     }
     return cells;
 }
@@ -78,17 +89,11 @@ WallMask MazeGenerator::generate_branchy_maze(int size, int64_t seed_value) {
     visited[0] = 1;
     while (!frontier.empty()) {
         size_t pos = size_t(rng.randi_range(0, int64_t(frontier.size()) - 1));
-        MazeCell c = frontier[pos];
-        std::vector<int> dirs = unvisited_dirs(n, visited, c);
-        if (dirs.empty()) {
+        std::optional<MazeCell> next = carve_from(n, cells, visited, frontier[pos], rng);
+        if (next)
+            frontier.push_back(*next);
+        else
             frontier.erase(frontier.begin() + std::ptrdiff_t(pos));
-            continue;
-        }
-        const MazeDir& d = DIRS[dirs[size_t(rng.randi_range(0, int64_t(dirs.size()) - 1))]];
-        open_passage(n, cells, c, d);
-        MazeCell next{c.x + d.dx, c.y + d.dy};
-        visited[idx(n, next)] = 1;
-        frontier.push_back(next);
     }
     return cells;
 }
@@ -162,8 +167,8 @@ std::vector<int> MazeGenerator::distances_from(int size, const WallMask& cells, 
     return dist;
 }
 
-std::vector<MazeCell> MazeGenerator::solution_path(int size, const WallMask& cells,
-                                                   MazeCell start, MazeCell goal) {
+std::vector<MazeCell> MazeGenerator::solution_path(int size, const WallMask& cells, MazeCell start,
+                                                   MazeCell goal) {
     if (!is_valid_grid(size, cells) || !inside(size, start.x, start.y) ||
         !inside(size, goal.x, goal.y))
         return {};

@@ -10,12 +10,12 @@
 namespace pelko {
 
 struct MazeLayout {
-    int size = 0;                        ///< side n
-    int level = 0;                       ///< level the maze was made for (tier = level + 1)
-    WallMask cells;                      ///< the grid
-    MazeCell start_endpoint_cell;        ///< the red start point
-    MazeCell exit_cell;                  ///< the green goal
-    std::vector<MazeCell> trigger_cells; ///< cells that open doors, by position
+    int size = 0;                         ///< side n
+    int level = 0;                        ///< level the maze was made for (tier = level + 1)
+    WallMask cells;                       ///< the grid
+    MazeCell start_endpoint_cell;         ///< the red start point
+    MazeCell exit_cell;                   ///< the green goal
+    std::vector<MazeCell> trigger_cells;  ///< cells that open doors, by position
     std::vector<LockedDoor> locked_doors;
 
     int tier() const { return level + 1; }

@@ -9,7 +9,7 @@
 namespace pelko {
 
 struct MazeMetrics {
-    double side = 0.0;              ///< the largest square inside the board
+    double side = 0.0;             ///< the largest square inside the board
     engine::Vector2 board_origin;  ///< top left of that square
     engine::Vector2 origin;        ///< top left of the maze square
     double maze_side = 1.0;        ///< side of the maze square

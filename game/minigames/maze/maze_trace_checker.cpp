@@ -5,21 +5,11 @@
 #include <cstdlib>
 #include <map>
 
+#include "game/minigames/trace_geometry.h"
+
 namespace pelko {
 
 using engine::Vector2;
-
-namespace {
-
-double distance_to_segment(Vector2 p, Vector2 a, Vector2 b) {
-    Vector2 ab = b - a;
-    double len2 = ab.length_squared();
-    if (len2 <= 1e-12) return p.distance_to(a);
-    double t = std::clamp((p - a).dot(ab) / len2, 0.0, 1.0);
-    return p.distance_to(a + ab * t);
-}
-
-}  // namespace
 
 MazeTraceChecker::MazeTraceChecker() : metrics_(MazeMetrics::compute({}, 1)) {}
 
@@ -44,7 +34,9 @@ std::string MazeTraceChecker::fallback_text(const std::string& key) {
     return it == texts.end() ? key : it->second;
 }
 
-void MazeTraceChecker::set_text_lookup(TextLookup lookup) { lookup_ = std::move(lookup); }
+void MazeTraceChecker::set_text_lookup(TextLookup lookup) {
+    lookup_ = std::move(lookup);
+}
 
 std::string MazeTraceChecker::text(const std::string& key) const {
     return lookup_ ? lookup_(key) : fallback_text(key);
@@ -171,7 +163,8 @@ void MazeTraceChecker::append_trace_point(Vector2 p) {
 
 bool MazeTraceChecker::door_is_closed(MazeCell a, MazeCell b) const {
     for (const LockedDoor& d : maze_.locked_doors)
-        if (((d.a == a && d.b == b) || (d.a == b && d.b == a)) && !activated_.count(d.trigger_index))
+        if (((d.a == a && d.b == b) || (d.a == b && d.b == a)) &&
+            !activated_.count(d.trigger_index))
             return true;
     return false;
 }
@@ -235,8 +228,7 @@ TraceSegmentResult MazeTraceChecker::walk_segment(Vector2 a, Vector2 b, Walk mod
     return r;
 }
 
-bool MazeTraceChecker::point_inside_corridor_area(Vector2 point,
-                                                  const MazeMetrics& metrics) const {
+bool MazeTraceChecker::point_inside_corridor_area(Vector2 point, const MazeMetrics& metrics) const {
     const int n = maze_.size;
     if (!MazeGenerator::is_valid_grid(n, maze_.cells)) return false;
     double base = MazeCorridors::base_corridor_width(metrics.cell_size);

@@ -40,12 +40,12 @@ class MazeTraceChecker {
 
     MazeTraceChecker();
 
-    engine::Signal<> penalty_applied;            ///< one fault's timer penalty
+    engine::Signal<> penalty_applied;                   ///< one fault's timer penalty
     engine::Signal<const std::string&> status_changed;  ///< the status line's new text
-    engine::Signal<> trace_completed;            ///< the maze is solved
+    engine::Signal<> trace_completed;                   ///< the maze is solved
     engine::Signal<> redraw_requested;
 
-    bool auto_validate_trace = true;   ///< reaching the goal completes at once
+    bool auto_validate_trace = true;    ///< reaching the goal completes at once
     bool draw_validate_button = false;  ///< a validate button is shown
 
     /// French text of a maze status key; the key itself when unknown.
