@@ -130,3 +130,46 @@ TEST(MazeLayout, DoorPositionsWithoutCandidates) {
     EXPECT_TRUE(m.locked_doors.empty());
     EXPECT_TRUE(m.trigger_cells.empty());
 }
+
+namespace {
+
+// Side 5: a path along the top row and down the right column, `down` cells deep, ending one
+// cell left; a one-cell dead end hangs below (1, 0).
+MazeLayout comb(int down, int level) {
+    MazeLayout m;
+    m.size = 5;
+    m.level = level;
+    m.cells.assign(25, 15);
+    for (int x = 0; x < 4; ++x) maze_test::open_between(5, m.cells, {x, 0}, {x + 1, 0});
+    for (int y = 0; y < down; ++y) maze_test::open_between(5, m.cells, {4, y}, {4, y + 1});
+    maze_test::open_between(5, m.cells, {1, 0}, {1, 1});
+    m.start_endpoint_cell = {0, 0};
+    m.exit_cell = {4, down};
+    return m;
+}
+
+}  // namespace
+
+TEST(MazeLayout, OneDoorAtTwoThirdsOfTheWay) {
+    MazeLayout ten = comb(4, 4);  // tier 5; one more cell left of the corner makes 10
+    maze_test::open_between(5, ten.cells, {4, 4}, {3, 4});
+    ten.exit_cell = {3, 4};
+    ASSERT_EQ(ten.solution().size(), 10u);
+    ten.setup_level_challenges();
+    ASSERT_EQ(ten.locked_doors.size(), 1u);
+    EXPECT_EQ(ten.locked_doors[0], (LockedDoor{{4, 1}, {4, 2}, 0}));  // position round(5.94) = 6
+    EXPECT_EQ(ten.trigger_cells, (std::vector<MazeCell>{{1, 1}}));
+
+    MazeLayout seven = comb(2, 5);  // tier 6 wants two doors, but 7 cells allow one
+    ASSERT_EQ(seven.solution().size(), 7u);
+    seven.setup_level_challenges();
+    ASSERT_EQ(seven.locked_doors.size(), 1u);
+    EXPECT_EQ(seven.locked_doors[0].b, (MazeCell{4, 0}));  // position round(3.96) = 4
+
+    MazeLayout gentle = comb(2, 3);  // tier 4: no doors
+    gentle.setup_level_challenges();
+    EXPECT_TRUE(gentle.locked_doors.empty());
+    MazeLayout short_path = comb(0, 6);  // 5 cells: too short for a door
+    short_path.setup_level_challenges();
+    EXPECT_TRUE(short_path.locked_doors.empty());
+}
