@@ -1,0 +1,192 @@
+#include "game/minigames/cooking/cooking_data.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "engine/core/json.h"
+#include "engine/core/log.h"
+#include "engine/core/strings.h"
+#include "engine/io/file_system.h"
+#include "game/core/save_game.h"
+#include "game/core/save_values.h"
+#include "game/data/item_catalog.h"
+
+namespace pelko {
+
+using engine::Array;
+using engine::Dictionary;
+using engine::Variant;
+
+namespace {
+
+Dictionary recipe_record(const char* id, const char* name, const char* output,
+                         std::initializer_list<const char*> ingredients, const char* success_key,
+                         const char* success) {
+    Array list;
+    for (const char* ingredient : ingredients) list.push_back(Variant(ingredient));
+    return Dictionary{{"id", Variant(id)},
+                      {"name", Variant(name)},
+                      {"output", Variant(output)},
+                      {"ingredients", Variant(std::move(list))},
+                      {"success_key", Variant(success_key)},
+                      {"success", Variant(success)}};
+}
+
+Dictionary item_record(const char* id, const char* group, int64_t order) {
+    return Dictionary{{"id", Variant(id)}, {"group", Variant(group)}, {"order", whole(order)}};
+}
+
+struct RawListWarnings {
+    const char* invalid_file;
+    const char* not_a_list;
+};
+
+// The array under `key` of the JSON object in `path`; empty (after the matching warning) when
+// the file cannot be used. An absent file or member is no fault and stays silent.
+Array read_raw_list(const std::string& path, const char* key, const RawListWarnings& warnings) {
+    auto& fs = engine::files();
+    if (!fs.exists(path)) return {};
+    auto text = fs.read_text(path);
+    if (!text) {
+        engine::log_warning("CookingOven: impossible de lire " + path);
+        return {};
+    }
+    auto parsed = engine::json_parse(*text);
+    if (!parsed.ok || !parsed.value.is_dictionary()) {
+        engine::log_warning(warnings.invalid_file);
+        return {};
+    }
+    const Dictionary& root = parsed.value.dictionary();
+    const Variant* list = root.find(key);
+    if (list == nullptr) return {};
+    if (!list->is_array()) {
+        engine::log_warning(warnings.not_a_list);
+        return {};
+    }
+    return list->array();
+}
+
+std::string canonical(const Variant& v) {
+    return SaveGame::gameplay_item_id(engine::trim(text_of(v)));
+}
+
+std::vector<CookingRecipe> normalize_recipes(const Array& raw) {
+    std::vector<CookingRecipe> out;
+    std::unordered_set<std::string> seen;
+    for (const Variant& element : raw) {
+        if (!element.is_dictionary()) continue;
+        auto recipe = CookingData::normalize_recipe(element.dictionary());
+        if (!recipe || !seen.insert(recipe->id).second) continue;
+        out.push_back(std::move(*recipe));
+    }
+    return out;
+}
+
+std::vector<CookingItemEntry> normalize_items(const Array& raw) {
+    std::vector<CookingItemEntry> out;
+    std::unordered_set<std::string> seen;
+    for (const Variant& element : raw) {
+        if (!element.is_dictionary()) continue;
+        auto entry = CookingData::normalize_item(element.dictionary());
+        if (!entry || !seen.insert(entry->id).second) continue;
+        out.push_back(std::move(*entry));
+    }
+    return out;
+}
+
+}  // namespace
+
+Array CookingData::DEFAULT_RECIPES() {
+    return Array{
+        Variant(recipe_record("bread", "Pain", "bread", {"flour", "bucket_water"},
+                              "cooking.recipe.bread.success", "Le pain est pret.")),
+        Variant(recipe_record("cheese", "Fromage", "fromage", {"lait"},
+                              "cooking.recipe.fromage.success", "Le fromage est pret.")),
+        Variant(recipe_record("yogurt_honey", "Yaourt au miel", "yogurt", {"lait", "honey"},
+                              "cooking.recipe.yogurt.success", "Le yaourt est pret.")),
+        Variant(recipe_record("butter_soft", "Beurre doux", "butter", {"lait", "flour"},
+                              "cooking.recipe.butter.success", "Le beurre est pret.")),
+    };
+}
+
+Array CookingData::DEFAULT_COOKING_ITEMS() {
+    static constexpr std::pair<const char*, int64_t> BASE[] = {
+        {"flour", 10},   {"bucket_water", 20}, {"lait", 30},      {"honey", 40},
+        {"oeuf", 50},    {"pomme", 60},        {"red_berry", 70}, {"carotte", 80},
+        {"basilic", 90}, {"champignon", 100},  {"ble", 110},      {"feather", 120}};
+    static constexpr std::pair<const char*, int64_t> COOKED[] = {
+        {"bread", 210}, {"fromage", 220}, {"butter", 230}, {"yogurt", 240}};
+    Array out;
+    for (const auto& [id, order] : BASE)
+        out.push_back(Variant(item_record(id, COOKING_ITEM_GROUP_BASE, order)));
+    for (const auto& [id, order] : COOKED)
+        out.push_back(Variant(item_record(id, COOKING_ITEM_GROUP_TRANSFORMATION, order)));
+    return out;
+}
+
+std::optional<CookingRecipe> CookingData::normalize_recipe(const Dictionary& raw) {
+    CookingRecipe r;
+    r.output = canonical(raw.get("output"));
+    if (r.output.empty()) return std::nullopt;
+
+    const Variant ingredients = raw.get("ingredients");
+    if (ingredients.is_array()) {
+        for (const Variant& element : ingredients.array()) {
+            std::string id = canonical(element);
+            if (!id.empty()) r.ingredients.push_back(std::move(id));
+        }
+    }
+    if (r.ingredients.empty() || r.ingredients.size() > static_cast<size_t>(SLOT_COUNT))
+        return std::nullopt;
+
+    r.id = SaveGame::clean_snake_id(text_of(raw.get("id")));
+    if (r.id.empty()) r.id = SaveGame::clean_snake_id(r.output);
+    if (r.id.empty()) return std::nullopt;
+
+    r.name = engine::trim(text_of(raw.get("name")));
+    if (r.name.empty()) r.name = ItemCatalog::display_name(r.output);
+    r.success_key = engine::trim(text_of(raw.get("success_key")));
+    // Only an absent line takes the default: a blank one lets the text key show through.
+    const engine::Variant* success = raw.find("success");
+    r.success = success ? engine::trim(text_of(*success)) : DEFAULT_SUCCESS_TEXT;
+    return r;
+}
+
+std::optional<CookingItemEntry> CookingData::normalize_item(const Dictionary& raw) {
+    CookingItemEntry e;
+    e.id = canonical(raw.get("id"));
+    if (e.id.empty()) return std::nullopt;
+    const std::string group = engine::to_lower(engine::trim(text_of(raw.get("group"))));
+    e.group = group == COOKING_ITEM_GROUP_TRANSFORMATION ? COOKING_ITEM_GROUP_TRANSFORMATION
+                                                         : COOKING_ITEM_GROUP_BASE;
+    e.order = whole_number(raw.get("order"), DEFAULT_ITEM_ORDER);
+    return e;
+}
+
+std::vector<CookingRecipe> CookingData::load_recipes() {
+    Array raw = read_raw_list(RECIPES_PATH, "recipes",
+                              {"CookingOven: fichier de recettes invalide.",
+                               "CookingOven: la cle recipes doit etre une liste."});
+    if (raw.empty()) raw = DEFAULT_RECIPES();
+    std::vector<CookingRecipe> recipes = normalize_recipes(raw);
+    // A file replaces the built-in recipes only when one of its recipes is usable.
+    if (recipes.empty()) recipes = normalize_recipes(DEFAULT_RECIPES());
+    return recipes;
+}
+
+std::vector<CookingItemEntry> CookingData::load_items() {
+    Array raw = read_raw_list(COOKING_ITEMS_PATH, "items",
+                              {"CookingOven: fichier d'items cuisine invalide.",
+                               "CookingOven: la cle items doit etre une liste."});
+    if (raw.empty()) raw = DEFAULT_COOKING_ITEMS();
+    std::vector<CookingItemEntry> items = normalize_items(raw);
+    if (items.empty()) items = normalize_items(DEFAULT_COOKING_ITEMS());
+    std::stable_sort(items.begin(), items.end(),
+                     [](const CookingItemEntry& a, const CookingItemEntry& b) {
+                         if (a.order != b.order) return a.order < b.order;
+                         return a.id < b.id;
+                     });
+    return items;
+}
+
+}  // namespace pelko

@@ -1,0 +1,251 @@
+#include "game/minigames/cooking/cooking_oven_rules.h"
+
+#include <algorithm>
+
+#include "engine/core/strings.h"
+#include "engine/scene/scene_tree.h"
+#include "game/core/loc_text.h"
+#include "game/core/navigation_context.h"
+#include "game/core/save_game.h"
+#include "game/core/save_values.h"
+#include "game/core/service_lookup.h"
+
+namespace pelko {
+
+namespace {
+
+bool contains(const std::vector<std::string>& list, std::string_view id) {
+    return std::find(list.begin(), list.end(), id) != list.end();
+}
+
+engine::Dictionary to_dictionary(const CookingOvenRules::ItemCounts& counts) {
+    engine::Dictionary out;
+    for (const auto& [id, count] : counts) out.set(id, whole(count));
+    return out;
+}
+
+NavigationContext* navigation() {
+    return find_service<NavigationContext>(NavigationContext::SERVICE_NAME);
+}
+
+}  // namespace
+
+CookingOvenRules::CookingOvenRules(engine::SceneTree* tree) : tree_(tree) {}
+
+void CookingOvenRules::start() {
+    _consume_launch_context();
+    _load_recipes();
+    _load_cooking_items();
+    _ensure_recipe_outputs_in_cooking_items();
+    _reload_unlocked_recipes();
+    placed_items.fill("");
+}
+
+void CookingOvenRules::_consume_launch_context() {
+    launch_context = LaunchContext::WORLD;
+    engine::SceneTree* tree = tree_ ? tree_ : engine::SceneTree::current();
+    if (tree && tree->has_meta(LAUNCH_CONTEXT_META)) {
+        const std::string value =
+            engine::to_upper(engine::trim(text_of(tree->get_meta(LAUNCH_CONTEXT_META))));
+        // Consumed whatever it says, so it never leaks into the next visit.
+        tree->remove_meta(LAUNCH_CONTEXT_META);
+        if (value == "FREE_PLAY") {
+            launch_context = LaunchContext::FREE_PLAY;
+            return;
+        }
+    }
+    if (NavigationContext* nav = navigation()) {
+        const std::string origin = engine::trim(nav->return_scene_path);
+        if (origin == NavigationContext::TITLE_SCREEN_SCENE ||
+            origin == NavigationContext::LEGACY_MENU_SCENE)
+            launch_context = LaunchContext::FREE_PLAY;
+    }
+}
+
+void CookingOvenRules::_load_recipes() {
+    recipes = CookingData::load_recipes();
+}
+
+void CookingOvenRules::_load_cooking_items() {
+    base_cooking_item_ids.clear();
+    transformation_cooking_item_ids.clear();
+    for (const CookingItemEntry& entry : CookingData::load_items()) {
+        if (entry.group == CookingData::COOKING_ITEM_GROUP_TRANSFORMATION)
+            transformation_cooking_item_ids.push_back(entry.id);
+        else
+            base_cooking_item_ids.push_back(entry.id);
+    }
+}
+
+void CookingOvenRules::_ensure_recipe_outputs_in_cooking_items() {
+    for (const CookingRecipe& recipe : recipes) {
+        if (recipe.output.empty() || contains(base_cooking_item_ids, recipe.output) ||
+            contains(transformation_cooking_item_ids, recipe.output))
+            continue;
+        transformation_cooking_item_ids.push_back(recipe.output);
+    }
+}
+
+void CookingOvenRules::_reload_unlocked_recipes() {
+    unlocked_recipe_ids = SaveGame::get_unlocked_cooking_recipes();
+}
+
+bool CookingOvenRules::is_unlocked(std::string_view recipe_id) const {
+    return contains(unlocked_recipe_ids, recipe_id);
+}
+
+int64_t CookingOvenRules::_context_item_count(std::string_view item_id) const {
+    const std::string id = SaveGame::gameplay_item_id(item_id);
+    if (id.empty()) return 0;
+    if (_is_free_play()) return FREE_PLAY_ITEM_COUNT;
+    return SaveGame::get_item_count(id);
+}
+
+std::vector<std::string> CookingOvenRules::_visible_cooking_item_ids() const {
+    std::vector<std::string> out;
+    for (const std::string& id : base_cooking_item_ids) {
+        if (_is_free_play() || _context_item_count(id) > 0) out.push_back(id);
+    }
+    for (const std::string& id : transformation_cooking_item_ids) {
+        bool offered = false;
+        if (_is_free_play()) {
+            offered = std::any_of(recipes.begin(), recipes.end(), [&](const CookingRecipe& r) {
+                return r.output == id && is_unlocked(_recipe_id(r));
+            });
+        } else {
+            offered = _context_item_count(id) > 0;
+        }
+        if (offered) out.push_back(id);
+    }
+    return out;
+}
+
+bool CookingOvenRules::_inventory_can_cover(const std::vector<std::string>& item_ids) const {
+    if (_is_free_play()) return true;
+    for (const auto& [id, needed] : _counts_for(item_ids)) {
+        if (_context_item_count(id) < needed) return false;
+    }
+    return true;
+}
+
+bool CookingOvenRules::_inventory_can_cover(
+    const std::array<std::string, CookingData::SLOT_COUNT>& slots) const {
+    return _inventory_can_cover(std::vector<std::string>(slots.begin(), slots.end()));
+}
+
+std::vector<std::string> CookingOvenRules::_filled_items() const {
+    std::vector<std::string> out;
+    for (const std::string& id : placed_items) {
+        if (!engine::trim(id).empty()) out.push_back(id);
+    }
+    return out;
+}
+
+CookingOvenRules::ItemCounts CookingOvenRules::_counts_for(
+    const std::vector<std::string>& item_ids) {
+    ItemCounts counts;
+    for (const std::string& raw : item_ids) {
+        const std::string id = SaveGame::gameplay_item_id(engine::trim(raw));
+        if (!id.empty()) ++counts[id];
+    }
+    return counts;
+}
+
+bool CookingOvenRules::_same_counts(const ItemCounts& a, const ItemCounts& b) {
+    if (a.size() != b.size()) return false;
+    for (const auto& [id, count] : a) {
+        auto it = b.find(id);
+        if (it == b.end() || it->second != count) return false;
+    }
+    return true;
+}
+
+CookingRecipe CookingOvenRules::_matching_recipe(const std::vector<std::string>& item_ids) const {
+    const ItemCounts wanted = _counts_for(item_ids);
+    if (wanted.empty()) return {};
+    for (const CookingRecipe& recipe : recipes) {
+        if (_same_counts(wanted, _counts_for(recipe.ingredients))) return recipe;
+    }
+    return {};
+}
+
+std::string CookingOvenRules::_recipe_id(const CookingRecipe& recipe) {
+    return SaveGame::clean_snake_id(recipe.id);
+}
+
+bool CookingOvenRules::_unlock_recipe(const CookingRecipe& recipe) {
+    const std::string id = _recipe_id(recipe);
+    if (id.empty()) return false;
+    const bool added = SaveGame::unlock_cooking_recipe(id);
+    _reload_unlocked_recipes();
+    return added;
+}
+
+std::string CookingOvenRules::_recipe_success_text(const CookingRecipe& recipe,
+                                                   std::string_view output_id) {
+    const std::string key = !engine::trim(recipe.success_key).empty()
+                                ? engine::trim(recipe.success_key)
+                                : "cooking.recipe." + std::string(output_id) + ".success";
+    return _loc_text(key, recipe.success);
+}
+
+void CookingOvenRules::_mark_inventory_item_consumed(std::string_view item_id,
+                                                     int64_t amount) const {
+    if (_is_free_play()) return;
+    if (NavigationContext* nav = navigation()) nav->mark_inventory_item_consumed(item_id, amount);
+}
+
+CookingFireResult CookingOvenRules::_on_fire_pressed(bool animating) {
+    CookingFireResult result;
+    if (animating) return result;
+
+    const std::vector<std::string> filled = _filled_items();
+    if (filled.empty()) {
+        result.status = CookingFireStatus::WAITING;
+        result.message = _loc_text("cooking.oven_waiting", "Le four attend des ingredients.");
+        return result;
+    }
+    if (!_inventory_can_cover(placed_items)) {
+        result.status = CookingFireStatus::MISSING_INGREDIENT;
+        result.message =
+            _loc_text("cooking.missing_ingredient", "Il manque un ingredient dans le sac.");
+        return result;
+    }
+    const CookingRecipe recipe = _matching_recipe(filled);
+    if (recipe.empty()) {
+        result.status = CookingFireStatus::BAD_RECIPE;
+        result.message =
+            _loc_text("cooking.bad_recipe", "Le four chauffe, mais cette recette ne prend pas.");
+        return result;
+    }
+
+    const std::string output = SaveGame::gameplay_item_id(recipe.output);
+    const std::string recipe_id = _recipe_id(recipe);
+    const ItemCounts removals = _counts_for(recipe.ingredients);
+    ItemCounts additions;
+    additions[output] += 1;
+    // The bucket of water comes back empty.
+    if (auto it = removals.find(BUCKET_WATER_ID); it != removals.end())
+        additions[BUCKET_EMPTY_ID] += it->second;
+
+    if (_is_free_play()) {
+        result.newly_unlocked = _unlock_recipe(recipe);
+    } else {
+        const bool was_unlocked = is_unlocked(recipe_id);
+        if (!SaveGame::inventory_transaction(to_dictionary(removals), to_dictionary(additions),
+                                             engine::Dictionary(), recipe_id)) {
+            result.status = CookingFireStatus::SAVE_FAILED;
+            result.message = _loc_text("cooking.save_failed", "Sauvegarde impossible. Réessaie.");
+            return result;
+        }
+        for (const auto& [id, count] : removals) _mark_inventory_item_consumed(id, count);
+        _reload_unlocked_recipes();
+        result.newly_unlocked = !was_unlocked;
+    }
+    result.status = CookingFireStatus::COOKED;
+    result.recipe = recipe;
+    result.message = _recipe_success_text(recipe, output);
+    return result;
+}
+
+}  // namespace pelko

@@ -1,0 +1,105 @@
+#pragma once
+// The oven's rule set for one visit: launch context, ingredient lists, what the panel offers,
+// the ownership test, the order-free recipe match, unlocking and cooking as one save
+// transaction. The oven screen owns one and calls it; every count is read from the save at
+// the moment of use, never cached here.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/variant.h"
+#include "game/minigames/cooking/cooking_data.h"
+#include "game/minigames/cooking/cooking_recipe.h"
+
+namespace engine {
+class SceneTree;
+}
+
+namespace pelko {
+
+enum class LaunchContext { FREE_PLAY, WORLD };
+
+/// What a press of the fire button came to.
+enum class CookingFireStatus {
+    IGNORED,             ///< the cooking animation runs
+    WAITING,             ///< no filled slot
+    MISSING_INGREDIENT,  ///< the slots hold more than the inventory
+    BAD_RECIPE,          ///< the slots match no recipe
+    SAVE_FAILED,         ///< the transaction could not be written; nothing changed
+    COOKED,              ///< the dish is made
+};
+
+struct CookingFireResult {
+    CookingFireStatus status = CookingFireStatus::IGNORED;
+    /// The refusal text for the message line; for COOKED the recipe's success text.
+    std::string message;
+    /// The cooked recipe (COOKED only).
+    CookingRecipe recipe;
+    /// For COOKED: whether the unlock was new (free play) or the recipe was not unlocked
+    /// before (world).
+    bool newly_unlocked = false;
+};
+
+class CookingOvenRules {
+  public:
+    /// Canonical item id to number of units.
+    using ItemCounts = std::map<std::string, int64_t>;
+
+    static constexpr const char* LAUNCH_CONTEXT_META = "cooking_launch_context";
+    static constexpr int FREE_PLAY_ITEM_COUNT = 99;
+    static constexpr const char* BUCKET_WATER_ID = "bucket_water";
+    static constexpr const char* BUCKET_EMPTY_ID = "bucket_empty";
+
+    /// `tree` carries the launch value; null means the current tree, if any.
+    explicit CookingOvenRules(engine::SceneTree* tree = nullptr);
+
+    /// The screen's start sequence: context, recipes, table, outputs, unlocks, empty slots.
+    void start();
+
+    void _consume_launch_context();
+    void _load_recipes();
+    void _load_cooking_items();
+    void _ensure_recipe_outputs_in_cooking_items();
+    void _reload_unlocked_recipes();
+
+    bool _is_free_play() const { return launch_context == LaunchContext::FREE_PLAY; }
+    int64_t _context_item_count(std::string_view item_id) const;
+    std::vector<std::string> _visible_cooking_item_ids() const;
+    bool _inventory_can_cover(const std::vector<std::string>& item_ids) const;
+    bool _inventory_can_cover(const std::array<std::string, CookingData::SLOT_COUNT>& slots) const;
+    std::vector<std::string> _filled_items() const;
+    CookingRecipe _matching_recipe(const std::vector<std::string>& item_ids) const;
+    static ItemCounts _counts_for(const std::vector<std::string>& item_ids);
+    static bool _same_counts(const ItemCounts& a, const ItemCounts& b);
+    static std::string _recipe_id(const CookingRecipe& recipe);
+    bool _unlock_recipe(const CookingRecipe& recipe);
+    /// The rule part of the fire button (`animating`: the cooking animation runs).
+    CookingFireResult _on_fire_pressed(bool animating = false);
+    static std::string _recipe_success_text(const CookingRecipe& recipe,
+                                            std::string_view output_id);
+    void _mark_inventory_item_consumed(std::string_view item_id, int64_t amount) const;
+
+    /// True when `recipe_id` stands among the unlocked ids.
+    bool is_unlocked(std::string_view recipe_id) const;
+
+    /// The visit's context (WORLD unless the launch says otherwise).
+    LaunchContext launch_context = LaunchContext::WORLD;
+    /// Recipes in load order.
+    std::vector<CookingRecipe> recipes;
+    /// Raw ingredients offered in the panel, in order.
+    std::vector<std::string> base_cooking_item_ids;
+    /// Cooked items, in order; recipe outputs missing from the table come last.
+    std::vector<std::string> transformation_cooking_item_ids;
+    /// As the save gives them: trimmed, snake case, sorted.
+    std::vector<std::string> unlocked_recipe_ids;
+    /// One canonical id per slot, "" for an empty slot.
+    std::array<std::string, CookingData::SLOT_COUNT> placed_items;
+
+  private:
+    engine::SceneTree* tree_;
+};
+
+}  // namespace pelko

@@ -1,0 +1,53 @@
+#pragma once
+// A private resource and user folder with the save in it, a log capture, and helpers to plant
+// the oven's data files and the world inventory.
+#include <gtest/gtest.h>
+
+#include "engine/core/json.h"
+#include "engine/core/log.h"
+#include "game/core/save_game.h"
+#include "game/data/animal_gameplay_database.h"
+#include "game/minigames/cooking/cooking_oven_rules.h"
+#include "support/temp_folder.h"
+
+namespace pelko_test {
+
+class CookingTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        files.put(files.res("data/animals/animal_gameplay_data.json"), R"({"animals":[]})");
+        pelko::AnimalGameplayDatabase::reset_process_cache();
+    }
+    void TearDown() override { pelko::AnimalGameplayDatabase::reset_process_cache(); }
+
+    void recipes_file(const std::string& text) {
+        files.put(files.res(pelko::CookingData::RECIPES_PATH), text);
+    }
+    void items_file(const std::string& text) {
+        files.put(files.res(pelko::CookingData::COOKING_ITEMS_PATH), text);
+    }
+    void with_inventory(const std::string& json) {
+        engine::Dictionary d = pelko::SaveGame::default_data();
+        d.set("inventory", engine::json_parse(json).value.dictionary());
+        files.put(files.user("savegame.json"), engine::json_write(engine::Variant(d)));
+    }
+    engine::Dictionary stored_inventory() const {
+        return engine::json_parse(TempFolder::get(files.user("savegame.json")))
+            .value.dictionary()
+            .get("inventory")
+            .dictionary();
+    }
+    /// Rules started with no tree and no services, forced into `context`.
+    pelko::CookingOvenRules started(pelko::LaunchContext context) {
+        pelko::CookingOvenRules rules;
+        rules.start();
+        rules.launch_context = context;
+        return rules;
+    }
+    size_t warnings() const { return log.count(engine::LogLevel::Warning); }
+
+    ScopedTempFiles files;
+    engine::LogCapture log;
+};
+
+}  // namespace pelko_test

@@ -1,0 +1,321 @@
+// The oven's rules: launch context, panel offer, ownership, matching, unlocking and cooking.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cooking_fixture.h"
+#include "engine/io/faulty_file_system.h"
+#include "engine/scene/scene_tree.h"
+#include "game/core/navigation_context.h"
+#include "game/core/pelko_localization.h"
+#include "game/core/service_lookup.h"
+
+namespace {
+
+using pelko::CookingFireStatus;
+using pelko::CookingOvenRules;
+using pelko::LaunchContext;
+using pelko::NavigationContext;
+using pelko::SaveGame;
+using pelko_test::CookingTest;
+using Ids = std::vector<std::string>;
+
+class CookingOven : public CookingTest {
+  protected:
+    CookingOven()
+        : nav(std::make_shared<pelko::DefaultNavigationBackend>()),
+          resolver([this](std::string_view name) -> engine::Object* {
+              return with_navigation && name == NavigationContext::SERVICE_NAME ? &nav : nullptr;
+          }) {}
+
+    NavigationContext nav;
+    bool with_navigation = true;
+    pelko::ScopedServiceResolver resolver;
+};
+
+TEST_F(CookingOven, LaunchContextFromNamedValueAndOrigin) {
+    engine::SceneTree tree;
+    struct Case {
+        const char* named;  // nullptr: no named value
+        const char* origin;
+        bool navigation;
+        LaunchContext expected;
+    };
+    const Case cases[] = {
+        {"  free_play ", "scenes/world/WorldMap", true, LaunchContext::FREE_PLAY},
+        {"FREE_PLAY", "", false, LaunchContext::FREE_PLAY},
+        {nullptr, "", true, LaunchContext::WORLD},
+        {nullptr, "scenes/world/WorldMap", true, LaunchContext::WORLD},
+        {nullptr, " scenes/app/TitleScreen ", true, LaunchContext::FREE_PLAY},
+        {nullptr, "scenes/app/menu/menu", true, LaunchContext::FREE_PLAY},
+        {nullptr, "scenes/app/TitleScreen", false, LaunchContext::WORLD},
+        // Another text cannot force the world against a menu origin.
+        {"WORLD", "scenes/app/TitleScreen", true, LaunchContext::FREE_PLAY},
+        {"WORLD", "scenes/world/WorldMap", true, LaunchContext::WORLD},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.named ? c.named : "<none>") + " / " + c.origin);
+        if (c.named) tree.set_meta(CookingOvenRules::LAUNCH_CONTEXT_META, engine::Variant(c.named));
+        nav.return_scene_path = c.origin;
+        with_navigation = c.navigation;
+        CookingOvenRules rules(&tree);
+        rules._consume_launch_context();
+        EXPECT_EQ(rules.launch_context, c.expected);
+        EXPECT_FALSE(tree.has_meta(CookingOvenRules::LAUNCH_CONTEXT_META));
+    }
+}
+
+TEST_F(CookingOven, NamedValueIsConsumedOnce) {
+    engine::SceneTree tree;
+    tree.set_meta(CookingOvenRules::LAUNCH_CONTEXT_META, engine::Variant("free_play"));
+    nav.return_scene_path = NavigationContext::WORLDMAP_SCENE;
+    CookingOvenRules first(&tree);
+    first._consume_launch_context();
+    EXPECT_TRUE(first._is_free_play());
+    CookingOvenRules next(&tree);
+    next._consume_launch_context();
+    EXPECT_FALSE(next._is_free_play());
+}
+
+TEST_F(CookingOven, ContextItemCount) {
+    with_inventory(R"({"lait":3,"flour":1})");
+    auto world = started(LaunchContext::WORLD);
+    EXPECT_EQ(world._context_item_count("milk"), 3);
+    EXPECT_EQ(world._context_item_count("farine"), 1);
+    EXPECT_EQ(world._context_item_count("honey"), 0);
+    EXPECT_EQ(world._context_item_count("  "), 0);
+    auto free = started(LaunchContext::FREE_PLAY);
+    EXPECT_EQ(free._context_item_count("honey"), 99);
+    EXPECT_EQ(free._context_item_count(""), 0);
+}
+
+TEST_F(CookingOven, PanelOfferInTheWorld) {
+    with_inventory(R"({"honey":2,"lait":1,"bread":1,"poisson":4,"seed":2,"bucket_empty":1})");
+    auto rules = started(LaunchContext::WORLD);
+    // Owned items in list order; items in neither list never show.
+    EXPECT_EQ(rules._visible_cooking_item_ids(), (Ids{"lait", "honey", "bread"}));
+}
+
+TEST_F(CookingOven, PanelOfferInFreePlayFollowsUnlocks) {
+    with_inventory(R"({"bread":5})");
+    auto rules = started(LaunchContext::FREE_PLAY);
+    Ids expected = rules.base_cooking_item_ids;
+    EXPECT_EQ(rules._visible_cooking_item_ids(), expected);
+
+    ASSERT_TRUE(rules._unlock_recipe(rules.recipes[2]));  // yogurt_honey
+    expected.push_back("yogurt");
+    EXPECT_EQ(rules._visible_cooking_item_ids(), expected);
+}
+
+TEST_F(CookingOven, CookedItemListedAsBaseIsOfferedWithoutUnlock) {
+    items_file(R"({"items":[{"id":"flour","order":1},{"id":"bread","group":"base","order":2}]})");
+    auto rules = started(LaunchContext::FREE_PLAY);
+    EXPECT_EQ(rules.base_cooking_item_ids, (Ids{"flour", "bread"}));
+    EXPECT_EQ(rules._visible_cooking_item_ids(), (Ids{"flour", "bread"}));
+}
+
+TEST_F(CookingOven, InventoryCoverCountsWholeSlots) {
+    with_inventory(R"({"lait":1,"honey":2})");
+    auto world = started(LaunchContext::WORLD);
+    EXPECT_TRUE(world._inventory_can_cover(Ids{"lait", "", "honey"}));
+    EXPECT_TRUE(world._inventory_can_cover(Ids{"honey", "honey"}));
+    EXPECT_TRUE(world._inventory_can_cover(Ids{"", "", ""}));
+    EXPECT_FALSE(world._inventory_can_cover(Ids{"milk", "lait"}));
+    EXPECT_FALSE(world._inventory_can_cover(Ids{"flour"}));
+    auto free = started(LaunchContext::FREE_PLAY);
+    EXPECT_TRUE(free._inventory_can_cover(Ids{"flour", "flour", "flour"}));
+}
+
+TEST_F(CookingOven, MatchingIgnoresOrderAndBlanksButCountsRepeats) {
+    auto rules = started(LaunchContext::WORLD);
+    struct Case {
+        Ids items;
+        const char* expected;  // "" for no match
+    };
+    const Case cases[] = {
+        {{"lait"}, "cheese"},
+        {{"", "milk", ""}, "cheese"},
+        {{"honey", "lait"}, "yogurt_honey"},
+        {{"lait", "honey"}, "yogurt_honey"},
+        {{"bucket_water", "flour"}, "bread"},
+        {{"eau", "farine"}, "bread"},
+        {{"flour", "lait"}, "butter_soft"},
+        {{"lait", "lait"}, ""},
+        {{"lait", "honey", "honey"}, ""},
+        {{"honey"}, ""},
+        {{"", "", ""}, ""},
+        {{}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.items));
+        EXPECT_EQ(rules._matching_recipe(c.items).id, c.expected);
+    }
+}
+
+TEST_F(CookingOven, FirstOfTwoEqualRecipesWinsAndAliasesMatch) {
+    recipes_file(R"({"recipes":[
+        {"id":"soup","output":"pie","ingredients":["milk","pomme","pomme"]},
+        {"id":"tart","output":"tart","ingredients":["pomme","lait","pomme"]}]})");
+    auto rules = started(LaunchContext::WORLD);
+    EXPECT_EQ(rules._matching_recipe(Ids{"pomme", "lait", "pomme"}).id, "soup");
+    EXPECT_EQ(rules._matching_recipe(Ids{"pomme", "pomme", "lait"}).output, "pie");
+}
+
+TEST_F(CookingOven, SameCountsIsAMultisetComparison) {
+    using Counts = CookingOvenRules::ItemCounts;
+    EXPECT_EQ(CookingOvenRules::_counts_for(Ids{"milk", " lait ", "", "honey"}),
+              (Counts{{"lait", 2}, {"honey", 1}}));
+    EXPECT_TRUE(
+        CookingOvenRules::_same_counts(Counts{{"a", 1}, {"b", 2}}, Counts{{"b", 2}, {"a", 1}}));
+    EXPECT_FALSE(CookingOvenRules::_same_counts(Counts{{"a", 1}}, Counts{{"a", 2}}));
+    EXPECT_FALSE(CookingOvenRules::_same_counts(Counts{{"a", 1}}, Counts{{"a", 1}, {"b", 1}}));
+    EXPECT_FALSE(CookingOvenRules::_same_counts(Counts{{"a", 1}, {"b", 1}}, Counts{{"a", 1}}));
+}
+
+TEST_F(CookingOven, UnlockIsNewOnceAndFollowsTheSave) {
+    auto rules = started(LaunchContext::WORLD);
+    const auto bread = rules.recipes[0];
+    EXPECT_TRUE(rules._unlock_recipe(bread));
+    EXPECT_FALSE(rules._unlock_recipe(bread));
+    EXPECT_EQ(rules.unlocked_recipe_ids, (Ids{"bread"}));
+    EXPECT_EQ(SaveGame::get_unlocked_cooking_recipes(), (Ids{"bread"}));
+    EXPECT_FALSE(rules._unlock_recipe(pelko::CookingRecipe{}));
+    EXPECT_EQ(CookingOvenRules::_recipe_id(pelko::CookingRecipe{" Yogurt Honey "}), "yogurt_honey");
+}
+
+TEST_F(CookingOven, UnlockWhoseSaveFailsAnswersFalse) {
+    auto rules = started(LaunchContext::WORLD);
+    engine::FaultyFileSystem faulty(files.fs());
+    engine::ScopedFileSystem scope(faulty);
+    faulty.fail({engine::FileOp::Write, 0, "savegame"});
+    EXPECT_FALSE(rules._unlock_recipe(rules.recipes[1]));
+    EXPECT_TRUE(rules.unlocked_recipe_ids.empty());
+}
+
+TEST_F(CookingOven, FireRefusalsInOrder) {
+    with_inventory(R"({"lait":1,"honey":1})");
+    auto rules = started(LaunchContext::WORLD);
+    EXPECT_EQ(rules._on_fire_pressed(false).status, CookingFireStatus::WAITING);
+    EXPECT_EQ(rules._on_fire_pressed(false).message, "Le four attend des ingredients.");
+
+    rules.placed_items = {"lait", "", "lait"};
+    auto missing = rules._on_fire_pressed(false);
+    EXPECT_EQ(missing.status, CookingFireStatus::MISSING_INGREDIENT);
+    EXPECT_EQ(missing.message, "Il manque un ingredient dans le sac.");
+
+    rules.placed_items = {"honey", "", ""};
+    auto bad = rules._on_fire_pressed(false);
+    EXPECT_EQ(bad.status, CookingFireStatus::BAD_RECIPE);
+    EXPECT_EQ(bad.message, "Le four chauffe, mais cette recette ne prend pas.");
+
+    rules.placed_items = {"honey", "lait", ""};
+    EXPECT_EQ(rules._on_fire_pressed(true).status, CookingFireStatus::IGNORED);
+    EXPECT_EQ(SaveGame::get_item_count("lait"), 1);
+    EXPECT_TRUE(SaveGame::get_unlocked_cooking_recipes().empty());
+}
+
+TEST_F(CookingOven, WorldBreadIsOneTransactionAndDeclaresConsumption) {
+    with_inventory(R"({"bucket_water":1,"flour":1,"lait":2})");
+    nav.has_world_inventory_snapshot = true;
+    auto rules = started(LaunchContext::WORLD);
+    rules.placed_items = {"", "farine", "eau"};
+
+    auto result = rules._on_fire_pressed();
+    ASSERT_EQ(result.status, CookingFireStatus::COOKED);
+    EXPECT_EQ(result.recipe.id, "bread");
+    EXPECT_TRUE(result.newly_unlocked);
+    EXPECT_EQ(result.message, "Le pain est pret.");
+
+    EXPECT_EQ(stored_inventory(),
+              (engine::Dictionary{{"lait", 2}, {"bread", 1}, {"bucket_empty", 1}}));
+    EXPECT_EQ(SaveGame::get_unlocked_cooking_recipes(), (Ids{"bread"}));
+    EXPECT_EQ(rules.unlocked_recipe_ids, (Ids{"bread"}));
+    EXPECT_EQ(nav.world_inventory_consumed,
+              (engine::Dictionary{{"bucket_water", 1}, {"flour", 1}}));
+}
+
+TEST_F(CookingOven, WorldSaveFailureChangesNothing) {
+    with_inventory(R"({"lait":1})");
+    nav.has_world_inventory_snapshot = true;
+    auto rules = started(LaunchContext::WORLD);
+    rules.placed_items = {"lait", "", ""};
+    const auto before = stored_inventory();
+    {
+        engine::FaultyFileSystem faulty(files.fs());
+        engine::ScopedFileSystem scope(faulty);
+        faulty.fail({engine::FileOp::Write, 0, "savegame"});
+        auto result = rules._on_fire_pressed();
+        EXPECT_EQ(result.status, CookingFireStatus::SAVE_FAILED);
+        EXPECT_EQ(result.message, "Sauvegarde impossible. Réessaie.");
+    }
+    EXPECT_EQ(stored_inventory(), before);
+    EXPECT_TRUE(SaveGame::get_unlocked_cooking_recipes().empty());
+    EXPECT_TRUE(nav.world_inventory_consumed.empty());
+    EXPECT_EQ(rules.placed_items[0], "lait");
+    // Pressing again once the disk works cooks the cheese.
+    EXPECT_EQ(rules._on_fire_pressed().status, CookingFireStatus::COOKED);
+    EXPECT_EQ(SaveGame::get_item_count("fromage"), 1);
+}
+
+TEST_F(CookingOven, FreePlayCookingUnlocksWithoutTouchingItems) {
+    with_inventory(R"({"lait":1})");
+    nav.has_world_inventory_snapshot = true;
+    auto rules = started(LaunchContext::FREE_PLAY);
+    rules.placed_items = {"flour", "bucket_water", ""};
+    auto result = rules._on_fire_pressed();
+    ASSERT_EQ(result.status, CookingFireStatus::COOKED);
+    EXPECT_TRUE(result.newly_unlocked);
+    EXPECT_EQ(stored_inventory(), (engine::Dictionary{{"lait", 1}}));
+    EXPECT_TRUE(nav.world_inventory_consumed.empty());
+    EXPECT_EQ(SaveGame::get_unlocked_cooking_recipes(), (Ids{"bread"}));
+    const Ids visible = rules._visible_cooking_item_ids();
+    EXPECT_EQ(visible.back(), "bread");
+    EXPECT_EQ(rules._context_item_count("bread"), 99);
+}
+
+TEST_F(CookingOven, TwoBucketRecipeCooksInFreePlayOnly) {
+    recipes_file(R"({"recipes":[{"id":"soup","output":"pie",
+                                 "ingredients":["bucket_water","bucket_water"]}]})");
+    with_inventory(R"({"bucket_water":2})");
+    auto world = started(LaunchContext::WORLD);
+    world.placed_items = {"bucket_water", "bucket_water", ""};
+    EXPECT_EQ(world._on_fire_pressed().status, CookingFireStatus::MISSING_INGREDIENT);
+
+    auto free = started(LaunchContext::FREE_PLAY);
+    free.placed_items = {"bucket_water", "bucket_water", ""};
+    EXPECT_EQ(free._on_fire_pressed().status, CookingFireStatus::COOKED);
+}
+
+TEST_F(CookingOven, SuccessTextKeys) {
+    pelko::CookingRecipe recipe;
+    recipe.success = "Bravo.";
+    EXPECT_EQ(CookingOvenRules::_recipe_success_text(recipe, "bread"), "Bravo.");
+
+    pelko::PelkoLocalization loc;
+    pelko::ScopedServiceResolver with_texts([&](std::string_view name) -> engine::Object* {
+        return name == pelko::PelkoLocalization::SERVICE_NAME ? &loc : nullptr;
+    });
+    loc.start();
+    loc.set_locale("sq");
+    // Without a key the output's key is used; an explicit key wins.
+    EXPECT_EQ(CookingOvenRules::_recipe_success_text(recipe, "bread"), "Buka eshte gati.");
+    recipe.success_key = "cooking.recipe.fromage.success";
+    EXPECT_EQ(CookingOvenRules::_recipe_success_text(recipe, "bread"), "Djathi eshte gati.");
+    // A key that no table holds gives the fallback, and with a blank fallback the key itself.
+    recipe.success_key = "cooking.recipe.nowhere";
+    EXPECT_EQ(CookingOvenRules::_recipe_success_text(recipe, "bread"), "Bravo.");
+    recipe.success.clear();
+    EXPECT_EQ(CookingOvenRules::_recipe_success_text(recipe, "bread"), "cooking.recipe.nowhere");
+}
+
+TEST_F(CookingOven, NoNavigationServiceDeclaresNothing) {
+    with_navigation = false;
+    with_inventory(R"({"lait":1})");
+    auto rules = started(LaunchContext::WORLD);
+    rules.placed_items = {"lait", "", ""};
+    EXPECT_EQ(rules._on_fire_pressed().status, CookingFireStatus::COOKED);
+    EXPECT_EQ(SaveGame::get_item_count("fromage"), 1);
+    EXPECT_EQ(SaveGame::get_item_count("lait"), 0);
+}
+
+}  // namespace
