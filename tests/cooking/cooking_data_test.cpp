@@ -26,6 +26,21 @@ const std::vector<std::string> BUILT_IN_BASE = {"flour",   "bucket_water", "lait
                                                 "basilic", "champignon",   "ble",       "feather"};
 const std::vector<std::string> BUILT_IN_COOKED = {"bread", "fromage", "butter", "yogurt"};
 
+/// A malformed file and the one warning it must give (nullptr: none).
+struct BadFile {
+    const char* text;
+    const char* warning;
+};
+
+void expect_warning(const engine::LogCapture& log, const BadFile& c) {
+    if (c.warning) {
+        EXPECT_TRUE(log.contains(engine::LogLevel::Warning, c.warning));
+        EXPECT_EQ(log.count(engine::LogLevel::Warning), 1u);
+    } else {
+        EXPECT_EQ(log.count(engine::LogLevel::Warning), 0u);
+    }
+}
+
 TEST_F(CookingTest, NoFilesGiveTheBuiltInTablesSilently) {
     CookingOvenRules rules;
     rules.start();
@@ -46,11 +61,7 @@ TEST_F(CookingTest, NoFilesGiveTheBuiltInTablesSilently) {
 
 // Each malformed recipe file falls back to the built-in recipes, with or without a warning.
 TEST_F(CookingTest, MalformedRecipeFilesFallBack) {
-    struct Case {
-        const char* text;
-        const char* warning;  // nullptr: none expected
-    };
-    const Case cases[] = {
+    const BadFile cases[] = {
         {R"({"recipes":[]})", nullptr},
         {R"({"other":1})", nullptr},
         {R"({"recipes":{"id":"x"}})", "CookingOven: la cle recipes doit etre une liste."},
@@ -65,17 +76,12 @@ TEST_F(CookingTest, MalformedRecipeFilesFallBack) {
                         {"output":"pie","ingredients":"lait"}, 3, "x", null]})",
          nullptr},
     };
-    for (const Case& c : cases) {
+    for (const BadFile& c : cases) {
         SCOPED_TRACE(c.text);
         log.clear();
         recipes_file(c.text);
         EXPECT_EQ(ids_of(CookingData::load_recipes()), BUILT_IN_RECIPE_IDS);
-        if (c.warning) {
-            EXPECT_TRUE(log.contains(engine::LogLevel::Warning, c.warning));
-            EXPECT_EQ(warnings(), 1u);
-        } else {
-            EXPECT_EQ(warnings(), 0u);
-        }
+        expect_warning(log, c);
     }
 }
 
@@ -130,18 +136,14 @@ TEST_F(CookingTest, OneValidRecipeReplacesTheBuiltInOnes) {
 }
 
 TEST_F(CookingTest, MalformedItemFilesFallBack) {
-    struct Case {
-        const char* text;
-        const char* warning;
-    };
-    const Case cases[] = {
+    const BadFile cases[] = {
         {R"({"items":[]})", nullptr},
         {R"({})", nullptr},
         {R"({"items":"flour"})", "CookingOven: la cle items doit etre une liste."},
         {R"([1,2])", "CookingOven: fichier d'items cuisine invalide."},
         {R"({"items":[{"id":" "},{"group":"base"},5,[]]})", nullptr},
     };
-    for (const Case& c : cases) {
+    for (const BadFile& c : cases) {
         SCOPED_TRACE(c.text);
         log.clear();
         items_file(c.text);
@@ -149,12 +151,7 @@ TEST_F(CookingTest, MalformedItemFilesFallBack) {
         rules._load_cooking_items();
         EXPECT_EQ(rules.base_cooking_item_ids, BUILT_IN_BASE);
         EXPECT_EQ(rules.transformation_cooking_item_ids, BUILT_IN_COOKED);
-        if (c.warning) {
-            EXPECT_TRUE(log.contains(engine::LogLevel::Warning, c.warning));
-            EXPECT_EQ(warnings(), 1u);
-        } else {
-            EXPECT_EQ(warnings(), 0u);
-        }
+        expect_warning(log, c);
     }
 }
 

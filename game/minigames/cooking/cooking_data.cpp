@@ -70,28 +70,31 @@ std::string canonical(const Variant& v) {
     return SaveGame::gameplay_item_id(engine::trim(text_of(v)));
 }
 
-std::vector<CookingRecipe> normalize_recipes(const Array& raw) {
-    std::vector<CookingRecipe> out;
+// The usable records of a raw list, the first of each id kept.
+template <class Record>
+std::vector<Record> normalize_all(const Array& raw,
+                                  std::optional<Record> (*normalize)(const Dictionary&)) {
+    std::vector<Record> out;
     std::unordered_set<std::string> seen;
     for (const Variant& element : raw) {
         if (!element.is_dictionary()) continue;
-        auto recipe = CookingData::normalize_recipe(element.dictionary());
-        if (!recipe || !seen.insert(recipe->id).second) continue;
-        out.push_back(std::move(*recipe));
+        auto record = normalize(element.dictionary());
+        if (!record || !seen.insert(record->id).second) continue;
+        out.push_back(std::move(*record));
     }
     return out;
 }
 
-std::vector<CookingItemEntry> normalize_items(const Array& raw) {
-    std::vector<CookingItemEntry> out;
-    std::unordered_set<std::string> seen;
-    for (const Variant& element : raw) {
-        if (!element.is_dictionary()) continue;
-        auto entry = CookingData::normalize_item(element.dictionary());
-        if (!entry || !seen.insert(entry->id).second) continue;
-        out.push_back(std::move(*entry));
-    }
-    return out;
+// A data file's records, else the built-in ones: the file wins only with one usable record.
+template <class Record>
+std::vector<Record> load_table(const std::string& path, const char* key,
+                               const RawListWarnings& warnings, Array (*defaults)(),
+                               std::optional<Record> (*normalize)(const Dictionary&)) {
+    Array raw = read_raw_list(path, key, warnings);
+    if (raw.empty()) raw = defaults();
+    std::vector<Record> records = normalize_all(raw, normalize);
+    if (records.empty()) records = normalize_all(defaults(), normalize);
+    return records;
 }
 
 }  // namespace
@@ -164,23 +167,18 @@ std::optional<CookingItemEntry> CookingData::normalize_item(const Dictionary& ra
 }
 
 std::vector<CookingRecipe> CookingData::load_recipes() {
-    Array raw = read_raw_list(RECIPES_PATH, "recipes",
-                              {"CookingOven: fichier de recettes invalide.",
-                               "CookingOven: la cle recipes doit etre une liste."});
-    if (raw.empty()) raw = DEFAULT_RECIPES();
-    std::vector<CookingRecipe> recipes = normalize_recipes(raw);
-    // A file replaces the built-in recipes only when one of its recipes is usable.
-    if (recipes.empty()) recipes = normalize_recipes(DEFAULT_RECIPES());
-    return recipes;
+    return load_table<CookingRecipe>(RECIPES_PATH, "recipes",
+                                     {"CookingOven: fichier de recettes invalide.",
+                                      "CookingOven: la cle recipes doit etre une liste."},
+                                     &DEFAULT_RECIPES, &normalize_recipe);
 }
 
 std::vector<CookingItemEntry> CookingData::load_items() {
-    Array raw = read_raw_list(COOKING_ITEMS_PATH, "items",
-                              {"CookingOven: fichier d'items cuisine invalide.",
-                               "CookingOven: la cle items doit etre une liste."});
-    if (raw.empty()) raw = DEFAULT_COOKING_ITEMS();
-    std::vector<CookingItemEntry> items = normalize_items(raw);
-    if (items.empty()) items = normalize_items(DEFAULT_COOKING_ITEMS());
+    std::vector<CookingItemEntry> items =
+        load_table<CookingItemEntry>(COOKING_ITEMS_PATH, "items",
+                                     {"CookingOven: fichier d'items cuisine invalide.",
+                                      "CookingOven: la cle items doit etre une liste."},
+                                     &DEFAULT_COOKING_ITEMS, &normalize_item);
     std::stable_sort(items.begin(), items.end(),
                      [](const CookingItemEntry& a, const CookingItemEntry& b) {
                          if (a.order != b.order) return a.order < b.order;
