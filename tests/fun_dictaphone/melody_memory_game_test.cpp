@@ -34,7 +34,9 @@ class MemoryGameTest : public ::testing::Test {
         h.clear_voices = [this] { ++voice_clears; };
         h.set_status = [this](const std::string& s) { status = s; };
         h.set_duration_text = [this](const std::string& s) { duration = s; };
-        h.set_duration_seconds = [this](double s) { duration = "seconds:" + std::to_string(int(s)); };
+        h.set_duration_seconds = [this](double s) {
+            duration = "seconds:" + std::to_string(int(s));
+        };
         h.set_key_highlight = [this](const std::string& id, const std::string& state) {
             lit.push_back(id + "=" + state);
         };
@@ -51,7 +53,8 @@ class MemoryGameTest : public ::testing::Test {
 
     /// Advances to the child's turn, failing when it does not come.
     void until_waiting(double limit = 30.0) {
-        for (double t = 0; t < limit && !game.memory_game_waiting_input; t += 0.01) game.advance(0.01);
+        for (double t = 0; t < limit && !game.memory_game_waiting_input; t += 0.01)
+            game.advance(0.01);
         ASSERT_TRUE(game.memory_game_waiting_input);
     }
     /// Plays back the current passage right.
@@ -71,8 +74,9 @@ class MemoryGameTest : public ::testing::Test {
 TEST(MemoryMelodies, TableIsSoundAndTimed) {
     const auto& rows = pelko::memory_melodies();
     ASSERT_EQ(rows.size(), 31u);
-    const std::vector<size_t> counts = {14, 25, 11, 25, 11, 14, 14, 13, 13, 10, 12, 17, 15, 13, 12, 14,
-                                        13, 12, 13, 20, 13, 11, 12, 14, 12, 15, 11, 11, 8, 10, 13};
+    const std::vector<size_t> counts = {14, 25, 11, 25, 11, 14, 14, 13, 13, 10, 12,
+                                        17, 15, 13, 12, 14, 13, 12, 13, 20, 13, 11,
+                                        12, 14, 12, 15, 11, 11, 8,  10, 13};
     for (size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i].notes.size(), counts[i]) << rows[i].id;
         EXPECT_EQ(rows[i].title_key, "dictaphone.melody." + rows[i].id);

@@ -44,7 +44,8 @@ std::vector<char> wav_bytes(double freq = 440.0, int frames = 4410) {
     b.insert(b.end(), {'d', 'a', 't', 'a'});
     put32(b, data);
     for (int i = 0; i < frames; ++i)
-        put16(b, uint16_t(int16_t(std::lround(12000.0 * std::sin(6.283185307 * freq * i / 44100.0)))));
+        put16(b,
+              uint16_t(int16_t(std::lround(12000.0 * std::sin(6.283185307 * freq * i / 44100.0)))));
     return b;
 }
 
@@ -116,8 +117,8 @@ TEST_F(PianoSoundEngineTest, SharedRecordingsPitchFactorsAndMissingOne) {
         const char* effect;
         double scale;
     };
-    for (const Case c : {Case{"none", 0.25}, Case{"low", 0.19}, Case{"high", 0.3125},
-                         Case{"echo", 0.25}}) {
+    for (const Case c :
+         {Case{"none", 0.25}, Case{"low", 0.19}, Case{"high", 0.3125}, Case{"echo", 0.25}}) {
         engine.set_effect(c.effect);
         engine.start_note_sound("C4", 261.63);
         const int used = (engine.sample_cursor("C4") + 3) % 4;

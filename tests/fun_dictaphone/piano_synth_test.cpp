@@ -6,6 +6,7 @@
 #include <numbers>
 #include <vector>
 
+#include "../audio/audio_test_util.h"
 #include "engine/audio/audio_server.h"
 #include "engine/audio/audio_stream_generator.h"
 #include "engine/audio/audio_stream_player.h"
@@ -19,20 +20,7 @@ using pelko::SynthVoice;
 
 constexpr double kDt = 1.0 / 44100.0;
 
-/// Frequency from rising zero crossings, interpolated between samples.
-double measured_frequency(const std::vector<float>& mono, double rate = 44100.0) {
-    double first = -1.0, last = -1.0;
-    int crossings = 0;
-    for (size_t i = 1; i < mono.size(); ++i) {
-        if (mono[i - 1] < 0.0f && mono[i] >= 0.0f) {
-            const double t = double(i - 1) + mono[i - 1] / double(mono[i - 1] - mono[i]);
-            if (first < 0.0) first = t;
-            last = t;
-            ++crossings;
-        }
-    }
-    return crossings < 2 ? 0.0 : double(crossings - 1) * rate / (last - first);
-}
+using audio_test::frequency;
 
 std::vector<float> render(PianoSynth& synth, double seconds) {
     std::vector<float> out;
@@ -63,8 +51,9 @@ TEST(PianoSynth, HeldEnvelopeAttackPeakAndSustain) {
     v.age = 0.0;
     EXPECT_DOUBLE_EQ(synth.voice_level(v), 0.0);
     v.age = 0.00075;
-    EXPECT_NEAR(synth.voice_level(v), 0.5 * (0.08 + 0.92 * std::exp(-0.00075 / 1.65)) *
-                                          (0.82 + 0.18 * std::exp(-0.00075 / 0.012)),
+    EXPECT_NEAR(synth.voice_level(v),
+                0.5 * (0.08 + 0.92 * std::exp(-0.00075 / 1.65)) *
+                    (0.82 + 0.18 * std::exp(-0.00075 / 0.012)),
                 1e-12);
     v.age = 0.0015;
     EXPECT_NEAR(synth.voice_level(v), 0.978, 0.002);
@@ -195,7 +184,7 @@ TEST(PianoSynth, EffectsSetPitchAndTimbre) {
         synth.start_note("A4", 440.0);
         // Past the hammer and the early partials the fundamental dominates.
         render(synth, 1.0);
-        EXPECT_NEAR(measured_frequency(render(synth, 0.5)), 440.0 * c.pitch, 440.0 * c.pitch * 0.01)
+        EXPECT_NEAR(frequency(render(synth, 0.5)), 440.0 * c.pitch, 440.0 * c.pitch * 0.01)
             << c.effect;
     }
     PianoSynth synth;
@@ -224,7 +213,7 @@ TEST(PianoSynth, EffectChangeBendsSoundingNoteAtOnce) {
     synth.start_note("A4", 440.0);
     render(synth, 1.0);
     synth.set_effect("high");
-    EXPECT_NEAR(measured_frequency(render(synth, 0.5)), 550.0, 5.5);
+    EXPECT_NEAR(frequency(render(synth, 0.5)), 550.0, 5.5);
 }
 
 class SynthMixer : public ::testing::Test {
@@ -265,7 +254,7 @@ TEST_F(SynthMixer, NoteReachesMixerAtItsFrequency) {
         synth.fill_buffer();
     }
     std::vector<float> tail(all.begin() + 22050, all.end());
-    EXPECT_NEAR(measured_frequency(tail), 261.63, 2.6);
+    EXPECT_NEAR(frequency(tail), 261.63, 2.6);
     double peak = 0.0;
     for (float s : tail) peak = std::max(peak, double(std::abs(s)));
     EXPECT_GT(peak, 0.05);

@@ -161,22 +161,31 @@ void MelodyMemoryGame::stop_memory_game() {
     buttons();
 }
 
-void MelodyMemoryGame::play_demo_note(const std::string& id, int index, double on_seconds,
-                                      bool preview, int run, std::function<void()> then) {
+void MelodyMemoryGame::play_demo_note(const std::string& id, int index, bool last, bool preview,
+                                      int run, std::function<void()> next) {
+    const MemoryMelody& row = *current_memory_data();
+    const double on_seconds = memory_note_on_seconds(row, index, settings_.timing);
+    const double gap_seconds = last ? 0.0 : memory_note_gap_seconds(row, index, settings_.timing);
     if (host_.start_note_sound)
         host_.start_note_sound(id, note_frequency_for_id(id), settings_.demo_velocity);
     if (host_.set_key_highlight) host_.set_key_highlight(id, "demo");
     set_memory_measure_highlight(index, "demo");
-    timer_.wait(std::max(settings_.min_note_on, on_seconds), [this, id, preview, run, then] {
-        const bool current =
-            preview ? melody_preview_run_is_current(run) : memory_run_is_current(run);
-        // A cancelled run leaves the clean-up to whatever cancelled it.
-        if (!current) return;
-        if (host_.release_note_sound) host_.release_note_sound(id);
-        if (host_.set_key_highlight) host_.set_key_highlight(id, "");
-        set_memory_measure_highlight(-1, "");
-        then();
-    });
+    auto current = [this, preview, run] {
+        return preview ? melody_preview_run_is_current(run) : memory_run_is_current(run);
+    };
+    timer_.wait(std::max(settings_.min_note_on, on_seconds),
+                [this, id, last, gap_seconds, current, next] {
+                    // A cancelled run leaves the clean-up to whatever cancelled it.
+                    if (!current()) return;
+                    if (host_.release_note_sound) host_.release_note_sound(id);
+                    if (host_.set_key_highlight) host_.set_key_highlight(id, "");
+                    set_memory_measure_highlight(-1, "");
+                    // The last note of a passage has no gap after it.
+                    if (last)
+                        next();
+                    else
+                        timer_.wait(gap_seconds, next);
+                });
 }
 
 void MelodyMemoryGame::play_memory_prompt(int run) {
@@ -205,18 +214,9 @@ void MelodyMemoryGame::play_memory_step(int run, int i) {
         buttons();
         return;
     }
-    const MemoryMelody& row = *current_memory_data();
     const bool last = i + 1 >= int(passage.size());
-    play_demo_note(passage[size_t(i)], i, memory_note_on_seconds(row, i, settings_.timing), false,
-                   run, [this, run, i, last, &row] {
-                       if (!memory_run_is_current(run)) return;
-                       if (last) {
-                           play_memory_step(run, i + 1);
-                           return;
-                       }
-                       timer_.wait(memory_note_gap_seconds(row, i, settings_.timing),
-                                   [this, run, i] { play_memory_step(run, i + 1); });
-                   });
+    play_demo_note(passage[size_t(i)], i, last, false, run,
+                   [this, run, i] { play_memory_step(run, i + 1); });
 }
 
 void MelodyMemoryGame::handle_memory_input(const std::string& id) {
@@ -307,18 +307,8 @@ void MelodyMemoryGame::play_full_melody_step(int run, int i) {
         return;
     }
     if (host_.set_duration_text) host_.set_duration_text(full_melody_progress_text(i + 1, total));
-    const MemoryMelody& row = *current_memory_data();
-    const bool last = i + 1 >= total;
-    play_demo_note(notes[size_t(i)], i, memory_note_on_seconds(row, i, settings_.timing), true,
-                   run, [this, run, i, last, &row] {
-                       if (!melody_preview_run_is_current(run)) return;
-                       if (last) {
-                           play_full_melody_step(run, i + 1);
-                           return;
-                       }
-                       timer_.wait(memory_note_gap_seconds(row, i, settings_.timing),
-                                   [this, run, i] { play_full_melody_step(run, i + 1); });
-                   });
+    play_demo_note(notes[size_t(i)], i, i + 1 >= total, true, run,
+                   [this, run, i] { play_full_melody_step(run, i + 1); });
 }
 
 void MelodyMemoryGame::finish_preview(int run) {

@@ -100,8 +100,9 @@ class MelodyMemoryGame {
     std::vector<std::string> current_memory_notes() const;
     void play_memory_prompt(int run);
     void play_memory_step(int run, int i);
-    void play_demo_note(const std::string& id, int index, double on_seconds, bool preview, int run,
-                        std::function<void()> then);
+    /// Sounds and lights note `index` of the tune, then runs `next` after its time and gap.
+    void play_demo_note(const std::string& id, int index, bool last, bool preview, int run,
+                        std::function<void()> next);
     void complete_memory_passage(int run);
     void miss_memory_note(const std::string& pressed, int run);
     void play_full_melody_step(int run, int i);

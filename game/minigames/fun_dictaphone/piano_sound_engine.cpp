@@ -24,7 +24,9 @@ std::string resource_path(std::string_view folder, std::string_view file) {
 }  // namespace
 
 PianoSoundEngine::PianoSoundEngine() = default;
-PianoSoundEngine::~PianoSoundEngine() { synth_.set_player(nullptr); }
+PianoSoundEngine::~PianoSoundEngine() {
+    synth_.set_player(nullptr);
+}
 
 int PianoSoundEngine::ensure_bus(const std::string& name) {
     using engine::AudioServer;
@@ -40,8 +42,8 @@ int PianoSoundEngine::ensure_bus(const std::string& name) {
 std::shared_ptr<engine::AudioEffectRecord> PianoSoundEngine::ensure_record_effect(int bus) {
     using engine::AudioServer;
     for (int i = 0; i < AudioServer::get_bus_effect_count(bus); ++i) {
-        auto effect =
-            std::dynamic_pointer_cast<engine::AudioEffectRecord>(AudioServer::get_bus_effect(bus, i));
+        auto effect = std::dynamic_pointer_cast<engine::AudioEffectRecord>(
+            AudioServer::get_bus_effect(bus, i));
         if (effect) return effect;
     }
     auto effect = std::make_shared<engine::AudioEffectRecord>();
@@ -201,7 +203,8 @@ void PianoSoundEngine::shut_down() {
     if (synth_player_) synth_player_->stop();
 }
 
-std::vector<engine::AudioStreamPlayer*> PianoSoundEngine::sample_players(std::string_view id) const {
+std::vector<engine::AudioStreamPlayer*> PianoSoundEngine::sample_players(
+    std::string_view id) const {
     std::vector<engine::AudioStreamPlayer*> out;
     if (const Pool* pool = pool_for(id))
         for (const auto& p : pool->players) out.push_back(p.get());
@@ -221,7 +224,8 @@ int PianoSoundEngine::sample_cursor(std::string_view id) const {
 
 void PianoSoundEngine::forget_sample_player(std::string_view id, int index) {
     Pool* pool = pool_for(id);
-    if (pool && index >= 0 && index < int(pool->players.size())) pool->players[size_t(index)].reset();
+    if (pool && index >= 0 && index < int(pool->players.size()))
+        pool->players[size_t(index)].reset();
 }
 
 }  // namespace pelko

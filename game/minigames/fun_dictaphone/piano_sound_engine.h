@@ -54,7 +54,8 @@ class PianoSoundEngine {
     /// True when a file is at `path` (a resource-folder address).
     static bool resource_file_exists(const std::string& path);
     /// The stream of an MP3 or WAV file; null for other extensions or unreadable files.
-    static std::shared_ptr<engine::AudioStream> load_audio_stream_from_path(const std::string& path);
+    static std::shared_ptr<engine::AudioStream> load_audio_stream_from_path(
+        const std::string& path);
     /// The first source found for `id`: a per-note file, else the shared recording.
     static std::optional<NoteSample> load_note_sample_data(std::string_view id,
                                                            double target_frequency);

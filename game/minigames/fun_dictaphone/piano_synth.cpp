@@ -14,7 +14,9 @@ namespace pelko {
 namespace {
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
-double clamp_velocity(double v) { return engine::clamp_safe(v, 0.15, 1.0); }
+double clamp_velocity(double v) {
+    return engine::clamp_safe(v, 0.15, 1.0);
+}
 }  // namespace
 
 double PianoSynth::pitch_scale_for(std::string_view effect_id) {
@@ -24,7 +26,9 @@ double PianoSynth::pitch_scale_for(std::string_view effect_id) {
     return 1.0;
 }
 
-double PianoSynth::pitch_scale() const { return pitch_scale_for(effect_); }
+double PianoSynth::pitch_scale() const {
+    return pitch_scale_for(effect_);
+}
 
 const SynthVoice* PianoSynth::voice(std::string_view id) const {
     for (const auto& [key, v] : voices_)
@@ -81,8 +85,8 @@ void PianoSynth::fill_buffer() {
     if (!player_) return;
     if (!player_->is_playing()) player_->play();
     if (voices_.empty()) return;
-    auto playback =
-        std::dynamic_pointer_cast<engine::AudioStreamGeneratorPlayback>(player_->get_stream_playback());
+    auto playback = std::dynamic_pointer_cast<engine::AudioStreamGeneratorPlayback>(
+        player_->get_stream_playback());
     if (!playback) return;
     const int frames = std::min(playback->frames_available(), settings_.wake_frames);
     for (int i = 0; i < frames; ++i) {
@@ -130,8 +134,8 @@ double PianoSynth::advance_phase(double phase, double frequency) const {
 double PianoSynth::voice_level(const SynthVoice& voice) const {
     const double t = std::max(0.0, voice.age);
     const double a = engine::clamp_safe(t / settings_.attack_seconds, 0.0, 1.0);
-    const double b =
-        settings_.tail_level + (1.0 - settings_.tail_level) * std::exp(-t / settings_.decay_seconds);
+    const double b = settings_.tail_level +
+                     (1.0 - settings_.tail_level) * std::exp(-t / settings_.decay_seconds);
     const double h = 0.82 + 0.18 * std::exp(-t / settings_.hammer_seconds);
     const double held = a * b * h;
     double level = held;
@@ -150,7 +154,8 @@ double PianoSynth::wave_for_phase(double phase, double age, double frequency) co
     if (effect_ == "low")
         return 0.92 * std::sin(ph) + 0.11 * std::exp(-t / 1.15) * std::sin(2.0 * ph) +
                0.045 * std::exp(-t / 0.72) * std::sin(3.0 * ph);
-    const double body = 0.72 * std::sin(ph) + 0.22 * std::exp(-t / 1.15) * std::sin(2.002 * ph + 0.12) +
+    const double body = 0.72 * std::sin(ph) +
+                        0.22 * std::exp(-t / 1.15) * std::sin(2.002 * ph + 0.12) +
                         0.12 * std::exp(-t / 0.72) * std::sin(3.01 * ph + 0.36) +
                         0.07 * std::exp(-t / 0.42) * std::sin(4.17 * ph) +
                         0.045 * std::exp(-t / 0.2) * std::sin(6.04 * ph + 1.1) +

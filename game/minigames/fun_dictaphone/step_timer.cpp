@@ -13,9 +13,10 @@ void StepTimer::wait(double seconds, std::function<void()> step) {
 void StepTimer::advance(double seconds) {
     const double target = now_ + (std::isfinite(seconds) ? std::max(0.0, seconds) : 0.0);
     for (;;) {
-        auto next = std::min_element(steps_.begin(), steps_.end(), [](const Step& a, const Step& b) {
-            return a.due < b.due || (a.due == b.due && a.order < b.order);
-        });
+        auto next =
+            std::min_element(steps_.begin(), steps_.end(), [](const Step& a, const Step& b) {
+                return a.due < b.due || (a.due == b.due && a.order < b.order);
+            });
         // A hair of slack so that sums of waits land on the frame they were meant for.
         if (next == steps_.end() || next->due > target + 1e-9) break;
         Step step = std::move(*next);
