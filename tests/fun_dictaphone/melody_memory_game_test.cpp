@@ -1,6 +1,7 @@
 // The melody memory game and the whole-tune preview, driven on game time with a recording host.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -248,6 +249,23 @@ TEST_F(MemoryGameTest, RestartCancelsOlderRun) {
     EXPECT_EQ(sounds.size(), sounded);
     game.advance(0.1);
     EXPECT_EQ(sounds.size(), sounded + 1);  // only the new run's C4
+}
+
+TEST_F(MemoryGameTest, CancelledMissAndFlashStillTidyTheirKeys) {
+    game.start_memory_game();
+    until_waiting();
+    game.on_note_down("A4", 0);  // wrong: the first note is C4
+    game.on_learn_melody_pressed();
+    lit.clear();
+    game.advance(0.43);
+    EXPECT_NE(std::find(lit.begin(), lit.end(), "A4="), lit.end());
+    until_waiting();
+    game.on_note_down("C4", 0);  // right: the success flash lights the passage
+    game.on_learn_melody_pressed();
+    lit.clear();
+    game.advance(0.29);
+    EXPECT_NE(std::find(lit.begin(), lit.end(), "clear"), lit.end());
+    EXPECT_EQ(game.memory_sequence_length, 1);  // the old run did not lengthen the new one
 }
 
 TEST_F(MemoryGameTest, StopEndsEverythingAndKeepsTune) {
