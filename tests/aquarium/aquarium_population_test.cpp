@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "aquarium/aquarium_test_data.h"
+
 #include <fstream>
 #include <map>
 #include <sstream>
 
-#include "engine/core/json.h"
 #include "engine/core/random.h"
 #include "game/data/animal_gameplay_database.h"
 #include "game/minigames/aquarium/aquarium_population.h"
@@ -13,14 +14,14 @@
 
 using namespace pelko;
 using namespace pelko::aquarium;
+using aquarium_test::AREA;
+using aquarium_test::jv;
+using aquarium_test::parse;
 using engine::Array;
 using engine::Dictionary;
 using engine::Rect2;
 
 namespace {
-engine::Variant jv(const std::string& text) { return engine::json_parse(text).value; }
-const Rect2 AREA(42, 76, 1196, 572);
-Dictionary parse(const char* text) { return jv(text).dictionary(); }
 
 std::pair<int, int> size_range(const Dictionary& profile, int step, int free_slots,
                                const AquariumPopulationSettings& s = {}) {
@@ -93,8 +94,7 @@ TEST(AquariumPopulationRules, GroupSizesGrowWithProgression) {
     EXPECT_EQ(size_range(p, 0, 0), std::make_pair(0, 0));
     // Hand-edited sizes: max below min and negatives.
     EXPECT_EQ(size_range(parse(R"({"min_size":4,"max_size":1})"), 0, 100), std::make_pair(4, 4));
-    EXPECT_EQ(size_range(parse(R"({"min_size":-9,"max_size":-2})"), 0, 100),
-              std::make_pair(1, 1));
+    EXPECT_EQ(size_range(parse(R"({"min_size":-9,"max_size":-2})"), 0, 100), std::make_pair(1, 1));
     AquariumPopulationSettings off;
     off.enable_school_population = false;
     EXPECT_EQ(size_range(p, 20, 100, off), std::make_pair(1, 1));
@@ -111,9 +111,9 @@ TEST(AquariumPopulationRules, TrickySoloChances) {
     EXPECT_NEAR(tricky_solo_chance(fish, school, 90, s), 0.52, 1e-12);
     EXPECT_NEAR(tricky_solo_chance(fish, single, 8, s), 0.182, 1e-12);
     EXPECT_NEAR(tricky_solo_chance(fish, parse("{}"), 8, s), 0.182, 1e-12);
-    for (const char* e : {R"({"catchable":true,"rare":true})",
-                          R"({"catchable":true,"special":"x"})", R"({"catchable":false})",
-                          R"({"id":"anguille_electrique","catchable":true})"}) {
+    for (const char* e :
+         {R"({"catchable":true,"rare":true})", R"({"catchable":true,"special":"x"})",
+          R"({"catchable":false})", R"({"id":"anguille_electrique","catchable":true})"}) {
         EXPECT_DOUBLE_EQ(tricky_solo_chance(parse(e), school, 40, s), 0.0) << e;
     }
     engine::Random rng(3);
@@ -129,9 +129,11 @@ TEST(AquariumPopulationRules, TrickySoloChances) {
 
 TEST(AquariumPopulationRules, WeightedPicksOverManySeeds) {
     AquariumPopulationSettings s;
-    Array entries = jv(
-        R"([{"id":"a","spawn_weight":1},{"id":"b","spawn_weight":3},{"id":"c","spawn_weight":-5},
-            {"id":"d","spawn_weight":0}])").array();
+    Array entries =
+        jv(
+            R"([{"id":"a","spawn_weight":1},{"id":"b","spawn_weight":3},{"id":"c","spawn_weight":-5},
+            {"id":"d","spawn_weight":0}])")
+            .array();
     EXPECT_DOUBLE_EQ(total_spawn_weight(entries), 4.0);
     std::map<std::string, int> seen;
     for (uint64_t seed = 1; seed <= 8000; ++seed) {
@@ -144,8 +146,7 @@ TEST(AquariumPopulationRules, WeightedPicksOverManySeeds) {
 
     // Large visitors: three draws in four, unless every weight is zero.
     int yes = 0;
-    Array zero = jv(R"([{"id":"z","spawn_weight":0},{"id":"y","spawn_weight":0}])")
-                     .array();
+    Array zero = jv(R"([{"id":"z","spawn_weight":0},{"id":"y","spawn_weight":0}])").array();
     std::map<std::string, int> uniform;
     engine::Random rng(17);
     for (int i = 0; i < 8000; ++i) {
@@ -261,8 +262,8 @@ TEST_F(Population, CandidatesSkipKrakenFullSpeciesAndDisabledProfiles) {
     cat.push_back(jv(
         R"({"id":"off","rare":true,"aquarium_profile":{"enabled":false,"role":"background_large",
             "zones":["background_large_lane"]}})"));
-    cat.push_back(jv(
-        R"({"id":"nozone","rare":true,"aquarium_profile":{"role":"background_large"}})"));
+    cat.push_back(
+        jv(R"({"id":"nozone","rare":true,"aquarium_profile":{"role":"background_large"}})"));
     pop.set_catalogue(cat);
     Array large = pop.candidates_for_group_category("large", {});
     std::vector<std::string> ids;

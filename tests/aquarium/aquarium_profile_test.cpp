@@ -1,19 +1,17 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/json.h"
+#include "aquarium/aquarium_test_data.h"
+
 #include "engine/core/log.h"
 #include "game/minigames/aquarium/aquarium_profile.h"
 
 using namespace pelko;
 using namespace pelko::aquarium;
+using aquarium_test::jv;
+using aquarium_test::parse;
 using engine::Array;
 using engine::Dictionary;
 using engine::Variant;
-
-namespace {
-engine::Variant jv(const std::string& text) { return engine::json_parse(text).value; }
-Dictionary parse(const char* text) { return jv(text).dictionary(); }
-}  // namespace
 
 TEST(AquariumProfileValues, StringsAndListsAreTrimmedWithFallbacks) {
     Dictionary p = parse(R"({"role":"  seabed ","blank":"   ","n":3,"one":" jellyfish_zone ",
@@ -115,7 +113,8 @@ TEST(AquariumCatalogue, FiltersDisabledIdsAndColouringPictures) {
         {"id":"c","image_path":"c.png"},
         {"id":"d","behavior":" float ","depth":" back "},
         7
-    ])").array();
+    ])")
+                        .array();
     Array cat = load_aquarium_animals(records);
     ASSERT_EQ(cat.size(), 2u);
     EXPECT_EQ(cat[0].dictionary().get("id").as_string(), "c");

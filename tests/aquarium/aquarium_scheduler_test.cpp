@@ -38,7 +38,8 @@ std::vector<std::pair<double, std::string>> run(AquariumPopulationScheduler& s, 
     for (int i = 1; i <= frames; ++i) {
         size_t before = host.calls.size();
         s.update(1.0 / 60, 1.0, host, rng);
-        for (size_t k = before; k < host.calls.size(); ++k) out.push_back({i / 60.0, host.calls[k]});
+        for (size_t k = before; k < host.calls.size(); ++k)
+            out.push_back({i / 60.0, host.calls[k]});
     }
     return out;
 }

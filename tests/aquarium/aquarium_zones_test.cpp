@@ -1,24 +1,21 @@
 #include <gtest/gtest.h>
 
+#include "aquarium/aquarium_test_data.h"
+
 #include <cmath>
 
-#include "engine/core/json.h"
 #include "engine/core/random.h"
 #include "game/minigames/aquarium/aquarium_roles.h"
 #include "game/minigames/aquarium/aquarium_spawn_geometry.h"
 #include "game/minigames/aquarium/aquarium_zones.h"
 
 using namespace pelko::aquarium;
+using aquarium_test::AREA;
+using aquarium_test::jv;
+using aquarium_test::parse;
 using engine::Dictionary;
 using engine::Rect2;
 using engine::Vector2;
-
-namespace {
-engine::Variant jv(const std::string& text) { return engine::json_parse(text).value; }
-// The default play area of a 1280 x 720 screen.
-const Rect2 AREA(42, 76, 1196, 572);
-Dictionary parse(const char* text) { return jv(text).dictionary(); }
-}  // namespace
 
 TEST(AquariumZonesTest, RectanglesAreFractionsOfThePlayArea) {
     Rect2 jelly = AquariumZones::zone_rect(" jellyfish_zone ", AREA);
@@ -67,8 +64,8 @@ TEST(AquariumZonesTest, ConflictsAreSymmetricAndIncludeTheZone) {
 TEST(AquariumZonesTest, ReservationsBlockConflictingZones) {
     AquariumZones zones;
     zones.reserve_zone_for_group("seabed_walk_lane", 1);
-    for (const char* z : {"seabed_walk_lane", "shrimp_shelter", "small_rock_shelter",
-                          "right_low_habitat"}) {
+    for (const char* z :
+         {"seabed_walk_lane", "shrimp_shelter", "small_rock_shelter", "right_low_habitat"}) {
         EXPECT_TRUE(zones.is_zone_occupied(z)) << z;
     }
     EXPECT_FALSE(zones.is_zone_occupied("seahorse_plant_zone"));
@@ -171,13 +168,13 @@ TEST(AquariumGeometryTest, StartPointsByMovementAndDepth) {
         EXPECT_LE(p.y, seabed.position.y + 0.32 * seabed.size.y);
         p = spawn_position_for_movement("horizontal", "middle", {-1, 0}, AREA, "", rng);
         EXPECT_DOUBLE_EQ(p.x, AREA.end().x + 92);
-        p = spawn_position_for_movement("vertical_pop", "middle", {0, -1}, AREA,
-                                        "seabed_walk_lane", rng);
+        p = spawn_position_for_movement("vertical_pop", "middle", {0, -1}, AREA, "seabed_walk_lane",
+                                        rng);
         EXPECT_DOUBLE_EQ(p.y, AREA.end().y + 86);
         EXPECT_GE(p.x, seabed.position.x + 50);
         EXPECT_LE(p.x, seabed.end().x - 50);
-        p = spawn_position_for_movement("bottom_crawl", "bottom", {1, 0}, AREA,
-                                        "seabed_walk_lane", rng);
+        p = spawn_position_for_movement("bottom_crawl", "bottom", {1, 0}, AREA, "seabed_walk_lane",
+                                        rng);
         EXPECT_GE(p.x, seabed.position.x);
         EXPECT_LE(p.x, seabed.end().x);
         EXPECT_GE(p.y, seabed.position.y + 0.76 * seabed.size.y);

@@ -45,8 +45,7 @@ bool AquariumPopulation::can_spawn_profile_now(const engine::Dictionary& profile
                                                const GroupBonuses& bonuses) const {
     if (profile.empty()) return true;
     std::string role = profile_string(profile, "role");
-    if (!role.empty() &&
-        active_group_count_for_role(role) >= role_limit_for_role(role, bonuses)) {
+    if (!role.empty() && active_group_count_for_role(role) >= role_limit_for_role(role, bonuses)) {
         return false;
     }
     std::vector<std::string> zones = profile_string_array(profile, "zones");
@@ -58,9 +57,8 @@ bool AquariumPopulation::can_spawn_profile_now(const engine::Dictionary& profile
 bool AquariumPopulation::has_active_special_entry(const engine::Dictionary& entry) const {
     std::string key = special_spawn_key(entry);
     return std::any_of(groups_.begin(), groups_.end(), [&](const LiveGroup& g) {
-        engine::Dictionary data{{"special_type", g.special_type},
-                                {"special", g.special},
-                                {"animal_id", g.animal_id}};
+        engine::Dictionary data{
+            {"special_type", g.special_type}, {"special", g.special}, {"animal_id", g.animal_id}};
         return special_spawn_key(data) == key;
     });
 }
@@ -69,8 +67,8 @@ bool AquariumPopulation::can_spawn_special_entry(const engine::Dictionary& entry
     return !has_active_special_entry(entry) && !cooldowns_.has_cooldown(special_spawn_key(entry));
 }
 
-engine::Array AquariumPopulation::candidates_for_group_category(
-    std::string_view category, const GroupBonuses& bonuses) const {
+engine::Array AquariumPopulation::candidates_for_group_category(std::string_view category,
+                                                                const GroupBonuses& bonuses) const {
     engine::Array out;
     for (const engine::Variant& item : catalogue_) {
         const engine::Dictionary& entry = item.dictionary();
@@ -124,14 +122,14 @@ std::optional<SpawnPlan> AquariumPopulation::plan_spawn_for_entry(
         plan.zone_id = listed.front();
     }
 
-    plan.group_size = plan.tricky_solo
-                          ? 1
-                          : group_spawn_size_for_entry(plan.profile, progression.step,
-                                                       remaining_animal_slots(plan.entry),
-                                                       settings_, rng);
+    plan.group_size = plan.tricky_solo ? 1
+                                       : group_spawn_size_for_entry(
+                                             plan.profile, progression.step,
+                                             remaining_animal_slots(plan.entry), settings_, rng);
     if (plan.group_size <= 0) return std::nullopt;
 
-    plan.movement = profile_string(plan.profile, "movement", profile_string(plan.entry, "movement"));
+    plan.movement =
+        profile_string(plan.profile, "movement", profile_string(plan.entry, "movement"));
     plan.depth = profile_string(plan.profile, "depth", profile_string(plan.entry, "depth"));
     plan.direction = initial_direction_for_movement(plan.movement, rng);
     plan.zone_rect = AquariumZones::zone_rect(plan.zone_id, area);

@@ -32,22 +32,22 @@ struct LiveGroup {
 
 /// Everything a spawn decided; the screen turns it into a group.
 struct SpawnPlan {
-    engine::Dictionary entry;       ///< The spawn copy of the catalogue entry.
-    std::string animal_id;          ///< Trimmed id.
-    engine::Dictionary profile;     ///< The profile, or its tricky-solo copy.
-    std::string category;           ///< Group category.
-    std::string population_kind;    ///< Population kind of the entry.
-    bool tricky_solo = false;       ///< One small member.
-    int group_size = 0;             ///< Members.
-    std::string zone_id;            ///< Chosen zone.
-    std::string movement;           ///< Profile's movement, else the entry's.
-    std::string depth;              ///< Profile's depth, else the entry's.
-    engine::Vector2 direction;      ///< Start direction.
-    engine::Vector2 spawn_position; ///< Start point.
-    engine::Rect2 zone_rect;        ///< Zone rectangle in the play area.
-    int z_index = 0;                ///< Draw order.
-    double base_speed = 0.0;        ///< px/s before progression.
-    double speed = 0.0;             ///< px/s at the current progression.
+    engine::Dictionary entry;        ///< The spawn copy of the catalogue entry.
+    std::string animal_id;           ///< Trimmed id.
+    engine::Dictionary profile;      ///< The profile, or its tricky-solo copy.
+    std::string category;            ///< Group category.
+    std::string population_kind;     ///< Population kind of the entry.
+    bool tricky_solo = false;        ///< One small member.
+    int group_size = 0;              ///< Members.
+    std::string zone_id;             ///< Chosen zone.
+    std::string movement;            ///< Profile's movement, else the entry's.
+    std::string depth;               ///< Profile's depth, else the entry's.
+    engine::Vector2 direction;       ///< Start direction.
+    engine::Vector2 spawn_position;  ///< Start point.
+    engine::Rect2 zone_rect;         ///< Zone rectangle in the play area.
+    int z_index = 0;                 ///< Draw order.
+    double base_speed = 0.0;         ///< px/s before progression.
+    double speed = 0.0;              ///< px/s at the current progression.
 };
 
 /// The progression as the upkeep reads it.

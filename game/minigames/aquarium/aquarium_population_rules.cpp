@@ -86,8 +86,7 @@ double tricky_solo_chance(const engine::Dictionary& entry, const engine::Diction
 }
 
 bool should_spawn_tricky_solo(const engine::Dictionary& entry, const engine::Dictionary& profile,
-                              int step, const AquariumPopulationSettings& s,
-                              engine::Random& rng) {
+                              int step, const AquariumPopulationSettings& s, engine::Random& rng) {
     double chance = tricky_solo_chance(entry, profile, step, s);
     return chance > 0.0 && rng.randf() < chance;
 }
@@ -132,8 +131,7 @@ engine::Dictionary random_entry_for_group_category(const engine::Array& entries,
     if (entries.empty()) return {};
     double total = total_spawn_weight(entries);
     if (total <= 0.0) return random_entry(entries, rng);
-    if (category == "large" &&
-        rng.randf() > engine::clamp_safe(s.rare_spawn_chance, 0.0, 1.0)) {
+    if (category == "large" && rng.randf() > engine::clamp_safe(s.rare_spawn_chance, 0.0, 1.0)) {
         return {};
     }
     return weighted_random_entry(entries, total, rng);

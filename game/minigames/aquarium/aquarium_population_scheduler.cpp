@@ -14,8 +14,8 @@ void AquariumPopulationScheduler::start() {
     population_maintenance_timer = 0.0;
 }
 
-void AquariumPopulationScheduler::update(double frame_delta, double f,
-                                         AquariumPopulationHost& host, engine::Random& rng) {
+void AquariumPopulationScheduler::update(double frame_delta, double f, AquariumPopulationHost& host,
+                                         engine::Random& rng) {
     // A negative or broken frame time must not run the clock backwards.
     if (!(frame_delta > 0.0)) return;
     population_maintenance_timer += frame_delta;

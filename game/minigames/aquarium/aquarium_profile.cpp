@@ -11,11 +11,16 @@ namespace {
 
 std::string value_text(const engine::Variant& v) {
     switch (v.type()) {
-        case engine::Variant::Type::Nil: return {};
-        case engine::Variant::Type::String: return v.string();
-        case engine::Variant::Type::Bool: return v.as_bool() ? "true" : "false";
-        case engine::Variant::Type::Int: return std::to_string(v.as_int());
-        default: return v.to_debug_string();
+        case engine::Variant::Type::Nil:
+            return {};
+        case engine::Variant::Type::String:
+            return v.string();
+        case engine::Variant::Type::Bool:
+            return v.as_bool() ? "true" : "false";
+        case engine::Variant::Type::Int:
+            return std::to_string(v.as_int());
+        default:
+            return v.to_debug_string();
     }
 }
 
@@ -104,7 +109,8 @@ engine::Array load_aquarium_animals(const engine::Array& aquatic_records) {
 }
 
 engine::Dictionary fallback_profile_for_entry(const engine::Dictionary& entry) {
-    std::string movement = entry_text(entry, "movement", entry_text(entry, "behavior", "horizontal"));
+    std::string movement =
+        entry_text(entry, "movement", entry_text(entry, "behavior", "horizontal"));
     std::string depth = entry_text(entry, "depth", "middle");
     if (movement == "bottom_crawl" || depth == "bottom") {
         return engine::Dictionary{

@@ -13,8 +13,8 @@ namespace pelko::aquarium {
 /// The one aquatic id kept out of the aquarium.
 inline constexpr const char* AQUARIUM_DISABLED_IDS[] = {"morse"};
 /// Words that mark a colouring picture, never shown in the water.
-inline constexpr const char* FORBIDDEN_AQUARIUM_IMAGE_WORDS[] = {
-    "coloriage", "coloring", "lineart", "line_art", "transparent"};
+inline constexpr const char* FORBIDDEN_AQUARIUM_IMAGE_WORDS[] = {"coloriage", "coloring", "lineart",
+                                                                 "line_art", "transparent"};
 
 /// Any value as trimmed text; blank or absent gives `fallback`.
 std::string profile_string(const engine::Dictionary& profile, std::string_view key,

@@ -46,9 +46,12 @@ double random_y_for_depth(const engine::Rect2& r, std::string_view depth_text,
                           engine::Random& rng) {
     std::string depth = engine::trim(depth_text);
     double a = 0.30, b = 0.72;
-    if (depth == "surface") a = 0.12, b = 0.32;
-    else if (depth == "bottom") a = 0.76, b = 0.96;
-    else if (depth == "back") a = 0.20, b = 0.70;
+    if (depth == "surface")
+        a = 0.12, b = 0.32;
+    else if (depth == "bottom")
+        a = 0.76, b = 0.96;
+    else if (depth == "back")
+        a = 0.20, b = 0.70;
     return uniform(rng, r.position.y + a * r.size.y, r.position.y + b * r.size.y);
 }
 
