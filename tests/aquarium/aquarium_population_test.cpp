@@ -62,15 +62,7 @@ struct Population : ::testing::Test {
     }
     // Registers a plan as a live group, as the screen does after creating it.
     int64_t spawn(const SpawnPlan& plan) {
-        LiveGroup g;
-        g.id = ++next_id;
-        g.animal_id = plan.animal_id;
-        g.visual_role = profile_string(plan.profile, "role");
-        g.special = profile_string(plan.entry, "special");
-        g.special_type = profile_string(plan.entry, "special_type");
-        g.population_kind = plan.population_kind;
-        g.spawn_cooldown_spawns = profile_int(plan.entry, "spawn_cooldown_spawns", 0);
-        g.members = plan.group_size;
+        LiveGroup g = AquariumPopulation::live_group_for_plan(plan, ++next_id);
         pop.register_group(g, plan.zone_id);
         pop.note_spawned_population(plan.entry);
         return g.id;

@@ -161,6 +161,19 @@ std::optional<SpawnPlan> AquariumPopulation::plan_spawn_for_category(
     return plan_spawn_for_entry(picked, false, progression, area, rng);
 }
 
+LiveGroup AquariumPopulation::live_group_for_plan(const SpawnPlan& plan, int64_t group_id) {
+    LiveGroup g;
+    g.id = group_id;
+    g.animal_id = plan.animal_id;
+    g.visual_role = profile_string(plan.profile, "role");
+    g.special = profile_string(plan.entry, "special");
+    g.special_type = profile_string(plan.entry, "special_type");
+    g.population_kind = plan.population_kind;
+    g.spawn_cooldown_spawns = std::max(profile_int(plan.entry, "spawn_cooldown_spawns", 0), 0);
+    g.members = plan.group_size;
+    return g;
+}
+
 void AquariumPopulation::register_group(const LiveGroup& group, std::string_view zone_id) {
     auto same = [&](const LiveGroup& g) { return g.id == group.id; };
     if (std::none_of(groups_.begin(), groups_.end(), same)) groups_.push_back(group);

@@ -94,6 +94,8 @@ class AquariumPopulation {
                                                      const engine::Rect2& area,
                                                      engine::Random& rng) const;
 
+    /// The live-group record of a group created from `plan`.
+    static LiveGroup live_group_for_plan(const SpawnPlan& plan, int64_t group_id);
     /// Lists a live group and reserves its zone.
     void register_group(const LiveGroup& group, std::string_view zone_id);
     /// Drops a group and frees its zone; a second call changes nothing.
