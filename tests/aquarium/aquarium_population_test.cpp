@@ -365,7 +365,8 @@ TEST(AquariumShippedData, EveryAquaticAnimalHasAUsableProfile) {
         EXPECT_FALSE(profile_string_array(profile, "zones").empty()) << id;
         for (const std::string& z : profile_string_array(profile, "zones")) {
             bool known = false;
-            for (const ZoneSpec& spec : zone_table()) known = known || z == spec.id;
+            for (const ZoneDefinition& known_zone : zone_table())
+                known = known || z == known_zone.id;
             EXPECT_TRUE(known) << id << ": " << z;
         }
         engine::Random rng(1);

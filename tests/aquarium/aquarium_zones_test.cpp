@@ -25,7 +25,7 @@ TEST(AquariumZonesTest, RectanglesAreFractionsOfThePlayArea) {
     EXPECT_DOUBLE_EQ(jelly.size.y, 0.28 * 572);
     EXPECT_EQ(AquariumZones::zone_rect("nowhere", AREA), AREA);
     EXPECT_EQ(AquariumZones::zone_rect("  ", AREA), AREA);
-    for (const ZoneSpec& z : zone_table()) {
+    for (const ZoneDefinition& z : zone_table()) {
         EXPECT_TRUE(AREA.encloses(AquariumZones::zone_rect(z.id, AREA))) << z.id;
     }
 }
@@ -47,7 +47,7 @@ TEST(AquariumZonesTest, MarkerCentresTheZoneAndKeepsItsSize) {
 }
 
 TEST(AquariumZonesTest, ConflictsAreSymmetricAndIncludeTheZone) {
-    for (const ZoneSpec& z : zone_table()) {
+    for (const ZoneDefinition& z : zone_table()) {
         std::vector<std::string> mine = AquariumZones::zone_conflicts(z.id);
         ASSERT_FALSE(mine.empty());
         EXPECT_EQ(mine.front(), z.id);

@@ -8,8 +8,8 @@
 namespace pelko::aquarium {
 namespace {
 
-const ZoneSpec* find_zone(std::string_view id) {
-    for (const ZoneSpec& z : zone_table()) {
+const ZoneDefinition* find_zone(std::string_view id) {
+    for (const ZoneDefinition& z : zone_table()) {
         if (id == z.id) return &z;
     }
     return nullptr;
@@ -17,8 +17,8 @@ const ZoneSpec* find_zone(std::string_view id) {
 
 }  // namespace
 
-const std::vector<ZoneSpec>& zone_table() {
-    static const std::vector<ZoneSpec> table = {
+const std::vector<ZoneDefinition>& zone_table() {
+    static const std::vector<ZoneDefinition> table = {
         {"background_large_lane", "AquariumZones/BackgroundLargeLane", 0.02, 0.12, 0.96, 0.28, {}},
         {"midwater_school_lane_left",
          "AquariumZones/MidwaterSchoolLaneLeft",
@@ -83,7 +83,7 @@ const std::vector<ZoneSpec>& zone_table() {
 engine::Rect2 AquariumZones::zone_rect(std::string_view zone_id, const engine::Rect2& area,
                                        const MarkerLookup& markers) {
     std::string id = engine::trim(zone_id);
-    const ZoneSpec* z = id.empty() ? nullptr : find_zone(id);
+    const ZoneDefinition* z = id.empty() ? nullptr : find_zone(id);
     if (!z) return area;
     engine::Rect2 r(area.position.x + z->left * area.size.x, area.position.y + z->top * area.size.y,
                     z->width * area.size.x, z->height * area.size.y);
@@ -100,7 +100,7 @@ std::vector<std::string> AquariumZones::zone_conflicts(std::string_view zone_id)
     std::string id = engine::trim(zone_id);
     if (id.empty()) return out;
     out.push_back(id);
-    if (const ZoneSpec* z = find_zone(id)) {
+    if (const ZoneDefinition* z = find_zone(id)) {
         for (const char* c : z->conflicts) {
             std::string other = engine::trim(c);
             if (!other.empty() && std::find(out.begin(), out.end(), other) == out.end()) {

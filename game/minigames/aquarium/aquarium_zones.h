@@ -15,7 +15,7 @@
 namespace pelko::aquarium {
 
 /// One zone of the table: fractions of the play area and the scene marker that may move it.
-struct ZoneSpec {
+struct ZoneDefinition {
     const char* id;
     const char* marker_path;
     double left, top, width, height;
@@ -23,7 +23,7 @@ struct ZoneSpec {
 };
 
 /// The zone table, in its fixed order.
-const std::vector<ZoneSpec>& zone_table();
+const std::vector<ZoneDefinition>& zone_table();
 
 class AquariumZones {
   public:
