@@ -13,7 +13,7 @@
 #include "game/minigames/aquarium/aquarium_population_settings.h"
 #include "game/minigames/aquarium/aquarium_roles.h"
 #include "game/minigames/aquarium/aquarium_school_profile.h"
-#include "game/minigames/aquarium/aquarium_special_cooldowns.h"
+#include "game/minigames/aquarium/aquarium_cooldowns.h"
 #include "game/minigames/aquarium/aquarium_zones.h"
 
 namespace pelko::aquarium {

@@ -1,4 +1,4 @@
-#include "game/minigames/aquarium/aquarium_special_cooldowns.h"
+#include "game/minigames/aquarium/aquarium_cooldowns.h"
 
 #include <algorithm>
 
