@@ -1,4 +1,5 @@
 #include "engine/render/gl_backend_2d.h"
+#include "engine/render/gl_program.h"
 
 #include <epoxy/gl.h>
 
@@ -62,47 +63,11 @@ std::string header(bool es) {
     return es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
 }
 
-GLuint compile(GLenum type, const std::string& src) {
-    GLuint s = glCreateShader(type);
-    const char* p = src.c_str();
-    glShaderSource(s, 1, &p, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char buf[1024] = {};
-        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-        log_error(std::string("Renderer2D: compilation du shader impossible: ") + buf);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
+constexpr GlProgramMessages kMessages{"Renderer2D: compilation du shader impossible: ",
+                                     "Renderer2D: edition des liens du shader impossible: "};
 
 GLuint link(const std::string& vs_src, const std::string& fs_src) {
-    GLuint vs = compile(GL_VERTEX_SHADER, vs_src);
-    GLuint fs = compile(GL_FRAGMENT_SHADER, fs_src);
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
-        return 0;
-    }
-    GLuint prog = glCreateProgram();
-    glAttachShader(prog, vs);
-    glAttachShader(prog, fs);
-    glLinkProgram(prog);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(prog, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char buf[1024] = {};
-        glGetProgramInfoLog(prog, sizeof buf, nullptr, buf);
-        log_error(std::string("Renderer2D: edition des liens du shader impossible: ") + buf);
-        glDeleteProgram(prog);
-        return 0;
-    }
-    return prog;
+    return gl_link_program(vs_src, fs_src, kMessages);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "engine/core/log.h"
+#include "engine/render/gl_program.h"
 
 namespace engine {
 namespace {
@@ -163,48 +164,11 @@ struct Renderer3D::Gl {
         return es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
     }
 
-    GLuint compile(GLenum type, const char* body) {
-        std::string src = header() + body;
-        const char* text = src.c_str();
-        GLuint s = glCreateShader(type);
-        glShaderSource(s, 1, &text, nullptr);
-        glCompileShader(s);
-        GLint ok = 0;
-        glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-        if (!ok) {
-            char info[1024] = {};
-            glGetShaderInfoLog(s, sizeof(info) - 1, nullptr, info);
-            log_error(std::string("Renderer3D: shader refuse: ") + info);
-            glDeleteShader(s);
-            return 0;
-        }
-        return s;
-    }
-
     bool link(Program& p, const char* vs, const char* fs) {
-        GLuint v = compile(GL_VERTEX_SHADER, vs), f = compile(GL_FRAGMENT_SHADER, fs);
-        if (!v || !f) {
-            if (v) glDeleteShader(v);
-            if (f) glDeleteShader(f);
-            return false;
-        }
-        p.id = glCreateProgram();
-        glAttachShader(p.id, v);
-        glAttachShader(p.id, f);
-        glLinkProgram(p.id);
-        glDeleteShader(v);
-        glDeleteShader(f);
-        GLint ok = 0;
-        glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            char info[1024] = {};
-            glGetProgramInfoLog(p.id, sizeof(info) - 1, nullptr, info);
-            log_error(std::string("Renderer3D: programme refuse: ") + info);
-            glDeleteProgram(p.id);
-            p.id = 0;
-            return false;
-        }
-        return true;
+        static constexpr GlProgramMessages messages{"Renderer3D: shader refuse: ",
+                                                    "Renderer3D: programme refuse: "};
+        p.id = gl_link_program(header() + vs, header() + fs, messages);
+        return p.id != 0;
     }
 
     static void free_target(Target& t) {
