@@ -79,8 +79,9 @@ class NavigationContext : public engine::Node {
     /// Declares world items used up on purpose while the guard is active.
     void mark_inventory_item_consumed(std::string_view item_id, int64_t amount = 1);
 
-    /// Loading title of a scene, by its lower-cased base name.
-    static std::string loading_label_for_scene(std::string_view scene_path);
+    /// Loading title of a scene, by its lower-cased base name, through this node's tree's text
+    /// service (the fallbacks outside a tree).
+    std::string loading_label_for_scene(std::string_view scene_path) const;
     /// Loading picture of a scene, by its exact trimmed path ("" when none).
     static std::string loading_background_for_scene(std::string_view scene_path);
 

@@ -3,7 +3,6 @@
 #include <unordered_map>
 
 #include "engine/core/strings.h"
-#include "game/core/loc_text.h"
 #include "game/core/pelko_localization.h"
 #include "game/core/pelko_texture_cache.h"
 
@@ -105,28 +104,27 @@ TextureRef ItemCatalog::icon_texture(std::string_view item_id) {
     return texture;
 }
 
-std::string ItemCatalog::localized_item_name(std::string_view item_id) {
-    PelkoLocalization* loc = localization_service();
-    if (!loc) return {};
+std::string ItemCatalog::localized_item_name(std::string_view item_id, PelkoLocalization* texts) {
+    if (!texts) return {};
     const std::string key = LOCALIZATION_PREFIX + engine::trim(item_id);
-    std::string answer = loc->text(key, "");
+    std::string answer = texts->text(key, "");
     if (answer.empty() || answer == key) return {};
     return answer;
 }
 
-std::string ItemCatalog::display_name(std::string_view item_id) {
-    std::string localized = localized_item_name(item_id);
+std::string ItemCatalog::display_name(std::string_view item_id, PelkoLocalization* texts) {
+    std::string localized = localized_item_name(item_id, texts);
     if (!localized.empty()) return localized;
     if (const ItemRow* row = find_row(item_id)) return row->name;
     return capitalize_id(item_id);
 }
 
-std::string ItemCatalog::short_name(std::string_view item_id) {
-    std::string localized = localized_item_name(item_id);
+std::string ItemCatalog::short_name(std::string_view item_id, PelkoLocalization* texts) {
+    std::string localized = localized_item_name(item_id, texts);
     if (!localized.empty()) return localized;
     const ItemRow* row = find_row(item_id);
     if (row && row->short_name) return row->short_name;
-    return display_name(item_id);
+    return display_name(item_id, texts);
 }
 
 engine::Color ItemCatalog::fallback_color(std::string_view item_id) {
