@@ -18,15 +18,15 @@ LegacyMenu::LegacyMenu() : engine::Node2D("menu") {}
 const std::array<LegacyMenuEntry, 10>& LegacyMenu::entries() {
     static const std::array<LegacyMenuEntry, 10> table = {{
         {"Monde", "menu.world", "Monde", WORLDMAP_PATH, false},
-        {"dessiner", "menu.draw", "Dessiner", "MiniGames/Dessiner/Dessiner", false},
-        {"Aquarium", "menu.aquarium", "Aquarium", "MiniGames/Aquarium/Aquarium", false},
-        {"Apprendre", "menu.discover", "Decouvrir", "MiniGames/Decouvrir/Decouvrir", false},
-        {"Compter", "menu.counting", "Compter", "MiniGames/Counting/CountingGame", false},
-        {"Ombres", "menu.shadows", "Ombres", "MiniGames/Shadows/ShadowGame", false},
-        {"Camera", "menu.camera", "Camera", "MiniGames/Camera/CameraGame", false},
-        {"Puzzle", "menu.puzzle", "Puzzle", "MiniGames/Puzzle/PuzzleGame", true},
-        {"Labyrinthe", "menu.maze", "Labyrinthe", "MiniGames/Maze/MazeGame", true},
-        {"Lettres", "menu.letters", "Lettres", "MiniGames/Letters/LettersGame", true},
+        {"dessiner", "menu.draw", "Dessiner", scene_paths::DRAW, false},
+        {"Aquarium", "menu.aquarium", "Aquarium", scene_paths::AQUARIUM, false},
+        {"Apprendre", "menu.discover", "Decouvrir", scene_paths::DISCOVER, false},
+        {"Compter", "menu.counting", "Compter", scene_paths::COUNTING, false},
+        {"Ombres", "menu.shadows", "Ombres", scene_paths::SHADOWS, false},
+        {"Camera", "menu.camera", "Camera", scene_paths::CAMERA, false},
+        {"Puzzle", "menu.puzzle", "Puzzle", scene_paths::PUZZLE, true},
+        {"Labyrinthe", "menu.maze", "Labyrinthe", scene_paths::MAZE, true},
+        {"Lettres", "menu.letters", "Lettres", scene_paths::LETTERS, true},
     }};
     return table;
 }

@@ -41,22 +41,22 @@ struct LoadingBackground {
 };
 
 constexpr LoadingBackground kLoadingBackgrounds[] = {
-    {"MiniGames/Aquarium/Aquarium", "assets/ui/loading_screens/aquarium.png"},
-    {"MiniGames/CookingOven/CookingOven", "assets/ui/loading_screens/cuisine.png"},
-    {"MiniGames/Counting/CountingGame", "assets/ui/loading_screens/compter.png"},
-    {"MiniGames/Decouvrir/Decouvrir", "assets/ui/loading_screens/decouvrir.png"},
-    {"MiniGames/Dessiner/Dessiner", "assets/ui/loading_screens/dessiner.png"},
-    {"MiniGames/Camera/CameraGame", "assets/ui/loading_screens/photo.png"},
-    {"MiniGames/FunDictaphone/FunDictaphone", "assets/ui/loading_screens/dictafun.png"},
-    {"MiniGames/Globe/GlobeGame", "assets/ui/loading_screens/globe.png"},
-    {"MiniGames/Letters/LettersGame", "assets/ui/loading_screens/lettres.png"},
-    {"MiniGames/Maze/MazeGame", "assets/ui/loading_screens/labyrinthe.png"},
-    {"MiniGames/Puzzle/PuzzleGame", "assets/ui/loading_screens/puzzle.png"},
-    {"MiniGames/Shadows/ShadowGame", "assets/ui/loading_screens/ombres.png"},
-    {"MiniGames/TrouveAnimal/TrouveAnimal", "assets/ui/loading_screens/trouve_animal.png"},
-    {"scenes/app/TitleScreen", "assets/ui/loading_screens/retour_accueil.png"},
-    {"scenes/legacy/screens/Moulin", "assets/ui/loading_screens/moulin.png"},
-    {"scenes/world/WorldMap", "assets/ui/loading_screens/monde.png"},
+    {scene_paths::AQUARIUM, "assets/ui/loading_screens/aquarium.png"},
+    {scene_paths::COOKING_OVEN, "assets/ui/loading_screens/cuisine.png"},
+    {scene_paths::COUNTING, "assets/ui/loading_screens/compter.png"},
+    {scene_paths::DISCOVER, "assets/ui/loading_screens/decouvrir.png"},
+    {scene_paths::DRAW, "assets/ui/loading_screens/dessiner.png"},
+    {scene_paths::CAMERA, "assets/ui/loading_screens/photo.png"},
+    {scene_paths::FUN_DICTAPHONE, "assets/ui/loading_screens/dictafun.png"},
+    {scene_paths::GLOBE, "assets/ui/loading_screens/globe.png"},
+    {scene_paths::LETTERS, "assets/ui/loading_screens/lettres.png"},
+    {scene_paths::MAZE, "assets/ui/loading_screens/labyrinthe.png"},
+    {scene_paths::PUZZLE, "assets/ui/loading_screens/puzzle.png"},
+    {scene_paths::SHADOWS, "assets/ui/loading_screens/ombres.png"},
+    {scene_paths::FIND_ANIMAL, "assets/ui/loading_screens/trouve_animal.png"},
+    {scene_paths::TITLE_SCREEN, "assets/ui/loading_screens/retour_accueil.png"},
+    {scene_paths::MILL, "assets/ui/loading_screens/moulin.png"},
+    {scene_paths::WORLD_MAP, "assets/ui/loading_screens/monde.png"},
 };
 
 /// Last path component without its extension, lower-cased.

@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "engine/core/strings.h"
+#include "game/core/item_ids.h"
 #include "game/core/pelko_localization.h"
 #include "game/core/pelko_texture_cache.h"
 
@@ -30,8 +31,8 @@ const ItemRow ITEM_ROWS[] = {
     {{"gants_isolants"}, "", "Gants isolants", nullptr, {0.5, 0.82, 0.96}},
     {{"filet_isolant"}, "", "Filet isolant", nullptr, {0.42, 0.72, 0.78}},
     {{"red_berry"}, "assets/items/red_berry.png", "Baies", nullptr, {0.86, 0.08, 0.12}},
-    {{"bucket_empty"}, "assets/items/bucket_empty.png", "Seau", nullptr, {0.66, 0.72, 0.76}},
-    {{"bucket_water", "eau"}, "assets/items/bucket_water.png", "Eau", nullptr, {0.2, 0.62, 0.92}},
+    {{item_ids::BUCKET_EMPTY}, "assets/items/bucket_empty.png", "Seau", nullptr, {0.66, 0.72, 0.76}},
+    {{item_ids::BUCKET_WATER, "eau"}, "assets/items/bucket_water.png", "Eau", nullptr, {0.2, 0.62, 0.92}},
     {{"seed", "graine"}, "assets/items/Seed.png", "Graine", nullptr, {0.58, 0.36, 0.12}},
     {{"shovel", "pelle"}, "assets/items/Shovel.png", "Pelle", nullptr, {0.62, 0.68, 0.7}},
     {{"pen", "pencil", "crayon"}, "assets/items/Pen.png", "Crayon", nullptr, {0.18, 0.13, 0.08}},

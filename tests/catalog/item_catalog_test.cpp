@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "game/core/item_ids.h"
 #include "game/core/pelko_localization.h"
 #include "game/core/pelko_texture_cache.h"
+#include "game/core/save_game.h"
 #include "game/data/item_catalog.h"
 #include "support/fake_texture_backend.h"
 #include "support/temp_folder.h"
@@ -109,6 +111,15 @@ TEST_F(ItemCatalogTest, NamesThroughTheTextServiceInBothLanguages) {
     EXPECT_EQ(ItemCatalog::display_name("eau", &loc), "Uje");
     EXPECT_EQ(ItemCatalog::display_name("hand3", &loc), "Main 3");
     EXPECT_EQ(ItemCatalog::display_name("eau"), "Eau");  // without the service: French
+}
+
+TEST_F(ItemCatalogTest, NamedItemIdsAreCanonicalAndCatalogued) {
+    for (const char* id : {pelko::item_ids::BUCKET_WATER, pelko::item_ids::BUCKET_EMPTY}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(pelko::SaveGame::gameplay_item_id(id), id);
+        EXPECT_EQ(ItemCatalog::icon_path(id), std::string("assets/items/") + id + ".png");
+    }
+    EXPECT_EQ(pelko::SaveGame::gameplay_item_id("eau"), pelko::item_ids::BUCKET_WATER);
 }
 
 }  // namespace

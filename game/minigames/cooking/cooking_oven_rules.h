@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/variant.h"
+#include "game/core/item_ids.h"
 #include "game/minigames/cooking/cooking_data.h"
 #include "game/minigames/cooking/cooking_recipe.h"
 
@@ -52,8 +53,8 @@ class CookingOvenRules {
 
     static constexpr const char* LAUNCH_CONTEXT_META = "cooking_launch_context";
     static constexpr int FREE_PLAY_ITEM_COUNT = 99;
-    static constexpr const char* BUCKET_WATER_ID = "bucket_water";
-    static constexpr const char* BUCKET_EMPTY_ID = "bucket_empty";
+    static constexpr const char* BUCKET_WATER_ID = item_ids::BUCKET_WATER;
+    static constexpr const char* BUCKET_EMPTY_ID = item_ids::BUCKET_EMPTY;
 
     /// `tree` carries the launch value and the services (navigation, texts); null means none.
     explicit CookingOvenRules(engine::SceneTree* tree = nullptr);
