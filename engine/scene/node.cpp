@@ -272,9 +272,13 @@ Variant Node::get_meta(std::string_view key, const Variant& fallback) const {
     return meta_.get(key, fallback);
 }
 
+Node* Node::service_node(std::string_view name) const {
+    return tree_ ? tree_->service_node(name) : nullptr;
+}
+
 void Node::queue_free() {
     if (queued_for_deletion_) return;
-    SceneTree* tree = tree_ ? tree_ : SceneTree::current();
+    SceneTree* tree = tree_;
     if (!tree) {
         log_warning("Node: queue_free sans arbre pour \"" + name_ + "\"");
         return;
@@ -286,9 +290,8 @@ void Node::queue_free() {
 std::shared_ptr<Tween> Node::create_tween() {
     auto tween = std::make_shared<Tween>();
     tween->bind_node(this);
-    SceneTree* tree = tree_ ? tree_ : SceneTree::current();
-    if (tree) {
-        tree->add_tween(tween);
+    if (tree_) {
+        tree_->add_tween(tween);
     } else {
         log_error("Node: create_tween sans arbre pour \"" + name_ + "\"");
     }

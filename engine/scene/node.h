@@ -105,6 +105,12 @@ class Node : public Object {
     /// The tree this node is in, or null.
     SceneTree* get_tree() const { return tree_; }
     bool is_inside_tree() const { return tree_ != nullptr; }
+    /// The service of this node's tree under that name when it is a T (SceneTree::service);
+    /// null for a node outside any tree.
+    template <class T>
+    T* service(std::string_view name) const {
+        return dynamic_cast<T*>(service_node(name));
+    }
     /// True once `_ready` has run.
     bool is_node_ready() const { return ready_done_; }
 
@@ -165,6 +171,7 @@ class Node : public Object {
     virtual void _notification(Notification what) { (void)what; }
 
   private:
+    Node* service_node(std::string_view name) const;
     friend class SceneTree;
 
     void propagate_enter(SceneTree* tree);

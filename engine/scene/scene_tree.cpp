@@ -10,12 +10,6 @@
 namespace engine {
 
 namespace {
-// Trees alive, newest last; the newest is the current one.
-std::vector<SceneTree*>& live_trees() {
-    static std::vector<SceneTree*> trees;
-    return trees;
-}
-
 // Fixed-rate ticks owed within this margin still run, so that steps of exactly 1/60 s give
 // exactly one tick each despite rounding.
 constexpr double TICK_EPSILON = 1e-9;
@@ -28,7 +22,6 @@ SceneTree::SceneTree(SceneTreeSettings settings) : settings_(settings) {
     settings_.physics_ticks_per_second = clamp_safe(settings_.physics_ticks_per_second, 1, 1000);
     settings_.max_physics_steps_per_frame =
         clamp_safe(settings_.max_physics_steps_per_frame, 1, 1000);
-    live_trees().push_back(this);
     root_ = std::make_unique<Node>("root");
     root_->propagate_enter(this);
     root_->propagate_ready();
@@ -48,13 +41,6 @@ SceneTree::~SceneTree() {
     delete_queue_.clear();
     root_.reset();
     waiters_.clear();
-    auto& trees = live_trees();
-    trees.erase(std::remove(trees.begin(), trees.end(), this), trees.end());
-}
-
-SceneTree* SceneTree::current() {
-    auto& trees = live_trees();
-    return trees.empty() ? nullptr : trees.back();
 }
 
 double SceneTree::physics_delta() const {

@@ -45,16 +45,15 @@ class SceneTree : public Object {
     SceneTree(const SceneTree&) = delete;
     SceneTree& operator=(const SceneTree&) = delete;
 
-    /// The most recently created tree still alive, or null.
-    static SceneTree* current();
-
     /// The root node, named "root"; lives as long as the tree.
     Node* get_root() const { return root_.get(); }
-    /// A direct child of the root with that name when it is a T (services), else null.
+    /// A service: the direct child of the root with that name when it is a T, else null.
+    /// Nodes ask through Node::service, which starts from their own tree.
     template <class T>
     T* service(std::string_view name) const {
-        return dynamic_cast<T*>(root_->find_child(name, false));
+        return dynamic_cast<T*>(service_node(name));
     }
+    Node* service_node(std::string_view name) const { return root_->find_child(name, false); }
 
     // --- Current scene -----------------------------------------------------------------
 

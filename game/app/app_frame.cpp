@@ -19,13 +19,8 @@ namespace pelko {
 void create_pelko_services(engine::SceneTree& tree) {
     engine::Node* root = tree.get_root();
     root->add_new_child<PelkoLocalization>();
-    auto* nav = root->add_new_child<NavigationContext>();
-    if (auto* backend = dynamic_cast<DefaultNavigationBackend*>(&nav->backend())) {
-        engine::SceneTree* t = &tree;
-        backend->change_scene_hook = [t](const std::string& path) {
-            t->change_scene_to_file(path);
-        };
-    }
+    // The navigation service changes the scenes of the tree it lives in.
+    root->add_new_child<NavigationContext>();
     root->add_new_child<MusicManager>();
     root->add_new_child<DayCycleManager>();
 }

@@ -9,7 +9,6 @@
 #include "game/core/navigation_context.h"
 #include "game/core/pelko_localization.h"
 #include "game/core/save_game.h"
-#include "game/core/service_lookup.h"
 #include "game/ui/ui_style.h"
 
 namespace pelko {
@@ -19,15 +18,15 @@ LegacyMenu::LegacyMenu() : engine::Node2D("menu") {}
 const std::array<LegacyMenuEntry, 10>& LegacyMenu::entries() {
     static const std::array<LegacyMenuEntry, 10> table = {{
         {"Monde", "menu.world", "Monde", WORLDMAP_PATH, false},
-        {"dessiner", "menu.draw", "Dessiner", "MiniGames/Dessiner/Dessiner", false},
-        {"Aquarium", "menu.aquarium", "Aquarium", "MiniGames/Aquarium/Aquarium", false},
-        {"Apprendre", "menu.discover", "Decouvrir", "MiniGames/Decouvrir/Decouvrir", false},
-        {"Compter", "menu.counting", "Compter", "MiniGames/Counting/CountingGame", false},
-        {"Ombres", "menu.shadows", "Ombres", "MiniGames/Shadows/ShadowGame", false},
-        {"Camera", "menu.camera", "Camera", "MiniGames/Camera/CameraGame", false},
-        {"Puzzle", "menu.puzzle", "Puzzle", "MiniGames/Puzzle/PuzzleGame", true},
-        {"Labyrinthe", "menu.maze", "Labyrinthe", "MiniGames/Maze/MazeGame", true},
-        {"Lettres", "menu.letters", "Lettres", "MiniGames/Letters/LettersGame", true},
+        {"dessiner", "menu.draw", "Dessiner", scene_paths::DRAW, false},
+        {"Aquarium", "menu.aquarium", "Aquarium", scene_paths::AQUARIUM, false},
+        {"Apprendre", "menu.discover", "Decouvrir", scene_paths::DISCOVER, false},
+        {"Compter", "menu.counting", "Compter", scene_paths::COUNTING, false},
+        {"Ombres", "menu.shadows", "Ombres", scene_paths::SHADOWS, false},
+        {"Camera", "menu.camera", "Camera", scene_paths::CAMERA, false},
+        {"Puzzle", "menu.puzzle", "Puzzle", scene_paths::PUZZLE, true},
+        {"Labyrinthe", "menu.maze", "Labyrinthe", scene_paths::MAZE, true},
+        {"Lettres", "menu.letters", "Lettres", scene_paths::LETTERS, true},
     }};
     return table;
 }
@@ -45,7 +44,7 @@ void LegacyMenu::setup() {
         if (!button) continue;
         if (button->get_custom_minimum_size() == engine::Vector2())
             button->set_custom_minimum_size({260, 52});
-        button->set_text(_loc_text(e.key, e.fallback));
+        button->set_text(_loc_text(get_tree(), e.key, e.fallback));
         if (button->pressed.is_connected_to(this)) continue;
         const std::string scene = e.scene;
         if (std::string(e.node) == "Monde")
@@ -53,13 +52,13 @@ void LegacyMenu::setup() {
         else
             button->pressed.connect(this, [this, scene] { _on_minigame_pressed(scene); });
     }
-    if (PelkoLocalization* loc = localization_service();
+    if (PelkoLocalization* loc = localization_service(get_tree());
         loc && !loc->locale_changed.is_connected_to(this))
         loc->locale_changed.connect(this, [this](const std::string&) { setup(); });
 }
 
 void LegacyMenu::_on_minigame_pressed(const std::string& scene) {
-    if (auto* nav = find_service<NavigationContext>(NavigationContext::SERVICE_NAME)) {
+    if (auto* nav = service<NavigationContext>(NavigationContext::SERVICE_NAME)) {
         nav->open_minigame_from_scene(scene, MENU_PATH);
         return;
     }
@@ -68,7 +67,7 @@ void LegacyMenu::_on_minigame_pressed(const std::string& scene) {
 
 void LegacyMenu::_on_world_pressed() {
     SaveGame::save_data(SaveGame::load_or_default());
-    if (auto* nav = find_service<NavigationContext>(NavigationContext::SERVICE_NAME)) nav->clear();
+    if (auto* nav = service<NavigationContext>(NavigationContext::SERVICE_NAME)) nav->clear();
     change_scene(WORLDMAP_PATH);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/canvas/node2d.h"
+#include "game/core/scene_paths.h"
 
 namespace engine {
 class Button;
@@ -24,8 +25,8 @@ struct LegacyMenuEntry {
 
 class LegacyMenu : public engine::Node2D {
   public:
-    static constexpr const char* MENU_PATH = "scenes/app/menu/menu";
-    static constexpr const char* WORLDMAP_PATH = "scenes/world/WorldMap";
+    static constexpr const char* MENU_PATH = scene_paths::LEGACY_MENU;
+    static constexpr const char* WORLDMAP_PATH = scene_paths::WORLD_MAP;
 
     LegacyMenu();
 

@@ -11,7 +11,6 @@
 #include "game/app/scene_load_backend.h"
 #include "game/core/loc_text.h"
 #include "game/core/navigation_context.h"
-#include "game/core/service_lookup.h"
 #include "game/ui/picture_rect.h"
 #include "game/ui/ui_style.h"
 
@@ -67,7 +66,7 @@ void LoadingScreen::_ready() {
 }
 
 void LoadingScreen::read_pending_load() {
-    if (auto* nav = find_service<NavigationContext>(NavigationContext::SERVICE_NAME)) {
+    if (auto* nav = service<NavigationContext>(NavigationContext::SERVICE_NAME)) {
         const engine::Dictionary load = nav->consume_pending_scene_load();
         target_scene_path = engine::trim(load.get("path").as_string());
         const std::string label = engine::trim(load.get("label").as_string(loading_label_text));
@@ -75,7 +74,7 @@ void LoadingScreen::read_pending_load() {
         loading_background_path = engine::trim(load.get("background_path").as_string());
     }
     if (loading_label_text.empty() || loading_label_text == "Chargement")
-        loading_label_text = _loc_text("common.loading", "Chargement");
+        loading_label_text = _loc_text(get_tree(), "common.loading", "Chargement");
 }
 
 void LoadingScreen::apply_style() {
@@ -142,7 +141,7 @@ void LoadingScreen::set_bar(double value) {
 }
 
 std::string LoadingScreen::title_text() const {
-    if (failed) return _loc_text("common.oops", "Oups");
+    if (failed) return _loc_text(get_tree(), "common.oops", "Oups");
     const int dots = int(std::floor(3.0 * elapsed)) % 4;
     return loading_label_text + std::string(size_t(std::max(0, dots)), '.');
 }

@@ -8,6 +8,7 @@
 
 #include "engine/gui/controls.h"
 #include "engine/scene/scene_file.h"
+#include "game/core/scene_paths.h"
 
 namespace pelko {
 
@@ -24,7 +25,7 @@ struct LoadingScreenSettings {
 
 class LoadingScreen : public engine::Control {
   public:
-    static constexpr const char* FALLBACK_SCENE = "scenes/app/TitleScreen";
+    static constexpr const char* FALLBACK_SCENE = scene_paths::TITLE_SCREEN;
 
     LoadingScreen();
 

@@ -12,7 +12,6 @@
 #include "game/core/navigation_context.h"
 #include "game/core/pelko_localization.h"
 #include "game/core/save_game.h"
-#include "game/core/service_lookup.h"
 #include "game/ui/icon_button_art.h"
 #include "game/ui/ui_style.h"
 
@@ -30,8 +29,8 @@ const Color LANGUAGE_COLOURS[4] = {Color(0.75, 0.89, 1.0), Color(1.0, 0.84, 0.9)
                                    Color(0.85, 0.95, 0.76), Color(1.0, 0.91, 0.66)};
 const Color MUSIC_ON(0.75, 0.91, 0.77), MUSIC_OFF(0.91, 0.89, 0.85);
 
-MusicManager* music() {
-    return find_service<MusicManager>(MusicManager::SERVICE_NAME);
+MusicManager* music(const engine::Node& host) {
+    return host.service<MusicManager>(MusicManager::SERVICE_NAME);
 }
 
 void place(engine::Control& c, const engine::Rect2& r) {
@@ -288,7 +287,7 @@ void SettingsPanel::apply_texts() {
         {"EngineLicenseTitle", {"credits.engine_license", "Licence Pelko Engine"}},
     };
     for (const auto& [name, kf] : texts)
-        if (auto* l = label(name)) l->set_text(_loc_text(kf.first, kf.second));
+        if (auto* l = label(name)) l->set_text(_loc_text(host_.get_tree(), kf.first, kf.second));
     if (auto* l = label("EngineLicenseLabel")) l->set_text(_engine_license_text());
     const std::pair<const char*, std::pair<const char*, const char*>> buttons[] = {
         {"NewSaveButton", {"settings.new_game", "Nouvelle partie"}},
@@ -299,12 +298,12 @@ void SettingsPanel::apply_texts() {
     };
     for (const auto& [name, kf] : buttons)
         if (auto* b = dynamic_cast<engine::Button*>(panel_->find_child(name)))
-            b->set_text(_loc_text(kf.first, kf.second));
-    const std::string close = _loc_text("settings.close", "Fermer");
+            b->set_text(_loc_text(host_.get_tree(), kf.first, kf.second));
+    const std::string close = _loc_text(host_.get_tree(), "settings.close", "Fermer");
     for (const char* name : {"AudioHeaderCloseButton", "AudioCloseButton"})
         if (auto* b = dynamic_cast<engine::Button*>(panel_->find_child(name)))
             b->set_tooltip_text(close);
-    PelkoLocalization* loc = localization_service();
+    PelkoLocalization* loc = localization_service(host_.get_tree());
     // A locale file may add a language while the game runs: rebuild the row when the list moved.
     if (_supported_locale_codes() != language_codes_) build_language_buttons();
     for (auto& [code, button] : language_buttons)
@@ -329,23 +328,25 @@ void SettingsPanel::hide_confirmation() {
 void SettingsPanel::_on_new_save_pressed() {
     confirm_row_->show();
     if (auto* l = label("SaveStatusLabel"))
-        l->set_text(_loc_text("settings.save_reset_pending",
+        l->set_text(_loc_text(host_.get_tree(), "settings.save_reset_pending",
                               "La prochaine action remettra la sauvegarde a zero."));
 }
 
 void SettingsPanel::_on_new_save_confirmed() {
     engine::Label* status = label("SaveStatusLabel");
     if (SaveGame::reset_data()) {
-        if (auto* nav = find_service<NavigationContext>(NavigationContext::SERVICE_NAME))
+        if (auto* nav = host_.service<NavigationContext>(NavigationContext::SERVICE_NAME))
             nav->clear();
-        if (auto* clock = find_service<DayCycleManager>(DayCycleManager::SERVICE_NAME))
+        if (auto* clock = host_.service<DayCycleManager>(DayCycleManager::SERVICE_NAME))
             clock->load_state();
         if (set_home_status)
-            set_home_status(_loc_text("settings.new_save_ready", "Nouvelle partie prete"));
+            set_home_status(
+                _loc_text(host_.get_tree(), "settings.new_save_ready", "Nouvelle partie prete"));
         if (status)
-            status->set_text(_loc_text("settings.save_reset_done", "Sauvegarde remise a zero."));
+            status->set_text(_loc_text(host_.get_tree(), "settings.save_reset_done",
+                                       "Sauvegarde remise a zero."));
     } else if (status) {
-        status->set_text(_loc_text("settings.save_reset_failed",
+        status->set_text(_loc_text(host_.get_tree(), "settings.save_reset_failed",
                                    "Impossible de remettre la sauvegarde a zero."));
     }
     hide_confirmation();
@@ -357,12 +358,12 @@ void SettingsPanel::_on_new_save_cancelled() {
 }
 
 void SettingsPanel::_on_language_pressed(const std::string& code) {
-    if (PelkoLocalization* loc = localization_service()) loc->set_locale(code);
+    if (PelkoLocalization* loc = localization_service(host_.get_tree())) loc->set_locale(code);
     _update_language_buttons();
 }
 
 void SettingsPanel::_update_language_buttons() {
-    PelkoLocalization* loc = localization_service();
+    PelkoLocalization* loc = localization_service(host_.get_tree());
     const std::string current = loc ? loc->get_locale() : std::string("fr");
     for (auto& [code, button] : language_buttons) button->set_pressed_no_signal(code == current);
 }
@@ -370,8 +371,8 @@ void SettingsPanel::_update_language_buttons() {
 void SettingsPanel::set_audio_switch_text() {
     if (!audio_switch_) return;
     const bool on = audio_switch_->is_pressed();
-    audio_switch_->set_text(on ? _loc_text("audio.enabled", "Musique active")
-                               : _loc_text("audio.disabled", "Musique coupee"));
+    audio_switch_->set_text(on ? _loc_text(host_.get_tree(), "audio.enabled", "Musique active")
+                               : _loc_text(host_.get_tree(), "audio.disabled", "Musique coupee"));
     ui::FlatButtonLook look;
     look.fill = on ? MUSIC_ON : MUSIC_OFF;
     look.border = BUTTON_BORDER;
@@ -380,24 +381,24 @@ void SettingsPanel::set_audio_switch_text() {
 }
 
 void SettingsPanel::_on_audio_enabled_toggled(bool enabled) {
-    if (MusicManager* m = music()) m->set_music_enabled(enabled);
+    if (MusicManager* m = music(host_)) m->set_music_enabled(enabled);
     set_audio_switch_text();
     _refresh_audio_status();
 }
 
 void SettingsPanel::_on_audio_volume_changed(double value) {
-    if (MusicManager* m = music()) m->set_music_volume_db(value);
+    if (MusicManager* m = music(host_)) m->set_music_volume_db(value);
     volume_value_->set_text(_format_db(value));
     _refresh_audio_status();
 }
 
 void SettingsPanel::_on_audio_test_pressed() {
-    if (MusicManager* m = music()) m->play_test_music();
+    if (MusicManager* m = music(host_)) m->play_test_music();
     _refresh_audio_status();
 }
 
 void SettingsPanel::_on_audio_stop_pressed() {
-    if (MusicManager* m = music()) m->stop_music();
+    if (MusicManager* m = music(host_)) m->stop_music();
     _refresh_audio_status();
 }
 
@@ -409,7 +410,7 @@ void SettingsPanel::_on_audio_close_pressed() {
 }
 
 void SettingsPanel::_sync_audio_controls() {
-    MusicManager* m = music();
+    MusicManager* m = music(host_);
     if (!m) return;
     const MusicStatus status = m->get_music_status();
     audio_switch_->set_pressed_no_signal(status.enabled);
@@ -420,14 +421,14 @@ void SettingsPanel::_sync_audio_controls() {
 
 void SettingsPanel::_refresh_audio_status() {
     if (!audio_status_) return;
-    MusicManager* m = music();
+    MusicManager* m = music(host_);
     if (!m) {
         audio_status_->set_text("");
         return;
     }
     audio_status_->set_text(m->get_music_status().playing
-                                ? _loc_text("audio.playing", "lecture en cours")
-                                : _loc_text("audio.stopped", "arretee"));
+                                ? _loc_text(host_.get_tree(), "audio.playing", "lecture en cours")
+                                : _loc_text(host_.get_tree(), "audio.stopped", "arretee"));
 }
 
 std::string SettingsPanel::_format_db(double value) {
@@ -437,9 +438,9 @@ std::string SettingsPanel::_format_db(double value) {
     return buf;
 }
 
-std::vector<std::string> SettingsPanel::_supported_locale_codes() {
+std::vector<std::string> SettingsPanel::_supported_locale_codes() const {
     std::vector<std::string> codes;
-    if (PelkoLocalization* loc = localization_service()) {
+    if (PelkoLocalization* loc = localization_service(host_.get_tree())) {
         for (const std::string& raw : loc->supported_locale_codes()) {
             std::string code = engine::trim(raw);
             if (!code.empty()) codes.push_back(std::move(code));

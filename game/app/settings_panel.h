@@ -60,7 +60,7 @@ class SettingsPanel {
     /// "-8.0 dB" for -8.
     static std::string _format_db(double value);
     /// The text service's codes, trimmed and without blanks; "fr", "sq" without it.
-    static std::vector<std::string> _supported_locale_codes();
+    std::vector<std::string> _supported_locale_codes() const;
     /// The platform's licence text trimmed, else one line naming the engine.
     static std::string _engine_license_text();
 

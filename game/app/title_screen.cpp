@@ -11,7 +11,6 @@
 #include "game/core/navigation_context.h"
 #include "game/core/pelko_localization.h"
 #include "game/core/save_game.h"
-#include "game/core/service_lookup.h"
 #include "game/ui/picture_rect.h"
 #include "game/ui/ui_style.h"
 
@@ -89,7 +88,7 @@ engine::Label* TitleScreen::find_label(engine::Node* parent, const char* name) c
 }
 
 void TitleScreen::_ready() {
-    if (auto* m = find_service<MusicManager>(MusicManager::SERVICE_NAME))
+    if (auto* m = service<MusicManager>(MusicManager::SERVICE_NAME))
         m->play_music_playlist(title_music_playlist());
     set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
     if (engine::Viewport* vp = get_viewport(); vp && !vp->size_changed.is_connected_to(this))
@@ -98,7 +97,7 @@ void TitleScreen::_ready() {
     _layout_ui();
     _refresh_ui();
     settings_->_build_audio_panel();
-    if (PelkoLocalization* loc = localization_service();
+    if (PelkoLocalization* loc = localization_service(get_tree());
         loc && !loc->locale_changed.is_connected_to(this))
         loc->locale_changed.connect(this, [this](const std::string&) { _on_locale_changed(); });
     _apply_localized_texts();
@@ -309,10 +308,10 @@ void TitleScreen::_refresh_ui() {
                                    "VersionLabel")) {
         std::string v = engine::OS::get_version();
         if (v.empty()) v = FALLBACK_VERSION;
-        version->set_text(
-            fill_placeholder(_loc_text("menu.version", "Bêta {version}"), "version", v));
+        version->set_text(fill_placeholder(_loc_text(get_tree(), "menu.version", "Bêta {version}"),
+                                           "version", v));
     }
-    set_status_text(_loc_text("menu.status", "Bon retour, Pelko"));
+    set_status_text(_loc_text(get_tree(), "menu.status", "Bon retour, Pelko"));
 }
 
 void TitleScreen::set_status_text(const std::string& text) {
@@ -321,16 +320,18 @@ void TitleScreen::set_status_text(const std::string& text) {
 
 void TitleScreen::_apply_localized_texts() {
     if (auto* l = find_label(title_area_, "TitleLabel"))
-        l->set_text(_loc_text("app.title", "Pelko"));
+        l->set_text(_loc_text(get_tree(), "app.title", "Pelko"));
     if (auto* l = find_label(title_area_, "SubtitleLabel"))
-        l->set_text(_loc_text("menu.subtitle", "Choisis une aventure"));
+        l->set_text(_loc_text(get_tree(), "menu.subtitle", "Choisis une aventure"));
     _refresh_ui();
-    if (world_button_) world_button_->set_text(_loc_text("menu.world_3d", "Monde 3D"));
-    if (setup_button_) setup_button_->set_text(_loc_text("settings.title", "Parametres"));
+    if (world_button_) world_button_->set_text(_loc_text(get_tree(), "menu.world_3d", "Monde 3D"));
+    if (setup_button_)
+        setup_button_->set_text(_loc_text(get_tree(), "settings.title", "Parametres"));
     for (size_t i = 0; i < game_buttons_.size(); ++i) {
         if (!game_buttons_[i]) continue;
         if (auto* caption = find_label(game_buttons_[i], "Label"))
-            caption->set_text(_loc_text(cards()[i].caption_key, cards()[i].caption_fallback));
+            caption->set_text(
+                _loc_text(get_tree(), cards()[i].caption_key, cards()[i].caption_fallback));
     }
     settings_->apply_texts();
 }
@@ -345,16 +346,16 @@ void TitleScreen::_ensure_single_save() {
 
 void TitleScreen::_on_world_pressed() {
     _ensure_single_save();
-    if (auto* nav = find_service<NavigationContext>(NavigationContext::SERVICE_NAME)) {
+    if (auto* nav = service<NavigationContext>(NavigationContext::SERVICE_NAME)) {
         nav->clear();
-        nav->request_scene_load(WORLDMAP_PATH, _loc_text("menu.world", "Monde"));
+        nav->request_scene_load(WORLDMAP_PATH, _loc_text(get_tree(), "menu.world", "Monde"));
         return;
     }
     _change_scene(WORLDMAP_PATH);
 }
 
 void TitleScreen::_open_minigame(const std::string& scene_path) {
-    if (auto* nav = find_service<NavigationContext>(NavigationContext::SERVICE_NAME)) {
+    if (auto* nav = service<NavigationContext>(NavigationContext::SERVICE_NAME)) {
         nav->open_minigame_from_scene(scene_path, TITLE_SCREEN_PATH);
         return;
     }

@@ -12,6 +12,7 @@
 #include "engine/gui/controls.h"
 #include "game/app/home_layout.h"
 #include "game/app/settings_panel.h"
+#include "game/core/scene_paths.h"
 
 namespace pelko {
 
@@ -32,20 +33,20 @@ struct HomeCard {
 
 class TitleScreen : public engine::Control {
   public:
-    static constexpr const char* WORLDMAP_PATH = "scenes/world/WorldMap";
-    static constexpr const char* TITLE_SCREEN_PATH = "scenes/app/TitleScreen";
-    static constexpr const char* GLOBE_PATH = "MiniGames/Globe/GlobeGame";
-    static constexpr const char* DRAW_PATH = "MiniGames/Dessiner/Dessiner";
-    static constexpr const char* FISH_PATH = "MiniGames/Aquarium/Aquarium";
-    static constexpr const char* FIND_ANIMAL_PATH = "MiniGames/TrouveAnimal/TrouveAnimal";
-    static constexpr const char* DISCOVER_PATH = "MiniGames/Decouvrir/Decouvrir";
-    static constexpr const char* COUNTING_PATH = "MiniGames/Counting/CountingGame";
-    static constexpr const char* SHADOW_PATH = "MiniGames/Shadows/ShadowGame";
-    static constexpr const char* CAMERA_PATH = "MiniGames/Camera/CameraGame";
-    static constexpr const char* PUZZLE_PATH = "MiniGames/Puzzle/PuzzleGame";
-    static constexpr const char* MAZE_PATH = "MiniGames/Maze/MazeGame";
-    static constexpr const char* LETTERS_PATH = "MiniGames/Letters/LettersGame";
-    static constexpr const char* DICTAPHONE_PATH = "MiniGames/FunDictaphone/FunDictaphone";
+    static constexpr const char* WORLDMAP_PATH = scene_paths::WORLD_MAP;
+    static constexpr const char* TITLE_SCREEN_PATH = scene_paths::TITLE_SCREEN;
+    static constexpr const char* GLOBE_PATH = scene_paths::GLOBE;
+    static constexpr const char* DRAW_PATH = scene_paths::DRAW;
+    static constexpr const char* FISH_PATH = scene_paths::AQUARIUM;
+    static constexpr const char* FIND_ANIMAL_PATH = scene_paths::FIND_ANIMAL;
+    static constexpr const char* DISCOVER_PATH = scene_paths::DISCOVER;
+    static constexpr const char* COUNTING_PATH = scene_paths::COUNTING;
+    static constexpr const char* SHADOW_PATH = scene_paths::SHADOWS;
+    static constexpr const char* CAMERA_PATH = scene_paths::CAMERA;
+    static constexpr const char* PUZZLE_PATH = scene_paths::PUZZLE;
+    static constexpr const char* MAZE_PATH = scene_paths::MAZE;
+    static constexpr const char* LETTERS_PATH = scene_paths::LETTERS;
+    static constexpr const char* DICTAPHONE_PATH = scene_paths::FUN_DICTAPHONE;
     /// Version shown when the application has none.
     static constexpr const char* FALLBACK_VERSION = "1.0-beta.1";
 

@@ -1,22 +1,23 @@
 #include "game/core/loc_text.h"
 
 #include "engine/core/strings.h"
+#include "engine/scene/scene_tree.h"
 #include "game/core/pelko_localization.h"
-#include "game/core/service_lookup.h"
 
 namespace pelko {
 
-PelkoLocalization* localization_service() {
-    return find_service<PelkoLocalization>(PelkoLocalization::SERVICE_NAME);
+PelkoLocalization* localization_service(const engine::SceneTree* tree) {
+    return tree ? tree->service<PelkoLocalization>(PelkoLocalization::SERVICE_NAME) : nullptr;
 }
 
-std::string _loc_text(std::string_view key, std::string_view fallback) {
-    if (auto* loc = localization_service()) return loc->text(key, fallback);
+std::string _loc_text(const engine::SceneTree* tree, std::string_view key,
+                      std::string_view fallback) {
+    if (auto* loc = localization_service(tree)) return loc->text(key, fallback);
     return std::string(fallback);
 }
 
-std::string _content_title(const engine::Dictionary& record) {
-    if (auto* loc = localization_service()) return loc->content_title(record);
+std::string _content_title(const engine::SceneTree* tree, const engine::Dictionary& record) {
+    if (auto* loc = localization_service(tree)) return loc->content_title(record);
     const engine::Variant title = record.get("title");
     if (title.is_string() && !engine::trim(title.string()).empty()) return title.string();
     return record.get("id").as_string();

@@ -24,10 +24,11 @@ bool DefaultNavigationBackend::scene_exists(const std::string& scene_path) {
     return fs.exists(file) && !fs.is_dir(file);
 }
 
-void DefaultNavigationBackend::change_scene(const std::string& scene_path) {
+void DefaultNavigationBackend::change_scene(engine::SceneTree* tree,
+                                            const std::string& scene_path) {
     if (change_scene_hook) {
         change_scene_hook(scene_path);
-    } else if (engine::SceneTree* tree = engine::SceneTree::current()) {
+    } else if (tree) {
         tree->change_scene_to_file(scene_path);  // the loader logs a file it cannot build
     } else {
         // No tree to change: say so instead of seeming to succeed.

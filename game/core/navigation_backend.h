@@ -1,7 +1,7 @@
 #pragma once
 // What the navigation service needs of the rest of the game: the packaged scenes, the scene
 // tree's current scene, the save's inventory and the two picture caches. The default backend
-// uses the resource folder, the save store, the caches and the current scene tree directly.
+// uses the resource folder, the save store, the caches and the service's own tree directly.
 // Tests may replace the whole backend.
 #include <cstdint>
 #include <functional>
@@ -10,6 +10,10 @@
 
 #include "engine/core/variant.h"
 
+namespace engine {
+class SceneTree;
+}
+
 namespace pelko {
 
 class NavigationBackend {
@@ -17,8 +21,9 @@ class NavigationBackend {
     virtual ~NavigationBackend() = default;
     /// True when the scene at this trimmed resource path is packaged.
     virtual bool scene_exists(const std::string& scene_path) = 0;
-    /// Switches the current scene to the scene file at this path.
-    virtual void change_scene(const std::string& scene_path) = 0;
+    /// Switches the current scene of `tree` (the service's tree; null outside one) to the scene
+    /// file at this path.
+    virtual void change_scene(engine::SceneTree* tree, const std::string& scene_path) = 0;
     /// Cuts both picture caches to at most `limit` entries, least recently used first.
     virtual void trim_picture_caches(int limit) = 0;
     /// The save's normalised inventory: canonical item id to count.
@@ -40,12 +45,12 @@ std::string scene_file_path(std::string_view scene_path);
 /// picture list.
 class DefaultNavigationBackend : public NavigationBackend {
   public:
-    /// Replaces the switch of the current tree's scene to the scene file (tools, tests); empty
-    /// by default. Without it and without a tree, a change is logged as impossible.
+    /// Replaces the switch of the tree's scene to the scene file (tools, tests); empty by
+    /// default. Without it and without a tree, a change is logged as impossible.
     std::function<void(const std::string&)> change_scene_hook;
 
     bool scene_exists(const std::string& scene_path) override;
-    void change_scene(const std::string& scene_path) override;
+    void change_scene(engine::SceneTree* tree, const std::string& scene_path) override;
     void trim_picture_caches(int limit) override;
     engine::Dictionary inventory() override;
     int64_t item_count(const std::string& item_id) override;

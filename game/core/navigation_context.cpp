@@ -41,22 +41,22 @@ struct LoadingBackground {
 };
 
 constexpr LoadingBackground kLoadingBackgrounds[] = {
-    {"MiniGames/Aquarium/Aquarium", "assets/ui/loading_screens/aquarium.png"},
-    {"MiniGames/CookingOven/CookingOven", "assets/ui/loading_screens/cuisine.png"},
-    {"MiniGames/Counting/CountingGame", "assets/ui/loading_screens/compter.png"},
-    {"MiniGames/Decouvrir/Decouvrir", "assets/ui/loading_screens/decouvrir.png"},
-    {"MiniGames/Dessiner/Dessiner", "assets/ui/loading_screens/dessiner.png"},
-    {"MiniGames/Camera/CameraGame", "assets/ui/loading_screens/photo.png"},
-    {"MiniGames/FunDictaphone/FunDictaphone", "assets/ui/loading_screens/dictafun.png"},
-    {"MiniGames/Globe/GlobeGame", "assets/ui/loading_screens/globe.png"},
-    {"MiniGames/Letters/LettersGame", "assets/ui/loading_screens/lettres.png"},
-    {"MiniGames/Maze/MazeGame", "assets/ui/loading_screens/labyrinthe.png"},
-    {"MiniGames/Puzzle/PuzzleGame", "assets/ui/loading_screens/puzzle.png"},
-    {"MiniGames/Shadows/ShadowGame", "assets/ui/loading_screens/ombres.png"},
-    {"MiniGames/TrouveAnimal/TrouveAnimal", "assets/ui/loading_screens/trouve_animal.png"},
-    {"scenes/app/TitleScreen", "assets/ui/loading_screens/retour_accueil.png"},
-    {"scenes/legacy/screens/Moulin", "assets/ui/loading_screens/moulin.png"},
-    {"scenes/world/WorldMap", "assets/ui/loading_screens/monde.png"},
+    {scene_paths::AQUARIUM, "assets/ui/loading_screens/aquarium.png"},
+    {scene_paths::COOKING_OVEN, "assets/ui/loading_screens/cuisine.png"},
+    {scene_paths::COUNTING, "assets/ui/loading_screens/compter.png"},
+    {scene_paths::DISCOVER, "assets/ui/loading_screens/decouvrir.png"},
+    {scene_paths::DRAW, "assets/ui/loading_screens/dessiner.png"},
+    {scene_paths::CAMERA, "assets/ui/loading_screens/photo.png"},
+    {scene_paths::FUN_DICTAPHONE, "assets/ui/loading_screens/dictafun.png"},
+    {scene_paths::GLOBE, "assets/ui/loading_screens/globe.png"},
+    {scene_paths::LETTERS, "assets/ui/loading_screens/lettres.png"},
+    {scene_paths::MAZE, "assets/ui/loading_screens/labyrinthe.png"},
+    {scene_paths::PUZZLE, "assets/ui/loading_screens/puzzle.png"},
+    {scene_paths::SHADOWS, "assets/ui/loading_screens/ombres.png"},
+    {scene_paths::FIND_ANIMAL, "assets/ui/loading_screens/trouve_animal.png"},
+    {scene_paths::TITLE_SCREEN, "assets/ui/loading_screens/retour_accueil.png"},
+    {scene_paths::MILL, "assets/ui/loading_screens/moulin.png"},
+    {scene_paths::WORLD_MAP, "assets/ui/loading_screens/monde.png"},
 };
 
 /// Last path component without its extension, lower-cased.
@@ -89,11 +89,11 @@ void NavigationContext::set_backend(std::shared_ptr<NavigationBackend> backend) 
     backend_ = backend ? std::move(backend) : std::make_shared<DefaultNavigationBackend>();
 }
 
-std::string NavigationContext::loading_label_for_scene(std::string_view scene_path) {
+std::string NavigationContext::loading_label_for_scene(std::string_view scene_path) const {
     const std::string base = scene_base_name(scene_path);
     for (const auto& row : kLoadingLabels)
-        if (row.base_name == base) return _loc_text(row.key, row.fallback);
-    return _loc_text("common.loading", "Chargement");
+        if (row.base_name == base) return _loc_text(get_tree(), row.key, row.fallback);
+    return _loc_text(get_tree(), "common.loading", "Chargement");
 }
 
 std::string NavigationContext::loading_background_for_scene(std::string_view scene_path) {
@@ -142,8 +142,8 @@ void NavigationContext::consume_worldmap_return() {
 std::string NavigationContext::return_button_text() const {
     const std::string origin = engine::trim(return_scene_path);
     if (origin.empty() || origin == TITLE_SCREEN_SCENE || origin == LEGACY_MENU_SCENE)
-        return _loc_text("common.menu", "Menu");
-    return _loc_text("common.back", "Retour");
+        return _loc_text(get_tree(), "common.menu", "Menu");
+    return _loc_text(get_tree(), "common.back", "Retour");
 }
 
 void NavigationContext::request_scene_load(std::string_view scene_path_raw,
@@ -158,7 +158,7 @@ void NavigationContext::request_scene_load(std::string_view scene_path_raw,
     pending_scene_path = scene_path;
     pending_loading_label = engine::trim(loading_label);
     if (pending_loading_label.empty())
-        pending_loading_label = _loc_text("common.loading", "Chargement");
+        pending_loading_label = _loc_text(get_tree(), "common.loading", "Chargement");
     pending_loading_background_path = engine::trim(loading_background_path);
     if (pending_loading_background_path.empty())
         pending_loading_background_path = loading_background_for_scene(scene_path);
@@ -207,7 +207,7 @@ void NavigationContext::change_scene(std::string_view scene_path_raw) {
     if (!is_valid_target(scene_path)) return;
     // Pictures of the screens left behind must not pile up from scene to scene.
     backend_->trim_picture_caches(SCENE_CHANGE_TEXTURE_CACHE_LIMIT);
-    backend_->change_scene(scene_path);
+    backend_->change_scene(get_tree(), scene_path);
 }
 
 void NavigationContext::clear_return_point() {

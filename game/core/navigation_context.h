@@ -13,6 +13,7 @@
 #include "engine/core/variant.h"
 #include "engine/scene/node.h"
 #include "game/core/navigation_backend.h"
+#include "game/core/scene_paths.h"
 
 namespace pelko {
 
@@ -20,11 +21,11 @@ class NavigationContext : public engine::Node {
   public:
     /// Name of the service under the scene tree's root.
     static constexpr const char* SERVICE_NAME = "NavigationContext";
-    static constexpr const char* DEFAULT_RETURN_SCENE = "scenes/world/WorldMap";
-    static constexpr const char* WORLDMAP_SCENE = "scenes/world/WorldMap";
-    static constexpr const char* TITLE_SCREEN_SCENE = "scenes/app/TitleScreen";
-    static constexpr const char* LEGACY_MENU_SCENE = "scenes/app/menu/menu";
-    static constexpr const char* LOADING_SCREEN_SCENE = "scenes/app/LoadingScreen";
+    static constexpr const char* DEFAULT_RETURN_SCENE = scene_paths::WORLD_MAP;
+    static constexpr const char* WORLDMAP_SCENE = scene_paths::WORLD_MAP;
+    static constexpr const char* TITLE_SCREEN_SCENE = scene_paths::TITLE_SCREEN;
+    static constexpr const char* LEGACY_MENU_SCENE = scene_paths::LEGACY_MENU;
+    static constexpr const char* LOADING_SCREEN_SCENE = scene_paths::LOADING_SCREEN;
     /// Entries each picture cache keeps across a change of scene made here.
     static constexpr int SCENE_CHANGE_TEXTURE_CACHE_LIMIT = 96;
 
@@ -79,8 +80,9 @@ class NavigationContext : public engine::Node {
     /// Declares world items used up on purpose while the guard is active.
     void mark_inventory_item_consumed(std::string_view item_id, int64_t amount = 1);
 
-    /// Loading title of a scene, by its lower-cased base name.
-    static std::string loading_label_for_scene(std::string_view scene_path);
+    /// Loading title of a scene, by its lower-cased base name, through this node's tree's text
+    /// service (the fallbacks outside a tree).
+    std::string loading_label_for_scene(std::string_view scene_path) const;
     /// Loading picture of a scene, by its exact trimmed path ("" when none).
     static std::string loading_background_for_scene(std::string_view scene_path);
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/core/strings.h"
+#include "game/core/item_ids.h"
 #include "game/core/save_game.h"
 #include "game/core/save_game_internal.h"
 #include "game/core/save_values.h"
@@ -20,7 +21,7 @@ constexpr std::array<std::pair<const char*, const char*>, 20> ITEM_ID_ALIASES = 
     {"wheat", "ble"},
     {"farine", "flour"},
     {"pain", "bread"},
-    {"eau", "bucket_water"},
+    {"eau", item_ids::BUCKET_WATER},
     {"graine", "seed"},
     {"pelle", "shovel"},
     {"crayon", "pen"},
@@ -40,8 +41,8 @@ constexpr std::array<std::pair<const char*, const char*>, 20> ITEM_ID_ALIASES = 
 }};
 
 constexpr const char* LEGACY_AQUATIC_RESOURCE_IDS[] = {"fish"};
-constexpr const char* BUCKET_WATER = "bucket_water";
-constexpr const char* BUCKET_EMPTY = "bucket_empty";
+constexpr const char* BUCKET_WATER = item_ids::BUCKET_WATER;
+constexpr const char* BUCKET_EMPTY = item_ids::BUCKET_EMPTY;
 
 bool is_aquatic_animal(const std::string& id) {
     Dictionary animal = AnimalGameplayDatabase().get_animal(id);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/variant.h"
+#include "game/core/item_ids.h"
 
 namespace pelko {
 
@@ -34,9 +35,21 @@ class ContentRegistry {
         "bread", "butter", "carotte",   "fromage", "honey",  "milk",
         "oeuf",  "pomme",  "red_berry", "wheat",   "yogurt", "basilic"};
     /// Item catalogue ids of the object category, in gallery order.
-    static constexpr std::array<const char*, 15> OBJECT_ITEM_IDS = {
-        "bucket_empty", "bucket_water", "feather", "flour", "hand1", "hand2",  "hand3", "hand4",
-        "hand5",        "paper",        "pen",     "poele", "seed",  "shovel", "wood"};
+    static constexpr std::array<const char*, 15> OBJECT_ITEM_IDS = {item_ids::BUCKET_EMPTY,
+                                                                    item_ids::BUCKET_WATER,
+                                                                    "feather",
+                                                                    "flour",
+                                                                    "hand1",
+                                                                    "hand2",
+                                                                    "hand3",
+                                                                    "hand4",
+                                                                    "hand5",
+                                                                    "paper",
+                                                                    "pen",
+                                                                    "poele",
+                                                                    "seed",
+                                                                    "shovel",
+                                                                    "wood"};
     /// Position of a category outside CATEGORY_ORDER when sorting.
     static constexpr int UNKNOWN_CATEGORY_POSITION = 999;
 

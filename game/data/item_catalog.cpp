@@ -3,7 +3,7 @@
 #include <unordered_map>
 
 #include "engine/core/strings.h"
-#include "game/core/loc_text.h"
+#include "game/core/item_ids.h"
 #include "game/core/pelko_localization.h"
 #include "game/core/pelko_texture_cache.h"
 
@@ -31,8 +31,8 @@ const ItemRow ITEM_ROWS[] = {
     {{"gants_isolants"}, "", "Gants isolants", nullptr, {0.5, 0.82, 0.96}},
     {{"filet_isolant"}, "", "Filet isolant", nullptr, {0.42, 0.72, 0.78}},
     {{"red_berry"}, "assets/items/red_berry.png", "Baies", nullptr, {0.86, 0.08, 0.12}},
-    {{"bucket_empty"}, "assets/items/bucket_empty.png", "Seau", nullptr, {0.66, 0.72, 0.76}},
-    {{"bucket_water", "eau"}, "assets/items/bucket_water.png", "Eau", nullptr, {0.2, 0.62, 0.92}},
+    {{item_ids::BUCKET_EMPTY}, "assets/items/bucket_empty.png", "Seau", nullptr, {0.66, 0.72, 0.76}},
+    {{item_ids::BUCKET_WATER, "eau"}, "assets/items/bucket_water.png", "Eau", nullptr, {0.2, 0.62, 0.92}},
     {{"seed", "graine"}, "assets/items/Seed.png", "Graine", nullptr, {0.58, 0.36, 0.12}},
     {{"shovel", "pelle"}, "assets/items/Shovel.png", "Pelle", nullptr, {0.62, 0.68, 0.7}},
     {{"pen", "pencil", "crayon"}, "assets/items/Pen.png", "Crayon", nullptr, {0.18, 0.13, 0.08}},
@@ -105,28 +105,27 @@ TextureRef ItemCatalog::icon_texture(std::string_view item_id) {
     return texture;
 }
 
-std::string ItemCatalog::localized_item_name(std::string_view item_id) {
-    PelkoLocalization* loc = localization_service();
-    if (!loc) return {};
+std::string ItemCatalog::localized_item_name(std::string_view item_id, PelkoLocalization* texts) {
+    if (!texts) return {};
     const std::string key = LOCALIZATION_PREFIX + engine::trim(item_id);
-    std::string answer = loc->text(key, "");
+    std::string answer = texts->text(key, "");
     if (answer.empty() || answer == key) return {};
     return answer;
 }
 
-std::string ItemCatalog::display_name(std::string_view item_id) {
-    std::string localized = localized_item_name(item_id);
+std::string ItemCatalog::display_name(std::string_view item_id, PelkoLocalization* texts) {
+    std::string localized = localized_item_name(item_id, texts);
     if (!localized.empty()) return localized;
     if (const ItemRow* row = find_row(item_id)) return row->name;
     return capitalize_id(item_id);
 }
 
-std::string ItemCatalog::short_name(std::string_view item_id) {
-    std::string localized = localized_item_name(item_id);
+std::string ItemCatalog::short_name(std::string_view item_id, PelkoLocalization* texts) {
+    std::string localized = localized_item_name(item_id, texts);
     if (!localized.empty()) return localized;
     const ItemRow* row = find_row(item_id);
     if (row && row->short_name) return row->short_name;
-    return display_name(item_id);
+    return display_name(item_id, texts);
 }
 
 engine::Color ItemCatalog::fallback_color(std::string_view item_id) {

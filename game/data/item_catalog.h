@@ -10,6 +10,8 @@
 
 namespace pelko {
 
+class PelkoLocalization;
+
 class ItemCatalog {
   public:
     ItemCatalog() = delete;
@@ -24,10 +26,11 @@ class ItemCatalog {
     /// The icon at full size through the shared texture cache; null when there is none. The
     /// answer, a miss included, is kept under the trimmed id for the run.
     static TextureRef icon_texture(std::string_view item_id);
-    /// Localised name, else the French name, else the id capitalised word by word.
-    static std::string display_name(std::string_view item_id);
-    /// Localised name, else the French short name, else `display_name`.
-    static std::string short_name(std::string_view item_id);
+    /// Localised name through `texts` (the caller's text service; null: none), else the French
+    /// name, else the id capitalised word by word.
+    static std::string display_name(std::string_view item_id, PelkoLocalization* texts = nullptr);
+    /// Localised name through `texts`, else the French short name, else `display_name`.
+    static std::string short_name(std::string_view item_id, PelkoLocalization* texts = nullptr);
     /// The table's colour of the id as passed, else DEFAULT_FALLBACK_COLOR.
     static engine::Color fallback_color(std::string_view item_id);
 
@@ -43,7 +46,7 @@ class ItemCatalog {
     static void clear_icon_cache();
 
   private:
-    static std::string localized_item_name(std::string_view item_id);
+    static std::string localized_item_name(std::string_view item_id, PelkoLocalization* texts);
 };
 
 }  // namespace pelko

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "game/core/item_ids.h"
 #include "game/core/pelko_localization.h"
 #include "game/core/pelko_texture_cache.h"
-#include "game/core/service_lookup.h"
+#include "game/core/save_game.h"
 #include "game/data/item_catalog.h"
 #include "support/fake_texture_backend.h"
 #include "support/temp_folder.h"
@@ -67,7 +68,6 @@ TEST_F(ItemCatalogTest, MissesAreProbedOnceAndRemembered) {
 }
 
 TEST_F(ItemCatalogTest, TablesWithoutTextService) {
-    pelko::ScopedServiceResolver none([](std::string_view) -> engine::Object* { return nullptr; });
     struct Case {
         const char* id;
         const char* name;
@@ -99,20 +99,27 @@ TEST_F(ItemCatalogTest, TablesWithoutTextService) {
 TEST_F(ItemCatalogTest, NamesThroughTheTextServiceInBothLanguages) {
     pelko::PelkoLocalization loc;
     loc.start();
-    pelko::ScopedServiceResolver resolver([&](std::string_view name) -> engine::Object* {
-        return name == pelko::PelkoLocalization::SERVICE_NAME ? &loc : nullptr;
-    });
-    EXPECT_EQ(ItemCatalog::display_name("laine"), "Laine de mouton");
-    EXPECT_EQ(ItemCatalog::short_name("laine"), "Laine de mouton");  // the localised long name
-    EXPECT_EQ(ItemCatalog::display_name("hand3"), "Main 3");         // no key: the table
-    EXPECT_EQ(ItemCatalog::display_name("red_fox"), "Red Fox");
+    EXPECT_EQ(ItemCatalog::display_name("laine", &loc), "Laine de mouton");
+    EXPECT_EQ(ItemCatalog::short_name("laine", &loc), "Laine de mouton");  // the long name
+    EXPECT_EQ(ItemCatalog::display_name("hand3", &loc), "Main 3");         // no key: the table
+    EXPECT_EQ(ItemCatalog::display_name("red_fox", &loc), "Red Fox");
 
     loc.set_locale("sq");
     ASSERT_EQ(loc.get_locale(), "sq");
-    EXPECT_EQ(ItemCatalog::display_name(" ble "), "Grure");
-    EXPECT_EQ(ItemCatalog::short_name("wool"), "Lesh deleje");
-    EXPECT_EQ(ItemCatalog::display_name("eau"), "Uje");
-    EXPECT_EQ(ItemCatalog::display_name("hand3"), "Main 3");
+    EXPECT_EQ(ItemCatalog::display_name(" ble ", &loc), "Grure");
+    EXPECT_EQ(ItemCatalog::short_name("wool", &loc), "Lesh deleje");
+    EXPECT_EQ(ItemCatalog::display_name("eau", &loc), "Uje");
+    EXPECT_EQ(ItemCatalog::display_name("hand3", &loc), "Main 3");
+    EXPECT_EQ(ItemCatalog::display_name("eau"), "Eau");  // without the service: French
+}
+
+TEST_F(ItemCatalogTest, NamedItemIdsAreCanonicalAndCatalogued) {
+    for (const char* id : {pelko::item_ids::BUCKET_WATER, pelko::item_ids::BUCKET_EMPTY}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(pelko::SaveGame::gameplay_item_id(id), id);
+        EXPECT_EQ(ItemCatalog::icon_path(id), std::string("assets/items/") + id + ".png");
+    }
+    EXPECT_EQ(pelko::SaveGame::gameplay_item_id("eau"), pelko::item_ids::BUCKET_WATER);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "engine/core/json.h"
 #include "engine/core/log.h"
+#include "engine/scene/scene_tree.h"
 #include "game/core/save_game.h"
 #include "game/data/animal_gameplay_database.h"
 #include "game/minigames/cooking/cooking_oven_rules.h"
@@ -37,9 +38,10 @@ class CookingTest : public ::testing::Test {
             .get("inventory")
             .dictionary();
     }
-    /// Rules started with no tree and no services, forced into `context`.
-    pelko::CookingOvenRules started(pelko::LaunchContext context) {
-        pelko::CookingOvenRules rules;
+    /// Rules started in `tree` (none: no services), forced into `context`.
+    pelko::CookingOvenRules started(pelko::LaunchContext context,
+                                    engine::SceneTree* tree = nullptr) {
+        pelko::CookingOvenRules rules(tree);
         rules.start();
         rules.launch_context = context;
         return rules;

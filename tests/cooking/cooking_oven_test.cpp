@@ -8,7 +8,6 @@
 #include "engine/scene/scene_tree.h"
 #include "game/core/navigation_context.h"
 #include "game/core/pelko_localization.h"
-#include "game/core/service_lookup.h"
 
 namespace {
 
@@ -22,19 +21,19 @@ using Ids = std::vector<std::string>;
 
 class CookingOven : public CookingTest {
   protected:
-    CookingOven()
-        : nav(std::make_shared<pelko::DefaultNavigationBackend>()),
-          resolver([this](std::string_view name) -> engine::Object* {
-              return with_navigation && name == NavigationContext::SERVICE_NAME ? &nav : nullptr;
-          }) {}
+    /// Rules in the tree with the navigation service, or in one without services.
+    pelko::CookingOvenRules started(LaunchContext context) {
+        return CookingTest::started(context, with_navigation ? &tree : &bare);
+    }
 
-    NavigationContext nav;
+    engine::SceneTree tree;
+    NavigationContext& nav = *tree.get_root()->add_new_child<NavigationContext>(
+        std::make_shared<pelko::DefaultNavigationBackend>());
+    engine::SceneTree bare;
     bool with_navigation = true;
-    pelko::ScopedServiceResolver resolver;
 };
 
 TEST_F(CookingOven, LaunchContextFromNamedValueAndOrigin) {
-    engine::SceneTree tree;
     struct Case {
         const char* named;  // nullptr: no named value
         const char* origin;
@@ -55,18 +54,17 @@ TEST_F(CookingOven, LaunchContextFromNamedValueAndOrigin) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.named ? c.named : "<none>") + " / " + c.origin);
-        if (c.named) tree.set_meta(CookingOvenRules::LAUNCH_CONTEXT_META, engine::Variant(c.named));
+        engine::SceneTree& in = c.navigation ? tree : bare;
+        if (c.named) in.set_meta(CookingOvenRules::LAUNCH_CONTEXT_META, engine::Variant(c.named));
         nav.return_scene_path = c.origin;
-        with_navigation = c.navigation;
-        CookingOvenRules rules(&tree);
+        CookingOvenRules rules(&in);
         rules._consume_launch_context();
         EXPECT_EQ(rules.launch_context, c.expected);
-        EXPECT_FALSE(tree.has_meta(CookingOvenRules::LAUNCH_CONTEXT_META));
+        EXPECT_FALSE(in.has_meta(CookingOvenRules::LAUNCH_CONTEXT_META));
     }
 }
 
 TEST_F(CookingOven, NamedValueIsConsumedOnce) {
-    engine::SceneTree tree;
     tree.set_meta(CookingOvenRules::LAUNCH_CONTEXT_META, engine::Variant("free_play"));
     nav.return_scene_path = NavigationContext::WORLDMAP_SCENE;
     CookingOvenRules first(&tree);
@@ -289,23 +287,19 @@ TEST_F(CookingOven, TwoBucketRecipeCooksInFreePlayOnly) {
 TEST_F(CookingOven, SuccessTextKeys) {
     pelko::CookingRecipe recipe;
     recipe.success = "Bravo.";
-    EXPECT_EQ(CookingOvenRules::_recipe_success_text(recipe, "bread"), "Bravo.");
+    EXPECT_EQ(CookingOvenRules(&tree)._recipe_success_text(recipe, "bread"), "Bravo.");
 
-    pelko::PelkoLocalization loc;
-    pelko::ScopedServiceResolver with_texts([&](std::string_view name) -> engine::Object* {
-        return name == pelko::PelkoLocalization::SERVICE_NAME ? &loc : nullptr;
-    });
-    loc.start();
-    loc.set_locale("sq");
+    tree.get_root()->add_new_child<pelko::PelkoLocalization>()->set_locale("sq");
+    const CookingOvenRules rules(&tree);
     // Without a key the output's key is used; an explicit key wins.
-    EXPECT_EQ(CookingOvenRules::_recipe_success_text(recipe, "bread"), "Buka eshte gati.");
+    EXPECT_EQ(rules._recipe_success_text(recipe, "bread"), "Buka eshte gati.");
     recipe.success_key = "cooking.recipe.fromage.success";
-    EXPECT_EQ(CookingOvenRules::_recipe_success_text(recipe, "bread"), "Djathi eshte gati.");
+    EXPECT_EQ(rules._recipe_success_text(recipe, "bread"), "Djathi eshte gati.");
     // A key that no table holds gives the fallback, and with a blank fallback the key itself.
     recipe.success_key = "cooking.recipe.nowhere";
-    EXPECT_EQ(CookingOvenRules::_recipe_success_text(recipe, "bread"), "Bravo.");
+    EXPECT_EQ(rules._recipe_success_text(recipe, "bread"), "Bravo.");
     recipe.success.clear();
-    EXPECT_EQ(CookingOvenRules::_recipe_success_text(recipe, "bread"), "cooking.recipe.nowhere");
+    EXPECT_EQ(rules._recipe_success_text(recipe, "bread"), "cooking.recipe.nowhere");
 }
 
 TEST_F(CookingOven, NoNavigationServiceDeclaresNothing) {
@@ -316,6 +310,19 @@ TEST_F(CookingOven, NoNavigationServiceDeclaresNothing) {
     EXPECT_EQ(rules._on_fire_pressed().status, CookingFireStatus::COOKED);
     EXPECT_EQ(SaveGame::get_item_count("fromage"), 1);
     EXPECT_EQ(SaveGame::get_item_count("lait"), 0);
+    EXPECT_EQ(warnings(), 0u);  // a tree without the service is a scene run alone
+}
+
+TEST_F(CookingOven, OutsideAnyTreeTheUndeclaredWorldUseIsLogged) {
+    with_inventory(R"({"lait":1})");
+    nav.has_world_inventory_snapshot = true;
+    auto rules = CookingTest::started(LaunchContext::WORLD);  // no tree at all
+    rules.placed_items = {"lait", "", ""};
+    EXPECT_EQ(rules._on_fire_pressed().status, CookingFireStatus::COOKED);
+    EXPECT_TRUE(nav.world_inventory_consumed.empty());
+    EXPECT_TRUE(log.contains(engine::LogLevel::Warning,
+                             "CookingOven: hors de l'arbre de scene, consommation non declaree: "
+                             "lait"));
 }
 
 }  // namespace

@@ -28,7 +28,9 @@ class RecordingNavigationBackend : public pelko::DefaultNavigationBackend {
   public:
     std::vector<std::string> changes;
     bool scene_exists(const std::string&) override { return true; }
-    void change_scene(const std::string& path) override { changes.push_back(path); }
+    void change_scene(engine::SceneTree*, const std::string& path) override {
+        changes.push_back(path);
+    }
     void trim_picture_caches(int) override {}
 };
 

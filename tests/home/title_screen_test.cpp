@@ -31,8 +31,7 @@ TEST_F(HomeFixture, EachCardAsksNavigationForItsSceneWithTheHomeAsOrigin) {
                   std::vector<std::string>{pelko::NavigationContext::LOADING_SCREEN_SCENE});
         EXPECT_EQ(nav->pending_scene_path, card.scene);
         EXPECT_EQ(nav->return_scene_path, TitleScreen::TITLE_SCREEN_PATH);
-        EXPECT_EQ(nav->pending_loading_label,
-                  pelko::NavigationContext::loading_label_for_scene(card.scene));
+        EXPECT_EQ(nav->pending_loading_label, nav->loading_label_for_scene(card.scene));
         EXPECT_EQ(nav->pending_loading_background_path,
                   pelko::NavigationContext::loading_background_for_scene(card.scene));
     }

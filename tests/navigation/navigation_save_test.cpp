@@ -96,14 +96,17 @@ TEST_F(NavigationSaveTest, WithoutATreeTheChangeIsReportedNotFaked) {
                              "scenes/app/LoadingScreen"));
 }
 
-TEST_F(NavigationSaveTest, WithoutAHookTheCurrentTreeSwitchesToTheSceneFile) {
+TEST_F(NavigationSaveTest, WithoutAHookTheServicesOwnTreeSwitchesToTheSceneFile) {
     files.put(files.res("scenes/app/LoadingScreen.scene"), R"({"name": "LoadingScreen"})");
     backend->change_scene_hook = nullptr;
     engine::SceneTree tree;
     auto* service = tree.get_root()->add_new_child<NavigationContext>();
     ASSERT_NE(service, nullptr);
+    engine::SceneTree newer;  // made later, and not the service's tree
     service->open_minigame_from_scene("MiniGames/Aquarium/Aquarium", "scenes/app/TitleScreen");
     tree.step(0.0);
+    newer.step(0.0);
+    EXPECT_EQ(newer.get_current_scene(), nullptr);
     ASSERT_NE(tree.get_current_scene(), nullptr);
     EXPECT_EQ(tree.get_current_scene()->get_name(), "LoadingScreen");
     EXPECT_EQ(service->consume_pending_scene_load().get("path").as_string(),

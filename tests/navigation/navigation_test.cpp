@@ -11,7 +11,6 @@
 #include "engine/scene/scene_tree.h"
 #include "game/core/navigation_context.h"
 #include "game/core/pelko_localization.h"
-#include "game/core/service_lookup.h"
 #include "support/temp_folder.h"
 
 using engine::LogCapture;
@@ -38,7 +37,9 @@ class FakeBackend : public pelko::NavigationBackend {
     bool refuse_additions = false;
 
     bool scene_exists(const std::string& path) override { return scenes.count(path) > 0; }
-    void change_scene(const std::string& path) override { changes.push_back(path); }
+    void change_scene(engine::SceneTree*, const std::string& path) override {
+        changes.push_back(path);
+    }
     void trim_picture_caches(int limit) override { trims.push_back(limit); }
     engine::Dictionary inventory() override { return items; }
     int64_t item_count(const std::string& id) override {
@@ -272,22 +273,22 @@ TEST_F(NavigationTest, HandEditedSnapshotCountsAreSafe) {
 
 TEST_F(NavigationTest, LoadingTitlesFollowTheBaseNameAndTheLanguage) {
     using N = NavigationContext;
-    EXPECT_EQ(N::loading_label_for_scene(kWorld), "Le monde");
-    EXPECT_EQ(N::loading_label_for_scene("other/place/MAZEGAME.scene"), "Labyrinthe");
-    EXPECT_EQ(N::loading_label_for_scene("MiniGames/FunDictaphone/FunDictaphone"), "Dictaphone");
-    EXPECT_EQ(N::loading_label_for_scene("scenes/legacy/screens/Moulin"), "Chargement");
+    // Outside a tree the fallbacks of the table speak.
+    EXPECT_EQ(nav.loading_label_for_scene(kWorld), "Le monde");
+    EXPECT_EQ(nav.loading_label_for_scene("other/place/MAZEGAME.scene"), "Labyrinthe");
+    EXPECT_EQ(nav.loading_label_for_scene("MiniGames/FunDictaphone/FunDictaphone"), "Dictaphone");
+    EXPECT_EQ(nav.loading_label_for_scene("scenes/legacy/screens/Moulin"), "Chargement");
     EXPECT_EQ(N::loading_background_for_scene(" scenes/legacy/screens/Moulin "),
               "assets/ui/loading_screens/moulin.png");
     EXPECT_EQ(N::loading_background_for_scene("other/place/MazeGame"), "");
 
     pelko_test::ScopedTempFiles files;
-    pelko::PelkoLocalization loc;
-    loc.start();
-    pelko::ScopedServiceResolver resolver([&](std::string_view name) -> engine::Object* {
-        return name == pelko::PelkoLocalization::SERVICE_NAME ? &loc : nullptr;
-    });
-    EXPECT_EQ(N::loading_label_for_scene(kWorld), "Monde");  // the table wins over the fallback
-    loc.set_locale("sq");
+    engine::SceneTree tree;
+    auto* loc = tree.get_root()->add_new_child<pelko::PelkoLocalization>();
+    auto* in_tree = tree.get_root()->add_new_child<NavigationContext>(backend);
+    EXPECT_EQ(in_tree->loading_label_for_scene(kWorld), "Monde");  // the table wins
+    EXPECT_EQ(nav.loading_label_for_scene(kWorld), "Le monde");    // still no service out there
+    loc->set_locale("sq");
     struct Case {
         const char* scene;
         const char* title;
@@ -299,11 +300,11 @@ TEST_F(NavigationTest, LoadingTitlesFollowTheBaseNameAndTheLanguage) {
         {"MiniGames/FunDictaphone/FunDictaphone", "Dictaphone"},
         {"MiniGames/Unknown/Unknown", "Duke u ngarkuar"},
     };
-    for (const auto& c : cases) EXPECT_EQ(N::loading_label_for_scene(c.scene), c.title);
-    nav.open_minigame_from_worldmap(kAquarium, {}, 0.0);
-    EXPECT_EQ(nav.return_button_text(), "Kthehu");
-    nav.request_scene_load(kMaze, "  ");
-    EXPECT_EQ(pending().get("label").as_string(), "Duke u ngarkuar");
+    for (const auto& c : cases) EXPECT_EQ(in_tree->loading_label_for_scene(c.scene), c.title);
+    in_tree->open_minigame_from_worldmap(kAquarium, {}, 0.0);
+    EXPECT_EQ(in_tree->return_button_text(), "Kthehu");
+    in_tree->request_scene_load(kMaze, "  ");
+    EXPECT_EQ(in_tree->consume_pending_scene_load().get("label").as_string(), "Duke u ngarkuar");
 }
 
 TEST(DefaultNavigationBackend, FindsScenesInTheResourceFolderAndHandsChangesToTheHook) {
@@ -329,10 +330,11 @@ TEST(DefaultNavigationBackend, FindsScenesInTheResourceFolderAndHandsChangesToTh
 
 TEST(NavigationService, IsANodeFoundByNameUnderTheRoot) {
     engine::SceneTree tree;
-    EXPECT_EQ(pelko::find_service<NavigationContext>(NavigationContext::SERVICE_NAME), nullptr);
+    EXPECT_EQ(tree.service<NavigationContext>(NavigationContext::SERVICE_NAME), nullptr);
     auto* nav = tree.get_root()->add_new_child<NavigationContext>();
     ASSERT_NE(nav, nullptr);
     EXPECT_EQ(nav->get_name(), "NavigationContext");
-    EXPECT_EQ(pelko::find_service<NavigationContext>("NavigationContext"), nav);
-    EXPECT_EQ(pelko::find_service<pelko::PelkoLocalization>("NavigationContext"), nullptr);
+    engine::Node* screen = tree.get_root()->add_new_child<engine::Node>("Screen");
+    EXPECT_EQ(screen->service<NavigationContext>("NavigationContext"), nav);
+    EXPECT_EQ(screen->service<pelko::PelkoLocalization>("NavigationContext"), nullptr);
 }

@@ -37,9 +37,8 @@ class HookNode : public Node {
 };
 }  // namespace
 
-TEST(SceneTree, RootServicesAndCurrentTree) {
+TEST(SceneTree, RootAndServices) {
     SceneTree tree;
-    EXPECT_EQ(SceneTree::current(), &tree);
     EXPECT_EQ(tree.get_root()->get_name(), "root");
     EXPECT_EQ(tree.get_root()->get_path(), "/root");
     EXPECT_TRUE(tree.get_root()->is_inside_tree());
@@ -50,11 +49,26 @@ TEST(SceneTree, RootServicesAndCurrentTree) {
     EXPECT_EQ(tree.service<Service>("NavigationContext"), svc);
     EXPECT_EQ(tree.service<Service>("MusicManager"), nullptr);  // wrong type
     EXPECT_NE(tree.service<Node>("MusicManager"), nullptr);
-    {
-        SceneTree inner;
-        EXPECT_EQ(SceneTree::current(), &inner);
-    }
-    EXPECT_EQ(SceneTree::current(), &tree);
+}
+
+TEST(SceneTree, NodesFindServicesOfTheirOwnTreeOnly) {
+    SceneTree tree;
+    auto* svc = tree.get_root()->add_new_child<Service>();
+    Node* deep = tree.get_root()->add_new_child<Node>("Scene")->add_new_child<Node>("Deep");
+    EXPECT_EQ(deep->service<Service>("NavigationContext"), svc);
+    EXPECT_EQ(deep->service<Service>("Scene"), nullptr);  // not a service of that type
+
+    // A tree made later does not hide the first one from its own nodes.
+    SceneTree other;
+    auto* other_svc = other.get_root()->add_new_child<Service>();
+    EXPECT_EQ(deep->service<Service>("NavigationContext"), svc);
+    EXPECT_EQ(other.get_root()->service<Service>("NavigationContext"), other_svc);
+
+    // Outside any tree there is no service, whatever trees exist.
+    Node loose("Loose");
+    EXPECT_EQ(loose.service<Service>("NavigationContext"), nullptr);
+    std::unique_ptr<Node> gone = deep->get_parent()->remove_child(deep);
+    EXPECT_EQ(gone->service<Service>("NavigationContext"), nullptr);
 }
 
 TEST(SceneTree, QueueFreeIsDeferredAndIdempotent) {

@@ -12,7 +12,6 @@
 #include "game/core/loc_text.h"
 #include "game/core/pelko_localization.h"
 #include "game/core/pelko_texts.h"
-#include "game/core/service_lookup.h"
 #include "support/temp_folder.h"
 
 using engine::LogCapture;
@@ -317,36 +316,36 @@ TEST_F(LocalizationTest, ContentTitles) {
     for (const auto& c : cases) EXPECT_EQ(loc->content_title(c.record), c.expected) << c.name;
 }
 
-TEST_F(LocalizationTest, ScreensFindTheServiceByNameOrFallBack) {
-    EXPECT_EQ(pelko::_loc_text("menu.world", "Le monde"), "Le monde");
-    EXPECT_EQ(pelko::_content_title({{"id", "taxi"}}), "taxi");
-    auto loc = started();
+TEST_F(LocalizationTest, ScreensFindTheServiceOfTheirTreeOrFallBack) {
+    engine::SceneTree tree;
+    EXPECT_EQ(pelko::_loc_text(nullptr, "menu.world", "Le monde"), "Le monde");
+    EXPECT_EQ(pelko::_loc_text(&tree, "menu.world", "Le monde"), "Le monde");
+    EXPECT_EQ(pelko::_content_title(&tree, {{"id", "taxi"}}), "taxi");
+    auto* loc = tree.get_root()->add_new_child<PelkoLocalization>();
     loc->set_locale("sq");
-    {
-        pelko::ScopedServiceResolver resolver([&](std::string_view name) -> engine::Object* {
-            return name == "PelkoLocalization" ? loc.get() : nullptr;
-        });
-        EXPECT_EQ(pelko::_loc_text("menu.world", "Le monde"), "Bota");
-        EXPECT_EQ(pelko::_loc_text("app.title", "Pelko"), "Pelko");
-        EXPECT_EQ(pelko::_content_title({{"translation_key", "vehicule.taxi"}}), "Taksi");
-        const std::string line = pelko::fill_placeholder(
-            pelko::_loc_text("common.talk_to", "Parler a {name}"), "name", "Mouton");
-        EXPECT_EQ(line, "Fol me Mouton");
-    }
-    EXPECT_EQ(pelko::_loc_text("menu.world", "Le monde"), "Le monde");
+    EXPECT_EQ(pelko::_loc_text(&tree, "menu.world", "Le monde"), "Bota");
+    EXPECT_EQ(pelko::_loc_text(&tree, "app.title", "Pelko"), "Pelko");
+    EXPECT_EQ(pelko::_content_title(&tree, {{"translation_key", "vehicule.taxi"}}), "Taksi");
+    const std::string line = pelko::fill_placeholder(
+        pelko::_loc_text(&tree, "common.talk_to", "Parler a {name}"), "name", "Mouton");
+    EXPECT_EQ(line, "Fol me Mouton");
+    // Another tree, or no tree, does not see this service.
+    engine::SceneTree other;
+    EXPECT_EQ(pelko::_loc_text(&other, "menu.world", "Le monde"), "Le monde");
+    EXPECT_EQ(pelko::_loc_text(nullptr, "menu.world", "Le monde"), "Le monde");
 }
 
 TEST_F(LocalizationTest, AsAServiceNodeItStartsInTheTreeAndIsFoundByName) {
     put_user("pelko_locale.json", setting("sq"));
     engine::SceneTree tree;
-    EXPECT_EQ(pelko::_loc_text("menu.world", "Le monde"), "Le monde");
+    EXPECT_EQ(pelko::_loc_text(&tree, "menu.world", "Le monde"), "Le monde");
     auto* loc = tree.get_root()->add_new_child<PelkoLocalization>();
     ASSERT_NE(loc, nullptr);
     EXPECT_EQ(loc->get_name(), "PelkoLocalization");
     EXPECT_EQ(loc->get_locale(), "sq");  // start-up ran when the node joined the tree
-    EXPECT_EQ(pelko::localization_service(), loc);
-    EXPECT_EQ(pelko::_loc_text("menu.world", "Le monde"), "Bota");
+    EXPECT_EQ(pelko::localization_service(&tree), loc);
+    EXPECT_EQ(pelko::_loc_text(&tree, "menu.world", "Le monde"), "Bota");
     loc->queue_free();
     tree.step(0.0);
-    EXPECT_EQ(pelko::_loc_text("menu.world", "Le monde"), "Le monde");
+    EXPECT_EQ(pelko::_loc_text(&tree, "menu.world", "Le monde"), "Le monde");
 }

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/strings.h"
 #include "engine/io/file_system.h"
+#include "game/core/item_ids.h"
 #include "game/core/save_game.h"
 #include "game/core/save_values.h"
 #include "game/data/item_catalog.h"
@@ -101,7 +102,7 @@ std::vector<Record> load_table(const std::string& path, const char* key,
 
 Array CookingData::DEFAULT_RECIPES() {
     return Array{
-        Variant(recipe_record("bread", "Pain", "bread", {"flour", "bucket_water"},
+        Variant(recipe_record("bread", "Pain", "bread", {"flour", item_ids::BUCKET_WATER},
                               "cooking.recipe.bread.success", "Le pain est pret.")),
         Variant(recipe_record("cheese", "Fromage", "fromage", {"lait"},
                               "cooking.recipe.fromage.success", "Le fromage est pret.")),
@@ -114,9 +115,12 @@ Array CookingData::DEFAULT_RECIPES() {
 
 Array CookingData::DEFAULT_COOKING_ITEMS() {
     static constexpr std::pair<const char*, int64_t> BASE[] = {
-        {"flour", 10},   {"bucket_water", 20}, {"lait", 30},      {"honey", 40},
-        {"oeuf", 50},    {"pomme", 60},        {"red_berry", 70}, {"carotte", 80},
-        {"basilic", 90}, {"champignon", 100},  {"ble", 110},      {"feather", 120}};
+        {"flour", 10},     {item_ids::BUCKET_WATER, 20},
+        {"lait", 30},      {"honey", 40},
+        {"oeuf", 50},      {"pomme", 60},
+        {"red_berry", 70}, {"carotte", 80},
+        {"basilic", 90},   {"champignon", 100},
+        {"ble", 110},      {"feather", 120}};
     static constexpr std::pair<const char*, int64_t> COOKED[] = {
         {"bread", 210}, {"fromage", 220}, {"butter", 230}, {"yogurt", 240}};
     Array out;

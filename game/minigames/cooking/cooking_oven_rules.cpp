@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/core/log.h"
 #include "engine/core/strings.h"
 #include "engine/scene/scene_tree.h"
 #include "game/core/loc_text.h"
 #include "game/core/navigation_context.h"
 #include "game/core/save_game.h"
 #include "game/core/save_values.h"
-#include "game/core/service_lookup.h"
 
 namespace pelko {
 
@@ -22,10 +22,6 @@ engine::Dictionary to_dictionary(const CookingOvenRules::ItemCounts& counts) {
     engine::Dictionary out;
     for (const auto& [id, count] : counts) out.set(id, whole(count));
     return out;
-}
-
-NavigationContext* navigation() {
-    return find_service<NavigationContext>(NavigationContext::SERVICE_NAME);
 }
 
 }  // namespace
@@ -43,7 +39,7 @@ void CookingOvenRules::start() {
 
 void CookingOvenRules::_consume_launch_context() {
     launch_context = LaunchContext::WORLD;
-    engine::SceneTree* tree = tree_ ? tree_ : engine::SceneTree::current();
+    engine::SceneTree* tree = tree_;
     if (tree && tree->has_meta(LAUNCH_CONTEXT_META)) {
         const std::string value =
             engine::to_upper(engine::trim(text_of(tree->get_meta(LAUNCH_CONTEXT_META))));
@@ -181,17 +177,27 @@ bool CookingOvenRules::_unlock_recipe(const CookingRecipe& recipe) {
     return added;
 }
 
+NavigationContext* CookingOvenRules::navigation() const {
+    return tree_ ? tree_->service<NavigationContext>(NavigationContext::SERVICE_NAME) : nullptr;
+}
+
 std::string CookingOvenRules::_recipe_success_text(const CookingRecipe& recipe,
-                                                   std::string_view output_id) {
+                                                   std::string_view output_id) const {
     const std::string key = !engine::trim(recipe.success_key).empty()
                                 ? engine::trim(recipe.success_key)
                                 : "cooking.recipe." + std::string(output_id) + ".success";
-    return _loc_text(key, recipe.success);
+    return _loc_text(tree_, key, recipe.success);
 }
 
 void CookingOvenRules::_mark_inventory_item_consumed(std::string_view item_id,
                                                      int64_t amount) const {
     if (_is_free_play()) return;
+    if (!tree_) {
+        // The world's inventory guard would give these back on return.
+        engine::log_warning("CookingOven: hors de l'arbre de scene, consommation non declaree: " +
+                            std::string(item_id));
+        return;
+    }
     if (NavigationContext* nav = navigation()) nav->mark_inventory_item_consumed(item_id, amount);
 }
 
@@ -202,20 +208,21 @@ CookingFireResult CookingOvenRules::_on_fire_pressed(bool animating) {
     const std::vector<std::string> filled = _filled_items();
     if (filled.empty()) {
         result.status = CookingFireStatus::WAITING;
-        result.message = _loc_text("cooking.oven_waiting", "Le four attend des ingredients.");
+        result.message =
+            _loc_text(tree_, "cooking.oven_waiting", "Le four attend des ingredients.");
         return result;
     }
     if (!_inventory_can_cover(placed_items)) {
         result.status = CookingFireStatus::MISSING_INGREDIENT;
         result.message =
-            _loc_text("cooking.missing_ingredient", "Il manque un ingredient dans le sac.");
+            _loc_text(tree_, "cooking.missing_ingredient", "Il manque un ingredient dans le sac.");
         return result;
     }
     const CookingRecipe recipe = _matching_recipe(filled);
     if (recipe.empty()) {
         result.status = CookingFireStatus::BAD_RECIPE;
-        result.message =
-            _loc_text("cooking.bad_recipe", "Le four chauffe, mais cette recette ne prend pas.");
+        result.message = _loc_text(tree_, "cooking.bad_recipe",
+                                   "Le four chauffe, mais cette recette ne prend pas.");
         return result;
     }
 
@@ -235,7 +242,8 @@ CookingFireResult CookingOvenRules::_on_fire_pressed(bool animating) {
         if (!SaveGame::inventory_transaction(to_dictionary(removals), to_dictionary(additions),
                                              engine::Dictionary(), recipe_id)) {
             result.status = CookingFireStatus::SAVE_FAILED;
-            result.message = _loc_text("cooking.save_failed", "Sauvegarde impossible. Réessaie.");
+            result.message =
+                _loc_text(tree_, "cooking.save_failed", "Sauvegarde impossible. Réessaie.");
             return result;
         }
         for (const auto& [id, count] : removals) _mark_inventory_item_consumed(id, count);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/variant.h"
+#include "game/core/item_ids.h"
 #include "game/minigames/cooking/cooking_data.h"
 #include "game/minigames/cooking/cooking_recipe.h"
 
@@ -19,6 +20,8 @@ class SceneTree;
 }
 
 namespace pelko {
+
+class NavigationContext;
 
 enum class LaunchContext { FREE_PLAY, WORLD };
 
@@ -50,10 +53,10 @@ class CookingOvenRules {
 
     static constexpr const char* LAUNCH_CONTEXT_META = "cooking_launch_context";
     static constexpr int FREE_PLAY_ITEM_COUNT = 99;
-    static constexpr const char* BUCKET_WATER_ID = "bucket_water";
-    static constexpr const char* BUCKET_EMPTY_ID = "bucket_empty";
+    static constexpr const char* BUCKET_WATER_ID = item_ids::BUCKET_WATER;
+    static constexpr const char* BUCKET_EMPTY_ID = item_ids::BUCKET_EMPTY;
 
-    /// `tree` carries the launch value; null means the current tree, if any.
+    /// `tree` carries the launch value and the services (navigation, texts); null means none.
     explicit CookingOvenRules(engine::SceneTree* tree = nullptr);
 
     /// The screen's start sequence: context, recipes, table, outputs, unlocks, empty slots.
@@ -78,8 +81,7 @@ class CookingOvenRules {
     bool _unlock_recipe(const CookingRecipe& recipe);
     /// The rule part of the fire button (`animating`: the cooking animation runs).
     CookingFireResult _on_fire_pressed(bool animating = false);
-    static std::string _recipe_success_text(const CookingRecipe& recipe,
-                                            std::string_view output_id);
+    std::string _recipe_success_text(const CookingRecipe& recipe, std::string_view output_id) const;
     void _mark_inventory_item_consumed(std::string_view item_id, int64_t amount) const;
 
     /// True when `recipe_id` stands among the unlocked ids.
@@ -99,6 +101,8 @@ class CookingOvenRules {
     std::array<std::string, CookingData::SLOT_COUNT> placed_items;
 
   private:
+    NavigationContext* navigation() const;
+
     engine::SceneTree* tree_;
 };
 

@@ -1,0 +1,48 @@
+#pragma once
+// Every scene the game opens, by resource path without scheme and extension. Screens and the
+// navigation service compare these exact strings, so each is written here once and named
+// everywhere else.
+namespace pelko::scene_paths {
+
+inline constexpr const char* TITLE_SCREEN = "scenes/app/TitleScreen";
+inline constexpr const char* LOADING_SCREEN = "scenes/app/LoadingScreen";
+inline constexpr const char* LEGACY_MENU = "scenes/app/menu/menu";
+inline constexpr const char* WORLD_MAP = "scenes/world/WorldMap";
+inline constexpr const char* PORTAL_PROMPT = "scenes/ui/PortalPrompt";
+inline constexpr const char* ANIMAL_CHOICE_CARD = "scenes/farm/AnimalChoiceCard";
+inline constexpr const char* MILL = "scenes/legacy/screens/Moulin";
+
+// The mini-games, as the home cards and the older menu open them.
+inline constexpr const char* AQUARIUM = "MiniGames/Aquarium/Aquarium";
+inline constexpr const char* CAMERA = "MiniGames/Camera/CameraGame";
+inline constexpr const char* COOKING_OVEN = "MiniGames/CookingOven/CookingOven";
+inline constexpr const char* COUNTING = "MiniGames/Counting/CountingGame";
+inline constexpr const char* DISCOVER = "MiniGames/Decouvrir/Decouvrir";
+inline constexpr const char* DRAW = "MiniGames/Dessiner/Dessiner";
+inline constexpr const char* FIND_ANIMAL = "MiniGames/TrouveAnimal/TrouveAnimal";
+inline constexpr const char* FUN_DICTAPHONE = "MiniGames/FunDictaphone/FunDictaphone";
+inline constexpr const char* GLOBE = "MiniGames/Globe/GlobeGame";
+inline constexpr const char* LETTERS = "MiniGames/Letters/LettersGame";
+inline constexpr const char* MAZE = "MiniGames/Maze/MazeGame";
+inline constexpr const char* PUZZLE = "MiniGames/Puzzle/PuzzleGame";
+inline constexpr const char* SHADOWS = "MiniGames/Shadows/ShadowGame";
+
+inline constexpr const char* ALL[] = {
+    TITLE_SCREEN, LOADING_SCREEN, LEGACY_MENU,    WORLD_MAP,    PORTAL_PROMPT, ANIMAL_CHOICE_CARD,
+    MILL,         AQUARIUM,       CAMERA,         COOKING_OVEN, COUNTING,      DISCOVER,
+    DRAW,         FIND_ANIMAL,    FUN_DICTAPHONE, GLOBE,        LETTERS,       MAZE,
+    PUZZLE,       SHADOWS,
+};
+
+/// Scenes above that no resource holds yet. Opening one logs and stays put; each screen that
+/// lands takes its line out (a test fails while a built scene is still listed here).
+inline constexpr const char* NOT_BUILT_YET[] = {
+    WORLD_MAP,    PORTAL_PROMPT, ANIMAL_CHOICE_CARD,
+    MILL,         AQUARIUM,      CAMERA,
+    COOKING_OVEN, COUNTING,      DISCOVER,
+    DRAW,         FIND_ANIMAL,   FUN_DICTAPHONE,
+    GLOBE,        LETTERS,       MAZE,
+    PUZZLE,       SHADOWS,
+};
+
+}  // namespace pelko::scene_paths
