@@ -19,6 +19,7 @@
 #include "engine/platform/headless_loop.h"
 #include "engine/platform/window.h"
 #include "engine/render/renderer2d.h"
+#include "engine/render3d/renderer3d.h"
 #include "engine/scene/node_registry.h"
 #include "engine/scene/resource_loader.h"
 #include "engine/scene/scene_tree.h"
@@ -125,6 +126,8 @@ int run_pelko_app(int argc, char** argv) {
         } else {
             engine::Renderer2D renderer;
             renderer.init_gl();
+            // Started at the first frame that shows a 3D world.
+            engine::Renderer3D renderer3d;
             engine::AppLoopSettings loop_settings = engine::AppLoop::from_arguments(argc, argv);
             if (options.frames >= 0 && loop_settings.frames == 0)
                 loop_settings.frames = int(std::min<int64_t>(options.frames, 100000));
@@ -148,10 +151,12 @@ int run_pelko_app(int argc, char** argv) {
                     if (tree.is_quit_requested()) loop.quit();
                     const bool changed = tree.get_change_counter() != last_change;
                     last_change = tree.get_change_counter();
-                    return changed || tree.has_running_animations();
+                    // A 3D world moves under its interface: it is drawn every frame.
+                    return changed || tree.has_running_animations() ||
+                           current_world_camera(tree) != nullptr;
                 },
                 [&](engine::Renderer2D& r, engine::Vector2 drawable) {
-                    draw_viewport_frame(viewport, r, drawable);
+                    draw_app_frame(tree, viewport, r, renderer3d, drawable);
                     if (!first_frame_reported && tree.get_current_scene()) {
                         first_frame_reported = true;
                         const double ms =
@@ -165,6 +170,7 @@ int run_pelko_app(int argc, char** argv) {
             if (tree.is_quit_requested()) code = tree.get_exit_code();
             report(tree);
             close_current_scene(tree);
+            renderer3d.shutdown_gl();
             renderer.shutdown_gl();
         }
         if (ws.headless) report(tree);
