@@ -223,8 +223,14 @@ int run_app(const AppIdentity& app, const AppHooks& hooks, int argc, char** argv
                 [&](const SDL_Event& e) {
                     if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) &&
                         e.key.keysym.sym == SDLK_F11) {
-                        if (e.type == SDL_KEYDOWN && !e.key.repeat)
+                        if (e.type == SDL_KEYDOWN && !e.key.repeat) {
                             window.set_fullscreen(!window.is_fullscreen());
+                            const Vector2 size = window.get_window_size();
+                            log_info(prefix +
+                                     (window.is_fullscreen() ? ": plein ecran " : ": fenetre ") +
+                                     std::to_string(int(size.x)) + "x" +
+                                     std::to_string(int(size.y)));
+                        }
                         return true;
                     }
                     translator.set_view(window.get_window_size(), viewport.get_size());
@@ -258,7 +264,7 @@ int run_app(const AppIdentity& app, const AppHooks& hooks, int argc, char** argv
                     }
                 });
             if (tree.is_quit_requested()) code = tree.get_exit_code();
-            if (!window.is_fullscreen()) windowed_size = window.get_window_size();
+            // The size the user gave the window, never the screen's own in full screen.
             write_window_state(prefix, windowed_size);
             renderer.shutdown_gl();
         }

@@ -218,8 +218,17 @@ bool Window::set_icon(const Image& icon) {
 
 void Window::set_fullscreen(bool on) {
     if (!window_ || on == is_fullscreen()) return;
+    if (on) {
+        SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
+        SDL_GetWindowPosition(window_, &windowed_x_, &windowed_y_);
+    }
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         log_warning(std::string("Window: plein ecran impossible: ") + SDL_GetError());
+    // Without a window manager nothing gives the window its old size back.
+    if (!on && windowed_w_ > 0 && windowed_h_ > 0) {
+        SDL_SetWindowSize(window_, windowed_w_, windowed_h_);
+        SDL_SetWindowPosition(window_, windowed_x_, windowed_y_);
+    }
     refresh_sizes();
 }
 

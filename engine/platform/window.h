@@ -121,6 +121,8 @@ class Window {
     bool resized_ = false;
     bool sdl_started_ = false;
     int msaa_ = 0;
+    /// Size and place before full screen, given back when it ends.
+    int windowed_w_ = 0, windowed_h_ = 0, windowed_x_ = 0, windowed_y_ = 0;
     uint32_t wake_event_ = 0;
     Vector2 window_size_;
     Vector2 drawable_size_;

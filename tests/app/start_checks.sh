@@ -13,7 +13,15 @@ fail() { echo "FAIL: $*"; exit 1; }
 on_screen() {
   local screen=$1
   shift
-  xvfb-run -a -s "-screen 0 ${screen}x24" "$pelko" "$@" >"$work/out" 2>&1
+  xvfb "$screen" "$pelko" "$@" >"$work/out" 2>&1
+}
+
+# xvfb-run on a screen of size $1; parallel cases start at scattered display numbers, since two
+# servers started together can pick the same free number.
+xvfb() {
+  local screen=$1
+  shift
+  xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 ${screen}x24" "$@"
 }
 
 # "W H X Y" of the window from the start-up line.
@@ -58,6 +66,32 @@ fullscreen)
   [ "$(window_geometry | cut -d' ' -f1,2)" = "1024 768" ] || fail "fullscreen: $(window_geometry)"
   grep -q "plein ecran" "$work/out" || fail "not reported as fullscreen"
   ;;
+f11_toggles)
+  # F11 goes to full screen and back; the size kept is the windowed one.
+  cat >"$work/drive.sh" <<'DRIVE'
+pelko=$1 out=$2
+"$pelko" --window-size 640x800 >"$out" 2>&1 &
+game=$!
+for _ in $(seq 100); do
+  win=$(xdotool search --name '^Pelko$' 2>/dev/null | head -n 1)
+  [ -n "$win" ] && grep -q "premiere image" "$out" && break
+  sleep 0.1
+done
+xdotool windowfocus --sync "$win" key F11
+for _ in $(seq 50); do grep -q ": plein ecran " "$out" && break; sleep 0.1; done
+xdotool windowfocus --sync "$win" key F11
+for _ in $(seq 50); do grep -q ": fenetre [0-9]" "$out" && break; sleep 0.1; done
+kill -TERM "$game"
+wait "$game"
+DRIVE
+  xvfb 1280x1024 bash "$work/drive.sh" "$pelko" "$work/out" ||
+    fail "$(cat "$work/out")"
+  grep -q "pelko: plein ecran 1280x1024$" "$work/out" ||
+    fail "F11 did not go full screen: $(cat "$work/out")"
+  grep -q "pelko: fenetre 640x800$" "$work/out" || fail "F11 did not come back: $(cat "$work/out")"
+  grep -q '"height":800' "$PELKO_USER_DIR/window.json" && grep -q '"width":640' "$PELKO_USER_DIR/window.json" ||
+    fail "kept $(cat "$PELKO_USER_DIR/window.json"), wanted 640x800"
+  ;;
 no_display)
   start=$(date +%s%N)
   env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 2 "$pelko" --frames 3 >"$work/out" 2>&1
@@ -77,8 +111,7 @@ quiet_audio)
     if [ "$driver" = dummy ]; then
       SDL_AUDIODRIVER=dummy on_screen 1280x720 --frames 3 || fail "$(cat "$work/out")"
     else
-      env -u SDL_AUDIODRIVER xvfb-run -a -s "-screen 0 1280x720x24" "$pelko" --frames 3 \
-        >"$work/out" 2>&1 || fail "$(cat "$work/out")"
+      (unset SDL_AUDIODRIVER && on_screen 1280x720 --frames 3) || fail "$(cat "$work/out")"
     fi
     if grep -q "ALSA lib" "$work/out"; then fail "$driver: $(grep "ALSA lib" "$work/out")"; fi
     [ "$(grep -c "son indisponible" "$work/out")" -le 1 ] || fail "said more than once"
@@ -153,10 +186,19 @@ damaged_first_scene)
     fail "no failure panel: $(cat "$work/out")"
   grep -q "pelko: 2400 images, scene: /root/LoadingScreen" "$work/out" ||
     fail "not on the loading screen: $(cat "$work/out")"
-  # And drawn in a window that stays open.
-  PELKO_RES_DIR=$work/res on_screen 1280x720 --frames 120 --screenshot "$work/damaged_first_scene.png" ||
-    fail "$(cat "$work/out")"
-  [ -s "$work/damaged_first_scene.png" ] || fail "no frame drawn"
+  # In a window: the panel comes up and the window still answers a request to close.
+  cat >"$work/drive.sh" <<'DRIVE'
+pelko=$1 out=$2
+"$pelko" >"$out" 2>&1 &
+game=$!
+for _ in $(seq 300); do grep -q "Oups" "$out" && break; sleep 0.1; done
+sleep 0.3
+kill -TERM "$game"
+wait "$game"
+DRIVE
+  PELKO_RES_DIR=$work/res xvfb 1280x720 bash "$work/drive.sh" "$pelko" "$work/out" ||
+    fail "the window did not close normally: $(cat "$work/out")"
+  grep -q "premiere image" "$work/out" || fail "window: nothing drawn: $(cat "$work/out")"
   grep -q "chargement impossible, Oups" "$work/out" || fail "window: no failure panel"
   ;;
 *)
