@@ -50,7 +50,10 @@ bool env_set(const char* name) {
 // window.
 std::string visible_video_drivers() {
     std::string out;
-    auto add = [&](const char* name) { out += (out.empty() ? "" : ",") + std::string(name); };
+    auto add = [&](const char* name) {
+        if (!out.empty()) out += ',';
+        out += name;
+    };
     if (env_set("WAYLAND_DISPLAY")) add("wayland");
     if (env_set("DISPLAY")) add("x11");
     if (::access("/dev/dri", F_OK) == 0) add("KMSDRM");

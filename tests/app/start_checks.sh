@@ -66,8 +66,9 @@ fullscreen)
   [ "$(window_geometry | cut -d' ' -f1,2)" = "1024 768" ] || fail "fullscreen: $(window_geometry)"
   grep -q "plein ecran" "$work/out" || fail "not reported as fullscreen"
   ;;
-f11_toggles)
-  # F11 goes to full screen and back; the size kept is the windowed one.
+running_window)
+  # The icon is Pelko's picture; F11 goes to full screen and back; the size kept is the
+  # windowed one.
   cat >"$work/drive.sh" <<'DRIVE'
 pelko=$1 out=$2
 "$pelko" --window-size 640x800 >"$out" 2>&1 &
@@ -77,6 +78,7 @@ for _ in $(seq 100); do
   [ -n "$win" ] && grep -q "premiere image" "$out" && break
   sleep 0.1
 done
+xprop -len 8 -id "$win" _NET_WM_ICON >"$out.icon"
 xdotool windowfocus --sync "$win" key F11
 for _ in $(seq 50); do grep -q ": plein ecran " "$out" && break; sleep 0.1; done
 xdotool windowfocus --sync "$win" key F11
@@ -86,6 +88,8 @@ wait "$game"
 DRIVE
   xvfb 1280x1024 bash "$work/drive.sh" "$pelko" "$work/out" ||
     fail "$(cat "$work/out")"
+  grep -q "Icon (256 x 256)" "$work/out.icon" ||
+    fail "no 256 px icon: $(cat "$work/out.icon")"
   grep -q "pelko: plein ecran 1280x1024$" "$work/out" ||
     fail "F11 did not go full screen: $(cat "$work/out")"
   grep -q "pelko: fenetre 640x800$" "$work/out" || fail "F11 did not come back: $(cat "$work/out")"
