@@ -6,7 +6,9 @@
 #include "engine/core/log.h"
 #include "engine/platform/app_runner.h"
 #include "engine/platform/headless_loop.h"
+#include "engine/platform/instance_lock.h"
 #include "engine/platform/window.h"
+#include "support/temp_folder.h"
 
 using engine::AppOptions;
 using engine::parse_app_options;
@@ -152,4 +154,21 @@ TEST(HeadlessLoop, StepsTheFramesOrStopsOnQuit) {
     paced.create_timer(0.0)->timeout.connect([&] { paced.quit(0); });
     EXPECT_EQ(engine::run_headless_loop(paced, -1), 0);
     EXPECT_EQ(paced.get_frame(), 1u);
+}
+
+TEST(InstanceLock, OneHolderAtATimeAndFreeOnceReleased) {
+    pelko_test::TempFolder t;
+    const std::string path = t.user("instance.lock");
+    using Result = engine::InstanceLock::Result;
+    engine::InstanceLock first, second;
+    EXPECT_EQ(first.acquire(path), Result::Acquired);
+    EXPECT_TRUE(first.held());
+    // Each acquire opens the file anew, so a second holder is refused even in this process.
+    EXPECT_EQ(second.acquire(path), Result::HeldElsewhere);
+    EXPECT_FALSE(second.held());
+    first.release();
+    EXPECT_EQ(second.acquire(path), Result::Acquired);
+    // A folder that cannot hold the file is a failure, not someone else's lock.
+    engine::InstanceLock nowhere;
+    EXPECT_EQ(nowhere.acquire(t.user("missing/folder/instance.lock")), Result::Failed);
 }
