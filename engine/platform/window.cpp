@@ -168,6 +168,11 @@ bool Window::open(const WindowSettings& s) {
     // Adaptive vsync where offered, else plain vsync; no vsync is not fatal.
     if (s.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
     if (!s.vsync) SDL_GL_SetSwapInterval(0);
+    // A window opened in full screen leaves it for the size it would have had.
+    windowed_w_ = w;
+    windowed_h_ = h;
+    windowed_x_ = x;
+    windowed_y_ = y;
     if (s.min_width > 0 || s.min_height > 0)
         SDL_SetWindowMinimumSize(window_, std::max(1, s.min_width), std::max(1, s.min_height));
     wake_event_ = SDL_RegisterEvents(1);
