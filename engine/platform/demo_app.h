@@ -1,12 +1,11 @@
 #pragma once
 // A small program around the render demo: a still window (for the idle-CPU measurement) or
 // N frames written as PNG (--screenshot FILE --frames N).
+#include "engine/platform/app_loop.h"
+
 namespace engine {
 
-/// True when the command line asks for the demo ("--demo"), or for a screenshot while no
-/// game screen exists yet.
-bool wants_render_demo(int argc, const char* const* argv);
-/// Runs it; returns the exit code.
-int run_render_demo(int argc, const char* const* argv);
+/// Runs it with the loop settings of the command line; returns the exit code.
+int run_render_demo(const AppLoopSettings& loop_settings);
 
 }  // namespace engine

@@ -52,10 +52,13 @@ std::shared_ptr<FontFace> FontLibrary::face(const std::string& file_name) {
     }
     if (!f) {
         std::string path = system_file(file_name);
-        if (path.empty())
+        if (path.empty()) {
             log_warning("Font: police introuvable: " + file_name);
-        else
+        } else {
+            // A build that forgot to package a font must show it, even though text still draws.
+            log_warning("Font: police absente des ressources, copie du systeme: " + path);
             f = FontFace::load(path);
+        }
     }
     std::lock_guard lock(mutex());
     // A failed lookup is remembered too: no repeated disk searches for a missing font.

@@ -141,5 +141,11 @@ TEST(Font, ResourceFolderFontsComeBeforeSystemOnes) {
     auto broken = FontLibrary::make_font({"Broken.ttf"});
     EXPECT_FALSE(broken->is_valid());
     EXPECT_TRUE(logs.contains(LogLevel::Warning, "Font: police illisible: res://fonts/Broken.ttf"));
+    // A font the resource folder lacks still draws from the system's copy, and says so.
+    auto system_only = FontLibrary::make_font({"DejaVuSansMono.ttf"});
+    EXPECT_TRUE(system_only->is_valid());
+    EXPECT_TRUE(logs.contains(LogLevel::Warning,
+                              "Font: police absente des ressources, copie du systeme: "
+                              "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"));
     std::filesystem::remove_all(dir);
 }
