@@ -109,9 +109,9 @@ TEST_F(ItemCatalogTest, NamesThroughTheTextServiceInBothLanguages) {
 
     loc.set_locale("sq");
     ASSERT_EQ(loc.get_locale(), "sq");
-    EXPECT_EQ(ItemCatalog::display_name(" ble "), "Grure");
+    EXPECT_EQ(ItemCatalog::display_name(" ble "), "Grurë");
     EXPECT_EQ(ItemCatalog::short_name("wool"), "Lesh deleje");
-    EXPECT_EQ(ItemCatalog::display_name("eau"), "Uje");
+    EXPECT_EQ(ItemCatalog::display_name("eau"), "Ujë");
     EXPECT_EQ(ItemCatalog::display_name("hand3"), "Main 3");
 }
 

@@ -1,5 +1,5 @@
-// Every key that the game's code looks up is in the built-in table or is documented as coming
-// from locale files. The scan reads the game's sources at test time, so it grows with the game.
+// Every key that the game's code looks up is in the built-in table or is listed as coming from
+// locale files. The scan reads the game's sources at test time, so it grows with the game.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -57,7 +57,7 @@ TEST(TextKeyUsage, EveryKeyLookedUpInTheGameIsKnown) {
     for (const auto& use : uses) {
         seen.insert(use.key);
         EXPECT_TRUE(fr.has(use.key) || from_locale_files(use.key))
-            << use.key << " (" << use.where << ") is in no table and not documented";
+            << use.key << " (" << use.where << ") is in no table and not listed for locale files";
     }
     // The scan must see the service's own lookups; otherwise it checks nothing.
     EXPECT_TRUE(seen.count("common.menu"));
