@@ -1,6 +1,6 @@
 #pragma once
-// Every text the game shows a reader, with its language: the built-in table, the locale files
-// and the picture-book page files of the built resource folder (those two only when shipped).
+// Every text the game shows a reader, with its language: the built-in table, and in the built
+// resource folder the locale files, the animal database and the picture-book page files.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -91,18 +91,29 @@ inline std::vector<DisplayText> all_display_texts(const std::filesystem::path& r
             if (!key.empty() && key[0] != '_' && value.is_string())
                 out.push_back({code, path.string() + ": " + key, value.as_string()});
     }
+    std::vector<std::filesystem::path> pages = json_files_in(res_dir / "data/animals");
     std::error_code ec;
     for (const auto& category :
          std::filesystem::directory_iterator(res_dir / "data/discover", ec)) {
         if (!category.is_directory()) continue;
-        for (const auto& path : json_files_in(category.path())) {
-            const auto parsed = engine::json_parse(read_file(path));
-            if (!parsed.ok || !parsed.value.is_dictionary()) {
-                unreadable.push_back(path.string());
-                continue;
-            }
-            add_page_file(out, path, parsed.value.dictionary());
+        for (const auto& path : json_files_in(category.path())) pages.push_back(path);
+    }
+    for (const auto& path : pages) {
+        const auto parsed = engine::json_parse(read_file(path));
+        if (!parsed.ok || !parsed.value.is_dictionary()) {
+            unreadable.push_back(path.string());
+            continue;
         }
+        const engine::Dictionary& page = parsed.value.dictionary();
+        // The animal database: its titles show wherever no locale file names the animal.
+        if (const engine::Variant* animals = page.find("animals"); animals && animals->is_array()) {
+            for (const auto& animal : animals->array())
+                if (animal.is_dictionary())
+                    if (const engine::Variant* title = animal.dictionary().find("title"))
+                        add_page_value(out, "fr", path.string() + ": title", *title);
+            continue;
+        }
+        add_page_file(out, path, page);
     }
     return out;
 }
