@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -71,6 +72,50 @@ inline void add_page_file(std::vector<DisplayText>& out, const std::filesystem::
     }
 }
 
+/// A French fallback that the game's code writes next to a text key: `_loc_text("key", "...")`,
+/// `text("key", "...")` or a table row `{"key", "..."}` (adjacent literals joined).
+struct CodeFallback {
+    std::string key;
+    std::string text;
+    /// The source file, relative to game/.
+    std::string where;
+};
+
+inline std::vector<CodeFallback> code_fallbacks() {
+    static const std::regex pair(
+        R"re("([a-z0-9_]+(?:\.[a-z0-9_]+)+)",\s*((?:"(?:[^"\\]|\\.)*"\s*)+)[,)}])re");
+    static const std::regex key_form(R"([a-z0-9_]+(\.[a-z0-9_]+)+)");
+    static const std::regex literal(R"re("((?:[^"\\]|\\.)*)")re");
+    std::vector<CodeFallback> out;
+    const std::filesystem::path root = std::filesystem::path(PELKO_SOURCE_DIR) / "game";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        const auto ext = entry.path().extension();
+        if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+        const std::string source = read_file(entry.path());
+        for (auto it = std::sregex_iterator(source.begin(), source.end(), pair);
+             it != std::sregex_iterator(); ++it) {
+            const std::string literals = (*it)[2].str();
+            std::string text;
+            for (auto l = std::sregex_iterator(literals.begin(), literals.end(), literal);
+                 l != std::sregex_iterator(); ++l)
+                text += (*l)[1].str();
+            if (std::regex_match(text, key_form)) continue;  // a list of keys, not a text
+            out.push_back(
+                {(*it)[1].str(), text, std::filesystem::relative(entry.path(), root).string()});
+        }
+    }
+    return out;
+}
+
+/// True for a key that the built-in table leaves to locale files on purpose.
+inline bool key_from_locale_files(std::string_view key) {
+    for (auto k : pelko::keys_from_locale_files())
+        if (k == key) return true;
+    for (auto prefix : pelko::key_prefixes_from_locale_files())
+        if (key.substr(0, prefix.size()) == prefix) return true;
+    return false;
+}
+
 /// Every display text; files that do not parse are reported in `unreadable`.
 inline std::vector<DisplayText> all_display_texts(const std::filesystem::path& res_dir,
                                                   std::vector<std::string>& unreadable) {
@@ -79,6 +124,9 @@ inline std::vector<DisplayText> all_display_texts(const std::filesystem::path& r
         out.push_back({"fr", std::string(row.key), std::string(row.fr)});
         out.push_back({"sq", std::string(row.key), std::string(row.sq)});
     }
+    // Keys left to locale files show the code's French text until a locale file ships.
+    for (const auto& f : code_fallbacks())
+        if (key_from_locale_files(f.key)) out.push_back({"fr", f.where + ": " + f.key, f.text});
     for (const auto& path : json_files_in(res_dir / "data/localization")) {
         const std::string code = path.stem().string();
         if (code != "fr" && code != "sq") continue;  // no dictionary for other languages
