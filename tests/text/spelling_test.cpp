@@ -159,18 +159,21 @@ TEST(DisplayTextSpelling, EveryWordIsInItsLanguagesDictionaryOrAReviewedName) {
 
 TEST(DisplayTextSpelling, TheCheckerRejectsMisspeltWords) {
     // The unaccented forms the table once held; a dictionary that accepted them checks nothing.
-    const auto fr = check_words("fr_FR", {"Parametres", "Paramètres", "l’équipe", "Glisse-moi"});
-    ASSERT_TRUE(fr);
-    EXPECT_FALSE((*fr)[0].known);
-    EXPECT_TRUE((*fr)[1].known);
-    EXPECT_TRUE((*fr)[2].known);
-    EXPECT_TRUE((*fr)[3].known);
-    const auto sq = check_words("sq_AL", {"eshte", "është", "perseri", "përsëri"});
-    ASSERT_TRUE(sq);
-    EXPECT_FALSE((*sq)[0].known);
-    EXPECT_TRUE((*sq)[1].known);
-    EXPECT_FALSE((*sq)[2].known);
-    EXPECT_TRUE((*sq)[3].known);
+    struct Case {
+        const char* dictionary;
+        std::vector<std::string> known, unknown;
+    } cases[] = {
+        {"fr_FR", {"Paramètres", "l’équipe", "Glisse-moi"}, {"Parametres", "Decouvrir"}},
+        {"sq_AL", {"është", "përsëri"}, {"eshte", "perseri"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> words = c.known;
+        words.insert(words.end(), c.unknown.begin(), c.unknown.end());
+        const auto verdicts = check_words(c.dictionary, words);
+        ASSERT_TRUE(verdicts) << c.dictionary;
+        for (size_t i = 0; i < words.size(); ++i)
+            EXPECT_EQ((*verdicts)[i].known, i < c.known.size()) << words[i];
+    }
     EXPECT_EQ(without_albanian_elision("t’u"), "u");
     EXPECT_EQ(words_of("Vitesse ×{speed} : SDL2, Recast/Detour (CC BY-SA 4.0) l’eau !"),
               (std::vector<std::string>{"Vitesse", "Recast", "Detour", "CC", "BY-SA", "l’eau"}));
