@@ -18,11 +18,6 @@
 namespace engine {
 
 namespace {
-std::unordered_map<const SceneTree*, Viewport*>& registry() {
-    static std::unordered_map<const SceneTree*, Viewport*> r;
-    return r;
-}
-
 struct Entry {
     CanvasItem* item;
     Transform2D transform;
@@ -151,21 +146,16 @@ void layout_walk(Node* n, Vector2 size) {
 }
 }  // namespace
 
-Viewport::Viewport(SceneTree& tree, Vector2 size) : tree_(tree), size_(size) {
-    registry()[&tree] = this;
+Viewport::Viewport(SceneTree& tree, Vector2 size) : CanvasView(tree), tree_(tree), size_(size) {
     frame_connection_ = tree.process_frame.connect(this, [this] { update_tooltip(); });
 }
 
 Viewport::~Viewport() {
     frame_connection_.disconnect();
-    auto it = registry().find(&tree_);
-    if (it != registry().end() && it->second == this) registry().erase(it);
 }
 
 Viewport* Viewport::for_tree(const SceneTree* tree) {
-    if (!tree) return nullptr;
-    auto it = registry().find(tree);
-    return it == registry().end() ? nullptr : it->second;
+    return dynamic_cast<Viewport*>(CanvasView::for_tree(tree));
 }
 
 void Viewport::set_size(Vector2 size) {

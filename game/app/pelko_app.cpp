@@ -15,7 +15,7 @@
 #include "engine/input/sdl_input.h"
 #include "engine/platform/app_loop.h"
 #include "engine/platform/app_options.h"
-#include "engine/platform/demo_app.h"
+#include "tools/render_demo/demo_app.h"
 #include "engine/platform/headless_loop.h"
 #include "engine/platform/window.h"
 #include "engine/render/renderer2d.h"
