@@ -15,7 +15,6 @@
 #include "engine/input/sdl_input.h"
 #include "engine/platform/app_loop.h"
 #include "engine/platform/app_options.h"
-#include "tools/render_demo/demo_app.h"
 #include "engine/platform/headless_loop.h"
 #include "engine/platform/window.h"
 #include "engine/render/renderer2d.h"
@@ -23,7 +22,9 @@
 #include "engine/scene/resource_loader.h"
 #include "engine/scene/scene_tree.h"
 #include "game/app/app_frame.h"
+#include "game/app/engine_setup.h"
 #include "game/app/node_types.h"
+#include "tools/render_demo/demo_app.h"
 
 namespace pelko {
 
@@ -56,6 +57,7 @@ void report(const engine::SceneTree& tree) {
 
 int run_pelko_app(int argc, char** argv) {
     const Clock::time_point started = Clock::now();
+    configure_engine_for_pelko();
     std::vector<std::string> args;
     bool demo = false;
     engine::WindowSettings ws;
