@@ -74,6 +74,25 @@ TEST(Math, ClampSafeToleratesCrossedBounds) {
     EXPECT_EQ(clamp_safe(2.0, 1.0, 1.5), 1.5);
 }
 
+TEST(Math, DistanceToSegment) {
+    struct Case {
+        Vector2 p, a, b;
+        double expected;
+    } cases[] = {
+        {{5, 3}, {0, 0}, {10, 0}, 3.0},                  // beside the middle
+        {{-3, 4}, {0, 0}, {10, 0}, 5.0},                 // before the start: to a
+        {{13, -4}, {0, 0}, {10, 0}, 5.0},                // past the end: to b
+        {{7, 0}, {0, 0}, {10, 0}, 0.0},                  // on it
+        {{3, 4}, {1, 1}, {1, 1}, std::hypot(2.0, 3.0)},  // a point: to a
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_NEAR(distance_to_segment(c.p, c.a, c.b), c.expected, 1e-12);
+    }
+    // Shorter than the degenerate length: measured to a, not to the nearest point.
+    EXPECT_DOUBLE_EQ(distance_to_segment({1, 1}, {0, 0}, {0.01, 0}, 1e-3), std::sqrt(2.0));
+}
+
 TEST(Math, ColorHtmlAndHsv) {
     Color c;
     EXPECT_TRUE(Color::from_html("#ff8000", c));
