@@ -394,20 +394,16 @@ void Viewport::finish_drag(Vector2 pos) {
         if (!c.valid() || ctl->get_mouse_filter() == MouseFilter::Stop) break;
         c = WeakRef<Control>(ctl->get_parent_control());
     }
-    WeakRef<Control> source = drag_source_;
-    dragging_ = false;
-    drag_pointer_ = -1;
-    drag_data_ = Variant();
-    drag_source_.reset();
-    drag_preview_.reset();
     handled_ = true;
-    tree_.request_redraw();
-    if (Control* s = source.get()) s->_drag_end(success);
-    gui_drag_ended.emit(success);
+    end_drag(success);
 }
 
 void Viewport::gui_cancel_drag() {
     if (!dragging_) return;
+    end_drag(false);
+}
+
+void Viewport::end_drag(bool success) {
     WeakRef<Control> source = drag_source_;
     dragging_ = false;
     drag_pointer_ = -1;
@@ -415,8 +411,8 @@ void Viewport::gui_cancel_drag() {
     drag_source_.reset();
     drag_preview_.reset();
     tree_.request_redraw();
-    if (Control* s = source.get()) s->_drag_end(false);
-    gui_drag_ended.emit(false);
+    if (Control* s = source.get()) s->_drag_end(success);
+    gui_drag_ended.emit(success);
 }
 
 void Viewport::control_exiting(Control* c) {

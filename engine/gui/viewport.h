@@ -114,6 +114,8 @@ class Viewport : public CanvasView {
     void hide_tooltip();
     void begin_drag_if_needed(int pointer, Vector2 pos);
     void finish_drag(Vector2 pos);
+    /// Clears the drag, then tells the source and the `gui_drag_ended` listeners.
+    void end_drag(bool success);
     void cancel_press(int pointer);
     /// Lets an ancestor of the pressed control take the pointer over; true when one did.
     bool offer_intercept(int pointer, const InputEvent& event);

@@ -43,10 +43,19 @@ TEST(Strings, SnakeCase) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"YogurtHoney", "yogurt_honey"}, {"yogurt_honey", "yogurt_honey"},
-        {"aquarium", "aquarium"},        {"Shadow Game", "shadow_game"},
-        {"HTTPServer", "http_server"},   {"  spaced  out ", "spaced_out"},
-        {"camelCase", "camel_case"},     {"", ""},
+        {"YogurtHoney", "yogurt_honey"},
+        {"yogurt_honey", "yogurt_honey"},
+        {"aquarium", "aquarium"},
+        {"Shadow Game", "shadow_game"},
+        {"HTTPServer", "http_server"},
+        {"  spaced  out ", "spaced_out"},
+        {"camelCase", "camel_case"},
+        {"", ""},
+        // Digits stay in their word; a hyphen separates.
+        {"item2Box", "item2_box"},
+        {"level10", "level10"},
+        {"ours-brun", "ours_brun"},
+        {"3D", "3_d"},
     };
     for (auto c : cases) EXPECT_EQ(to_snake_case(c.in), c.out) << c.in;
 }
