@@ -44,5 +44,6 @@ TEST(OS, LicenceTextFromResourceFolderElseTheApplicationsList) {
     std::filesystem::create_directories(dir / "data/credits");
     std::ofstream(dir / "data/credits/licenses.txt") << "Texte des licences\n";
     EXPECT_EQ(OS::get_license_text(), "Texte des licences\n");
+    OS::set_built_in_license_text("");
     std::filesystem::remove_all(dir);
 }
