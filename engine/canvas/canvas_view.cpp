@@ -16,8 +16,14 @@ CanvasView::CanvasView(const SceneTree& tree) : tree_(&tree) {
 }
 
 CanvasView::~CanvasView() {
+    detach_view();
+}
+
+void CanvasView::detach_view() {
+    if (!tree_) return;
     auto it = registry().find(tree_);
     if (it != registry().end() && it->second == this) registry().erase(it);
+    tree_ = nullptr;
 }
 
 CanvasView* CanvasView::for_tree(const SceneTree* tree) {

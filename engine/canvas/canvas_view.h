@@ -30,9 +30,12 @@ class CanvasView : public Object {
     /// Attaches the view to `tree` (replacing an earlier one) until it is destroyed.
     explicit CanvasView(const SceneTree& tree);
     ~CanvasView() override;
+    /// Leaves the tree at once (a derived view starts its destructor with it, so that nothing
+    /// it frees finds it half destroyed).
+    void detach_view();
 
   private:
-    const SceneTree* tree_;
+    const SceneTree* tree_;  // null once detached
 };
 
 }  // namespace engine

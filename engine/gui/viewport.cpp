@@ -151,6 +151,7 @@ Viewport::Viewport(SceneTree& tree, Vector2 size) : CanvasView(tree), tree_(tree
 }
 
 Viewport::~Viewport() {
+    detach_view();
     frame_connection_.disconnect();
 }
 
