@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <map>
 
-#include "game/minigames/trace_geometry.h"
+#include "engine/core/math.h"
 
 namespace pelko {
 
@@ -244,7 +244,8 @@ bool MazeTraceChecker::point_inside_corridor_area(Vector2 point, const MazeMetri
                 if (!MazeGenerator::is_open(n, maze_.cells, c, d)) continue;
                 MazeCell nb{x + DIRS[d].dx, y + DIRS[d].dy};
                 double w = MazeCorridors::corridor_edge_width(base, c, nb, maze_.level);
-                if (distance_to_segment(point, centre, metrics.cell_center(nb)) <= w * 0.5 + bite)
+                if (engine::distance_to_segment(point, centre, metrics.cell_center(nb)) <=
+                    w * 0.5 + bite)
                     return true;
             }
         }
