@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#if defined(__linux__)
+#include <dlfcn.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 
@@ -13,6 +17,29 @@
 namespace engine {
 
 namespace {
+
+#if defined(__linux__)
+// ALSA's handler for its own error lines.
+void ignore_alsa_error(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA prints its errors straight to the terminal while SDL probes for a device (eight lines on
+// a machine without a sound card). SDL loads the same library, so a handler set here silences
+// its probe too; the library stays loaded so that the handler stays in place.
+void quiet_alsa_errors() {
+    static const bool done = [] {
+        void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) return true;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler")))
+            set(&ignore_alsa_error);
+        return true;
+    }();
+    (void)done;
+}
+#else
+void quiet_alsa_errors() {}
+#endif
 
 struct BusInfo {
     std::string name;
@@ -150,9 +177,9 @@ struct Server {
     }
 
     bool open_device() {
+        quiet_alsa_errors();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            log_warning(std::string("AudioServer: audio SDL indisponible, son coupe: ") +
-                        SDL_GetError());
+            log_info(std::string("AudioServer: son indisponible: ") + SDL_GetError());
             return false;
         }
         sdl_audio = true;
@@ -166,8 +193,8 @@ struct Server {
         // No changes allowed: SDL converts to whatever the hardware wants.
         device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
         if (!device) {
-            log_warning(std::string("AudioServer: sortie audio non ouverte, son coupe: ") +
-                        SDL_GetError());
+            // A machine without a sound card: the game runs silent, and says so once.
+            log_info(std::string("AudioServer: son indisponible: ") + SDL_GetError());
             return false;
         }
         char* name = nullptr;

@@ -83,6 +83,29 @@ class PosixFileWriter : public FileWriter {
     bool ok_ = true;
 };
 
+/// Opens a regular file for reading; -1 for anything else. Opening a FIFO blocks until a
+/// writer comes and reading a device may never end, so the kind is checked before the open;
+/// O_NONBLOCK and the second check cover a file swapped in between.
+int open_regular_for_read(const std::string& native, std::string_view path) {
+    struct stat st {};
+    if (::stat(native.c_str(), &st) != 0) return -1;
+    auto refuse = [&] {
+        if (!S_ISDIR(st.st_mode))
+            log_warning("FileSystem: pas un fichier ordinaire, ignore: " + std::string(path));
+        return -1;
+    };
+    if (!S_ISREG(st.st_mode)) return refuse();
+    int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return refuse();
+    }
+    // Back to blocking reads: a regular file never waits, and the callers retry only EINTR.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 bool make_dirs_native(const std::string& native) {
     if (native.empty()) return false;
     struct stat st {};
@@ -128,10 +151,10 @@ bool PosixFileSystem::is_dir(std::string_view path) {
 std::optional<std::string> PosixFileSystem::read_text(std::string_view path) {
     std::string native = resolve(path);
     if (native.empty()) return std::nullopt;
-    int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = open_regular_for_read(native, path);
     if (fd < 0) return std::nullopt;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
         ::close(fd);
         return std::nullopt;
     }
@@ -155,7 +178,7 @@ std::optional<std::string> PosixFileSystem::read_text(std::string_view path) {
 std::optional<std::string> PosixFileSystem::read_prefix(std::string_view path, size_t count) {
     std::string native = resolve(path);
     if (native.empty()) return std::nullopt;
-    int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = open_regular_for_read(native, path);
     if (fd < 0) return std::nullopt;
     std::string out(count, '\0');
     size_t got = 0;

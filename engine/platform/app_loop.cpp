@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <thread>
 
 #include "engine/core/log.h"
@@ -33,24 +32,6 @@ void AppLoop::request_wakeup_in(double seconds) {
     if (!std::isfinite(seconds)) return;
     double at = now_seconds() + std::max(0.0, seconds);
     if (wakeup_at_ < 0.0 || at < wakeup_at_) wakeup_at_ = at;
-}
-
-AppLoopSettings AppLoop::from_arguments(int argc, const char* const* argv, AppLoopSettings base) {
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--screenshot") == 0) {
-            base.screenshot_path = argv[++i];
-        } else if (std::strcmp(argv[i], "--frames") == 0) {
-            char* end = nullptr;
-            long n = std::strtol(argv[++i], &end, 10);
-            if (end == argv[i] || *end != '\0') {
-                log_warning(std::string("AppLoop: nombre d'images invalide: ") + argv[i]);
-                continue;
-            }
-            base.frames = int(clamp_safe(n, 1L, 100000L));
-        }
-    }
-    if (!base.screenshot_path.empty() && base.frames <= 0) base.frames = 1;
-    return base;
 }
 
 int AppLoop::run(const EventHandler& on_event, const FrameFunction& frame,

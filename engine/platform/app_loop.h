@@ -49,12 +49,6 @@ class AppLoop {
     uint64_t frames_drawn() const { return drawn_; }
     uint64_t steps() const { return steps_; }
 
-    /// Reads "--screenshot FILE" and "--frames N" from the command line into the settings
-    /// (N clamped to 1..100000; a screenshot without frames takes 1). Unknown arguments are
-    /// left alone for other readers.
-    static AppLoopSettings from_arguments(int argc, const char* const* argv,
-                                          AppLoopSettings base = {});
-
   private:
     Window& window_;
     Renderer2D& renderer_;

@@ -1,37 +1,64 @@
 #pragma once
-// The command line of the pelko executable.
+// The command line every application on the engine shares: one table of options that both the
+// parser and the usage text are made from, so that the two cannot drift apart.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace engine {
 
+/// What the application tells the engine about itself.
+struct AppIdentity {
+    /// Command name, also the prefix of its log lines ("pelko").
+    std::string command;
+    /// Window title and the start-up log line's name ("Pelko").
+    std::string title;
+    std::string version;
+    /// The first scene when --scene is not given, as an extension-less resource path.
+    std::string default_scene;
+    /// Window icon, a picture in the resource folder ("" for none).
+    std::string icon_path;
+};
+
 struct AppOptions {
     /// --version: print the version and leave.
     bool show_version = false;
     /// --help: print the usage and leave.
     bool show_help = false;
+    /// --list-scenes: print the scene paths that --scene accepts and leave.
+    bool list_scenes = false;
     /// --headless: no window; the tree runs on its own (tests, CI).
     bool headless = false;
-    /// --scene PATH: the first scene, as an extension-less resource path.
-    std::string scene = "scenes/app/TitleScreen";
+    /// --fullscreen: open covering the whole screen.
+    bool fullscreen = false;
+    /// --demo: the renderer's still demo picture instead of the game.
+    bool demo = false;
+    /// --scene PATH: the first scene, as an extension-less resource path ("" = the default).
+    std::string scene;
     /// --frames N: frames to step before leaving; -1 runs until the tree asks to quit.
     int64_t frames = -1;
-    /// --demo and --screenshot FILE belong to the render demo, which reads them itself.
-    bool demo = false;
+    /// --screenshot FILE: the last drawn frame as PNG (a relative path is in the current
+    /// folder).
     std::string screenshot;
+    /// --window-size WxH in screen units; 0 x 0 lets the window fit the screen.
+    int window_width = 0;
+    int window_height = 0;
     /// False when the command line could not be used (see `errors`).
     bool ok = true;
-    /// One French line per problem, prefixed "pelko: ".
+    /// One French line per problem, prefixed by the command's name.
     std::vector<std::string> errors;
 };
 
-/// Reads `--opt value` and `--opt=value` forms. Unknown options are ignored with a warning
-/// (some systems add their own); a missing or bad value is an error.
-AppOptions parse_app_options(const std::vector<std::string>& args);
-AppOptions parse_app_options(int argc, char** argv);
+/// The smallest window size accepted in screen units (a phone held upright).
+inline constexpr int MIN_WINDOW_WIDTH = 360;
+inline constexpr int MIN_WINDOW_HEIGHT = 480;
 
-/// The usage text printed by --help.
-const char* app_usage();
+/// Reads `--opt value` and `--opt=value` forms. Any argument that is not an option of the table,
+/// and a missing or bad value, is an error. `scene` gets the identity's default when absent.
+AppOptions parse_app_options(const std::vector<std::string>& args, const AppIdentity& app);
+AppOptions parse_app_options(int argc, char** argv, const AppIdentity& app);
+
+/// The usage text: every option of the table with its help line.
+std::string app_usage(const AppIdentity& app);
 
 }  // namespace engine

@@ -1,17 +1,22 @@
 #include "engine/platform/window.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #if defined(__linux__)
 #include <dlfcn.h>
 #include <link.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
 #include "engine/core/log.h"
+#include "engine/image/image.h"
 
 namespace engine {
 
@@ -36,7 +41,37 @@ void pin_gl_driver_modules() {
 void pin_gl_driver_modules() {}
 #endif
 
+bool env_set(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+// The drivers worth trying here, in SDL's list form ("wayland,x11"); "" when none can show a
+// window.
+std::string visible_video_drivers() {
+    std::string out;
+    auto add = [&](const char* name) {
+        if (!out.empty()) out += ',';
+        out += name;
+    };
+    if (env_set("WAYLAND_DISPLAY")) add("wayland");
+    if (env_set("DISPLAY")) add("x11");
+    if (::access("/dev/dri", F_OK) == 0) add("KMSDRM");
+    return out;
+}
+
 }  // namespace
+
+Vector2 fit_window_size(Vector2 wanted, Vector2 area, Vector2 minimum) {
+    Vector2 size = wanted;
+    if (area.x > 0 && area.y > 0 && (wanted.x > area.x || wanted.y > area.y) && wanted.x > 0 &&
+        wanted.y > 0) {
+        // Room for the title bar and borders the window manager adds around the window.
+        const double scale = std::min(area.x * 0.95 / wanted.x, area.y * 0.9 / wanted.y);
+        size = Vector2(std::floor(wanted.x * scale), std::floor(wanted.y * scale));
+    }
+    return Vector2(std::max(size.x, minimum.x), std::max(size.y, minimum.y));
+}
 
 // The sanitizer build's leak check covers our code; the system libraries' own one-time
 // allocations (D-Bus, the GL driver) are not ours to fix.
@@ -50,12 +85,23 @@ Window::~Window() {
 
 bool Window::open(const WindowSettings& s) {
     close();
-    const int w = clamp_safe(s.width, 1, 16384), h = clamp_safe(s.height, 1, 16384);
+    const int w0 = clamp_safe(s.width, 1, 16384), h0 = clamp_safe(s.height, 1, 16384);
     if (s.headless) {
         headless_ = true;
         open_ = true;
-        window_size_ = drawable_size_ = Vector2(w, h);
+        window_size_ = drawable_size_ = Vector2(w0, h0);
         return true;
+    }
+    // Without a display SDL would settle on its invisible offscreen driver and the program
+    // would run on with no window; unless a driver is chosen in the environment, only the
+    // drivers that can show something are tried, and only where their display exists.
+    if (!std::getenv("SDL_VIDEODRIVER")) {
+        const std::string drivers = visible_video_drivers();
+        if (drivers.empty()) {
+            log_error("Window: aucun affichage (ni DISPLAY ni WAYLAND_DISPLAY)");
+            return false;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     }
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, s.touch_emulates_mouse ? "1" : "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -64,7 +110,20 @@ bool Window::open(const WindowSettings& s) {
         return false;
     }
     sdl_started_ = true;
+    int w = w0, h = h0;
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    SDL_Rect usable{};
+    if (s.fit_to_display && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 &&
+        usable.h > 0) {
+        const Vector2 fit = fit_window_size(Vector2(w, h), Vector2(usable.w, usable.h),
+                                            Vector2(s.min_width, s.min_height));
+        w = int(fit.x);
+        h = int(fit.y);
+        x = usable.x + std::max(0, (usable.w - w) / 2);
+        y = usable.y + std::max(0, (usable.h - h) / 2);
+    }
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
+    if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (s.high_dpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
 
@@ -88,8 +147,7 @@ bool Window::open(const WindowSettings& s) {
         SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, a.samples > 0 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.samples);
-        window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   w, h, flags);
+        window_ = SDL_CreateWindow(s.title.c_str(), x, y, w, h, flags);
         if (!window_) continue;
         gl_context_ = SDL_GL_CreateContext(window_);
         if (gl_context_) {
@@ -110,6 +168,13 @@ bool Window::open(const WindowSettings& s) {
     // Adaptive vsync where offered, else plain vsync; no vsync is not fatal.
     if (s.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
     if (!s.vsync) SDL_GL_SetSwapInterval(0);
+    // A window opened in full screen leaves it for the size it would have had.
+    windowed_w_ = w;
+    windowed_h_ = h;
+    windowed_x_ = x;
+    windowed_y_ = y;
+    if (s.min_width > 0 || s.min_height > 0)
+        SDL_SetWindowMinimumSize(window_, std::max(1, s.min_width), std::max(1, s.min_height));
     wake_event_ = SDL_RegisterEvents(1);
     open_ = true;
     refresh_sizes();
@@ -142,6 +207,55 @@ void Window::set_headless_size(Vector2 size) {
 
 void Window::set_title(const std::string& title) {
     if (window_) SDL_SetWindowTitle(window_, title.c_str());
+}
+
+bool Window::set_icon(const Image& icon) {
+    if (!window_ || icon.is_empty()) return false;
+    const Image rgba = icon.converted(ImageFormat::RGBA8);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(rgba.data().data()), rgba.width(), rgba.height(), 32, rgba.width() * 4,
+        SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        log_warning(std::string("Window: icone refusee: ") + SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+    return true;
+}
+
+void Window::set_fullscreen(bool on) {
+    if (!window_ || on == is_fullscreen()) return;
+    if (on) {
+        SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
+        SDL_GetWindowPosition(window_, &windowed_x_, &windowed_y_);
+    }
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        log_warning(std::string("Window: plein ecran impossible: ") + SDL_GetError());
+    // Without a window manager nothing gives the window its old size back.
+    if (!on && windowed_w_ > 0 && windowed_h_ > 0) {
+        SDL_SetWindowSize(window_, windowed_w_, windowed_h_);
+        SDL_SetWindowPosition(window_, windowed_x_, windowed_y_);
+    }
+    refresh_sizes();
+}
+
+bool Window::is_fullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+Vector2 Window::get_position() const {
+    int x = 0, y = 0;
+    if (window_) SDL_GetWindowPosition(window_, &x, &y);
+    return Vector2(x, y);
+}
+
+Vector2 Window::get_usable_display_size() const {
+    if (!window_) return {};
+    SDL_Rect r{};
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    if (SDL_GetDisplayUsableBounds(display, &r) != 0) return {};
+    return Vector2(r.w, r.h);
 }
 
 void Window::refresh_sizes() {

@@ -14,10 +14,18 @@ namespace engine {
 
 struct WindowSettings {
     /// Title bar text.
-    std::string title = "Pelko";
+    std::string title;
     /// Window size in screen units (the drawable may be larger on high-DPI screens).
     int width = 1280;
     int height = 720;
+    /// Shrinks the size to the display's usable area when it does not fit (keeping its aspect
+    /// where the minimum allows) and centres the window on that area.
+    bool fit_to_display = false;
+    /// Smallest size the user can give the window (0 = no limit).
+    int min_width = 0;
+    int min_height = 0;
+    /// Opens covering the whole screen (the windowed size is kept for later).
+    bool fullscreen = false;
     bool resizable = true;
     /// Asks for a drawable at the screen's full pixel density.
     bool high_dpi = true;
@@ -30,6 +38,13 @@ struct WindowSettings {
     /// Lets SDL turn the first finger's touch into mouse events too (off: one tap, one event).
     bool touch_emulates_mouse = false;
 };
+
+/// The size a window of `wanted` takes in the usable area `area`: unchanged when it fits, else
+/// scaled down with its aspect to fit a margin inside, and never below `minimum` (which wins
+/// over the aspect, and over the area on a screen smaller than the minimum).
+Vector2 fit_window_size(Vector2 wanted, Vector2 area, Vector2 minimum);
+
+class Image;
 
 class Window {
   public:
@@ -64,6 +79,16 @@ class Window {
     /// Headless: sets the pretended size (window and drawable alike).
     void set_headless_size(Vector2 size);
     void set_title(const std::string& title);
+    /// The window's icon in the title bar and task list; false when none could be set.
+    bool set_icon(const Image& icon);
+    /// Switches between the windowed size and the whole screen.
+    void set_fullscreen(bool on);
+    bool is_fullscreen() const;
+    /// Position of the window's top-left corner on the desktop, in screen units.
+    Vector2 get_position() const;
+    /// Usable area of the display the window is on (the whole desktop minus panels); zero when
+    /// unknown (headless).
+    Vector2 get_usable_display_size() const;
 
     /// Hands every waiting event to `callback`; returns how many there were.
     int pump_events(const EventCallback& callback);
@@ -96,6 +121,8 @@ class Window {
     bool resized_ = false;
     bool sdl_started_ = false;
     int msaa_ = 0;
+    /// Size and place before full screen, given back when it ends.
+    int windowed_w_ = 0, windowed_h_ = 0, windowed_x_ = 0, windowed_y_ = 0;
     uint32_t wake_event_ = 0;
     Vector2 window_size_;
     Vector2 drawable_size_;

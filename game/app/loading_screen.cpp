@@ -221,6 +221,7 @@ void LoadingScreen::open_loaded_scene() {
 void LoadingScreen::fail() {
     if (failed) return;
     failed = true;
+    engine::log_warning("LoadingScreen: chargement impossible, Oups: " + target_scene_path);
     request_started = false;
     synchronous_fallback_pending = false;
     if (title_) title_->set_text(title_text());

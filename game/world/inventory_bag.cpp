@@ -170,7 +170,7 @@ void InventoryBag::update_list(engine::Container* list, Cache& cache,
         if (!empty) {
             const char* key = cards ? "world.inventory.empty_hint" : "world.inventory.empty";
             const char* fallback =
-                cards ? "Peche, recolte ou aide le champ pour remplir le sac." : "Sac vide";
+                cards ? "Pêche, récolte ou aide le champ pour remplir le sac." : "Sac vide";
             engine::Label* l =
                 world_ui::make_label(*list, "EmptyLabel", _loc_text(tree, key, fallback),
                                      cards ? 18 : 15, world_ui::TEXT);
@@ -344,7 +344,7 @@ void InventoryBag::apply_texts(const engine::SceneTree* t) {
         l->set_text(_loc_text(t, "world.inventory.empty", "Sac vide"));
     if (engine::Label* l = window_empty_.get())
         l->set_text(_loc_text(t, "world.inventory.empty_hint",
-                              "Peche, recolte ou aide le champ pour remplir le sac."));
+                              "Pêche, récolte ou aide le champ pour remplir le sac."));
 }
 
 engine::Control* InventoryBag::slot(const std::string& id) const {

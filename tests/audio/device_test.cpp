@@ -48,7 +48,9 @@ TEST_F(AudioDeviceTest, MissingDriverCarriesOnSilentlyAtTheClockPace) {
     ScopedClock use(clk);
     LogCapture log;
     EXPECT_FALSE(AudioServer::init(AudioServer::Mode::Device));
-    EXPECT_TRUE(log.contains(LogLevel::Warning, "AudioServer:"));
+    // A machine without sound says so once, as a plain line: nothing is wrong with the game.
+    EXPECT_TRUE(log.contains(LogLevel::Info, "AudioServer: son indisponible"));
+    EXPECT_EQ(log.count(LogLevel::Warning) + log.count(LogLevel::Error), 0u);
     EXPECT_TRUE(AudioServer::is_initialized());
     EXPECT_FALSE(AudioServer::has_device());
     EXPECT_EQ(AudioServer::get_output_device(), "");

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "engine/core/log.h"
 #include "engine/core/strings.h"
@@ -56,6 +57,22 @@ TEST(FileSystem, WriteReadRenameRemoveRoundTrip) {
     EXPECT_TRUE(fs.remove("user://b.txt")) << "an absent file is no failure";
     EXPECT_FALSE(fs.read_text("user://b.txt"));
     EXPECT_FALSE(fs.read_text("user://deep")) << "a folder is not a file";
+}
+
+// A FIFO blocks open() until a writer comes and /dev/zero never ends: both must be refused
+// at once, with a log line, and nothing is read.
+TEST(FileSystem, ReadsRefuseAnythingButARegularFile) {
+    TempFolder t;
+    ASSERT_EQ(::mkfifo(t.user("savegame.json").c_str(), 0644), 0);
+    LogCapture log;
+    for (const char* path : {"user://savegame.json", "/dev/zero"}) {
+        EXPECT_FALSE(t.fs().read_text(path)) << path;
+        EXPECT_FALSE(t.fs().read_prefix(path, 16)) << path;
+        EXPECT_FALSE(t.fs().read_bytes(path)) << path;
+    }
+    EXPECT_TRUE(log.contains(LogLevel::Warning,
+                             "FileSystem: pas un fichier ordinaire, ignore: user://savegame.json"));
+    EXPECT_TRUE(log.contains(LogLevel::Warning, "pas un fichier ordinaire, ignore: /dev/zero"));
 }
 
 TEST(FileSystem, ResourceFolderIsReadOnly) {

@@ -1,33 +1,57 @@
 #include "engine/platform/app_options.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "engine/core/log.h"
+#include "engine/platform/app_runner.h"
 #include "engine/platform/headless_loop.h"
+#include "engine/platform/instance_lock.h"
+#include "engine/platform/window.h"
+#include "support/temp_folder.h"
 
 using engine::AppOptions;
 using engine::parse_app_options;
 
-TEST(AppOptions, ReadsTheHeadlessRun) {
-    AppOptions o = parse_app_options({"--headless", "--scene", "scenes/x/Y", "--frames", "12"});
+namespace {
+
+const engine::AppIdentity APP{"toy", "Toy", "1.2.3", "scenes/toy/Start", ""};
+
+AppOptions parse(const std::vector<std::string>& args) {
+    return parse_app_options(args, APP);
+}
+
+}  // namespace
+
+TEST(AppOptions, ReadsEveryOption) {
+    AppOptions o = parse({"--headless", "--scene", "scenes/x/Y", "--frames", "12", "--window-size",
+                          "600x900", "--fullscreen", "--screenshot", "a.png"});
     EXPECT_TRUE(o.ok);
     EXPECT_TRUE(o.headless);
+    EXPECT_TRUE(o.fullscreen);
     EXPECT_EQ(o.scene, "scenes/x/Y");
     EXPECT_EQ(o.frames, 12);
+    EXPECT_EQ(o.window_width, 600);
+    EXPECT_EQ(o.window_height, 900);
+    EXPECT_EQ(o.screenshot, "a.png");
 
-    AppOptions eq = parse_app_options({"--scene=scenes/a", "--frames=0", "--version"});
+    AppOptions eq = parse({"--scene=scenes/a", "--frames=0", "--version", "--window-size=360x480",
+                           "--list-scenes", "--demo", "-h"});
     EXPECT_TRUE(eq.ok);
     EXPECT_EQ(eq.scene, "scenes/a");
     EXPECT_EQ(eq.frames, 0);
-    EXPECT_TRUE(eq.show_version);
+    EXPECT_EQ(eq.window_width, 360);
+    EXPECT_TRUE(eq.show_version && eq.list_scenes && eq.demo && eq.show_help);
 
-    AppOptions none = parse_app_options(std::vector<std::string>{});
-    EXPECT_EQ(none.scene, "scenes/app/TitleScreen");
+    // The application's own default scene; the window fits the screen unless sized.
+    AppOptions none = parse({});
+    EXPECT_EQ(none.scene, "scenes/toy/Start");
     EXPECT_EQ(none.frames, -1);
-    EXPECT_FALSE(none.headless);
+    EXPECT_EQ(none.window_width, 0);
+    EXPECT_FALSE(none.headless || none.fullscreen || none.show_help);
 }
 
-TEST(AppOptions, BadValuesAreErrorsUnknownOptionsWarnings) {
+TEST(AppOptions, UnknownOptionsAndBadValuesAreErrors) {
     const std::vector<std::vector<std::string>> bad = {
         {"--frames"},
         {"--frames", "-3"},
@@ -36,23 +60,83 @@ TEST(AppOptions, BadValuesAreErrorsUnknownOptionsWarnings) {
         {"--frames", "99999999999999999999999"},
         {"--scene"},
         {"--scene="},
+        {"--screenshot="},
+        {"--window-size", "800"},
+        {"--window-size", "200x200"},
+        {"--window-size", "800x1280x2"},
+        {"--window-size", "x900"},
+        {"--window-size", "99999x900"},
+        {"--headless=yes"},
+        {"--nope"},
+        {"-psn_0_1234"},
+        {"stray"},
     };
     for (const auto& args : bad) {
-        AppOptions o = parse_app_options(args);
+        AppOptions o = parse(args);
         EXPECT_FALSE(o.ok) << args[0] << " " << (args.size() > 1 ? args[1] : "");
         ASSERT_FALSE(o.errors.empty());
-        EXPECT_EQ(o.errors[0].rfind("pelko: ", 0), 0u);
+        EXPECT_EQ(o.errors[0].rfind("toy: ", 0), 0u) << o.errors[0];
     }
-    engine::LogCapture log;
-    AppOptions demo = parse_app_options({"--screenshot", "out.png", "--frames", "3", "--demo"});
-    EXPECT_TRUE(demo.ok);
-    EXPECT_TRUE(demo.demo);
-    EXPECT_EQ(demo.screenshot, "out.png");
-    EXPECT_EQ(log.count(engine::LogLevel::Warning), 0u);  // the render demo's own options
-    AppOptions o = parse_app_options({"-psn_0_1234", "--headless"});
-    EXPECT_TRUE(o.ok);
-    EXPECT_TRUE(o.headless);
-    EXPECT_TRUE(log.contains(engine::LogLevel::Warning, "option inconnue ignoree: -psn_0_1234"));
+    EXPECT_EQ(parse({"--bogus", "--headless"}).errors[0], "toy: option inconnue: --bogus");
+}
+
+TEST(AppOptions, UsageListsEveryOptionTheParserTakes) {
+    const std::string usage = engine::app_usage(APP);
+    EXPECT_EQ(usage.rfind("usage: toy ", 0), 0u);
+    for (const char* option : {"--help", "--version", "--list-scenes", "--scene CHEMIN",
+                               "--headless", "--window-size LxH", "--fullscreen", "--frames N",
+                               "--screenshot FICHIER.png", "--demo"}) {
+        EXPECT_NE(usage.find(std::string("  ") + option + " "), std::string::npos) << option;
+        // Each option the usage names is one the parser takes.
+        std::vector<std::string> args;
+        std::string text = option;
+        if (auto space = text.find(' '); space != std::string::npos) {
+            args = {text.substr(0, space), text.rfind("--window", 0) == 0 ? "400x600" : "7"};
+        } else {
+            args = {text};
+        }
+        EXPECT_TRUE(parse(args).ok) << option;
+    }
+    EXPECT_NE(usage.find("scenes/toy/Start"), std::string::npos);
+}
+
+TEST(AppOptions, LoopSettingsFromTheCommandLine) {
+    AppOptions o = parse({"--screenshot", "shot.png"});
+    engine::AppLoopSettings s = engine::loop_settings_for(o);
+    char cwd[4096];
+    ASSERT_TRUE(::getcwd(cwd, sizeof cwd));
+    // A relative capture path is a file of the current folder, never a resource path.
+    EXPECT_EQ(s.screenshot_path, std::string(cwd) + "/shot.png");
+    EXPECT_EQ(s.frames, 1);
+    EXPECT_EQ(engine::loop_settings_for(parse({"--screenshot", "/tmp/a.png", "--frames", "30"}))
+                  .screenshot_path,
+              "/tmp/a.png");
+    EXPECT_EQ(engine::loop_settings_for(parse({"--frames", "0"})).frames, 1);
+    EXPECT_EQ(engine::loop_settings_for(parse({"--frames", "9999999"})).frames, 100000);
+    EXPECT_EQ(engine::loop_settings_for(parse({})).frames, 0);
+}
+
+TEST(WindowFit, ShrinksToTheUsableAreaKeepingTheAspect) {
+    using engine::fit_window_size;
+    using engine::Vector2;
+    const Vector2 min(360, 480);
+    struct Case {
+        Vector2 wanted, area, expected;
+    } cases[] = {
+        {{1280, 720}, {1920, 1080}, {1280, 720}},  // fits: unchanged
+        {{600, 900}, {800, 1280}, {600, 900}},
+        {{1280, 720}, {1280, 720}, {1280, 720}},    // exactly the area
+        {{1920, 1080}, {1280, 1024}, {1216, 684}},  // wider than the area: aspect kept
+        {{800, 1280}, {1920, 1040}, {585, 936}},    // taller than the area: aspect kept
+        {{1280, 720}, {800, 1280}, {760, 480}},     // the minimum height wins over the aspect
+        {{1280, 720}, {320, 400}, {360, 480}},      // a screen below the minimum
+        {{1280, 720}, {0, 0}, {1280, 720}},         // area unknown
+    };
+    for (const Case& c : cases) {
+        const Vector2 got = fit_window_size(c.wanted, c.area, min);
+        EXPECT_EQ(got, c.expected) << c.wanted.x << "x" << c.wanted.y << " in " << c.area.x << "x"
+                                   << c.area.y << " -> " << got.x << "x" << got.y;
+    }
 }
 
 TEST(HeadlessLoop, StepsTheFramesOrStopsOnQuit) {
@@ -70,4 +154,21 @@ TEST(HeadlessLoop, StepsTheFramesOrStopsOnQuit) {
     paced.create_timer(0.0)->timeout.connect([&] { paced.quit(0); });
     EXPECT_EQ(engine::run_headless_loop(paced, -1), 0);
     EXPECT_EQ(paced.get_frame(), 1u);
+}
+
+TEST(InstanceLock, OneHolderAtATimeAndFreeOnceReleased) {
+    pelko_test::TempFolder t;
+    const std::string path = t.user("instance.lock");
+    using Result = engine::InstanceLock::Result;
+    engine::InstanceLock first, second;
+    EXPECT_EQ(first.acquire(path), Result::Acquired);
+    EXPECT_TRUE(first.held());
+    // Each acquire opens the file anew, so a second holder is refused even in this process.
+    EXPECT_EQ(second.acquire(path), Result::HeldElsewhere);
+    EXPECT_FALSE(second.held());
+    first.release();
+    EXPECT_EQ(second.acquire(path), Result::Acquired);
+    // A folder that cannot hold the file is a failure, not someone else's lock.
+    engine::InstanceLock nowhere;
+    EXPECT_EQ(nowhere.acquire(t.user("missing/folder/instance.lock")), Result::Failed);
 }

@@ -88,21 +88,6 @@ TEST(AppLoop, FixedFramesStopAndHeadlessScreenshotFails) {
     EXPECT_TRUE(logs.contains(LogLevel::Error, "AppLoop: capture impossible"));
 }
 
-TEST(AppLoop, ReadsScreenshotArguments) {
-    const char* argv[] = {"pelko", "--screenshot", "out.png", "--frames", "12", "--other"};
-    AppLoopSettings s = AppLoop::from_arguments(6, argv);
-    EXPECT_EQ(s.screenshot_path, "out.png");
-    EXPECT_EQ(s.frames, 12);
-    const char* only_shot[] = {"pelko", "--screenshot", "a.png"};
-    EXPECT_EQ(AppLoop::from_arguments(3, only_shot).frames, 1);
-    const char* bad[] = {"pelko", "--frames", "lots"};
-    LogCapture logs;
-    EXPECT_EQ(AppLoop::from_arguments(3, bad).frames, 0);
-    EXPECT_TRUE(logs.contains(LogLevel::Warning, "lots"));
-    const char* huge[] = {"pelko", "--frames", "-5"};
-    EXPECT_EQ(AppLoop::from_arguments(3, huge).frames, 1);
-}
-
 TEST(Window, HeadlessStandInHasSizesButNoEventsOrGl) {
     Window w;
     WindowSettings s;

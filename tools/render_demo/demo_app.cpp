@@ -1,29 +1,15 @@
-#include "engine/platform/demo_app.h"
-
-#include <cstring>
+#include "tools/render_demo/demo_app.h"
 
 #include "engine/core/log.h"
 #include "engine/platform/app_loop.h"
 #include "engine/platform/window.h"
-#include "engine/render/render_demo.h"
+#include "tools/render_demo/render_demo.h"
 
 namespace engine {
 
-namespace {
-bool has_flag(int argc, const char* const* argv, const char* flag) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], flag) == 0) return true;
-    return false;
-}
-}  // namespace
-
-bool wants_render_demo(int argc, const char* const* argv) {
-    return has_flag(argc, argv, "--demo") || has_flag(argc, argv, "--screenshot");
-}
-
-int run_render_demo(int argc, const char* const* argv) {
-    AppLoopSettings loop_settings = AppLoop::from_arguments(argc, argv);
+int run_render_demo(const AppLoopSettings& loop_settings) {
     WindowSettings ws;
+    ws.title = "Demo";
     ws.resizable = false;
     Window window;
     if (!window.open(ws)) return 1;

@@ -1,0 +1,212 @@
+#!/usr/bin/env bash
+# Start-up checks of the executable from outside, one case per run:
+#   start_checks.sh PELKO RES_DIR WORK_DIR CASE
+# Window cases open their own Xvfb screens; each case has its own user folder.
+set -uo pipefail
+pelko=$1 res=$2 work=$3 case=$4
+rm -rf "$work" && mkdir -p "$work" || exit 1
+export PELKO_USER_DIR=$work/user
+unset PELKO_RES_DIR
+fail() { echo "FAIL: $*"; exit 1; }
+
+# Runs pelko on an Xvfb screen of size $1 with the remaining arguments; output in $work/out.
+on_screen() {
+  local screen=$1
+  shift
+  xvfb "$screen" "$pelko" "$@" >"$work/out" 2>&1
+}
+
+# xvfb-run on a screen of size $1; parallel cases start at scattered display numbers, since two
+# servers started together can pick the same free number.
+xvfb() {
+  local screen=$1
+  shift
+  xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 ${screen}x24" "$@"
+}
+
+# "W H X Y" of the window from the start-up line.
+window_geometry() {
+  sed -n 's/.*pelko: fenetre \([0-9]*\)x\([0-9]*\) en (\(-\?[0-9]*\), \(-\?[0-9]*\)).*/\1 \2 \3 \4/p' \
+    "$work/out" | head -n 1
+}
+
+inside_screen() {
+  local sw=${1%x*} sh=${1#*x} w h x y
+  read -r w h x y <<<"$(window_geometry)"
+  [ -n "${w:-}" ] || fail "no window line: $(cat "$work/out")"
+  [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le "$sw" ] && [ $((y + h)) -le "$sh" ] ||
+    fail "window ${w}x${h} at ($x, $y) outside the ${1} screen"
+  [ "$w" -ge 360 ] && [ "$h" -ge 480 ] || fail "window ${w}x${h} below the minimum"
+  echo "window ${w}x${h} at ($x, $y) on ${1}"
+}
+
+case $case in
+window_fits)
+  for screen in 800x1280 1920x1080; do
+    rm -rf "$PELKO_USER_DIR"
+    on_screen "$screen" --frames 3 || fail "run on $screen: $(cat "$work/out")"
+    inside_screen "$screen"
+  done
+  ;;
+window_size_remembered)
+  on_screen 800x1280 --window-size 600x900 --frames 3 || fail "$(cat "$work/out")"
+  [ "$(window_geometry | cut -d' ' -f1,2)" = "600 900" ] || fail "asked 600x900: $(window_geometry)"
+  inside_screen 800x1280
+  # The next start without a size opens at the size the window had when it closed.
+  on_screen 800x1280 --frames 3 || fail "$(cat "$work/out")"
+  [ "$(window_geometry | cut -d' ' -f1,2)" = "600 900" ] || fail "remembered: $(window_geometry)"
+  # A damaged memory is ignored with a line, and the window still fits.
+  echo '{"width": "wide"' >"$PELKO_USER_DIR/window.json"
+  on_screen 800x1280 --frames 3 || fail "$(cat "$work/out")"
+  grep -q "taille de fenetre retenue illisible" "$work/out" || fail "no line for the damaged file"
+  inside_screen 800x1280
+  ;;
+fullscreen)
+  on_screen 1024x768 --fullscreen --frames 3 || fail "$(cat "$work/out")"
+  [ "$(window_geometry | cut -d' ' -f1,2)" = "1024 768" ] || fail "fullscreen: $(window_geometry)"
+  grep -q "plein ecran" "$work/out" || fail "not reported as fullscreen"
+  ;;
+running_window)
+  # The icon is Pelko's picture; F11 goes to full screen and back; the size kept is the
+  # windowed one.
+  cat >"$work/drive.sh" <<'DRIVE'
+pelko=$1 out=$2
+"$pelko" --window-size 640x800 >"$out" 2>&1 &
+game=$!
+for _ in $(seq 100); do
+  win=$(xdotool search --name '^Pelko$' 2>/dev/null | head -n 1)
+  [ -n "$win" ] && grep -q "premiere image" "$out" && break
+  sleep 0.1
+done
+xprop -len 8 -id "$win" _NET_WM_ICON >"$out.icon"
+xdotool windowfocus --sync "$win" key F11
+for _ in $(seq 50); do grep -q ": plein ecran " "$out" && break; sleep 0.1; done
+xdotool windowfocus --sync "$win" key F11
+for _ in $(seq 50); do grep -q ": fenetre [0-9]" "$out" && break; sleep 0.1; done
+kill -TERM "$game"
+wait "$game"
+DRIVE
+  xvfb 1280x1024 bash "$work/drive.sh" "$pelko" "$work/out" ||
+    fail "$(cat "$work/out")"
+  grep -q "Icon (256 x 256)" "$work/out.icon" ||
+    fail "no 256 px icon: $(cat "$work/out.icon")"
+  grep -q "pelko: plein ecran 1280x1024$" "$work/out" ||
+    fail "F11 did not go full screen: $(cat "$work/out")"
+  grep -q "pelko: fenetre 640x800$" "$work/out" || fail "F11 did not come back: $(cat "$work/out")"
+  grep -q '"height":800' "$PELKO_USER_DIR/window.json" && grep -q '"width":640' "$PELKO_USER_DIR/window.json" ||
+    fail "kept $(cat "$PELKO_USER_DIR/window.json"), wanted 640x800"
+  ;;
+no_display)
+  start=$(date +%s%N)
+  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 2 "$pelko" --frames 3 >"$work/out" 2>&1
+  rc=$?
+  elapsed=$((($(date +%s%N) - start) / 1000000))
+  [ "$rc" -eq 1 ] || fail "exit code $rc, wanted 1: $(cat "$work/out")"
+  grep -q "aucun affichage disponible" "$work/out" || fail "no message: $(cat "$work/out")"
+  grep -q -- "--headless" "$work/out" || fail "the message does not name --headless"
+  echo "refused in ${elapsed} ms"
+  env -u DISPLAY -u WAYLAND_DISPLAY timeout 5 "$pelko" --headless --frames 3 >"$work/out" 2>&1 ||
+    fail "--headless without a display: $(cat "$work/out")"
+  ;;
+quiet_audio)
+  # With the dummy driver and with the system's default choice: never a line from ALSA.
+  for driver in dummy default; do
+    rm -rf "$PELKO_USER_DIR"
+    if [ "$driver" = dummy ]; then
+      SDL_AUDIODRIVER=dummy on_screen 1280x720 --frames 3 || fail "$(cat "$work/out")"
+    else
+      (unset SDL_AUDIODRIVER && on_screen 1280x720 --frames 3) || fail "$(cat "$work/out")"
+    fi
+    if grep -q "ALSA lib" "$work/out"; then fail "$driver: $(grep "ALSA lib" "$work/out")"; fi
+    [ "$(grep -c "son indisponible" "$work/out")" -le 1 ] || fail "said more than once"
+    echo "$driver: $(grep -c . "$work/out") lines, none from ALSA"
+  done
+  ;;
+relative_screenshot)
+  mkdir -p "$work/here" && cd "$work/here" || exit 1
+  on_screen 1280x720 --screenshot shot.png --frames 3 || fail "$(cat "$work/out")"
+  [ -s "$work/here/shot.png" ] || fail "no ./shot.png: $(cat "$work/out")"
+  ;;
+list_scenes)
+  "$pelko" --list-scenes >"$work/out" 2>&1 || fail "$(cat "$work/out")"
+  grep -qx "scenes/app/TitleScreen" "$work/out" || fail "no title screen: $(cat "$work/out")"
+  while read -r scene; do
+    [ -f "$res/$scene.scene" ] || fail "listed but absent: $scene"
+  done <"$work/out"
+  [ "$(wc -l <"$work/out")" -eq "$(find "$res" -name '*.scene' | wc -l)" ] ||
+    fail "not every scene file is listed"
+  ;;
+help_and_unknown)
+  "$pelko" --help >"$work/out" 2>&1 || fail "--help failed"
+  for option in --help --version --list-scenes --scene --headless --window-size --fullscreen \
+    --frames --screenshot --demo; do
+    grep -q -- "^  $option" "$work/out" || fail "--help does not list $option"
+  done
+  "$pelko" --no-such-option >"$work/out" 2>&1
+  rc=$?
+  [ "$rc" -eq 2 ] || fail "unknown option: exit code $rc, wanted 2"
+  grep -q "option inconnue: --no-such-option" "$work/out" || fail "no refusal line"
+  grep -q "^usage: pelko" "$work/out" || fail "no usage text with the refusal"
+  ;;
+fifo_save)
+  mkdir -p "$PELKO_USER_DIR" && mkfifo "$PELKO_USER_DIR/savegame.json" || exit 1
+  timeout 2 "$pelko" --headless --frames 10 >"$work/out" 2>&1
+  rc=$?
+  [ "$rc" -eq 0 ] || fail "exit code $rc (124 is a hang): $(cat "$work/out")"
+  grep -q "pas un fichier ordinaire, ignore: user://savegame.json" "$work/out" ||
+    fail "no line for the FIFO: $(cat "$work/out")"
+  ;;
+second_instance)
+  "$pelko" --headless >"$work/first" 2>&1 &
+  first=$!
+  for _ in $(seq 100); do
+    grep -q "scene: \|Pelko" "$work/first" 2>/dev/null && break
+    sleep 0.05
+  done
+  sleep 0.3
+  timeout 5 "$pelko" --headless --frames 3 >"$work/out" 2>&1
+  rc=$?
+  kill -0 "$first" 2>/dev/null || fail "the first copy stopped: $(cat "$work/first")"
+  kill "$first"
+  wait "$first"
+  [ "$rc" -eq 1 ] || fail "second copy: exit code $rc, wanted 1: $(cat "$work/out")"
+  grep -q "une autre partie est deja ouverte sur ce dossier utilisateur" "$work/out" ||
+    fail "no clear refusal: $(cat "$work/out")"
+  grep -q "images, scene" "$work/out" && fail "the second copy ran anyway"
+  # Once the first is gone the folder is free again, without any clean-up.
+  timeout 5 "$pelko" --headless --frames 3 >"$work/out" 2>&1 || fail "after: $(cat "$work/out")"
+  ;;
+damaged_first_scene)
+  # A resource folder whose home screen file is cut in the middle. Headless frames run as fast
+  # as they can, so the count is past the loading screen's time limit, whatever the worker does.
+  mkdir -p "$work/res" && cp -rs "$res"/. "$work/res"/ || exit 1
+  scene=$work/res/scenes/app/TitleScreen.scene
+  head -c "$(($(stat -L -c %s "$res/scenes/app/TitleScreen.scene") / 2))" \
+    "$res/scenes/app/TitleScreen.scene" >"$scene.cut" && rm "$scene" && mv "$scene.cut" "$scene"
+  PELKO_RES_DIR=$work/res timeout 60 "$pelko" --headless --frames 2400 >"$work/out" 2>&1 ||
+    fail "$(cat "$work/out")"
+  grep -q "premiere scene illisible: scenes/app/TitleScreen" "$work/out" || fail "$(cat "$work/out")"
+  grep -q "LoadingScreen: chargement impossible, Oups: scenes/app/TitleScreen" "$work/out" ||
+    fail "no failure panel: $(cat "$work/out")"
+  grep -q "pelko: 2400 images, scene: /root/LoadingScreen" "$work/out" ||
+    fail "not on the loading screen: $(cat "$work/out")"
+  # In a window: the panel comes up and the window still answers a request to close.
+  cat >"$work/drive.sh" <<'DRIVE'
+pelko=$1 out=$2
+"$pelko" >"$out" 2>&1 &
+game=$!
+for _ in $(seq 300); do grep -q "Oups" "$out" && break; sleep 0.1; done
+sleep 0.3
+kill -TERM "$game"
+wait "$game"
+DRIVE
+  PELKO_RES_DIR=$work/res xvfb 1280x720 bash "$work/drive.sh" "$pelko" "$work/out" ||
+    fail "the window did not close normally: $(cat "$work/out")"
+  grep -q "premiere image" "$work/out" || fail "window: nothing drawn: $(cat "$work/out")"
+  grep -q "chargement impossible, Oups" "$work/out" || fail "window: no failure panel"
+  ;;
+*)
+  fail "unknown case $case"
+  ;;
+esac
+echo "ok: $case"
