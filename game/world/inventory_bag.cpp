@@ -122,9 +122,6 @@ void InventoryBag::build(engine::Node* layer) {
 void InventoryBag::layout(Vector2 screen) {
     if (!is_built()) return;
     const BagLayout l = compute_bag_layout(screen);
-    world_ui::place(bar_.get(), l.bar);
-    world_ui::place(overlay_.get(), engine::Rect2(Vector2(), screen));
-    world_ui::place(window_.get(), l.window);
     if (engine::ScrollContainer* s = grid_scroll_.get()) {
         // 520 x 300 where the window has room for it; a small screen keeps it inside.
         const double inner_w = l.window.size.x - 2.0 * BAG_WINDOW_SIDE_MARGIN;
@@ -133,12 +130,20 @@ void InventoryBag::layout(Vector2 screen) {
             {std::min(520.0, std::max(inner_w, 0.0)), std::min(300.0, std::max(inner_h, 0.0))});
     }
     if (engine::GridContainer* g = grid_.get()) g->set_columns(l.columns);
+    // The hint sits in the grid's one cell: as wide as the window lets it be.
+    hint_width_ = std::clamp(l.window.size.x - 2.0 * BAG_WINDOW_SIDE_MARGIN - 16.0, 0.0, 420.0);
+    if (engine::Label* hint = window_empty_.get())
+        hint->set_custom_minimum_size({hint_width_, 60.0});
     if (l.card_width != card_width_) {
         card_width_ = l.card_width;
         for (auto& [id, w] : cards_)
             if (engine::Control* c = w.get())
                 c->set_custom_minimum_size({card_width_, BAG_CARD_HEIGHT});
     }
+    // Placed after the contents shrank, or the window would keep the older, wider minimum.
+    world_ui::place(bar_.get(), l.bar);
+    world_ui::place(overlay_.get(), engine::Rect2(Vector2(), screen));
+    world_ui::place(window_.get(), l.window);
 }
 
 void InventoryBag::refresh() {
@@ -174,7 +179,7 @@ void InventoryBag::update_list(engine::Container* list, Cache& cache,
             engine::Label* l =
                 world_ui::make_label(*list, "EmptyLabel", _loc_text(tree, key, fallback),
                                      cards ? 18 : 15, world_ui::TEXT);
-            l->set_custom_minimum_size({cards ? 420.0 : 120.0, cards ? 60.0 : 42.0});
+            l->set_custom_minimum_size({cards ? hint_width_ : 120.0, cards ? 60.0 : 42.0});
             empty = l;
         }
         return;

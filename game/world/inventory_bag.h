@@ -95,6 +95,7 @@ class InventoryBag {
     Cache slots_;
     Cache cards_;
     double card_width_ = 150.0;
+    double hint_width_ = 420.0;
     engine::Object owner_;
 };
 

@@ -43,8 +43,10 @@ engine::Button* make_icon_button(engine::Node& parent, std::string_view name, st
 void place(engine::Control* control, const engine::Rect2& rect) {
     if (!control) return;
     control->set_anchors_preset(engine::LayoutPreset::TopLeft);
-    control->set_position(rect.position);
-    control->set_size(rect.size);
+    control->set_offset(engine::SIDE_LEFT, rect.position.x);
+    control->set_offset(engine::SIDE_TOP, rect.position.y);
+    control->set_offset(engine::SIDE_RIGHT, rect.end().x);
+    control->set_offset(engine::SIDE_BOTTOM, rect.end().y);
 }
 
 engine::Label* make_label(engine::Node& parent, std::string_view name, std::string text,

@@ -22,6 +22,7 @@
 #include "game/core/pelko_localization.h"
 #include "game/core/pelko_texture_cache.h"
 #include "game/data/item_catalog.h"
+#include "game/world/follow_cam.h"
 #include "game/world/world_map.h"
 #include "gui/gui_fixture.h"
 #include "home/home_fixture.h"

@@ -165,8 +165,9 @@ TEST_F(WorldFixture, SleepAtNightFadesIntoTheNextMorning) {
 }
 
 TEST_F(WorldFixture, AfterSleepingThroughDayTwoTheGreetingSaysDayThree) {
-    write_save("{\"version\":1,\"world_day\":{\"day_index\":2,\"elapsed_seconds\":1200,"
-               "\"phase\":\"night\",\"daily_resources\":{}}}");
+    write_save(
+        "{\"version\":1,\"world_day\":{\"day_index\":2,\"elapsed_seconds\":1200,"
+        "\"phase\":\"night\",\"daily_resources\":{}}}");
     add_services();
     pelko::WorldMap* w = open_world();
     ASSERT_TRUE(clock->is_night());
