@@ -119,6 +119,18 @@ void Poulet::step(double delta) {
         brake(delta);
     }
     move_and_slide(delta);
+    // A click on a wall or a villager: the avatar ends its walk where it can go no further.
+    if (target_active_) {
+        const Vector3 real = get_real_velocity();
+        stuck_steps_ =
+            Vector2(real.x, real.z).length() < 0.2 * settings.speed ? stuck_steps_ + 1 : 0;
+        if (stuck_steps_ >= STUCK_STEPS) {
+            target_active_ = false;
+            velocity.x = velocity.z = 0.0;
+        }
+    } else {
+        stuck_steps_ = 0;
+    }
     // A hole in the ground or a hand-placed start below it: back to the start, not a fall
     // for ever.
     if (get_global_position().y < start_.y - settings.fall_reset_depth) {

@@ -42,6 +42,8 @@ class Poulet : public engine::CharacterBody3D, public engine::InputHandler, publ
     static constexpr double HOP_HEIGHT = 0.18;
     static constexpr double HOP_ROLL = 0.12;
     static constexpr double HOP_RATE = 12.0;
+    /// Fixed steps of walking into something before a click-to-move walk gives up.
+    static constexpr int STUCK_STEPS = 15;
 
     Poulet();
 
@@ -89,6 +91,7 @@ class Poulet : public engine::CharacterBody3D, public engine::InputHandler, publ
     engine::Vector3 target_;
     bool target_active_ = false;
     double walk_phase_ = 0.0;
+    int stuck_steps_ = 0;
     engine::Vector3 start_;
 };
 

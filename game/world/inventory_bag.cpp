@@ -240,11 +240,12 @@ void InventoryBag::add_picture(engine::Control& box, const std::string& id, Vect
 std::unique_ptr<engine::Control> InventoryBag::make_slot(const std::string& id, int64_t count) {
     auto slot = std::make_unique<engine::PanelContainer>(id);
     slot->set_mouse_filter(engine::MouseFilter::Pass);
-    slot->add_theme_stylebox_override("panel",
-                                      world_ui::panel_box(SLOT_FILL, world_ui::PANEL_BORDER));
+    auto slot_box = world_ui::panel_box(SLOT_FILL, world_ui::PANEL_BORDER);
+    slot_box->set_content_margin_all(4.0);  // the count stays inside the frame
+    slot->add_theme_stylebox_override("panel", slot_box);
     auto* picture = slot->add_new_child<engine::Control>("PictureBox");
     picture->set_mouse_filter(engine::MouseFilter::Ignore);
-    add_picture(*picture, id, {112, 58}, 11);
+    add_picture(*picture, id, {104, 50}, 11);
     engine::Label* badge =
         world_ui::make_label(*picture, "CountLabel", count_text(count), 14, world_ui::TEXT);
     badge->set_autowrap_mode(engine::TextWrap::None);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/input/input_map.h"
+#include "game/core/save_game.h"
 #include "world/world_fixture.h"
 
 namespace pelko_test {
@@ -209,6 +210,36 @@ TEST_F(SteeringFixture, WhoTakesWhichPointerEvent) {
     EXPECT_TRUE(gui.touch(3, c + Vector2(0, 90), true));
     EXPECT_NEAR(p->touch_direction().y, -1.0, 1e-6);
     gui.touch(3, c, false);
+}
+
+}  // namespace
+}  // namespace pelko_test
+
+namespace pelko_test {
+namespace {
+
+TEST_F(SteeringFixture, ClickToMoveStoresWhereTheAvatarStopsNotTheClickedPoint) {
+    w->settings.use_click_to_move = true;
+    p->settings.use_click_to_move = true;
+    // A click on a tree trunk: the ray hits the trunk, the avatar walks into it and stops short.
+    auto* tree = w->find_child("Tree13");  // in front of the start, on the path
+    ASSERT_TRUE(tree);
+    auto* trunk = dynamic_cast<engine::Node3D*>(tree);
+    const Vector3 aim = trunk->get_global_position() + Vector3(0, 1.0, 0);
+    const Vector2 screen = w->camera()->unproject_position(aim);
+    EXPECT_FALSE(gui.mouse(screen, true));  // click-to-move does not consume the press
+    gui.mouse(screen, false);
+    ASSERT_TRUE(p->has_move_target());
+    const Vector3 clicked = p->target();
+    seconds(8.0);
+    EXPECT_FALSE(p->is_touch_active());
+    const engine::Dictionary data = pelko::SaveGame::load_data();
+    const engine::Variant player = data.get("player");
+    const engine::Array pos = player.dictionary().get("pos").array();
+    ASSERT_EQ(pos.size(), 3u);
+    const Vector3 saved(pos[0].as_real(), pos[1].as_real(), pos[2].as_real());
+    EXPECT_LT(saved.distance_to(p->get_global_position()), 0.05);
+    EXPECT_GT(saved.distance_to(clicked), 0.3);
 }
 
 }  // namespace
