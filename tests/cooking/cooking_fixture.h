@@ -21,10 +21,10 @@ class CookingTest : public ::testing::Test {
     void TearDown() override { pelko::AnimalGameplayDatabase::reset_process_cache(); }
 
     void recipes_file(const std::string& text) {
-        files.put(files.res(pelko::CookingData::RECIPES_PATH), text);
+        files.put(files.res(pelko::cooking::CookingData::RECIPES_PATH), text);
     }
     void items_file(const std::string& text) {
-        files.put(files.res(pelko::CookingData::COOKING_ITEMS_PATH), text);
+        files.put(files.res(pelko::cooking::CookingData::COOKING_ITEMS_PATH), text);
     }
     void with_inventory(const std::string& json) {
         engine::Dictionary d = pelko::SaveGame::default_data();
@@ -38,8 +38,8 @@ class CookingTest : public ::testing::Test {
             .dictionary();
     }
     /// Rules started with no tree and no services, forced into `context`.
-    pelko::CookingOvenRules started(pelko::LaunchContext context) {
-        pelko::CookingOvenRules rules;
+    pelko::cooking::CookingOvenRules started(pelko::cooking::LaunchContext context) {
+        pelko::cooking::CookingOvenRules rules;
         rules.start();
         rules.launch_context = context;
         return rules;

@@ -12,9 +12,9 @@
 
 namespace {
 
-using pelko::CookingFireStatus;
-using pelko::CookingOvenRules;
-using pelko::LaunchContext;
+using pelko::cooking::CookingFireStatus;
+using pelko::cooking::CookingOvenRules;
+using pelko::cooking::LaunchContext;
 using pelko::NavigationContext;
 using pelko::SaveGame;
 using pelko_test::CookingTest;
@@ -179,8 +179,8 @@ TEST_F(CookingOven, UnlockIsNewOnceAndFollowsTheSave) {
     EXPECT_FALSE(rules._unlock_recipe(bread));
     EXPECT_EQ(rules.unlocked_recipe_ids, (Ids{"bread"}));
     EXPECT_EQ(SaveGame::get_unlocked_cooking_recipes(), (Ids{"bread"}));
-    EXPECT_FALSE(rules._unlock_recipe(pelko::CookingRecipe{}));
-    EXPECT_EQ(CookingOvenRules::_recipe_id(pelko::CookingRecipe{" Yogurt Honey "}), "yogurt_honey");
+    EXPECT_FALSE(rules._unlock_recipe(pelko::cooking::CookingRecipe{}));
+    EXPECT_EQ(CookingOvenRules::_recipe_id(pelko::cooking::CookingRecipe{" Yogurt Honey "}), "yogurt_honey");
 }
 
 TEST_F(CookingOven, UnlockWhoseSaveFailsAnswersFalse) {
@@ -287,7 +287,7 @@ TEST_F(CookingOven, TwoBucketRecipeCooksInFreePlayOnly) {
 }
 
 TEST_F(CookingOven, SuccessTextKeys) {
-    pelko::CookingRecipe recipe;
+    pelko::cooking::CookingRecipe recipe;
     recipe.success = "Bravo.";
     EXPECT_EQ(CookingOvenRules::_recipe_success_text(recipe, "bread"), "Bravo.");
 

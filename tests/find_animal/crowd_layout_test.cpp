@@ -8,7 +8,7 @@
 using engine::Random;
 using engine::Rect2;
 using engine::Vector2;
-using pelko::CrowdLayout;
+using pelko::find_animal::CrowdLayout;
 
 namespace {
 
@@ -65,7 +65,7 @@ TEST(CrowdGeometry, CrossedBottomBoundsTakeTheLowerBoundForSmallValues) {
     EXPECT_NEAR(area.position.y, 104, 1e-9);
     EXPECT_NEAR(area.end().y, 384, 1e-9);
     // A value above the lower bound gives the upper one.
-    EXPECT_DOUBLE_EQ(pelko::crowd_clamp(500, 384, 304), 304);
+    EXPECT_DOUBLE_EQ(pelko::find_animal::crowd_clamp(500, 384, 304), 304);
 }
 
 TEST(CrowdGeometry, HugeViewportCapsCrowdHeightAndKeepsLanesInside) {
@@ -100,7 +100,7 @@ TEST(CrowdHabitat, RulesApplyInOrder) {
         {R"({})", "land"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(pelko::habitat_for_entry(record(c.json)), c.habitat) << c.json;
+        EXPECT_EQ(pelko::find_animal::habitat_for_entry(record(c.json)), c.habitat) << c.json;
 }
 
 TEST(CrowdDrawingOrder, BandsAndBiasWrap) {

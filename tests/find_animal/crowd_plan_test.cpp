@@ -8,10 +8,10 @@ using engine::Dictionary;
 using engine::Random;
 using engine::Rect2;
 using engine::Vector2;
-using pelko::CrowdLayout;
-using pelko::CrowdPlan;
-using pelko::CrowdPlanInput;
-using pelko::MotionKindPicker;
+using pelko::find_animal::CrowdLayout;
+using pelko::find_animal::CrowdPlan;
+using pelko::find_animal::CrowdPlanInput;
+using pelko::find_animal::MotionKindPicker;
 
 namespace {
 
@@ -145,8 +145,8 @@ TEST(CrowdPlan, DistributionFillsMarkersAndRoutesGetTheirStarts) {
     std::vector<int> indices;
     input.route_start = [&](const std::string&, int index, const std::string& group) {
         indices.push_back(index);
-        return std::optional<pelko::RouteStart>(
-            pelko::RouteStart{group == "primary" ? 0 : 1, 10.0 * index, {600.0, 200.0 + index}});
+        return std::optional<pelko::find_animal::RouteStart>(
+            pelko::find_animal::RouteStart{group == "primary" ? 0 : 1, 10.0 * index, {600.0, 200.0 + index}});
     };
     Random rng(17);
     const CrowdPlan plan = build_crowd_plan(layout, motion, input, rng);
@@ -171,7 +171,7 @@ TEST(CrowdPlan, DistributionFillsMarkersAndRoutesGetTheirStarts) {
 
     // When no route fits, a route animal waits locked on a scene point.
     input.route_start = [](const std::string&, int, const std::string&) {
-        return std::optional<pelko::RouteStart>();
+        return std::optional<pelko::find_animal::RouteStart>();
     };
     const CrowdPlan fallback = build_crowd_plan(layout, motion, input, rng);
     for (const auto& p : fallback.placements) {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-using pelko::FindAnimalDifficulty;
-using pelko::RoundSizeContext;
+using pelko::find_animal::FindAnimalDifficulty;
+using pelko::find_animal::RoundSizeContext;
 
 TEST(FindAnimalLevels, DefaultCountsAndSizeFactorsPerLevel) {
     const int64_t counts[] = {18, 24, 30, 36, 42, 48, 54, 60};

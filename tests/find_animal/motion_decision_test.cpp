@@ -6,10 +6,10 @@
 
 using engine::Random;
 using engine::Vector2;
-using pelko::CrowdMotionScene;
-using pelko::MotionDecision;
-using pelko::MotionKindPicker;
-using pelko::RouteDistribution;
+using pelko::find_animal::CrowdMotionScene;
+using pelko::find_animal::MotionDecision;
+using pelko::find_animal::MotionKindPicker;
+using pelko::find_animal::RouteDistribution;
 
 namespace {
 

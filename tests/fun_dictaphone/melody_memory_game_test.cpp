@@ -11,8 +11,8 @@
 
 namespace {
 
-using pelko::MelodyMemoryGame;
-using pelko::MemoryMelody;
+using pelko::fun_dictaphone::MelodyMemoryGame;
+using pelko::fun_dictaphone::MemoryMelody;
 
 struct Sound {
     std::string id;
@@ -25,8 +25,8 @@ class MemoryGameTest : public ::testing::Test {
   protected:
     MemoryGameTest() : game(make_host()) { game.set_rng(&rng); }
 
-    pelko::MelodyMemoryHost make_host() {
-        pelko::MelodyMemoryHost h;
+    pelko::fun_dictaphone::MelodyMemoryHost make_host() {
+        pelko::fun_dictaphone::MelodyMemoryHost h;
         h.start_note_sound = [this](const std::string& id, double f, double v) {
             sounds.push_back({id, f, v, game.time()});
         };
@@ -73,7 +73,7 @@ class MemoryGameTest : public ::testing::Test {
 };
 
 TEST(MemoryMelodies, TableIsSoundAndTimed) {
-    const auto& rows = pelko::memory_melodies();
+    const auto& rows = pelko::fun_dictaphone::memory_melodies();
     ASSERT_EQ(rows.size(), 31u);
     const std::vector<size_t> counts = {14, 25, 11, 25, 11, 14, 14, 13, 13, 10, 12,
                                         17, 15, 13, 12, 14, 13, 12, 13, 20, 13, 11,
@@ -83,29 +83,29 @@ TEST(MemoryMelodies, TableIsSoundAndTimed) {
         EXPECT_EQ(rows[i].title_key, "dictaphone.melody." + rows[i].id);
     }
     engine::LogCapture capture;
-    EXPECT_EQ(pelko::validate_memory_melodies(rows), 0);
+    EXPECT_EQ(pelko::fun_dictaphone::validate_memory_melodies(rows), 0);
     EXPECT_EQ(rows[0].title, "Frere Jacques");
     EXPECT_EQ(rows[3].notes[19], "AS4");
-    EXPECT_DOUBLE_EQ(pelko::memory_note_on_seconds(rows[0], 0), 0.53125);
-    EXPECT_DOUBLE_EQ(pelko::memory_note_gap_seconds(rows[0], 0), 0.09375);
-    EXPECT_DOUBLE_EQ(pelko::memory_note_on_seconds(rows[0], 10), 1.0625);
-    EXPECT_NEAR(pelko::memory_note_on_seconds(rows[3], 1), 0.145, 0.001);
-    EXPECT_NEAR(pelko::memory_note_gap_seconds(rows[3], 1), 0.026, 0.001);
+    EXPECT_DOUBLE_EQ(pelko::fun_dictaphone::memory_note_on_seconds(rows[0], 0), 0.53125);
+    EXPECT_DOUBLE_EQ(pelko::fun_dictaphone::memory_note_gap_seconds(rows[0], 0), 0.09375);
+    EXPECT_DOUBLE_EQ(pelko::fun_dictaphone::memory_note_on_seconds(rows[0], 10), 1.0625);
+    EXPECT_NEAR(pelko::fun_dictaphone::memory_note_on_seconds(rows[3], 1), 0.145, 0.001);
+    EXPECT_NEAR(pelko::fun_dictaphone::memory_note_gap_seconds(rows[3], 1), 0.026, 0.001);
 }
 
 TEST(MemoryMelodies, FaultyRowsWarnAndFallBack) {
     MemoryMelody bad{"bad", "dictaphone.melody.bad", "Bad", 0, {"C4", "H2", "D4"}, {1, -0.5}};
     engine::LogCapture capture;
-    EXPECT_EQ(pelko::validate_memory_melodies({bad}), 4);
+    EXPECT_EQ(pelko::fun_dictaphone::validate_memory_melodies({bad}), 4);
     EXPECT_EQ(capture.count(engine::LogLevel::Warning), 4u);
     for (const char* line :
          {"Melody 'bad' has 3 notes but 2 beats.", "Melody 'bad' has invalid bpm: 0.",
           "Melody 'bad' uses unknown note: H2.", "Melody 'bad' has invalid beat at index 1: -0.5."})
         EXPECT_TRUE(capture.contains(engine::LogLevel::Warning, line)) << line;
-    EXPECT_DOUBLE_EQ(pelko::melody_bpm(bad), 90.0);
-    EXPECT_DOUBLE_EQ(pelko::melody_note_beat(bad, 1), 1.0);
-    EXPECT_DOUBLE_EQ(pelko::melody_note_beat(bad, 2), 1.0);
-    EXPECT_DOUBLE_EQ(pelko::melody_note_duration_seconds(bad, 0), 60.0 / 90.0);
+    EXPECT_DOUBLE_EQ(pelko::fun_dictaphone::melody_bpm(bad), 90.0);
+    EXPECT_DOUBLE_EQ(pelko::fun_dictaphone::melody_note_beat(bad, 1), 1.0);
+    EXPECT_DOUBLE_EQ(pelko::fun_dictaphone::melody_note_beat(bad, 2), 1.0);
+    EXPECT_DOUBLE_EQ(pelko::fun_dictaphone::melody_note_duration_seconds(bad, 0), 60.0 / 90.0);
 }
 
 TEST_F(MemoryGameTest, LearnFirstVisitDemonstratesAndAcceptsC4) {
@@ -302,7 +302,7 @@ TEST_F(MemoryGameTest, RandomTuneIsNeverTheCurrentOne) {
         EXPECT_GE(game.memory_melody_index, 0);
         EXPECT_LT(game.memory_melody_index, 31);
     }
-    MelodyMemoryGame one(make_host(), {}, {pelko::memory_melodies()[0]});
+    MelodyMemoryGame one(make_host(), {}, {pelko::fun_dictaphone::memory_melodies()[0]});
     one.memory_melody_index = 5;
     one.choose_random_memory_melody();
     EXPECT_EQ(one.memory_melody_index, 0);
@@ -352,7 +352,7 @@ TEST_F(MemoryGameTest, StartingGameStopsPreview) {
 }
 
 TEST(MemoryGameEmpty, EmptyTableIsHarmless) {
-    MelodyMemoryGame g(pelko::MelodyMemoryHost{}, {}, {});
+    MelodyMemoryGame g(pelko::fun_dictaphone::MelodyMemoryHost{}, {}, {});
     g.on_play_melody_pressed();
     EXPECT_FALSE(g.melody_preview_active);
     g.start_memory_game(true);

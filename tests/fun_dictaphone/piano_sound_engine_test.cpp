@@ -18,7 +18,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using pelko::PianoSoundEngine;
+using pelko::fun_dictaphone::PianoSoundEngine;
 
 /// A short 16-bit mono WAV of a sine.
 std::vector<char> wav_bytes(double freq = 440.0, int frames = 4410) {

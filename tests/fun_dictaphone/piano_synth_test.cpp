@@ -15,8 +15,8 @@
 
 namespace {
 
-using pelko::PianoSynth;
-using pelko::SynthVoice;
+using pelko::fun_dictaphone::PianoSynth;
+using pelko::fun_dictaphone::SynthVoice;
 
 constexpr double kDt = 1.0 / 44100.0;
 
@@ -29,7 +29,7 @@ std::vector<float> render(PianoSynth& synth, double seconds) {
 }
 
 TEST(PianoNotes, TableOrderLabelsAndFallbacks) {
-    const auto& all = pelko::all_note_data();
+    const auto& all = pelko::fun_dictaphone::all_note_data();
     ASSERT_EQ(all.size(), 13u);
     EXPECT_EQ(all[0].id, "C4");
     EXPECT_EQ(all[7].id, "C5");
@@ -37,12 +37,12 @@ TEST(PianoNotes, TableOrderLabelsAndFallbacks) {
     EXPECT_EQ(all[8].after, 0);
     EXPECT_EQ(all[12].id, "AS4");
     EXPECT_EQ(all[12].after, 5);
-    EXPECT_EQ(pelko::label_for_note_id("GS4"), "Sol#");
-    EXPECT_EQ(pelko::label_for_note_id("C5"), "Do");
-    EXPECT_EQ(pelko::label_for_note_id("X9"), "X9");
-    EXPECT_DOUBLE_EQ(pelko::note_frequency_for_id("A4"), 440.0);
-    EXPECT_DOUBLE_EQ(pelko::note_frequency_for_id("nope"), 440.0);
-    for (const auto& n : all) EXPECT_NE(pelko::soundtrack_note_sample_for(n.id), nullptr) << n.id;
+    EXPECT_EQ(pelko::fun_dictaphone::label_for_note_id("GS4"), "Sol#");
+    EXPECT_EQ(pelko::fun_dictaphone::label_for_note_id("C5"), "Do");
+    EXPECT_EQ(pelko::fun_dictaphone::label_for_note_id("X9"), "X9");
+    EXPECT_DOUBLE_EQ(pelko::fun_dictaphone::note_frequency_for_id("A4"), 440.0);
+    EXPECT_DOUBLE_EQ(pelko::fun_dictaphone::note_frequency_for_id("nope"), 440.0);
+    for (const auto& n : all) EXPECT_NE(pelko::fun_dictaphone::soundtrack_note_sample_for(n.id), nullptr) << n.id;
 }
 
 TEST(PianoSynth, HeldEnvelopeAttackPeakAndSustain) {
@@ -137,7 +137,7 @@ TEST(PianoSynth, TrimDropsReleasedThenOldest) {
 
 TEST(PianoSynth, ThirteenKeysAllSoundAndOutputStaysBounded) {
     PianoSynth synth;
-    for (const auto& n : pelko::all_note_data()) synth.start_note(n.id, n.frequency);
+    for (const auto& n : pelko::fun_dictaphone::all_note_data()) synth.start_note(n.id, n.frequency);
     EXPECT_EQ(synth.voices().size(), 13u);
     double peak = 0.0;
     for (float s : render(synth, 0.3)) peak = std::max(peak, double(std::abs(s)));

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using pelko::LetterAlphabet;
+using pelko::letters::LetterAlphabet;
 
 TEST(LetterAlphabet, LettersPerLocale) {
     auto sq = LetterAlphabet::letters_for_locale("sq");

@@ -5,11 +5,11 @@
 #include "game/minigames/letters/letter_trace_shape.h"
 
 using engine::Vector2;
-using pelko::AnchorStrokes;
-using pelko::LetterGeometry;
-using pelko::LetterShapeNode;
-using pelko::LetterShapeRoot;
-using pelko::LetterTraceShape;
+using pelko::letters::AnchorStrokes;
+using pelko::letters::LetterGeometry;
+using pelko::letters::LetterShapeNode;
+using pelko::letters::LetterShapeRoot;
+using pelko::letters::LetterTraceShape;
 
 namespace {
 

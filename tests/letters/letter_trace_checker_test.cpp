@@ -6,7 +6,7 @@
 #include <vector>
 
 using engine::Vector2;
-using pelko::LetterTraceChecker;
+using pelko::letters::LetterTraceChecker;
 
 namespace {
 

@@ -7,10 +7,10 @@
 
 #include "maze/maze_test_grids.h"
 
-using pelko::MazeCell;
-using pelko::MazeDifficultySettings;
-using pelko::MazeGenerator;
-using pelko::WallMask;
+using pelko::maze::MazeCell;
+using pelko::maze::MazeDifficultySettings;
+using pelko::maze::MazeGenerator;
+using pelko::maze::WallMask;
 
 namespace {
 
@@ -97,8 +97,8 @@ TEST(MazeGenerator, LevelTables) {
     MazeDifficultySettings none;
     none.maze_seed_attempts_max = 0;
     EXPECT_EQ(MazeGenerator::seed_attempts_for_level(5, none), 1);
-    EXPECT_EQ(pelko::round_half_up(2.5), 3);
-    EXPECT_EQ(pelko::round_half_up(5.94), 6);
+    EXPECT_EQ(pelko::maze::round_half_up(2.5), 3);
+    EXPECT_EQ(pelko::maze::round_half_up(5.94), 6);
 }
 
 TEST(MazeGenerator, CandidateSearchKeepsTheEarliestBest) {

@@ -6,14 +6,14 @@
 
 #include "maze/maze_test_grids.h"
 
-using pelko::configured_endpoint_cell;
-using pelko::LockedDoor;
-using pelko::MazeCell;
-using pelko::MazeDifficultySettings;
-using pelko::MazeEndpoint;
-using pelko::MazeEndpointHints;
-using pelko::MazeGenerator;
-using pelko::MazeLayout;
+using pelko::maze::configured_endpoint_cell;
+using pelko::maze::LockedDoor;
+using pelko::maze::MazeCell;
+using pelko::maze::MazeDifficultySettings;
+using pelko::maze::MazeEndpoint;
+using pelko::maze::MazeEndpointHints;
+using pelko::maze::MazeGenerator;
+using pelko::maze::MazeLayout;
 
 namespace {
 

@@ -5,8 +5,8 @@
 namespace maze_test {
 
 /// Opens the passage between two neighbouring cells of a grid of side `n`.
-inline void open_between(int n, pelko::WallMask& cells, pelko::MazeCell a, pelko::MazeCell b) {
-    for (const auto& d : pelko::DIRS)
+inline void open_between(int n, pelko::maze::WallMask& cells, pelko::maze::MazeCell a, pelko::maze::MazeCell b) {
+    for (const auto& d : pelko::maze::DIRS)
         if (a.x + d.dx == b.x && a.y + d.dy == b.y) {
             cells[size_t(a.y * n + a.x)] &= ~d.bit;
             cells[size_t(b.y * n + b.x)] &= ~d.opposite;
@@ -15,8 +15,8 @@ inline void open_between(int n, pelko::WallMask& cells, pelko::MazeCell a, pelko
 
 /// A 4 × 4 serpentine from (0, 0) along each row to the goal (0, 3). With a door: an extra
 /// passage (0, 0)–(0, 1) to a trigger at (0, 1), and a door between (1, 0) and (2, 0).
-inline pelko::MazeLayout serpentine(int level, bool with_door) {
-    pelko::MazeLayout m;
+inline pelko::maze::MazeLayout serpentine(int level, bool with_door) {
+    pelko::maze::MazeLayout m;
     m.size = 4;
     m.level = level;
     m.cells.assign(16, 15);

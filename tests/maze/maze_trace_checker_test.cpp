@@ -5,10 +5,10 @@
 #include "maze/maze_test_grids.h"
 
 using engine::Vector2;
-using pelko::MazeCell;
-using pelko::MazeLayout;
-using pelko::MazeMetrics;
-using pelko::MazeTraceChecker;
+using pelko::maze::MazeCell;
+using pelko::maze::MazeLayout;
+using pelko::maze::MazeMetrics;
+using pelko::maze::MazeTraceChecker;
 
 namespace {
 
@@ -62,22 +62,22 @@ TEST(MazeMetrics, BoardGeometry) {
 }
 
 TEST(MazeCorridors, WidthsAndFactors) {
-    EXPECT_DOUBLE_EQ(pelko::MazeCorridors::base_corridor_width(10), 18);
-    EXPECT_DOUBLE_EQ(pelko::MazeCorridors::base_corridor_width(200), 62);
-    EXPECT_DOUBLE_EQ(pelko::MazeCorridors::corridor_edge_bite_allowance(100), 24);
-    EXPECT_DOUBLE_EQ(pelko::MazeCorridors::corridor_node_width(50, {1, 2}, 2), 50);  // tier 3
+    EXPECT_DOUBLE_EQ(pelko::maze::MazeCorridors::base_corridor_width(10), 18);
+    EXPECT_DOUBLE_EQ(pelko::maze::MazeCorridors::base_corridor_width(200), 62);
+    EXPECT_DOUBLE_EQ(pelko::maze::MazeCorridors::corridor_edge_bite_allowance(100), 24);
+    EXPECT_DOUBLE_EQ(pelko::maze::MazeCorridors::corridor_node_width(50, {1, 2}, 2), 50);  // tier 3
     for (int level : {3, 4, 5, 8, 20})
         for (int x = 0; x < 14; ++x) {
-            double s = pelko::MazeCorridors::corridor_width_scale(x, 13 - x, 37, level);
+            double s = pelko::maze::MazeCorridors::corridor_width_scale(x, 13 - x, 37, level);
             double m = std::clamp(0.82 - 0.06 * (level + 1 - 4), 0.56, 0.82);
             EXPECT_GE(s, m - 1e-12);
             EXPECT_LE(s, 1.08 + 1e-12);
         }
     // A passage has one width whichever way it is taken.
-    EXPECT_DOUBLE_EQ(pelko::MazeCorridors::corridor_edge_width(40, {3, 2}, {4, 2}, 5),
-                     pelko::MazeCorridors::corridor_edge_width(40, {4, 2}, {3, 2}, 5));
+    EXPECT_DOUBLE_EQ(pelko::maze::MazeCorridors::corridor_edge_width(40, {3, 2}, {4, 2}, 5),
+                     pelko::maze::MazeCorridors::corridor_edge_width(40, {4, 2}, {3, 2}, 5));
     // h = |(0+17)·928371 + (0+31)·689287 + (3+5)·283923 + 11·1013| mod 1000 = 731.
-    EXPECT_NEAR(pelko::MazeCorridors::corridor_width_scale(0, 0, 11, 3), 0.82 + 0.26 * 731 / 999.0,
+    EXPECT_NEAR(pelko::maze::MazeCorridors::corridor_width_scale(0, 0, 11, 3), 0.82 + 0.26 * 731 / 999.0,
                 1e-12);
 }
 

@@ -10,7 +10,7 @@
 #include "game/core/save_values.h"
 #include "game/core/service_lookup.h"
 
-namespace pelko {
+namespace pelko::cooking {
 
 namespace {
 
@@ -248,4 +248,4 @@ CookingFireResult CookingOvenRules::_on_fire_pressed(bool animating) {
     return result;
 }
 
-}  // namespace pelko
+}  // namespace pelko::cooking

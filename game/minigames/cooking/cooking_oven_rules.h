@@ -18,7 +18,7 @@ namespace engine {
 class SceneTree;
 }
 
-namespace pelko {
+namespace pelko::cooking {
 
 enum class LaunchContext { FREE_PLAY, WORLD };
 
@@ -102,4 +102,4 @@ class CookingOvenRules {
     engine::SceneTree* tree_;
 };
 
-}  // namespace pelko
+}  // namespace pelko::cooking

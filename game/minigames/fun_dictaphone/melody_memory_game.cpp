@@ -4,7 +4,7 @@
 
 #include "game/minigames/fun_dictaphone/piano_notes.h"
 
-namespace pelko {
+namespace pelko::fun_dictaphone {
 
 namespace {
 constexpr const char* kNoteColor = "#573b1d";
@@ -377,4 +377,4 @@ void MelodyMemoryGame::update_memory_measure() {
     host_.set_measure(visible, visible ? memory_measure_text() : std::string());
 }
 
-}  // namespace pelko
+}  // namespace pelko::fun_dictaphone

@@ -10,7 +10,7 @@
 #include "game/minigames/fun_dictaphone/memory_melodies.h"
 #include "game/minigames/fun_dictaphone/step_timer.h"
 
-namespace pelko {
+namespace pelko::fun_dictaphone {
 
 struct MelodyMemorySettings {
     /// Pause before the first note of a demonstration or preview, seconds.
@@ -124,4 +124,4 @@ class MelodyMemoryGame {
     StepTimer timer_;
 };
 
-}  // namespace pelko
+}  // namespace pelko::fun_dictaphone

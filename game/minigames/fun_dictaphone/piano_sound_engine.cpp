@@ -13,7 +13,7 @@
 #include "engine/io/file_system.h"
 #include "game/minigames/fun_dictaphone/piano_notes.h"
 
-namespace pelko {
+namespace pelko::fun_dictaphone {
 
 namespace {
 constexpr const char* kExtensions[] = {"wav", "ogg", "mp3"};
@@ -228,4 +228,4 @@ void PianoSoundEngine::forget_sample_player(std::string_view id, int index) {
         pool->players[size_t(index)].reset();
 }
 
-}  // namespace pelko
+}  // namespace pelko::fun_dictaphone

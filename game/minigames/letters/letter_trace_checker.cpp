@@ -6,7 +6,7 @@
 
 #include "game/minigames/trace_geometry.h"
 
-namespace pelko {
+namespace pelko::letters {
 
 using engine::Vector2;
 
@@ -532,4 +532,4 @@ bool LetterTraceChecker::take_redraw_request() {
     return r;
 }
 
-}  // namespace pelko
+}  // namespace pelko::letters

@@ -12,7 +12,7 @@
 #include "engine/core/signal.h"
 #include "game/minigames/letters/letter_geometry.h"
 
-namespace pelko {
+namespace pelko::letters {
 
 /// One short burst of sparkles.
 struct SparkleEffect {
@@ -172,4 +172,4 @@ class LetterTraceChecker {
     bool redraw_ = false;
 };
 
-}  // namespace pelko
+}  // namespace pelko::letters

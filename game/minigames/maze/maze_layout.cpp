@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <deque>
 
-namespace pelko {
+namespace pelko::maze {
 
 namespace {
 
@@ -176,4 +176,4 @@ int MazeLayout::current_target_branch_count() const {
     return MazeGenerator::target_branch_count_for_level(size, level);
 }
 
-}  // namespace pelko
+}  // namespace pelko::maze

@@ -7,7 +7,7 @@
 
 #include "game/minigames/trace_geometry.h"
 
-namespace pelko {
+namespace pelko::maze {
 
 using engine::Vector2;
 
@@ -298,4 +298,4 @@ void MazeTraceChecker::complete_trace() {
     trace_completed.emit();
 }
 
-}  // namespace pelko
+}  // namespace pelko::maze
