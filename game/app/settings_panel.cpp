@@ -36,10 +36,10 @@ MusicManager* music() {
 
 void place(engine::Control& c, const engine::Rect2& r) {
     c.set_anchors_preset(engine::LayoutPreset::TopLeft);
-    c.set_offset(engine::SIDE_LEFT, r.position.x);
-    c.set_offset(engine::SIDE_TOP, r.position.y);
-    c.set_offset(engine::SIDE_RIGHT, r.position.x + r.size.x);
-    c.set_offset(engine::SIDE_BOTTOM, r.position.y + r.size.y);
+    c.set_offset(engine::SideLeft, r.position.x);
+    c.set_offset(engine::SideTop, r.position.y);
+    c.set_offset(engine::SideRight, r.position.x + r.size.x);
+    c.set_offset(engine::SideBottom, r.position.y + r.size.y);
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ engine::Button* SettingsPanel::add_button(engine::Node* parent, const std::strin
     look.text = INK;
     ui::style_flat_button(*b, look, font_size);
     b->set_custom_minimum_size({0, 48});
-    b->set_h_size_flags(engine::SIZE_EXPAND_FILL);
+    b->set_h_size_flags(engine::SizeExpandFill);
     return b;
 }
 
@@ -97,22 +97,22 @@ void SettingsPanel::_build_audio_panel() {
     spacer->set_custom_minimum_size({58, 48});
     spacer->set_mouse_filter(engine::MouseFilter::Ignore);
     auto* title = add_label(header, "SettingsTitle", 30, false, true);
-    title->set_h_size_flags(engine::SIZE_EXPAND_FILL);
+    title->set_h_size_flags(engine::SizeExpandFill);
     title->set_horizontal_alignment(engine::HAlign::Center);
     title->set_vertical_alignment(engine::VAlign::Center);
     auto* header_close = add_button(header, "AudioHeaderCloseButton", 18, Color(0.97, 0.89, 0.78));
     header_close->set_custom_minimum_size({58, 48});
-    header_close->set_h_size_flags(engine::SIZE_SHRINK_END);
+    header_close->set_h_size_flags(engine::SizeShrinkEnd);
     IconButtonArt::attach(*header_close, IconButtonArt::CLOSE, IconButtonArt::DEFAULT_STROKE);
 
     scroll_ = shell->add_new_child<engine::ScrollContainer>("AudioScroll");
     scroll_->set_horizontal_scroll_mode(engine::ScrollMode::Disabled);
     scroll_->set_vertical_scroll_mode(engine::ScrollMode::Auto);
     scroll_->set_clip_contents(true);
-    scroll_->set_v_size_flags(engine::SIZE_EXPAND_FILL);
+    scroll_->set_v_size_flags(engine::SizeExpandFill);
     auto* content = scroll_->add_new_child<engine::VBoxContainer>("AudioContent");
     content->add_theme_constant_override("separation", 14);
-    content->set_h_size_flags(engine::SIZE_EXPAND_FILL);
+    content->set_h_size_flags(engine::SizeExpandFill);
     build_content(content);
 
     actions_ = shell->add_new_child<engine::GridContainer>("AudioActions");
@@ -124,7 +124,7 @@ void SettingsPanel::_build_audio_panel() {
     auto* close = add_button(actions_, "AudioCloseButton", 18, Color(0.97, 0.89, 0.78));
     // Close buttons keep their 58 x 48 so the cross is not stretched.
     close->set_custom_minimum_size({58, 48});
-    close->set_h_size_flags(engine::SIZE_SHRINK_END);
+    close->set_h_size_flags(engine::SizeShrinkEnd);
     IconButtonArt::attach(*close, IconButtonArt::CLOSE, IconButtonArt::DEFAULT_STROKE);
 
     test->pressed.connect(&host_, [this] { _on_audio_test_pressed(); });
@@ -146,12 +146,12 @@ void SettingsPanel::build_content(engine::VBoxContainer* content) {
     confirm_row_ = content->add_new_child<engine::HBoxContainer>("SaveConfirmRow");
     confirm_row_->add_theme_constant_override("separation", 12);
     auto* question = add_label(confirm_row_, "ConfirmNewSaveLabel", 16, true, true);
-    question->set_h_size_flags(engine::SIZE_EXPAND_FILL);
+    question->set_h_size_flags(engine::SizeExpandFill);
     question->set_vertical_alignment(engine::VAlign::Center);
     confirm_button_ = add_button(confirm_row_, "ConfirmNewSaveButton", 18, Color(1.0, 0.62, 0.54));
-    confirm_button_->set_h_size_flags(engine::SIZE_FILL);
+    confirm_button_->set_h_size_flags(engine::SizeFill);
     cancel_button_ = add_button(confirm_row_, "CancelNewSaveButton", 18, Color(0.91, 0.89, 0.85));
-    cancel_button_->set_h_size_flags(engine::SIZE_FILL);
+    cancel_button_->set_h_size_flags(engine::SizeFill);
     confirm_button_->pressed.connect(&host_, [this] { _on_new_save_confirmed(); });
     cancel_button_->pressed.connect(&host_, [this] { _on_new_save_cancelled(); });
     confirm_row_->hide();
@@ -177,8 +177,8 @@ void SettingsPanel::build_content(engine::VBoxContainer* content) {
     volume_slider_->set_max(0.0);
     volume_slider_->set_step(1.0);
     volume_slider_->set_value_no_signal(-8.0);
-    volume_slider_->set_h_size_flags(engine::SIZE_EXPAND_FILL);
-    volume_slider_->set_v_size_flags(engine::SIZE_SHRINK_CENTER);
+    volume_slider_->set_h_size_flags(engine::SizeExpandFill);
+    volume_slider_->set_v_size_flags(engine::SizeShrinkCenter);
     volume_slider_->value_changed.connect(&host_,
                                           [this](double v) { _on_audio_volume_changed(v); });
     volume_value_ = add_label(volume_row, "VolumeValueLabel", 17, false);

@@ -205,8 +205,8 @@ void TitleScreen::_configure_ui() {
 engine::Button* TitleScreen::_ensure_game_button(engine::GridContainer& grid,
                                                  const HomeCard& card) {
     auto* button = grid.add_new_child<engine::Button>(card.node);
-    button->set_h_size_flags(engine::SIZE_EXPAND_FILL);
-    button->set_v_size_flags(engine::SIZE_EXPAND_FILL);
+    button->set_h_size_flags(engine::SizeExpandFill);
+    button->set_v_size_flags(engine::SizeExpandFill);
     button->set_focus_mode_none();
     button->set_meta("built_by_home", true);
     auto* column = button->add_new_child<engine::VBoxContainer>("Content");
@@ -216,7 +216,7 @@ engine::Button* TitleScreen::_ensure_game_button(engine::GridContainer& grid,
     auto* icon = column->add_new_child<PictureRect>("Icon");
     icon->set_expand_mode(engine::ExpandMode::IgnoreSize);
     icon->set_stretch_mode(engine::StretchMode::KeepAspectCentered);
-    icon->set_h_size_flags(engine::SIZE_SHRINK_CENTER);
+    icon->set_h_size_flags(engine::SizeShrinkCenter);
     icon->set_mouse_filter(engine::MouseFilter::Ignore);
     icon->load_picture(card.picture);
     auto* caption = column->add_new_child<engine::Label>("Label", card.caption_fallback);
@@ -272,11 +272,11 @@ void TitleScreen::_layout_ui() {
     layout_ = compute_home_layout(view, shown, world, layout_settings);
     if (menu_panel_) {
         menu_panel_->set_anchors_preset(engine::LayoutPreset::TopLeft);
-        menu_panel_->set_offset(engine::SIDE_LEFT, layout_.panel_position.x);
-        menu_panel_->set_offset(engine::SIDE_TOP, layout_.panel_position.y);
-        menu_panel_->set_offset(engine::SIDE_RIGHT,
+        menu_panel_->set_offset(engine::SideLeft, layout_.panel_position.x);
+        menu_panel_->set_offset(engine::SideTop, layout_.panel_position.y);
+        menu_panel_->set_offset(engine::SideRight,
                                 layout_.panel_position.x + layout_.panel_size.x);
-        menu_panel_->set_offset(engine::SIDE_BOTTOM,
+        menu_panel_->set_offset(engine::SideBottom,
                                 layout_.panel_position.y + layout_.panel_size.y);
     }
     if (grid_) {

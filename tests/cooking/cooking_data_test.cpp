@@ -47,7 +47,7 @@ TEST_F(CookingTest, NoFilesGiveTheBuiltInTablesSilently) {
     EXPECT_EQ(ids_of(rules.recipes), BUILT_IN_RECIPE_IDS);
     EXPECT_EQ(rules.base_cooking_item_ids, BUILT_IN_BASE);
     EXPECT_EQ(rules.transformation_cooking_item_ids, BUILT_IN_COOKED);
-    EXPECT_EQ(rules.launch_context, pelko::cooking::LaunchContext::WORLD);
+    EXPECT_EQ(rules.launch_context, pelko::cooking::LaunchContext::World);
     EXPECT_EQ(warnings(), 0u);
 
     const CookingRecipe& yogurt = rules.recipes[2];

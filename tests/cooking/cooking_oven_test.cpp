@@ -42,16 +42,16 @@ TEST_F(CookingOven, LaunchContextFromNamedValueAndOrigin) {
         LaunchContext expected;
     };
     const Case cases[] = {
-        {"  free_play ", "scenes/world/WorldMap", true, LaunchContext::FREE_PLAY},
-        {"FREE_PLAY", "", false, LaunchContext::FREE_PLAY},
-        {nullptr, "", true, LaunchContext::WORLD},
-        {nullptr, "scenes/world/WorldMap", true, LaunchContext::WORLD},
-        {nullptr, " scenes/app/TitleScreen ", true, LaunchContext::FREE_PLAY},
-        {nullptr, "scenes/app/menu/menu", true, LaunchContext::FREE_PLAY},
-        {nullptr, "scenes/app/TitleScreen", false, LaunchContext::WORLD},
+        {"  free_play ", "scenes/world/WorldMap", true, LaunchContext::FreePlay},
+        {"FREE_PLAY", "", false, LaunchContext::FreePlay},
+        {nullptr, "", true, LaunchContext::World},
+        {nullptr, "scenes/world/WorldMap", true, LaunchContext::World},
+        {nullptr, " scenes/app/TitleScreen ", true, LaunchContext::FreePlay},
+        {nullptr, "scenes/app/menu/menu", true, LaunchContext::FreePlay},
+        {nullptr, "scenes/app/TitleScreen", false, LaunchContext::World},
         // Another text cannot force the world against a menu origin.
-        {"WORLD", "scenes/app/TitleScreen", true, LaunchContext::FREE_PLAY},
-        {"WORLD", "scenes/world/WorldMap", true, LaunchContext::WORLD},
+        {"WORLD", "scenes/app/TitleScreen", true, LaunchContext::FreePlay},
+        {"WORLD", "scenes/world/WorldMap", true, LaunchContext::World},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.named ? c.named : "<none>") + " / " + c.origin);
@@ -79,26 +79,26 @@ TEST_F(CookingOven, NamedValueIsConsumedOnce) {
 
 TEST_F(CookingOven, ContextItemCount) {
     with_inventory(R"({"lait":3,"flour":1})");
-    auto world = started(LaunchContext::WORLD);
+    auto world = started(LaunchContext::World);
     EXPECT_EQ(world._context_item_count("milk"), 3);
     EXPECT_EQ(world._context_item_count("farine"), 1);
     EXPECT_EQ(world._context_item_count("honey"), 0);
     EXPECT_EQ(world._context_item_count("  "), 0);
-    auto free = started(LaunchContext::FREE_PLAY);
+    auto free = started(LaunchContext::FreePlay);
     EXPECT_EQ(free._context_item_count("honey"), 99);
     EXPECT_EQ(free._context_item_count(""), 0);
 }
 
 TEST_F(CookingOven, PanelOfferInTheWorld) {
     with_inventory(R"({"honey":2,"lait":1,"bread":1,"poisson":4,"seed":2,"bucket_empty":1})");
-    auto rules = started(LaunchContext::WORLD);
+    auto rules = started(LaunchContext::World);
     // Owned items in list order; items in neither list never show.
     EXPECT_EQ(rules._visible_cooking_item_ids(), (Ids{"lait", "honey", "bread"}));
 }
 
 TEST_F(CookingOven, PanelOfferInFreePlayFollowsUnlocks) {
     with_inventory(R"({"bread":5})");
-    auto rules = started(LaunchContext::FREE_PLAY);
+    auto rules = started(LaunchContext::FreePlay);
     Ids expected = rules.base_cooking_item_ids;
     EXPECT_EQ(rules._visible_cooking_item_ids(), expected);
 
@@ -109,25 +109,25 @@ TEST_F(CookingOven, PanelOfferInFreePlayFollowsUnlocks) {
 
 TEST_F(CookingOven, CookedItemListedAsBaseIsOfferedWithoutUnlock) {
     items_file(R"({"items":[{"id":"flour","order":1},{"id":"bread","group":"base","order":2}]})");
-    auto rules = started(LaunchContext::FREE_PLAY);
+    auto rules = started(LaunchContext::FreePlay);
     EXPECT_EQ(rules.base_cooking_item_ids, (Ids{"flour", "bread"}));
     EXPECT_EQ(rules._visible_cooking_item_ids(), (Ids{"flour", "bread"}));
 }
 
 TEST_F(CookingOven, InventoryCoverCountsWholeSlots) {
     with_inventory(R"({"lait":1,"honey":2})");
-    auto world = started(LaunchContext::WORLD);
+    auto world = started(LaunchContext::World);
     EXPECT_TRUE(world._inventory_can_cover(Ids{"lait", "", "honey"}));
     EXPECT_TRUE(world._inventory_can_cover(Ids{"honey", "honey"}));
     EXPECT_TRUE(world._inventory_can_cover(Ids{"", "", ""}));
     EXPECT_FALSE(world._inventory_can_cover(Ids{"milk", "lait"}));
     EXPECT_FALSE(world._inventory_can_cover(Ids{"flour"}));
-    auto free = started(LaunchContext::FREE_PLAY);
+    auto free = started(LaunchContext::FreePlay);
     EXPECT_TRUE(free._inventory_can_cover(Ids{"flour", "flour", "flour"}));
 }
 
 TEST_F(CookingOven, MatchingIgnoresOrderAndBlanksButCountsRepeats) {
-    auto rules = started(LaunchContext::WORLD);
+    auto rules = started(LaunchContext::World);
     struct Case {
         Ids items;
         const char* expected;  // "" for no match
@@ -156,7 +156,7 @@ TEST_F(CookingOven, FirstOfTwoEqualRecipesWinsAndAliasesMatch) {
     recipes_file(R"({"recipes":[
         {"id":"soup","output":"pie","ingredients":["milk","pomme","pomme"]},
         {"id":"tart","output":"tart","ingredients":["pomme","lait","pomme"]}]})");
-    auto rules = started(LaunchContext::WORLD);
+    auto rules = started(LaunchContext::World);
     EXPECT_EQ(rules._matching_recipe(Ids{"pomme", "lait", "pomme"}).id, "soup");
     EXPECT_EQ(rules._matching_recipe(Ids{"pomme", "pomme", "lait"}).output, "pie");
 }
@@ -173,7 +173,7 @@ TEST_F(CookingOven, SameCountsIsAMultisetComparison) {
 }
 
 TEST_F(CookingOven, UnlockIsNewOnceAndFollowsTheSave) {
-    auto rules = started(LaunchContext::WORLD);
+    auto rules = started(LaunchContext::World);
     const auto bread = rules.recipes[0];
     EXPECT_TRUE(rules._unlock_recipe(bread));
     EXPECT_FALSE(rules._unlock_recipe(bread));
@@ -184,7 +184,7 @@ TEST_F(CookingOven, UnlockIsNewOnceAndFollowsTheSave) {
 }
 
 TEST_F(CookingOven, UnlockWhoseSaveFailsAnswersFalse) {
-    auto rules = started(LaunchContext::WORLD);
+    auto rules = started(LaunchContext::World);
     engine::FaultyFileSystem faulty(files.fs());
     engine::ScopedFileSystem scope(faulty);
     faulty.fail({engine::FileOp::Write, 0, "savegame"});
@@ -194,22 +194,22 @@ TEST_F(CookingOven, UnlockWhoseSaveFailsAnswersFalse) {
 
 TEST_F(CookingOven, FireRefusalsInOrder) {
     with_inventory(R"({"lait":1,"honey":1})");
-    auto rules = started(LaunchContext::WORLD);
-    EXPECT_EQ(rules._on_fire_pressed(false).status, CookingFireStatus::WAITING);
+    auto rules = started(LaunchContext::World);
+    EXPECT_EQ(rules._on_fire_pressed(false).status, CookingFireStatus::Waiting);
     EXPECT_EQ(rules._on_fire_pressed(false).message, "Le four attend des ingredients.");
 
     rules.placed_items = {"lait", "", "lait"};
     auto missing = rules._on_fire_pressed(false);
-    EXPECT_EQ(missing.status, CookingFireStatus::MISSING_INGREDIENT);
+    EXPECT_EQ(missing.status, CookingFireStatus::MissingIngredient);
     EXPECT_EQ(missing.message, "Il manque un ingredient dans le sac.");
 
     rules.placed_items = {"honey", "", ""};
     auto bad = rules._on_fire_pressed(false);
-    EXPECT_EQ(bad.status, CookingFireStatus::BAD_RECIPE);
+    EXPECT_EQ(bad.status, CookingFireStatus::BadRecipe);
     EXPECT_EQ(bad.message, "Le four chauffe, mais cette recette ne prend pas.");
 
     rules.placed_items = {"honey", "lait", ""};
-    EXPECT_EQ(rules._on_fire_pressed(true).status, CookingFireStatus::IGNORED);
+    EXPECT_EQ(rules._on_fire_pressed(true).status, CookingFireStatus::Ignored);
     EXPECT_EQ(SaveGame::get_item_count("lait"), 1);
     EXPECT_TRUE(SaveGame::get_unlocked_cooking_recipes().empty());
 }
@@ -217,11 +217,11 @@ TEST_F(CookingOven, FireRefusalsInOrder) {
 TEST_F(CookingOven, WorldBreadIsOneTransactionAndDeclaresConsumption) {
     with_inventory(R"({"bucket_water":1,"flour":1,"lait":2})");
     nav.has_world_inventory_snapshot = true;
-    auto rules = started(LaunchContext::WORLD);
+    auto rules = started(LaunchContext::World);
     rules.placed_items = {"", "farine", "eau"};
 
     auto result = rules._on_fire_pressed();
-    ASSERT_EQ(result.status, CookingFireStatus::COOKED);
+    ASSERT_EQ(result.status, CookingFireStatus::Cooked);
     EXPECT_EQ(result.recipe.id, "bread");
     EXPECT_TRUE(result.newly_unlocked);
     EXPECT_EQ(result.message, "Le pain est pret.");
@@ -237,7 +237,7 @@ TEST_F(CookingOven, WorldBreadIsOneTransactionAndDeclaresConsumption) {
 TEST_F(CookingOven, WorldSaveFailureChangesNothing) {
     with_inventory(R"({"lait":1})");
     nav.has_world_inventory_snapshot = true;
-    auto rules = started(LaunchContext::WORLD);
+    auto rules = started(LaunchContext::World);
     rules.placed_items = {"lait", "", ""};
     const auto before = stored_inventory();
     {
@@ -245,7 +245,7 @@ TEST_F(CookingOven, WorldSaveFailureChangesNothing) {
         engine::ScopedFileSystem scope(faulty);
         faulty.fail({engine::FileOp::Write, 0, "savegame"});
         auto result = rules._on_fire_pressed();
-        EXPECT_EQ(result.status, CookingFireStatus::SAVE_FAILED);
+        EXPECT_EQ(result.status, CookingFireStatus::SaveFailed);
         EXPECT_EQ(result.message, "Sauvegarde impossible. Réessaie.");
     }
     EXPECT_EQ(stored_inventory(), before);
@@ -253,17 +253,17 @@ TEST_F(CookingOven, WorldSaveFailureChangesNothing) {
     EXPECT_TRUE(nav.world_inventory_consumed.empty());
     EXPECT_EQ(rules.placed_items[0], "lait");
     // Pressing again once the disk works cooks the cheese.
-    EXPECT_EQ(rules._on_fire_pressed().status, CookingFireStatus::COOKED);
+    EXPECT_EQ(rules._on_fire_pressed().status, CookingFireStatus::Cooked);
     EXPECT_EQ(SaveGame::get_item_count("fromage"), 1);
 }
 
 TEST_F(CookingOven, FreePlayCookingUnlocksWithoutTouchingItems) {
     with_inventory(R"({"lait":1})");
     nav.has_world_inventory_snapshot = true;
-    auto rules = started(LaunchContext::FREE_PLAY);
+    auto rules = started(LaunchContext::FreePlay);
     rules.placed_items = {"flour", "bucket_water", ""};
     auto result = rules._on_fire_pressed();
-    ASSERT_EQ(result.status, CookingFireStatus::COOKED);
+    ASSERT_EQ(result.status, CookingFireStatus::Cooked);
     EXPECT_TRUE(result.newly_unlocked);
     EXPECT_EQ(stored_inventory(), (engine::Dictionary{{"lait", 1}}));
     EXPECT_TRUE(nav.world_inventory_consumed.empty());
@@ -277,13 +277,13 @@ TEST_F(CookingOven, TwoBucketRecipeCooksInFreePlayOnly) {
     recipes_file(R"({"recipes":[{"id":"soup","output":"pie",
                                  "ingredients":["bucket_water","bucket_water"]}]})");
     with_inventory(R"({"bucket_water":2})");
-    auto world = started(LaunchContext::WORLD);
+    auto world = started(LaunchContext::World);
     world.placed_items = {"bucket_water", "bucket_water", ""};
-    EXPECT_EQ(world._on_fire_pressed().status, CookingFireStatus::MISSING_INGREDIENT);
+    EXPECT_EQ(world._on_fire_pressed().status, CookingFireStatus::MissingIngredient);
 
-    auto free = started(LaunchContext::FREE_PLAY);
+    auto free = started(LaunchContext::FreePlay);
     free.placed_items = {"bucket_water", "bucket_water", ""};
-    EXPECT_EQ(free._on_fire_pressed().status, CookingFireStatus::COOKED);
+    EXPECT_EQ(free._on_fire_pressed().status, CookingFireStatus::Cooked);
 }
 
 TEST_F(CookingOven, SuccessTextKeys) {
@@ -311,9 +311,9 @@ TEST_F(CookingOven, SuccessTextKeys) {
 TEST_F(CookingOven, NoNavigationServiceDeclaresNothing) {
     with_navigation = false;
     with_inventory(R"({"lait":1})");
-    auto rules = started(LaunchContext::WORLD);
+    auto rules = started(LaunchContext::World);
     rules.placed_items = {"lait", "", ""};
-    EXPECT_EQ(rules._on_fire_pressed().status, CookingFireStatus::COOKED);
+    EXPECT_EQ(rules._on_fire_pressed().status, CookingFireStatus::Cooked);
     EXPECT_EQ(SaveGame::get_item_count("fromage"), 1);
     EXPECT_EQ(SaveGame::get_item_count("lait"), 0);
 }

@@ -101,7 +101,7 @@ TEST(Signal, HandlerMayDestroyTheSignalsOwner) {
 TEST(Signal, OneShotAndConnectOnceChecks) {
     Signal<int> s;
     Receiver r;
-    s.connect(&r, &Receiver::on_value, CONNECT_ONE_SHOT);
+    s.connect(&r, &Receiver::on_value, ConnectOneShot);
     EXPECT_TRUE(s.is_connected_to(&r));
     s.emit(1);
     s.emit(2);

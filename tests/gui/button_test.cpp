@@ -145,7 +145,7 @@ TEST(ScrollContainer, FingerDragOverAButtonScrollsInsteadOfPressing) {
     auto* scroll = f.add<ScrollContainer>("S");
     scroll->set_size({300, 200});
     auto* col = scroll->add_new_child<VBoxContainer>("Col");
-    col->set_h_size_flags(SIZE_EXPAND_FILL);
+    col->set_h_size_flags(SizeExpandFill);
     int pressed = 0;
     for (int i = 0; i < 6; ++i) {
         auto* b = col->add_new_child<Button>("B", "B");

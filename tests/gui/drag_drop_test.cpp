@@ -68,9 +68,9 @@ TEST(DragDrop, RefusedAndMissedDropsEndUnsuccessfully) {
     for (Vector2 target : {Vector2(560, 450), Vector2(900, 650)}) {
         Board b;
         b.f.mouse({100, 100}, true);
-        b.f.move({300, 300}, MOUSE_MASK_LEFT);
+        b.f.move({300, 300}, MouseMaskLeft);
         ASSERT_TRUE(b.f.viewport.gui_is_dragging());
-        b.f.move(target, MOUSE_MASK_LEFT);
+        b.f.move(target, MouseMaskLeft);
         b.f.mouse(target, false);
         EXPECT_TRUE(b.dropped.empty());
         EXPECT_EQ(b.ends, std::vector<bool>{false});

@@ -41,7 +41,7 @@ struct GuiFixture {
         m.button = b;
         m.pressed = pressed;
         m.button_mask =
-            pressed && b == engine::MouseButton::Left ? uint32_t(engine::MOUSE_MASK_LEFT) : 0u;
+            pressed && b == engine::MouseButton::Left ? uint32_t(engine::MouseMaskLeft) : 0u;
         return viewport.push_input(m);
     }
     bool move(engine::Vector2 p, uint32_t mask = 0) {

@@ -5,8 +5,8 @@
 using namespace engine;
 
 namespace {
-Control* fixed(Node* parent, const char* name, Vector2 min, int hflags = SIZE_FILL,
-               int vflags = SIZE_FILL) {
+Control* fixed(Node* parent, const char* name, Vector2 min, int hflags = SizeFill,
+               int vflags = SizeFill) {
     auto* c = parent->add_new_child<Control>(name);
     c->set_custom_minimum_size(min);
     c->set_h_size_flags(hflags);
@@ -40,7 +40,7 @@ TEST(Layout, MinimumSizeWinsOverAnchors) {
     GuiFixture f;
     auto* c = f.add<Control>("C");
     c->set_custom_minimum_size({300, 50});
-    c->set_anchor(SIDE_RIGHT, 0.1);  // 128 px wide by anchors, too narrow
+    c->set_anchor(SideRight, 0.1);  // 128 px wide by anchors, too narrow
     f.layout();
     EXPECT_EQ(c->get_size(), Vector2(300, 50));
 }
@@ -53,28 +53,28 @@ TEST(Layout, BoxSharesRoomByExpandAndRatio) {
         std::vector<double> pos, size;
     } cases[] = {
         // Fixed children packed from the start with the separation.
-        {false, BoxAlignment::Begin, {{100, SIZE_FILL}, {50, SIZE_FILL}}, {0, 108}, {100, 50}},
+        {false, BoxAlignment::Begin, {{100, SizeFill}, {50, SizeFill}}, {0, 108}, {100, 50}},
         // Centred and end alignment of fixed children in 600 px.
-        {false, BoxAlignment::Center, {{100, SIZE_FILL}, {50, SIZE_FILL}}, {221, 329}, {100, 50}},
-        {false, BoxAlignment::End, {{100, SIZE_FILL}, {50, SIZE_FILL}}, {442, 550}, {100, 50}},
+        {false, BoxAlignment::Center, {{100, SizeFill}, {50, SizeFill}}, {221, 329}, {100, 50}},
+        {false, BoxAlignment::End, {{100, SizeFill}, {50, SizeFill}}, {442, 550}, {100, 50}},
         // One expanding child takes the rest.
         {false,
          BoxAlignment::Begin,
-         {{100, SIZE_FILL}, {50, SIZE_EXPAND_FILL}},
+         {{100, SizeFill}, {50, SizeExpandFill}},
          {0, 108},
          {100, 492}},
         // Two expanding children share equally; a large minimum keeps its size.
         {false,
          BoxAlignment::Begin,
-         {{0, SIZE_EXPAND_FILL}, {0, SIZE_EXPAND_FILL}},
+         {{0, SizeExpandFill}, {0, SizeExpandFill}},
          {0, 304},
          {296, 296}},
         {false,
          BoxAlignment::Begin,
-         {{500, SIZE_EXPAND_FILL}, {0, SIZE_EXPAND_FILL}},
+         {{500, SizeExpandFill}, {0, SizeExpandFill}},
          {0, 508},
          {500, 92}},
-        {true, BoxAlignment::Begin, {{40, SIZE_FILL}, {0, SIZE_EXPAND_FILL}}, {0, 48}, {40, 352}},
+        {true, BoxAlignment::Begin, {{40, SizeFill}, {0, SizeExpandFill}}, {0, 48}, {40, 352}},
     };
     for (const Case& c : cases) {
         GuiFixture f;
@@ -85,7 +85,7 @@ TEST(Layout, BoxSharesRoomByExpandAndRatio) {
         std::vector<Control*> kids;
         for (auto [min, flags] : c.kids) {
             Vector2 m = c.vertical ? Vector2(10, min) : Vector2(min, 10);
-            kids.push_back(c.vertical ? fixed(box, "K", m, SIZE_FILL, flags)
+            kids.push_back(c.vertical ? fixed(box, "K", m, SizeFill, flags)
                                       : fixed(box, "K", m, flags));
         }
         f.layout();
@@ -122,7 +122,7 @@ TEST(Layout, GridPlacesRowsAndColumnsAndShrinkFlagsCentre) {
     grid->add_theme_constant_override("v_separation", 6);
     std::vector<Control*> cells;
     for (int i = 0; i < 7; ++i) cells.push_back(fixed(grid, "Cell", {i == 4 ? 80.0 : 50.0, 30}));
-    cells[1]->set_h_size_flags(SIZE_SHRINK_CENTER);
+    cells[1]->set_h_size_flags(SizeShrinkCenter);
     f.layout();
     EXPECT_EQ(grid->get_size(), Vector2(50 + 80 + 50 + 20, 30 * 3 + 12));
     EXPECT_EQ(cells[3]->get_rect(), Rect2(0, 36, 50, 30));
@@ -153,7 +153,7 @@ TEST(Layout, ScrollContainerClipsAndScrolls) {
     scroll->set_size({300, 200});
     scroll->set_horizontal_scroll_mode(ScrollMode::Disabled);
     auto* col = scroll->add_new_child<VBoxContainer>("Col");
-    col->set_h_size_flags(SIZE_EXPAND_FILL);
+    col->set_h_size_flags(SizeExpandFill);
     std::vector<Button*> rows;
     for (int i = 0; i < 10; ++i) {
         auto* b = col->add_new_child<Button>("Row", "Ligne");
@@ -180,7 +180,7 @@ TEST(Layout, ScrollBarDrawsOverTheContentButIsNotHit) {
     auto* scroll = f.add<ScrollContainer>("S");
     scroll->set_size({300, 200});
     auto* col = scroll->add_new_child<VBoxContainer>("Col");
-    col->set_h_size_flags(SIZE_EXPAND_FILL);
+    col->set_h_size_flags(SizeExpandFill);
     Button* first = nullptr;
     for (int i = 0; i < 5; ++i) {
         auto* b = col->add_new_child<Button>("Row", "Ligne");

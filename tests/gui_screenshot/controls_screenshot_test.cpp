@@ -66,7 +66,7 @@ TEST(ControlsScreenshot, EveryControlIsDrawn) {
     auto* row = margin->add_new_child<HBoxContainer>("Row");
     row->add_theme_constant_override("separation", 24);
     auto* left = row->add_new_child<VBoxContainer>("Left");
-    left->set_h_size_flags(SIZE_EXPAND_FILL);
+    left->set_h_size_flags(SizeExpandFill);
     auto* title = left->add_new_child<Label>("Title", "Été à la ferme — Çka është?");
     title->add_theme_font_size_override("font_size", 34);
     auto* symbols = left->add_new_child<Label>("Symbols", "○ ↑ ↓ ≋ ▣ ⇄ ✦ ✕ ♪ ↺");

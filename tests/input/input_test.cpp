@@ -132,7 +132,7 @@ TEST(SdlInput, MouseScalesToViewAndWheelIsPressRelease) {
     auto t = tr.translate(down);
     auto* mb = static_cast<InputEventMouseButton*>(t.events[0].get());
     EXPECT_EQ(mb->pos, Vector2(200, 100));
-    EXPECT_EQ(mb->button_mask, uint32_t(MOUSE_MASK_LEFT));
+    EXPECT_EQ(mb->button_mask, uint32_t(MouseMaskLeft));
     SDL_Event wheel{};
     wheel.type = SDL_MOUSEWHEEL;
     wheel.wheel.y = -2;

@@ -42,7 +42,7 @@ void CookingOvenRules::start() {
 }
 
 void CookingOvenRules::_consume_launch_context() {
-    launch_context = LaunchContext::WORLD;
+    launch_context = LaunchContext::World;
     engine::SceneTree* tree = tree_ ? tree_ : engine::SceneTree::current();
     if (tree && tree->has_meta(LAUNCH_CONTEXT_META)) {
         const std::string value =
@@ -50,7 +50,7 @@ void CookingOvenRules::_consume_launch_context() {
         // Consumed whatever it says, so it never leaks into the next visit.
         tree->remove_meta(LAUNCH_CONTEXT_META);
         if (value == "FREE_PLAY") {
-            launch_context = LaunchContext::FREE_PLAY;
+            launch_context = LaunchContext::FreePlay;
             return;
         }
     }
@@ -58,7 +58,7 @@ void CookingOvenRules::_consume_launch_context() {
         const std::string origin = engine::trim(nav->return_scene_path);
         if (origin == NavigationContext::TITLE_SCREEN_SCENE ||
             origin == NavigationContext::LEGACY_MENU_SCENE)
-            launch_context = LaunchContext::FREE_PLAY;
+            launch_context = LaunchContext::FreePlay;
     }
 }
 
@@ -201,19 +201,19 @@ CookingFireResult CookingOvenRules::_on_fire_pressed(bool animating) {
 
     const std::vector<std::string> filled = _filled_items();
     if (filled.empty()) {
-        result.status = CookingFireStatus::WAITING;
+        result.status = CookingFireStatus::Waiting;
         result.message = _loc_text("cooking.oven_waiting", "Le four attend des ingredients.");
         return result;
     }
     if (!_inventory_can_cover(placed_items)) {
-        result.status = CookingFireStatus::MISSING_INGREDIENT;
+        result.status = CookingFireStatus::MissingIngredient;
         result.message =
             _loc_text("cooking.missing_ingredient", "Il manque un ingredient dans le sac.");
         return result;
     }
     const CookingRecipe recipe = _matching_recipe(filled);
     if (recipe.empty()) {
-        result.status = CookingFireStatus::BAD_RECIPE;
+        result.status = CookingFireStatus::BadRecipe;
         result.message =
             _loc_text("cooking.bad_recipe", "Le four chauffe, mais cette recette ne prend pas.");
         return result;
@@ -234,7 +234,7 @@ CookingFireResult CookingOvenRules::_on_fire_pressed(bool animating) {
         const bool was_unlocked = is_unlocked(recipe_id);
         if (!SaveGame::inventory_transaction(to_dictionary(removals), to_dictionary(additions),
                                              engine::Dictionary(), recipe_id)) {
-            result.status = CookingFireStatus::SAVE_FAILED;
+            result.status = CookingFireStatus::SaveFailed;
             result.message = _loc_text("cooking.save_failed", "Sauvegarde impossible. Réessaie.");
             return result;
         }
@@ -242,7 +242,7 @@ CookingFireResult CookingOvenRules::_on_fire_pressed(bool animating) {
         _reload_unlocked_recipes();
         result.newly_unlocked = !was_unlocked;
     }
-    result.status = CookingFireStatus::COOKED;
+    result.status = CookingFireStatus::Cooked;
     result.recipe = recipe;
     result.message = _recipe_success_text(recipe, output);
     return result;

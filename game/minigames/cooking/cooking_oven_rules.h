@@ -20,25 +20,25 @@ class SceneTree;
 
 namespace pelko::cooking {
 
-enum class LaunchContext { FREE_PLAY, WORLD };
+enum class LaunchContext { FreePlay, World };
 
 /// What a press of the fire button came to.
 enum class CookingFireStatus {
-    IGNORED,             ///< the cooking animation runs
-    WAITING,             ///< no filled slot
-    MISSING_INGREDIENT,  ///< the slots hold more than the inventory
-    BAD_RECIPE,          ///< the slots match no recipe
-    SAVE_FAILED,         ///< the transaction could not be written; nothing changed
-    COOKED,              ///< the dish is made
+    Ignored,             ///< the cooking animation runs
+    Waiting,             ///< no filled slot
+    MissingIngredient,   ///< the slots hold more than the inventory
+    BadRecipe,           ///< the slots match no recipe
+    SaveFailed,          ///< the transaction could not be written; nothing changed
+    Cooked,              ///< the dish is made
 };
 
 struct CookingFireResult {
-    CookingFireStatus status = CookingFireStatus::IGNORED;
-    /// The refusal text for the message line; for COOKED the recipe's success text.
+    CookingFireStatus status = CookingFireStatus::Ignored;
+    /// The refusal text for the message line; for Cooked the recipe's success text.
     std::string message;
-    /// The cooked recipe (COOKED only).
+    /// The cooked recipe (Cooked only).
     CookingRecipe recipe;
-    /// For COOKED: whether the unlock was new (free play) or the recipe was not unlocked
+    /// For Cooked: whether the unlock was new (free play) or the recipe was not unlocked
     /// before (world).
     bool newly_unlocked = false;
 };
@@ -65,7 +65,7 @@ class CookingOvenRules {
     void _ensure_recipe_outputs_in_cooking_items();
     void _reload_unlocked_recipes();
 
-    bool _is_free_play() const { return launch_context == LaunchContext::FREE_PLAY; }
+    bool _is_free_play() const { return launch_context == LaunchContext::FreePlay; }
     int64_t _context_item_count(std::string_view item_id) const;
     std::vector<std::string> _visible_cooking_item_ids() const;
     bool _inventory_can_cover(const std::vector<std::string>& item_ids) const;
@@ -85,8 +85,8 @@ class CookingOvenRules {
     /// True when `recipe_id` stands among the unlocked ids.
     bool is_unlocked(std::string_view recipe_id) const;
 
-    /// The visit's context (WORLD unless the launch says otherwise).
-    LaunchContext launch_context = LaunchContext::WORLD;
+    /// The visit's context (World unless the launch says otherwise).
+    LaunchContext launch_context = LaunchContext::World;
     /// Recipes in load order.
     std::vector<CookingRecipe> recipes;
     /// Raw ingredients offered in the panel, in order.
