@@ -10,12 +10,12 @@ PelkoLocalization* localization_service() {
     return find_service<PelkoLocalization>(PelkoLocalization::SERVICE_NAME);
 }
 
-std::string _loc_text(std::string_view key, std::string_view fallback) {
+std::string loc_text(std::string_view key, std::string_view fallback) {
     if (auto* loc = localization_service()) return loc->text(key, fallback);
     return std::string(fallback);
 }
 
-std::string _content_title(const engine::Dictionary& record) {
+std::string content_title(const engine::Dictionary& record) {
     if (auto* loc = localization_service()) return loc->content_title(record);
     const engine::Variant title = record.get("title");
     if (title.is_string() && !engine::trim(title.string()).empty()) return title.string();

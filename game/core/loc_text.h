@@ -15,10 +15,10 @@ PelkoLocalization* localization_service();
 
 /// `text(key, fallback)` of the service when it exists, else `fallback` unchanged. Callers fill
 /// placeholders ({count}, {name}) afterwards, on whatever came back.
-std::string _loc_text(std::string_view key, std::string_view fallback);
+std::string loc_text(std::string_view key, std::string_view fallback);
 
 /// `content_title` of the service when it exists, else the record's "title", else its "id".
-std::string _content_title(const engine::Dictionary& record);
+std::string content_title(const engine::Dictionary& record);
 
 /// Replaces every "{name}" in `text` by `value` (plain text replacement).
 std::string fill_placeholder(std::string_view text, std::string_view name, std::string_view value);

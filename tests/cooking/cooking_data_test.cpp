@@ -148,7 +148,7 @@ TEST_F(CookingTest, MalformedItemFilesFallBack) {
         log.clear();
         items_file(c.text);
         CookingOvenRules rules;
-        rules._load_cooking_items();
+        rules.load_cooking_items();
         EXPECT_EQ(rules.base_cooking_item_ids, BUILT_IN_BASE);
         EXPECT_EQ(rules.transformation_cooking_item_ids, BUILT_IN_COOKED);
         expect_warning(log, c);
@@ -184,7 +184,7 @@ TEST_F(CookingTest, FileWithoutOrderSortsAfterBuiltInOrders) {
     items_file(
         R"({"items":[{"id":"feather"},{"id":"flour","order":120},{"id":"bread","order":1e9}]})");
     CookingOvenRules rules;
-    rules._load_cooking_items();
+    rules.load_cooking_items();
     EXPECT_EQ(rules.base_cooking_item_ids, (std::vector<std::string>{"flour", "feather", "bread"}));
 }
 

@@ -10,6 +10,31 @@
 #include "game/minigames/cooking/cooking_oven_rules.h"
 #include "support/temp_folder.h"
 
+namespace pelko::cooking {
+
+/// Reaches the oven's private matching and unlock rules.
+struct CookingOvenRulesProbe {
+    using Ids = std::vector<std::string>;
+    static CookingRecipe matching_recipe(const CookingOvenRules& rules, const Ids& items) {
+        return rules.matching_recipe(items);
+    }
+    static bool unlock_recipe(CookingOvenRules& rules, const CookingRecipe& recipe) {
+        return rules.unlock_recipe(recipe);
+    }
+    static CookingOvenRules::ItemCounts counts_for(const Ids& items) {
+        return CookingOvenRules::counts_for(items);
+    }
+    static bool same_counts(const CookingOvenRules::ItemCounts& a,
+                            const CookingOvenRules::ItemCounts& b) {
+        return CookingOvenRules::same_counts(a, b);
+    }
+    static std::string normalized_recipe_id(const CookingRecipe& recipe) {
+        return CookingOvenRules::normalized_recipe_id(recipe);
+    }
+};
+
+}  // namespace pelko::cooking
+
 namespace pelko_test {
 
 class CookingTest : public ::testing::Test {

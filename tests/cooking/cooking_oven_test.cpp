@@ -14,6 +14,7 @@ namespace {
 
 using pelko::cooking::CookingFireStatus;
 using pelko::cooking::CookingOvenRules;
+using pelko::cooking::CookingOvenRulesProbe;
 using pelko::cooking::LaunchContext;
 using pelko::NavigationContext;
 using pelko::SaveGame;
@@ -59,7 +60,7 @@ TEST_F(CookingOven, LaunchContextFromNamedValueAndOrigin) {
         nav.return_scene_path = c.origin;
         with_navigation = c.navigation;
         CookingOvenRules rules(&tree);
-        rules._consume_launch_context();
+        rules.consume_launch_context();
         EXPECT_EQ(rules.launch_context, c.expected);
         EXPECT_FALSE(tree.has_meta(CookingOvenRules::LAUNCH_CONTEXT_META));
     }
@@ -70,60 +71,60 @@ TEST_F(CookingOven, NamedValueIsConsumedOnce) {
     tree.set_meta(CookingOvenRules::LAUNCH_CONTEXT_META, engine::Variant("free_play"));
     nav.return_scene_path = NavigationContext::WORLDMAP_SCENE;
     CookingOvenRules first(&tree);
-    first._consume_launch_context();
-    EXPECT_TRUE(first._is_free_play());
+    first.consume_launch_context();
+    EXPECT_TRUE(first.is_free_play());
     CookingOvenRules next(&tree);
-    next._consume_launch_context();
-    EXPECT_FALSE(next._is_free_play());
+    next.consume_launch_context();
+    EXPECT_FALSE(next.is_free_play());
 }
 
 TEST_F(CookingOven, ContextItemCount) {
     with_inventory(R"({"lait":3,"flour":1})");
     auto world = started(LaunchContext::World);
-    EXPECT_EQ(world._context_item_count("milk"), 3);
-    EXPECT_EQ(world._context_item_count("farine"), 1);
-    EXPECT_EQ(world._context_item_count("honey"), 0);
-    EXPECT_EQ(world._context_item_count("  "), 0);
+    EXPECT_EQ(world.context_item_count("milk"), 3);
+    EXPECT_EQ(world.context_item_count("farine"), 1);
+    EXPECT_EQ(world.context_item_count("honey"), 0);
+    EXPECT_EQ(world.context_item_count("  "), 0);
     auto free = started(LaunchContext::FreePlay);
-    EXPECT_EQ(free._context_item_count("honey"), 99);
-    EXPECT_EQ(free._context_item_count(""), 0);
+    EXPECT_EQ(free.context_item_count("honey"), 99);
+    EXPECT_EQ(free.context_item_count(""), 0);
 }
 
 TEST_F(CookingOven, PanelOfferInTheWorld) {
     with_inventory(R"({"honey":2,"lait":1,"bread":1,"poisson":4,"seed":2,"bucket_empty":1})");
     auto rules = started(LaunchContext::World);
     // Owned items in list order; items in neither list never show.
-    EXPECT_EQ(rules._visible_cooking_item_ids(), (Ids{"lait", "honey", "bread"}));
+    EXPECT_EQ(rules.visible_cooking_item_ids(), (Ids{"lait", "honey", "bread"}));
 }
 
 TEST_F(CookingOven, PanelOfferInFreePlayFollowsUnlocks) {
     with_inventory(R"({"bread":5})");
     auto rules = started(LaunchContext::FreePlay);
     Ids expected = rules.base_cooking_item_ids;
-    EXPECT_EQ(rules._visible_cooking_item_ids(), expected);
+    EXPECT_EQ(rules.visible_cooking_item_ids(), expected);
 
-    ASSERT_TRUE(rules._unlock_recipe(rules.recipes[2]));  // yogurt_honey
+    ASSERT_TRUE(CookingOvenRulesProbe::unlock_recipe(rules, rules.recipes[2]));  // yogurt_honey
     expected.push_back("yogurt");
-    EXPECT_EQ(rules._visible_cooking_item_ids(), expected);
+    EXPECT_EQ(rules.visible_cooking_item_ids(), expected);
 }
 
 TEST_F(CookingOven, CookedItemListedAsBaseIsOfferedWithoutUnlock) {
     items_file(R"({"items":[{"id":"flour","order":1},{"id":"bread","group":"base","order":2}]})");
     auto rules = started(LaunchContext::FreePlay);
     EXPECT_EQ(rules.base_cooking_item_ids, (Ids{"flour", "bread"}));
-    EXPECT_EQ(rules._visible_cooking_item_ids(), (Ids{"flour", "bread"}));
+    EXPECT_EQ(rules.visible_cooking_item_ids(), (Ids{"flour", "bread"}));
 }
 
 TEST_F(CookingOven, InventoryCoverCountsWholeSlots) {
     with_inventory(R"({"lait":1,"honey":2})");
     auto world = started(LaunchContext::World);
-    EXPECT_TRUE(world._inventory_can_cover(Ids{"lait", "", "honey"}));
-    EXPECT_TRUE(world._inventory_can_cover(Ids{"honey", "honey"}));
-    EXPECT_TRUE(world._inventory_can_cover(Ids{"", "", ""}));
-    EXPECT_FALSE(world._inventory_can_cover(Ids{"milk", "lait"}));
-    EXPECT_FALSE(world._inventory_can_cover(Ids{"flour"}));
+    EXPECT_TRUE(world.inventory_can_cover(Ids{"lait", "", "honey"}));
+    EXPECT_TRUE(world.inventory_can_cover(Ids{"honey", "honey"}));
+    EXPECT_TRUE(world.inventory_can_cover(Ids{"", "", ""}));
+    EXPECT_FALSE(world.inventory_can_cover(Ids{"milk", "lait"}));
+    EXPECT_FALSE(world.inventory_can_cover(Ids{"flour"}));
     auto free = started(LaunchContext::FreePlay);
-    EXPECT_TRUE(free._inventory_can_cover(Ids{"flour", "flour", "flour"}));
+    EXPECT_TRUE(free.inventory_can_cover(Ids{"flour", "flour", "flour"}));
 }
 
 TEST_F(CookingOven, MatchingIgnoresOrderAndBlanksButCountsRepeats) {
@@ -148,7 +149,7 @@ TEST_F(CookingOven, MatchingIgnoresOrderAndBlanksButCountsRepeats) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.items));
-        EXPECT_EQ(rules._matching_recipe(c.items).id, c.expected);
+        EXPECT_EQ(CookingOvenRulesProbe::matching_recipe(rules, c.items).id, c.expected);
     }
 }
 
@@ -157,30 +158,30 @@ TEST_F(CookingOven, FirstOfTwoEqualRecipesWinsAndAliasesMatch) {
         {"id":"soup","output":"pie","ingredients":["milk","pomme","pomme"]},
         {"id":"tart","output":"tart","ingredients":["pomme","lait","pomme"]}]})");
     auto rules = started(LaunchContext::World);
-    EXPECT_EQ(rules._matching_recipe(Ids{"pomme", "lait", "pomme"}).id, "soup");
-    EXPECT_EQ(rules._matching_recipe(Ids{"pomme", "pomme", "lait"}).output, "pie");
+    EXPECT_EQ(CookingOvenRulesProbe::matching_recipe(rules, Ids{"pomme", "lait", "pomme"}).id, "soup");
+    EXPECT_EQ(CookingOvenRulesProbe::matching_recipe(rules, Ids{"pomme", "pomme", "lait"}).output, "pie");
 }
 
 TEST_F(CookingOven, SameCountsIsAMultisetComparison) {
     using Counts = CookingOvenRules::ItemCounts;
-    EXPECT_EQ(CookingOvenRules::_counts_for(Ids{"milk", " lait ", "", "honey"}),
+    EXPECT_EQ(CookingOvenRulesProbe::counts_for(Ids{"milk", " lait ", "", "honey"}),
               (Counts{{"lait", 2}, {"honey", 1}}));
     EXPECT_TRUE(
-        CookingOvenRules::_same_counts(Counts{{"a", 1}, {"b", 2}}, Counts{{"b", 2}, {"a", 1}}));
-    EXPECT_FALSE(CookingOvenRules::_same_counts(Counts{{"a", 1}}, Counts{{"a", 2}}));
-    EXPECT_FALSE(CookingOvenRules::_same_counts(Counts{{"a", 1}}, Counts{{"a", 1}, {"b", 1}}));
-    EXPECT_FALSE(CookingOvenRules::_same_counts(Counts{{"a", 1}, {"b", 1}}, Counts{{"a", 1}}));
+        CookingOvenRulesProbe::same_counts(Counts{{"a", 1}, {"b", 2}}, Counts{{"b", 2}, {"a", 1}}));
+    EXPECT_FALSE(CookingOvenRulesProbe::same_counts(Counts{{"a", 1}}, Counts{{"a", 2}}));
+    EXPECT_FALSE(CookingOvenRulesProbe::same_counts(Counts{{"a", 1}}, Counts{{"a", 1}, {"b", 1}}));
+    EXPECT_FALSE(CookingOvenRulesProbe::same_counts(Counts{{"a", 1}, {"b", 1}}, Counts{{"a", 1}}));
 }
 
 TEST_F(CookingOven, UnlockIsNewOnceAndFollowsTheSave) {
     auto rules = started(LaunchContext::World);
     const auto bread = rules.recipes[0];
-    EXPECT_TRUE(rules._unlock_recipe(bread));
-    EXPECT_FALSE(rules._unlock_recipe(bread));
+    EXPECT_TRUE(CookingOvenRulesProbe::unlock_recipe(rules, bread));
+    EXPECT_FALSE(CookingOvenRulesProbe::unlock_recipe(rules, bread));
     EXPECT_EQ(rules.unlocked_recipe_ids, (Ids{"bread"}));
     EXPECT_EQ(SaveGame::get_unlocked_cooking_recipes(), (Ids{"bread"}));
-    EXPECT_FALSE(rules._unlock_recipe(pelko::cooking::CookingRecipe{}));
-    EXPECT_EQ(CookingOvenRules::_recipe_id(pelko::cooking::CookingRecipe{" Yogurt Honey "}), "yogurt_honey");
+    EXPECT_FALSE(CookingOvenRulesProbe::unlock_recipe(rules, pelko::cooking::CookingRecipe{}));
+    EXPECT_EQ(CookingOvenRulesProbe::normalized_recipe_id(pelko::cooking::CookingRecipe{" Yogurt Honey "}), "yogurt_honey");
 }
 
 TEST_F(CookingOven, UnlockWhoseSaveFailsAnswersFalse) {
@@ -188,28 +189,28 @@ TEST_F(CookingOven, UnlockWhoseSaveFailsAnswersFalse) {
     engine::FaultyFileSystem faulty(files.fs());
     engine::ScopedFileSystem scope(faulty);
     faulty.fail({engine::FileOp::Write, 0, "savegame"});
-    EXPECT_FALSE(rules._unlock_recipe(rules.recipes[1]));
+    EXPECT_FALSE(CookingOvenRulesProbe::unlock_recipe(rules, rules.recipes[1]));
     EXPECT_TRUE(rules.unlocked_recipe_ids.empty());
 }
 
 TEST_F(CookingOven, FireRefusalsInOrder) {
     with_inventory(R"({"lait":1,"honey":1})");
     auto rules = started(LaunchContext::World);
-    EXPECT_EQ(rules._on_fire_pressed(false).status, CookingFireStatus::Waiting);
-    EXPECT_EQ(rules._on_fire_pressed(false).message, "Le four attend des ingredients.");
+    EXPECT_EQ(rules.on_fire_pressed(false).status, CookingFireStatus::Waiting);
+    EXPECT_EQ(rules.on_fire_pressed(false).message, "Le four attend des ingredients.");
 
     rules.placed_items = {"lait", "", "lait"};
-    auto missing = rules._on_fire_pressed(false);
+    auto missing = rules.on_fire_pressed(false);
     EXPECT_EQ(missing.status, CookingFireStatus::MissingIngredient);
     EXPECT_EQ(missing.message, "Il manque un ingredient dans le sac.");
 
     rules.placed_items = {"honey", "", ""};
-    auto bad = rules._on_fire_pressed(false);
+    auto bad = rules.on_fire_pressed(false);
     EXPECT_EQ(bad.status, CookingFireStatus::BadRecipe);
     EXPECT_EQ(bad.message, "Le four chauffe, mais cette recette ne prend pas.");
 
     rules.placed_items = {"honey", "lait", ""};
-    EXPECT_EQ(rules._on_fire_pressed(true).status, CookingFireStatus::Ignored);
+    EXPECT_EQ(rules.on_fire_pressed(true).status, CookingFireStatus::Ignored);
     EXPECT_EQ(SaveGame::get_item_count("lait"), 1);
     EXPECT_TRUE(SaveGame::get_unlocked_cooking_recipes().empty());
 }
@@ -220,7 +221,7 @@ TEST_F(CookingOven, WorldBreadIsOneTransactionAndDeclaresConsumption) {
     auto rules = started(LaunchContext::World);
     rules.placed_items = {"", "farine", "eau"};
 
-    auto result = rules._on_fire_pressed();
+    auto result = rules.on_fire_pressed();
     ASSERT_EQ(result.status, CookingFireStatus::Cooked);
     EXPECT_EQ(result.recipe.id, "bread");
     EXPECT_TRUE(result.newly_unlocked);
@@ -244,7 +245,7 @@ TEST_F(CookingOven, WorldSaveFailureChangesNothing) {
         engine::FaultyFileSystem faulty(files.fs());
         engine::ScopedFileSystem scope(faulty);
         faulty.fail({engine::FileOp::Write, 0, "savegame"});
-        auto result = rules._on_fire_pressed();
+        auto result = rules.on_fire_pressed();
         EXPECT_EQ(result.status, CookingFireStatus::SaveFailed);
         EXPECT_EQ(result.message, "Sauvegarde impossible. Réessaie.");
     }
@@ -253,7 +254,7 @@ TEST_F(CookingOven, WorldSaveFailureChangesNothing) {
     EXPECT_TRUE(nav.world_inventory_consumed.empty());
     EXPECT_EQ(rules.placed_items[0], "lait");
     // Pressing again once the disk works cooks the cheese.
-    EXPECT_EQ(rules._on_fire_pressed().status, CookingFireStatus::Cooked);
+    EXPECT_EQ(rules.on_fire_pressed().status, CookingFireStatus::Cooked);
     EXPECT_EQ(SaveGame::get_item_count("fromage"), 1);
 }
 
@@ -262,15 +263,15 @@ TEST_F(CookingOven, FreePlayCookingUnlocksWithoutTouchingItems) {
     nav.has_world_inventory_snapshot = true;
     auto rules = started(LaunchContext::FreePlay);
     rules.placed_items = {"flour", "bucket_water", ""};
-    auto result = rules._on_fire_pressed();
+    auto result = rules.on_fire_pressed();
     ASSERT_EQ(result.status, CookingFireStatus::Cooked);
     EXPECT_TRUE(result.newly_unlocked);
     EXPECT_EQ(stored_inventory(), (engine::Dictionary{{"lait", 1}}));
     EXPECT_TRUE(nav.world_inventory_consumed.empty());
     EXPECT_EQ(SaveGame::get_unlocked_cooking_recipes(), (Ids{"bread"}));
-    const Ids visible = rules._visible_cooking_item_ids();
+    const Ids visible = rules.visible_cooking_item_ids();
     EXPECT_EQ(visible.back(), "bread");
-    EXPECT_EQ(rules._context_item_count("bread"), 99);
+    EXPECT_EQ(rules.context_item_count("bread"), 99);
 }
 
 TEST_F(CookingOven, TwoBucketRecipeCooksInFreePlayOnly) {
@@ -279,17 +280,17 @@ TEST_F(CookingOven, TwoBucketRecipeCooksInFreePlayOnly) {
     with_inventory(R"({"bucket_water":2})");
     auto world = started(LaunchContext::World);
     world.placed_items = {"bucket_water", "bucket_water", ""};
-    EXPECT_EQ(world._on_fire_pressed().status, CookingFireStatus::MissingIngredient);
+    EXPECT_EQ(world.on_fire_pressed().status, CookingFireStatus::MissingIngredient);
 
     auto free = started(LaunchContext::FreePlay);
     free.placed_items = {"bucket_water", "bucket_water", ""};
-    EXPECT_EQ(free._on_fire_pressed().status, CookingFireStatus::Cooked);
+    EXPECT_EQ(free.on_fire_pressed().status, CookingFireStatus::Cooked);
 }
 
 TEST_F(CookingOven, SuccessTextKeys) {
     pelko::cooking::CookingRecipe recipe;
     recipe.success = "Bravo.";
-    EXPECT_EQ(CookingOvenRules::_recipe_success_text(recipe, "bread"), "Bravo.");
+    EXPECT_EQ(CookingOvenRules::recipe_success_text(recipe, "bread"), "Bravo.");
 
     pelko::PelkoLocalization loc;
     pelko::ScopedServiceResolver with_texts([&](std::string_view name) -> engine::Object* {
@@ -298,14 +299,14 @@ TEST_F(CookingOven, SuccessTextKeys) {
     loc.start();
     loc.set_locale("sq");
     // Without a key the output's key is used; an explicit key wins.
-    EXPECT_EQ(CookingOvenRules::_recipe_success_text(recipe, "bread"), "Buka eshte gati.");
+    EXPECT_EQ(CookingOvenRules::recipe_success_text(recipe, "bread"), "Buka eshte gati.");
     recipe.success_key = "cooking.recipe.fromage.success";
-    EXPECT_EQ(CookingOvenRules::_recipe_success_text(recipe, "bread"), "Djathi eshte gati.");
+    EXPECT_EQ(CookingOvenRules::recipe_success_text(recipe, "bread"), "Djathi eshte gati.");
     // A key that no table holds gives the fallback, and with a blank fallback the key itself.
     recipe.success_key = "cooking.recipe.nowhere";
-    EXPECT_EQ(CookingOvenRules::_recipe_success_text(recipe, "bread"), "Bravo.");
+    EXPECT_EQ(CookingOvenRules::recipe_success_text(recipe, "bread"), "Bravo.");
     recipe.success.clear();
-    EXPECT_EQ(CookingOvenRules::_recipe_success_text(recipe, "bread"), "cooking.recipe.nowhere");
+    EXPECT_EQ(CookingOvenRules::recipe_success_text(recipe, "bread"), "cooking.recipe.nowhere");
 }
 
 TEST_F(CookingOven, NoNavigationServiceDeclaresNothing) {
@@ -313,7 +314,7 @@ TEST_F(CookingOven, NoNavigationServiceDeclaresNothing) {
     with_inventory(R"({"lait":1})");
     auto rules = started(LaunchContext::World);
     rules.placed_items = {"lait", "", ""};
-    EXPECT_EQ(rules._on_fire_pressed().status, CookingFireStatus::Cooked);
+    EXPECT_EQ(rules.on_fire_pressed().status, CookingFireStatus::Cooked);
     EXPECT_EQ(SaveGame::get_item_count("fromage"), 1);
     EXPECT_EQ(SaveGame::get_item_count("lait"), 0);
 }

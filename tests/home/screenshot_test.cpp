@@ -160,7 +160,7 @@ TEST_F(ScreenshotTest, HomeScreenInAlbanianAndTheSettingsPanel) {
     shot.frames(10);
     engine::Image img = shot.capture("home_sq_1280x720.png");
     ASSERT_FALSE(img.is_empty());
-    home->_on_setup_pressed();
+    home->on_setup_pressed();
     shot.frames(10);
     img = shot.capture("settings_sq_1280x720.png");
     const engine::Rect2 panel = shot.rect_of("AudioPanel");
@@ -181,7 +181,7 @@ TEST_F(ScreenshotTest, SettingsPanelInFrenchAndTheLoadingScreen) {
         ASSERT_TRUE(shot.ok());
         auto* home = dynamic_cast<pelko::TitleScreen*>(shot.open("scenes/app/TitleScreen"));
         ASSERT_TRUE(home);
-        home->_on_setup_pressed();
+        home->on_setup_pressed();
         shot.frames(10);
         shot.capture("settings_fr_1280x720.png");
 

@@ -23,7 +23,7 @@ TEST_F(MusicPanelTest, SwitchVolumeAndStatusFollowTheMusicService) {
     pelko::TitleScreen* home = open_home();
     ASSERT_TRUE(home);
     EXPECT_EQ(text_of("VolumeValueLabel"), "-8.0 dB");
-    home->_on_setup_pressed();
+    home->on_setup_pressed();
     gui.frame();
     EXPECT_EQ(status(), "lecture en cours");  // the title playlist started with the screen
     EXPECT_EQ(text_of("AudioEnabledToggle"), "Musique active");

@@ -175,9 +175,9 @@ TEST(SettingsPanelLayout, SizesAndCompactness) {
     EXPECT_NEAR(r.size.x, 344, 1e-9);
     EXPECT_NEAR(r.size.y, 624, 1e-9);
     EXPECT_NEAR(r.position.x, 8, 1e-9);
-    EXPECT_EQ(pelko::SettingsPanel::_format_db(-8), "-8.0 dB");
-    EXPECT_EQ(pelko::SettingsPanel::_format_db(-30), "-30.0 dB");
-    EXPECT_EQ(pelko::SettingsPanel::_format_db(-0.0), "0.0 dB");
+    EXPECT_EQ(pelko::SettingsPanel::format_db(-8), "-8.0 dB");
+    EXPECT_EQ(pelko::SettingsPanel::format_db(-30), "-30.0 dB");
+    EXPECT_EQ(pelko::SettingsPanel::format_db(-0.0), "0.0 dB");
 }
 
 TEST_F(HomeFixture, OlderMenuFollowsTheLocaleWithoutDuplicatingButtons) {

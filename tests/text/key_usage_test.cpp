@@ -22,8 +22,8 @@ struct KeyUse {
 };
 
 std::vector<KeyUse> scan_game_sources() {
-    // _loc_text("key", ...), text("key", ...), ->text("key") with a whole literal as the key.
-    static const std::regex call(R"re((?:\b_loc_text|\btext)\(\s*"([^"\\]*)"\s*[,)])re");
+    // loc_text("key", ...), text("key", ...), ->text("key") with a whole literal as the key.
+    static const std::regex call(R"re((?:\bloc_text|\btext)\(\s*"([^"\\]*)"\s*[,)])re");
     std::vector<KeyUse> uses;
     const fs::path root = fs::path(PELKO_SOURCE_DIR) / "game";
     for (const auto& entry : fs::recursive_directory_iterator(root)) {

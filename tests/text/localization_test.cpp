@@ -318,35 +318,35 @@ TEST_F(LocalizationTest, ContentTitles) {
 }
 
 TEST_F(LocalizationTest, ScreensFindTheServiceByNameOrFallBack) {
-    EXPECT_EQ(pelko::_loc_text("menu.world", "Le monde"), "Le monde");
-    EXPECT_EQ(pelko::_content_title({{"id", "taxi"}}), "taxi");
+    EXPECT_EQ(pelko::loc_text("menu.world", "Le monde"), "Le monde");
+    EXPECT_EQ(pelko::content_title({{"id", "taxi"}}), "taxi");
     auto loc = started();
     loc->set_locale("sq");
     {
         pelko::ScopedServiceResolver resolver([&](std::string_view name) -> engine::Object* {
             return name == "PelkoLocalization" ? loc.get() : nullptr;
         });
-        EXPECT_EQ(pelko::_loc_text("menu.world", "Le monde"), "Bota");
-        EXPECT_EQ(pelko::_loc_text("app.title", "Pelko"), "Pelko");
-        EXPECT_EQ(pelko::_content_title({{"translation_key", "vehicule.taxi"}}), "Taksi");
+        EXPECT_EQ(pelko::loc_text("menu.world", "Le monde"), "Bota");
+        EXPECT_EQ(pelko::loc_text("app.title", "Pelko"), "Pelko");
+        EXPECT_EQ(pelko::content_title({{"translation_key", "vehicule.taxi"}}), "Taksi");
         const std::string line = pelko::fill_placeholder(
-            pelko::_loc_text("common.talk_to", "Parler a {name}"), "name", "Mouton");
+            pelko::loc_text("common.talk_to", "Parler a {name}"), "name", "Mouton");
         EXPECT_EQ(line, "Fol me Mouton");
     }
-    EXPECT_EQ(pelko::_loc_text("menu.world", "Le monde"), "Le monde");
+    EXPECT_EQ(pelko::loc_text("menu.world", "Le monde"), "Le monde");
 }
 
 TEST_F(LocalizationTest, AsAServiceNodeItStartsInTheTreeAndIsFoundByName) {
     put_user("pelko_locale.json", setting("sq"));
     engine::SceneTree tree;
-    EXPECT_EQ(pelko::_loc_text("menu.world", "Le monde"), "Le monde");
+    EXPECT_EQ(pelko::loc_text("menu.world", "Le monde"), "Le monde");
     auto* loc = tree.get_root()->add_new_child<PelkoLocalization>();
     ASSERT_NE(loc, nullptr);
     EXPECT_EQ(loc->get_name(), "PelkoLocalization");
     EXPECT_EQ(loc->get_locale(), "sq");  // start-up ran when the node joined the tree
     EXPECT_EQ(pelko::localization_service(), loc);
-    EXPECT_EQ(pelko::_loc_text("menu.world", "Le monde"), "Bota");
+    EXPECT_EQ(pelko::loc_text("menu.world", "Le monde"), "Bota");
     loc->queue_free();
     tree.step(0.0);
-    EXPECT_EQ(pelko::_loc_text("menu.world", "Le monde"), "Le monde");
+    EXPECT_EQ(pelko::loc_text("menu.world", "Le monde"), "Le monde");
 }
