@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "support/temp_folder.h"
+
 namespace pelko_test {
 
 /// The real ImageMagick binary (a stand-in may shadow it earlier on PATH).
@@ -16,23 +18,9 @@ inline bool magick_available() {
 }
 
 /// A private temporary folder, removed with the object.
-class TempDir {
+class TempDir : public pelko_test::TempFolder {
   public:
-    TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "pelko_image_XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-  private:
-    std::filesystem::path path_;
+    std::string file(const std::string& name) const { return root() + "/" + name; }
 };
 
 /// Runs `convert ARGS OUTPUT` (ARGS as shell words); true when it succeeded and wrote OUTPUT.
