@@ -9,7 +9,7 @@
 #include "engine/image/image_file.h"
 #include "engine/io/faulty_file_system.h"
 #include "engine/io/posix_file_system.h"
-#include "image/magick_fixtures.h"
+#include "tests/engine/image/magick_fixtures.h"
 
 using namespace engine;
 using pelko_test::magick;

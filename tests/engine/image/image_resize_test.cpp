@@ -3,7 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/image/image.h"
 #include "engine/image/image_codec.h"
-#include "image/magick_fixtures.h"
+#include "tests/engine/image/magick_fixtures.h"
 
 using namespace engine;
 using pelko_test::magick;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "engine/core/log.h"
-#include "resources/resource_fixture.h"
+#include "tests/engine/scene/resource_fixture.h"
 
 using engine::FaultRule;
 using engine::FileOp;

@@ -4,7 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/tween.h"
-#include "scene/recording_node.h"
+#include "tests/engine/scene/recording_node.h"
 
 using engine::LogCapture;
 using engine::LogLevel;

@@ -7,7 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/resource_loader.h"
 #include "engine/scene/scene_tree.h"
-#include "resources/resource_fixture.h"
+#include "tests/engine/scene/resource_fixture.h"
 
 using engine::LogCapture;
 using engine::ResourceKind;

@@ -18,7 +18,7 @@
 #include "game/core/navigation_context.h"
 #include "game/core/pelko_localization.h"
 #include "game/core/pelko_texture_cache.h"
-#include "gui/gui_fixture.h"
+#include "tests/engine/gui/gui_fixture.h"
 #include "support/temp_folder.h"
 
 namespace pelko_test {

@@ -5,7 +5,7 @@
 #include "engine/core/log.h"
 #include "game/app/loading_screen.h"
 #include "game/app/scene_load_backend.h"
-#include "home/home_fixture.h"
+#include "tests/game/app/home_fixture.h"
 
 namespace pelko_test {
 namespace {

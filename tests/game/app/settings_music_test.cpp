@@ -1,7 +1,7 @@
 // The settings panel's music controls over the real music service, with the mixer run by hand.
 #include "engine/audio/audio_server.h"
 #include "game/core/music_manager.h"
-#include "home/home_fixture.h"
+#include "tests/game/app/home_fixture.h"
 
 namespace pelko_test {
 namespace {

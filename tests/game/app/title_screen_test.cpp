@@ -6,7 +6,7 @@
 #include "game/app/home_layout.h"
 #include "game/core/save_game.h"
 #include "game/ui/icon_button_art.h"
-#include "home/home_fixture.h"
+#include "tests/game/app/home_fixture.h"
 
 namespace pelko_test {
 namespace {

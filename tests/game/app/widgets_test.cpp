@@ -7,7 +7,7 @@
 #include "game/core/save_game.h"
 #include "game/ui/icon_button_art.h"
 #include "game/ui/minigame_timing_bar.h"
-#include "home/home_fixture.h"
+#include "tests/game/app/home_fixture.h"
 
 namespace pelko_test {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "coloring/mask_fixtures.h"
+#include "tests/game/drawing/mask_fixtures.h"
 #include "engine/core/log.h"
 #include "engine/image/image_codec.h"
 #include "engine/io/dictionary_container.h"

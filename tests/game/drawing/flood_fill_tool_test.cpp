@@ -6,7 +6,7 @@
 #include <cmath>
 #include <functional>
 
-#include "coloring/mask_fixtures.h"
+#include "tests/game/drawing/mask_fixtures.h"
 #include "game/drawing/coloring_region_cache.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "../../fuzz/save_fuzz_body.h"
+#include "fuzz/save_fuzz_body.h"
 #include "engine/core/json.h"
 #include "save_fixture.h"
 

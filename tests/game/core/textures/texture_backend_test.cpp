@@ -4,7 +4,7 @@
 #include "engine/scene/resource_loader.h"
 #include "game/core/pelko_texture_cache.h"
 #include "game/core/texture_backend.h"
-#include "resources/resource_fixture.h"
+#include "tests/engine/scene/resource_fixture.h"
 
 using engine::ResourceLoader;
 using resources_test::png_bytes;

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "aquarium/aquarium_test_data.h"
+#include "tests/game/minigames/aquarium/aquarium_test_data.h"
 #include "game/minigames/aquarium/aquarium_population.h"
 #include "game/minigames/aquarium/aquarium_population_rules.h"
 #include "game/minigames/aquarium/aquarium_population_scheduler.h"

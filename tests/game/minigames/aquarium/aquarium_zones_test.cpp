@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "aquarium/aquarium_test_data.h"
+#include "tests/game/minigames/aquarium/aquarium_test_data.h"
 
 #include <cmath>
 

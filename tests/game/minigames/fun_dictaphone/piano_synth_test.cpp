@@ -6,7 +6,7 @@
 #include <numbers>
 #include <vector>
 
-#include "../audio/audio_test_util.h"
+#include "tests/engine/audio/audio_test_util.h"
 #include "engine/audio/audio_server.h"
 #include "engine/audio/audio_stream_generator.h"
 #include "engine/audio/audio_stream_player.h"

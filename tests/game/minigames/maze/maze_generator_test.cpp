@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "maze/maze_test_grids.h"
+#include "tests/game/minigames/maze/maze_test_grids.h"
 
 using pelko::maze::MazeCell;
 using pelko::maze::MazeDifficultySettings;

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "maze/maze_test_grids.h"
+#include "tests/game/minigames/maze/maze_test_grids.h"
 
 using pelko::maze::configured_endpoint_cell;
 using pelko::maze::LockedDoor;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "maze/maze_test_grids.h"
+#include "tests/game/minigames/maze/maze_test_grids.h"
 
 using engine::Vector2;
 using pelko::maze::MazeCell;
