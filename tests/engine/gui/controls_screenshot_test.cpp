@@ -1,18 +1,13 @@
 // Every interface control on one screen, drawn in a real window (Xvfb in CI) and checked.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-
 #include "engine/canvas/node2d.h"
 #include "engine/gui/containers.h"
 #include "engine/gui/controls.h"
 #include "engine/gui/viewport.h"
-#include "engine/image/image_codec.h"
 #include "engine/image/texture.h"
-#include "engine/platform/window.h"
-#include "engine/render/renderer2d.h"
 #include "engine/scene/scene_tree.h"
+#include "support/screen_fixture.h"
 
 using namespace engine;
 
@@ -39,18 +34,11 @@ std::shared_ptr<Texture> checker() {
     return Texture::create(std::move(img));
 }
 
+using ControlsScreenshot = pelko_test::WindowTest;
+
 }  // namespace
 
-TEST(ControlsScreenshot, EveryControlIsDrawn) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no display";
-    WindowSettings ws;
-    ws.resizable = false;
-    ws.high_dpi = false;
-    Window window;
-    ASSERT_TRUE(window.open(ws));
-    Renderer2D renderer;
-    ASSERT_TRUE(renderer.init_gl());
+TEST_F(ControlsScreenshot, EveryControlIsDrawn) {
     const Vector2 size = window.get_drawable_size();
 
     SceneTree tree;
@@ -131,9 +119,7 @@ void main() { frag_color = texture(u_texture, v_uv) * tint * v_color; }
     window.swap();
     ASSERT_EQ(img.width(), int(size.x));
 
-    const auto dir = std::filesystem::path(PELKO_BINARY_DIR) / "screenshots";
-    std::filesystem::create_directories(dir);
-    EXPECT_TRUE(save_png(img, (dir / "controls_demo.png").string()));
+    EXPECT_TRUE(pelko_test::save_screenshot(img, "controls_demo.png"));
 
     auto ink_in = [&](const Rect2& r, const Color& bgc) {
         int n = 0;

@@ -2,42 +2,24 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "engine/core/log.h"
 #include "engine/image/texture.h"
-#include "engine/platform/window.h"
-#include "engine/render/renderer2d.h"
+#include "support/screen_fixture.h"
 
 using namespace engine;
 
 namespace {
 
-class GlWindow : public ::testing::Test {
+class GlWindow : public pelko_test::WindowTest {
   protected:
-    void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) GTEST_SKIP() << "no display";
-        WindowSettings ws;
-        ws.width = 320;
-        ws.height = 240;
-        ws.high_dpi = false;
-        ASSERT_TRUE(window.open(ws));
-        ASSERT_TRUE(renderer.init_gl());
+    WindowSettings window_settings() const override {
+        WindowSettings ws = pelko_test::test_window_settings(320, 240);
+        ws.resizable = true;  // the resize test changes the size
+        return ws;
     }
-    void TearDown() override { renderer.shutdown_gl(); }
-
     Image draw(const DrawList& list, const Color& clear = Color(0, 0, 0)) {
-        renderer.begin_frame(window.get_drawable_size(), clear);
-        renderer.add(list);
-        renderer.end_frame();
-        Image img = renderer.capture_frame();
-        window.swap();
-        return img;
+        return WindowTest::draw(list, clear);
     }
-
-    Window window;
-    Renderer2D renderer;
 };
 
 }  // namespace

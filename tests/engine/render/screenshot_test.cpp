@@ -1,21 +1,17 @@
 // Draws the demo frame in a real window (Xvfb in CI) and checks the captured pixels.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-
-#include "engine/image/image_codec.h"
-#include "engine/platform/window.h"
 #include "engine/render/render_demo.h"
-#include "engine/render/renderer2d.h"
+#include "support/screen_fixture.h"
 
 using namespace engine;
 
 namespace {
 
+using pelko_test::describe;
+
 bool near(const Color& a, const Color& b, double tol = 0.04) {
-    return std::fabs(a.r - b.r) <= tol && std::fabs(a.g - b.g) <= tol &&
-           std::fabs(a.b - b.b) <= tol;
+    return pelko_test::near_color(a, b, tol);
 }
 
 // Pixels in the box that differ clearly from the background.
@@ -27,22 +23,11 @@ int inked(const Image& img, const Rect2& box, const Color& bg) {
     return n;
 }
 
-std::string describe(const Color& c) {
-    return std::to_string(c.r8()) + "," + std::to_string(c.g8()) + "," + std::to_string(c.b8());
-}
+using Screenshot = pelko_test::WindowTest;
 
 }  // namespace
 
-TEST(Screenshot, RenderDemoLooksAsDrawn) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no display";
-    WindowSettings ws;
-    ws.resizable = false;
-    ws.high_dpi = false;
-    Window window;
-    ASSERT_TRUE(window.open(ws));
-    Renderer2D renderer;
-    ASSERT_TRUE(renderer.init_gl());
+TEST_F(Screenshot, RenderDemoLooksAsDrawn) {
     const Vector2 size = window.get_drawable_size();
     ASSERT_EQ(size, Vector2(1280, 720));
 
@@ -58,9 +43,7 @@ TEST(Screenshot, RenderDemoLooksAsDrawn) {
     ASSERT_EQ(img.width(), 1280);
     ASSERT_EQ(img.height(), 720);
 
-    const std::filesystem::path dir = std::filesystem::path(PELKO_BINARY_DIR) / "screenshots";
-    std::filesystem::create_directories(dir);
-    EXPECT_TRUE(save_png(img, (dir / "render_demo.png").string()));
+    EXPECT_TRUE(pelko_test::save_screenshot(img, "render_demo.png"));
 
     struct Probe {
         const char* what;

@@ -4,14 +4,9 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-
-#include "engine/image/image_codec.h"
-#include "engine/platform/window.h"
-#include "engine/render/renderer2d.h"
 #include "engine/render3d/renderer3d.h"
 #include "engine/world3d/primitive_mesh.h"
+#include "support/screen_fixture.h"
 
 using namespace engine;
 
@@ -24,14 +19,8 @@ class World3DScreenshot : public ::testing::Test {
     Window window;
 
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) GTEST_SKIP() << "no display";
-        WindowSettings ws;
-        ws.width = W;
-        ws.height = H;
-        ws.resizable = false;
-        ws.high_dpi = false;
-        ASSERT_TRUE(window.open(ws));
+        if (!pelko_test::display_available()) GTEST_SKIP() << "no display";
+        ASSERT_TRUE(window.open(pelko_test::test_window_settings(W, H)));
         ASSERT_TRUE(window.has_gl());
     }
 };
@@ -150,9 +139,7 @@ TEST_F(World3DScreenshot, TestWorldWithOverlay) {
     ASSERT_EQ(px.width(), W);
     ASSERT_EQ(px.height(), H);
 
-    std::filesystem::create_directories(std::string(PELKO_BINARY_DIR) + "/screenshots");
-    std::string path = std::string(PELKO_BINARY_DIR) + "/screenshots/world3d_test_world.png";
-    EXPECT_TRUE(save_png(px, path));
+    EXPECT_TRUE(pelko_test::save_screenshot(px, "world3d_test_world.png"));
 
     // Sky at the top centre, outside the panel.
     Pixel sky = at(px, {W / 2.0, 3});

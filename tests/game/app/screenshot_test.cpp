@@ -3,17 +3,12 @@
 // pixels are checked. Skipped without a display.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "engine/audio/audio_server.h"
 #include "engine/gui/viewport.h"
-#include "engine/image/image_codec.h"
 #include "engine/io/posix_file_system.h"
-#include "engine/platform/window.h"
-#include "engine/render/renderer2d.h"
 #include "engine/scene/node_registry.h"
 #include "engine/scene/resource_loader.h"
 #include "engine/scene/scene_loader.h"
@@ -25,6 +20,7 @@
 #include "game/app/title_screen.h"
 #include "game/core/navigation_context.h"
 #include "game/core/pelko_texture_cache.h"
+#include "support/screen_fixture.h"
 #include "support/temp_folder.h"
 
 namespace pelko_test {
@@ -33,14 +29,7 @@ namespace {
 using engine::Color;
 using engine::Vector2;
 
-bool near(const Color& a, const Color& b, double tol = 0.06) {
-    return std::fabs(a.r - b.r) <= tol && std::fabs(a.g - b.g) <= tol &&
-           std::fabs(a.b - b.b) <= tol;
-}
-
-std::string describe(const Color& c) {
-    return std::to_string(c.r8()) + "," + std::to_string(c.g8()) + "," + std::to_string(c.b8());
-}
+bool near(const Color& a, const Color& b, double tol = 0.06) { return near_color(a, b, tol); }
 
 // A load that stays under way at 45 %, so the loading screen can be looked at.
 class HeldLoad : public pelko::SceneLoadBackend {
@@ -67,12 +56,8 @@ class Shot {
         engine::ResourceLoader::clear_exists_cache();
         engine::SceneLoader::clear_cache();
         pelko::register_pelko_node_types(engine::NodeRegistry::global());
-        engine::WindowSettings ws;
-        ws.width = int(size.x);
-        ws.height = int(size.y);
-        ws.resizable = false;
-        ws.high_dpi = false;
-        ok_ = window_.open(ws) && renderer_.init_gl();
+        ok_ = window_.open(test_window_settings(int(size.x), int(size.y))) &&
+              renderer_.init_gl();
         viewport_ = std::make_unique<engine::Viewport>(tree_, window_.get_window_size());
         pelko::create_pelko_services(tree_);
     }
@@ -99,7 +84,7 @@ class Shot {
         pelko::draw_viewport_frame(*viewport_, renderer_, window_.get_drawable_size());
         engine::Image img = renderer_.capture_frame();
         window_.swap();
-        engine::save_png(img, std::string(PELKO_BINARY_DIR) + "/" + name);
+        save_screenshot(img, name);
         return img;
     }
     engine::Rect2 rect_of(const char* name) {
@@ -120,8 +105,7 @@ class Shot {
 
 struct ScreenshotTest : ::testing::Test {
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) GTEST_SKIP() << "no display";
+        if (!display_available()) GTEST_SKIP() << "no display";
         engine::AudioServer::init(engine::AudioServer::Mode::Manual);
     }
     void TearDown() override { engine::AudioServer::shutdown(); }
