@@ -77,7 +77,7 @@ TEST_F(SaveProtocol, RecoveryOrderIsPendingBackupTemp) {
     }
 }
 
-TEST_F(SaveProtocol, BrokenMainLogsTheDocumentedErrors) {
+TEST_F(SaveProtocol, UnreadableMainLoadsEmptyAndLogsInvalidJson) {
     plant("savegame.json", "not json");
     EXPECT_TRUE(SaveGame::load_data().empty());
     EXPECT_TRUE(

@@ -31,7 +31,7 @@ engine::Dictionary record(const char* json) {
 
 }  // namespace
 
-TEST(CrowdGeometry, ReferenceViewportGivesDocumentedAreaLanesAndBands) {
+TEST(CrowdGeometry, ReferenceViewportGivesFixedAreaLanesAndBands) {
     const Rect2 area = CrowdLayout::crowd_play_area({1152, 648}, 432);
     expect_rect(area, 54, 111.7, 1044, 280);
     expect_rect(CrowdLayout::habitat_lane_rect("sky", area), 54, 111.7, 1044, 81.592);
