@@ -240,9 +240,9 @@ TEST_F(MemoryGameTest, WholeTuneMovesToNextRowAndWrapsAfterLast) {
 TEST_F(MemoryGameTest, RestartCancelsOlderRun) {
     game.start_memory_game();
     game.advance(0.3);  // C4 demonstrating
-    const int run = game.memory_game_run_id;
+    const uint64_t run = game.memory_runs.current();
     game.on_learn_melody_pressed();
-    EXPECT_EQ(game.memory_game_run_id, run + 1);
+    EXPECT_EQ(game.memory_runs.current(), run + 1);
     const size_t sounded = sounds.size();
     game.advance(0.15);  // the old note-off would fall here
     EXPECT_TRUE(releases.empty());
