@@ -212,8 +212,13 @@ std::vector<engine::AudioStreamPlayer*> PianoSoundEngine::sample_players(
 }
 
 std::string PianoSoundEngine::sample_player_name(std::string_view id, int index) const {
-    std::string name = "Sample_" + std::string(id);
-    if (index > 0) name += "_" + std::to_string(index + 1);
+    // Appended piece by piece: GCC 12 warns (-Wrestrict) on "_" + std::to_string(...).
+    std::string name = "Sample_";
+    name += id;
+    if (index > 0) {
+        name += '_';
+        name += std::to_string(index + 1);
+    }
     return name;
 }
 

@@ -76,7 +76,8 @@ TEST_F(TextureCache, ScalingNeverEnlarges) {
     int n = 0;
     for (const auto& c : cases) {
         auto t = PelkoTextureCache::texture(
-            user_picture("s" + std::to_string(n++) + ".png", c.w, c.h), 160, c.side);
+            user_picture(std::string("s").append(std::to_string(n++)).append(".png"), c.w, c.h),
+            160, c.side);
         ASSERT_TRUE(t);
         EXPECT_EQ(t->width(), c.out_w);
         EXPECT_EQ(t->height(), c.out_h);
@@ -86,7 +87,8 @@ TEST_F(TextureCache, ScalingNeverEnlarges) {
 TEST_F(TextureCache, EveryRequestBoundsTheSharedList) {
     std::vector<std::string> paths;
     for (int i = 0; i < 20; ++i)
-        paths.push_back(user_picture("p" + std::to_string(i) + ".png", 8, 8));
+        paths.push_back(
+            user_picture(std::string("p").append(std::to_string(i)).append(".png"), 8, 8));
     for (const auto& p : paths) PelkoTextureCache::texture(p);
     EXPECT_EQ(PelkoTextureCache::cached_count(), 20);
     PelkoTextureCache::texture(paths[0], 4);  // hit; acts as 16
