@@ -1,18 +1,14 @@
 // Cost of the crash-safe save against the physical floor of writing and reading the same
 // bytes once (with the same fsync). Runs in a private folder under $TMPDIR (else /tmp).
 #include <benchmark/benchmark.h>
-#include <ftw.h>
-#include <stdlib.h>
 
-#include <cstdio>
-#include <memory>
 #include <string>
 
 #include "engine/core/json.h"
 #include "engine/core/log.h"
-#include "engine/io/posix_file_system.h"
 #include "game/core/save_game.h"
 #include "game/core/save_values.h"
+#include "support/temp_folder.h"
 
 using namespace pelko;
 
@@ -55,25 +51,8 @@ Dictionary realistic_save() {
     return d;
 }
 
-struct Folder {
-    Folder() {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/pelko-bench-XXXXXX";
-        root = ::mkdtemp(tmpl.data()) ? tmpl : "/tmp";
-        fs = std::make_unique<engine::PosixFileSystem>(
-            engine::FileRoots{root + "/res", root + "/user"});
-        engine::set_files(fs.get());
-    }
-    ~Folder() {
-        engine::set_files(nullptr);
-        ::nftw(
-            root.c_str(),
-            [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 16,
-            FTW_DEPTH | FTW_PHYS);
-    }
-    std::string root;
-    std::unique_ptr<engine::PosixFileSystem> fs;
-};
+/// A private folder installed as the file system for one benchmark.
+using Folder = pelko_test::ScopedTempFiles;
 
 void BM_SaveData(benchmark::State& state) {
     Folder folder;

@@ -105,7 +105,14 @@ bool Window::open(const WindowSettings& s) {
     }
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, s.touch_emulates_mouse ? "1" : "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    // A busy display server can refuse a connection for a moment (its listen queue is full
+    // while many programs start at once): try again briefly before giving up.
+    bool video_started = false;
+    for (int attempt = 0; attempt < 5 && !video_started; ++attempt) {
+        if (attempt > 0) SDL_Delay(200u * unsigned(attempt));
+        video_started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    }
+    if (!video_started) {
         log_error(std::string("Window: initialisation video impossible: ") + SDL_GetError());
         return false;
     }

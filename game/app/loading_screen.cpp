@@ -74,7 +74,7 @@ void LoadingScreen::read_pending_load() {
         loading_background_path = engine::trim(load.get("background_path").as_string());
     }
     if (loading_label_text.empty() || loading_label_text == "Chargement")
-        loading_label_text = _loc_text(get_tree(), "common.loading", "Chargement");
+        loading_label_text = loc_text(get_tree(), "common.loading", "Chargement");
 }
 
 void LoadingScreen::apply_style() {
@@ -141,7 +141,7 @@ void LoadingScreen::set_bar(double value) {
 }
 
 std::string LoadingScreen::title_text() const {
-    if (failed) return _loc_text(get_tree(), "common.oops", "Oups");
+    if (failed) return loc_text(get_tree(), "common.oops", "Oups");
     const int dots = int(std::floor(3.0 * elapsed)) % 4;
     return loading_label_text + std::string(size_t(std::max(0, dots)), '.');
 }

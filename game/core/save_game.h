@@ -82,7 +82,9 @@ class SaveGame {
     static Dictionary add_caught_animal(std::string_view animal_id, int64_t amount = 1);
     static bool consume_caught_animal(std::string_view animal_id, int64_t amount = 1);
 
-    /// One capture in one write; see AquariumCaptureResult in the docs of the fields.
+    /// One capture in one write: the animal met (and caught when it counts for quests), one
+    /// aquatic resource more, one capture more. Answers {"success", "is_new_encounter",
+    /// "inventory", "total_captures"}; on failure success is false and nothing was written.
     static Dictionary record_aquarium_capture(std::string_view animal_id,
                                               bool counts_for_quests = true);
     static Dictionary get_aquarium_stats();

@@ -22,8 +22,8 @@ MinigameTimingBar::MinigameTimingBar(std::string name) : engine::ProgressBar(std
     set_step(0.0);
     set_show_percentage(false);
     set_custom_minimum_size({180, 18});
-    set_h_size_flags(engine::SIZE_EXPAND_FILL);
-    set_v_size_flags(engine::SIZE_SHRINK_CENTER);
+    set_h_size_flags(engine::SizeExpandFill);
+    set_v_size_flags(engine::SizeShrinkCenter);
 }
 
 void MinigameTimingBar::_enter_tree() {

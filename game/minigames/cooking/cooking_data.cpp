@@ -12,7 +12,7 @@
 #include "game/core/save_values.h"
 #include "game/data/item_catalog.h"
 
-namespace pelko {
+namespace pelko::cooking {
 
 using engine::Array;
 using engine::Dictionary;
@@ -191,4 +191,4 @@ std::vector<CookingItemEntry> CookingData::load_items() {
     return items;
 }
 
-}  // namespace pelko
+}  // namespace pelko::cooking
