@@ -78,9 +78,15 @@ void compose(benchmark::State& state, bool mobile, int columns, int rows) {
     }
 }
 
-void BM_ComposeMobileCollage768(benchmark::State& state) { compose(state, true, 2, 2); }
-void BM_ComposeDesktopFairCollage16(benchmark::State& state) { compose(state, false, 4, 4); }
-void BM_ComposeDesktopCollage30(benchmark::State& state) { compose(state, false, 6, 5); }
+void BM_ComposeMobileCollage768(benchmark::State& state) {
+    compose(state, true, 2, 2);
+}
+void BM_ComposeDesktopFairCollage16(benchmark::State& state) {
+    compose(state, false, 4, 4);
+}
+void BM_ComposeDesktopCollage30(benchmark::State& state) {
+    compose(state, false, 6, 5);
+}
 
 }  // namespace
 
@@ -172,7 +178,8 @@ void BM_PuzzleFirstCutFromFiles(benchmark::State& state) {
     for (auto _ : state) {
         PuzzlePictureComposer composer(settings, random);
         auto t0 = std::chrono::steady_clock::now();
-        PuzzlePictures out = composer.prepare_puzzle_textures(item, png_request(f.objects[0], 3, 3));
+        PuzzlePictures out =
+            composer.prepare_puzzle_textures(item, png_request(f.objects[0], 3, 3));
         total += seconds_since(t0);
         benchmark::DoNotOptimize(out.source->data().data());
     }
