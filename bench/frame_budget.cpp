@@ -200,27 +200,33 @@ struct GlWindow {
     }
 };
 
-// One full-window textured quad; its tint changes every frame so nothing can be reused.
-double fill_rate_floor(GlWindow& w, engine::Vector2 size) {
-    auto texture = std::make_shared<engine::PixelTexture>(int(size.x), int(size.y), 0x6fa8dcffu);
-    for (size_t i = 0; i < texture->pixels().size(); i += 4)
-        texture->pixels()[i] = uint8_t((i / 4) % 251);
-    texture->mark_changed();
+// The fill-rate floor: one full-window textured quad, drawn by a renderer of its own so that
+// the screen's kept frame stays as it is. Its tint changes every frame so nothing is reused.
+struct FillFloor {
+    engine::Renderer2D renderer;
     engine::DrawList list;
-    list.add_texture_rect(std::shared_ptr<const engine::TextureSource>(texture),
-                          engine::Rect2({0, 0}, size));
-    std::vector<double> times;
-    for (int i = 0; i < 120; ++i) {
-        const double t0 = wall_seconds();
-        w.renderer.begin_frame(size, engine::Color(0, 0, 0, 1));
-        w.renderer.add(list, {}, engine::Color(1, 1, 1, i % 2 ? 1.0 : 0.99));
-        w.renderer.end_frame();
-        w.finish();
-        if (i >= 20) times.push_back(wall_seconds() - t0);
+    int frame = 0;
+    bool ok = false;
+    explicit FillFloor(engine::Vector2 size) {
+        auto texture =
+            std::make_shared<engine::PixelTexture>(int(size.x), int(size.y), 0x6fa8dcffu);
+        for (size_t i = 0; i < texture->pixels().size(); i += 4)
+            texture->pixels()[i] = uint8_t((i / 4) % 251);
+        texture->mark_changed();
+        list.add_texture_rect(std::shared_ptr<const engine::TextureSource>(texture),
+                              engine::Rect2({0, 0}, size));
+        ok = renderer.init_gl();
     }
-    return median(times);
-}
+    ~FillFloor() { renderer.shutdown_gl(); }
+    void draw(engine::Vector2 size) {
+        renderer.begin_frame(size, engine::Color(0, 0, 0, 1));
+        renderer.add(list, {}, engine::Color(1, 1, 1, ++frame % 2 ? 1.0 : 0.99));
+        renderer.end_frame();
+    }
+};
 
+// Screen frames and floor frames alternate, so that a noisy moment of the shared machine
+// weighs on both alike.
 void BM_ScreenFrameVsFill(benchmark::State& state, const ScreenCase* c, engine::Vector2 size) {
     GlWindow w(size);
     if (!w.ok) {
@@ -233,18 +239,33 @@ void BM_ScreenFrameVsFill(benchmark::State& state, const ScreenCase* c, engine::
         state.SkipWithError("scene missing");
         return;
     }
-    std::vector<double> times;
+    // The screen's own memory, before the floor brings its picture.
+    for (int i = 0; i < 10; ++i) {
+        s.step();
+        pelko::draw_viewport_frame(s.viewport, w.renderer, drawable);
+        w.finish();
+    }
+    const double memory = private_dirty_anon_mib();
+    FillFloor fill(drawable);
+    if (!fill.ok) {
+        state.SkipWithError("floor renderer refused");
+        return;
+    }
+    std::vector<double> times, floors;
     for (auto _ : state) {
         for (int i = 0; i < kFrames; ++i) {
-            const double t0 = wall_seconds();
+            double t0 = wall_seconds();
             s.step();
             pelko::draw_viewport_frame(s.viewport, w.renderer, drawable);
             w.finish();
             if (i >= 10) times.push_back(wall_seconds() - t0);
+            t0 = wall_seconds();
+            fill.draw(drawable);
+            w.finish();
+            if (i >= 10) floors.push_back(wall_seconds() - t0);
         }
     }
-    const double memory = private_dirty_anon_mib();
-    const double floor = fill_rate_floor(w, drawable);
+    const double floor = median(floors);
     state.counters["frame_ms"] = median(times) * 1000.0;
     state.counters["floor_ms"] = floor * 1000.0;
     state.counters["x_floor"] = floor > 0.0 ? median(times) / floor : 0.0;
