@@ -1,7 +1,8 @@
 // Start-up: exec to the first drawn home frame of pelko, against the floor of a program that
 // only opens an SDL window with a GL context and clears it once (bench/helpers/bare_window),
 // both started the same way in the same run (target: at most 2x). The first start of each
-// uses an empty driver shader cache; the later ones reuse what it kept on disk.
+// uses an empty driver shader cache; the later ones reuse what it kept on disk. The second
+// benchmark reads the game's own memory on its still home screen.
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/bench_startup
 #include <benchmark/benchmark.h>
@@ -11,9 +12,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,15 +36,26 @@ std::string make_temp_dir(const char* stem) {
     return made ? made : "/tmp";
 }
 
-// Seconds from exec until the program writes `marker` on stderr; negative when it never does.
-double time_to_marker(const std::vector<std::string>& argv, const char* marker,
-                      const std::string& shader_cache, const std::string& user_dir) {
+struct Child {
+    pid_t pid = -1;
+    int fd = -1;
+    double started = 0.0;
+    std::string seen;
+};
+
+Child spawn(const std::vector<std::string>& argv, const std::string& shader_cache,
+            const std::string& user_dir) {
+    Child c;
     int fds[2];
-    if (pipe(fds) != 0) return -1.0;
-    const double t0 = wall_seconds();
-    const pid_t pid = fork();
-    if (pid < 0) return -1.0;
-    if (pid == 0) {
+    if (pipe(fds) != 0) return c;
+    c.started = wall_seconds();
+    c.pid = fork();
+    if (c.pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return c;
+    }
+    if (c.pid == 0) {
         dup2(fds[1], 2);
         int null_fd = open("/dev/null", O_WRONLY);
         if (null_fd >= 0) dup2(null_fd, 1);
@@ -57,18 +72,77 @@ double time_to_marker(const std::vector<std::string>& argv, const char* marker,
         _exit(127);
     }
     close(fds[1]);
-    std::string seen;
-    double at = -1.0;
+    c.fd = fds[0];
+    return c;
+}
+
+// Seconds from exec until `marker` shows on the child's stderr; negative when it never does.
+double wait_marker(Child& c, const char* marker) {
+    if (c.fd < 0) return -1.0;
     char buf[4096];
     ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0) {
-        seen.append(buf, size_t(n));
-        if (at < 0.0 && seen.find(marker) != std::string::npos) at = wall_seconds() - t0;
+    while (c.seen.find(marker) == std::string::npos && (n = read(c.fd, buf, sizeof buf)) > 0)
+        c.seen.append(buf, size_t(n));
+    return c.seen.find(marker) == std::string::npos ? -1.0 : wall_seconds() - c.started;
+}
+
+void finish(Child& c, bool stop) {
+    if (c.pid > 0 && stop) kill(c.pid, SIGTERM);
+    if (c.fd >= 0) {
+        char buf[4096];
+        while (read(c.fd, buf, sizeof buf) > 0) {
+        }
+        close(c.fd);
     }
-    close(fds[0]);
     int status = 0;
-    waitpid(pid, &status, 0);
+    if (c.pid > 0) waitpid(c.pid, &status, 0);
+    c = Child();
+}
+
+double time_to_marker(const std::vector<std::string>& argv, const char* marker,
+                      const std::string& shader_cache, const std::string& user_dir) {
+    Child c = spawn(argv, shader_cache, user_dir);
+    const double at = wait_marker(c, marker);
+    finish(c, false);
     return at;
+}
+
+// Private dirty pages of the heap and of anonymous mappings (GL buffers among them) of a
+// running process, in MiB; shared libraries do not count.
+struct Memory {
+    double heap = 0.0, anon = 0.0;
+};
+
+// A mapping header is "start-end perms offset dev inode [path]".
+bool mapping_header(const std::string& line, std::string& path) {
+    std::istringstream fields(line);
+    std::string range, perms, offset, dev, inode;
+    if (!(fields >> range >> perms >> offset >> dev >> inode)) return false;
+    const size_t dash = range.find('-');
+    if (dash == std::string::npos || dash == 0) return false;
+    for (char ch : range)
+        if (ch != '-' && !std::isxdigit(static_cast<unsigned char>(ch))) return false;
+    path.clear();
+    fields >> path;
+    return true;
+}
+
+Memory private_dirty(pid_t pid) {
+    Memory m;
+    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps");
+    std::string line, path;
+    bool heap = false, anon = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("Private_Dirty:", 0) == 0) {
+            const double mib = std::atof(line.c_str() + 14) / 1024.0;
+            if (heap) m.heap += mib;
+            if (anon) m.anon += mib;
+        } else if (mapping_header(line, path)) {
+            heap = path == "[heap]";
+            anon = path.empty() || path.rfind("[anon", 0) == 0;
+        }
+    }
+    return m;
 }
 
 struct Run {
@@ -116,6 +190,35 @@ void BM_FirstHomeFrameVsBareWindow(benchmark::State& state) {
     state.counters["x_bare_cold"] = r.bare_cold > 0.0 ? r.pelko_cold / r.bare_cold : 0.0;
 }
 BENCHMARK(BM_FirstHomeFrameVsBareWindow)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The game itself on its still home screen at 1280x720, a moment after its first frame
+// (target: heap plus anonymous memory at most 40 MiB). The cold figure is the first start.
+void BM_HomeScreenMemory(benchmark::State& state) {
+    Memory m, cold;
+    for (auto _ : state) {
+        const std::string cache = make_temp_dir("pelko-bench-shader-cache");
+        const std::string user = make_temp_dir("pelko-bench-user");
+        // The first start fills the driver's cache; the figure is a later start, where the
+        // compiled programs come from it (a cold compile leaves the compiler's memory behind).
+        for (Memory* into : {&cold, &m}) {
+            Child c = spawn({PELKO_EXECUTABLE}, cache, user);
+            if (wait_marker(c, "premiere image") < 0.0) {
+                finish(c, true);
+                state.SkipWithError("no first frame seen (run under xvfb-run)");
+                return;
+            }
+            ::usleep(1500 * 1000);
+            *into = private_dirty(c.pid);
+            finish(c, true);
+        }
+    }
+    state.counters["heap_MiB"] = m.heap;
+    state.counters["anon_MiB"] = m.anon;
+    state.counters["heap_plus_anon_MiB"] = m.heap + m.anon;
+    state.counters["x_40MiB"] = (m.heap + m.anon) / 40.0;
+    state.counters["cold_heap_plus_anon_MiB"] = cold.heap + cold.anon;
+}
+BENCHMARK(BM_HomeScreenMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

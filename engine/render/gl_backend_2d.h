@@ -23,6 +23,8 @@ class GlBackend2D {
                 const std::vector<uint32_t>& indices, const std::vector<DrawCall>& calls,
                 const std::shared_ptr<const TextureSource>& white, const FrameDamage& damage);
     Image read_pixels(Vector2 size) const;
+    /// Frees the kept frame; the next frame on the window is drawn whole.
+    void free_kept_frame();
 
     /// GL names whose owners died since the last frame; freed at the next draw, on the GL
     /// thread. Shared with the owners' deleters through a weak handle.
@@ -50,7 +52,6 @@ class GlBackend2D {
     /// The kept frame at this size; false when the driver refuses it (then frames are drawn
     /// straight on the window). `fresh` tells that its pixels are undefined.
     bool ensure_kept_frame(int w, int h, bool& fresh);
-    void free_kept_frame();
 
     std::shared_ptr<Graveyard> graveyard_;
     Program standard_;

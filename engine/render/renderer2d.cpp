@@ -223,6 +223,11 @@ void Renderer2D::end_frame() {
             gl_->draw(size_, clear_, vertices_, indices_, calls_, white_, damage_);
 }
 
+void Renderer2D::release_kept_frame() {
+    if (gl_) gl_->free_kept_frame();
+    invalidate();
+}
+
 Image Renderer2D::capture_frame() const {
     if (!gl_) return {};
     return gl_->read_pixels(size_);

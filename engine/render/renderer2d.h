@@ -98,6 +98,9 @@ class Renderer2D {
     const FrameDamage& damage() const { return damage_; }
     /// Makes the next frame draw everything (the kept frame was disturbed).
     void invalidate() { has_previous_ = false; }
+    /// Gives back the kept frame (a window-sized buffer) while the screen stands still; the
+    /// next frame is drawn whole.
+    void release_kept_frame();
 
     /// The draw calls of the last frame (headless too).
     const std::vector<DrawCall>& draw_calls() const { return calls_; }

@@ -145,6 +145,12 @@ TEST(FrameDamage, APartlyRedrawnFrameIsTheFullFrame) {
     f.draw(kept, 31.5, Color(0.8, 0.8, 1));
     EXPECT_TRUE(kept.damage().is_empty());
     EXPECT_TRUE(kept.capture_frame() == whole);
+    window.swap();
+    // A still screen gives its kept frame back; the next frame is whole again.
+    kept.release_kept_frame();
+    f.draw(kept, 31.5, Color(0.8, 0.8, 1));
+    EXPECT_TRUE(kept.damage().full);
+    EXPECT_TRUE(kept.capture_frame() == whole);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     kept.shutdown_gl();
     fresh.shutdown_gl();
