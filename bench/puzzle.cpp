@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -100,6 +101,10 @@ namespace {
 
 struct PngFiles {
     std::string dir;
+    ~PngFiles() {
+        std::error_code ec;
+        if (dir != "/tmp") std::filesystem::remove_all(dir, ec);
+    }
     std::string background;
     std::vector<std::string> objects;
     PngFiles() {

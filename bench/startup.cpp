@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -28,12 +29,24 @@ double wall_seconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+// Folders made for the run, removed when the program ends.
+struct TempDirs {
+    std::vector<std::string> made;
+    ~TempDirs() {
+        std::error_code ec;
+        for (const std::string& d : made) std::filesystem::remove_all(d, ec);
+    }
+};
+
 std::string make_temp_dir(const char* stem) {
+    static TempDirs dirs;
     std::string tmpl = std::string("/tmp/") + stem + "-XXXXXX";
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back('\0');
     const char* made = ::mkdtemp(buf.data());
-    return made ? made : "/tmp";
+    if (!made) return "/tmp";
+    dirs.made.push_back(made);
+    return made;
 }
 
 struct Child {
