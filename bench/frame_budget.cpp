@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -123,6 +124,10 @@ struct Screen {
         tree.change_scene_to_file(c.scene);
         for (int i = 0; i < 3; ++i) step();
         frame = 0;
+    }
+    ~Screen() {
+        std::error_code ec;
+        if (user != "/tmp") std::filesystem::remove_all(user, ec);
     }
     bool ok() const { return tree.get_current_scene() != nullptr; }
 
