@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -99,7 +100,8 @@ double wait_marker(Child& c, const char* marker) {
     return c.seen.find(marker) == std::string::npos ? -1.0 : wall_seconds() - c.started;
 }
 
-void finish(Child& c, bool stop) {
+// Returns the CPU seconds (user and system) the child used in all.
+double finish(Child& c, bool stop) {
     if (c.pid > 0 && stop) kill(c.pid, SIGTERM);
     if (c.fd >= 0) {
         char buf[4096];
@@ -108,16 +110,27 @@ void finish(Child& c, bool stop) {
         close(c.fd);
     }
     int status = 0;
-    if (c.pid > 0) waitpid(c.pid, &status, 0);
+    rusage usage{};
+    double cpu = 0.0;
+    if (c.pid > 0 && wait4(c.pid, &status, 0, &usage) == c.pid)
+        cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+              double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     c = Child();
+    return cpu;
 }
 
-double time_to_marker(const std::vector<std::string>& argv, const char* marker,
-                      const std::string& shader_cache, const std::string& user_dir) {
+struct Start {
+    double wall = -1.0;  // exec to the marker
+    double cpu = 0.0;    // the whole run, start to exit
+};
+
+Start time_to_marker(const std::vector<std::string>& argv, const char* marker,
+                     const std::string& shader_cache, const std::string& user_dir) {
     Child c = spawn(argv, shader_cache, user_dir);
-    const double at = wait_marker(c, marker);
-    finish(c, false);
-    return at;
+    Start s;
+    s.wall = wait_marker(c, marker);
+    s.cpu = finish(c, false);
+    return s;
 }
 
 // Private dirty pages of the heap and of anonymous mappings (GL buffers among them) of a
@@ -159,7 +172,7 @@ Memory private_dirty(pid_t pid) {
 }
 
 struct Run {
-    std::vector<double> pelko, bare;
+    std::vector<double> pelko, bare, pelko_cpu, bare_cpu;
     double pelko_cold = -1.0, bare_cold = -1.0;
 };
 
@@ -170,12 +183,16 @@ const Run& runs() {
         const std::string user = make_temp_dir("pelko-bench-user");
         const std::vector<std::string> pelko = {PELKO_EXECUTABLE, "--frames", "1"};
         const std::vector<std::string> bare = {BARE_WINDOW_EXECUTABLE};
-        r.bare_cold = time_to_marker(bare, "premiere image", cache, user);
-        r.pelko_cold = time_to_marker(pelko, "premiere image", cache, user);
+        r.bare_cold = time_to_marker(bare, "premiere image", cache, user).wall;
+        r.pelko_cold = time_to_marker(pelko, "premiere image", cache, user).wall;
         // Alternate so that a noisy moment hurts both alike.
         for (int i = 0; i < 7; ++i) {
-            r.bare.push_back(time_to_marker(bare, "premiere image", cache, user));
-            r.pelko.push_back(time_to_marker(pelko, "premiere image", cache, user));
+            const Start b = time_to_marker(bare, "premiere image", cache, user);
+            const Start p = time_to_marker(pelko, "premiere image", cache, user);
+            r.bare.push_back(b.wall);
+            r.bare_cpu.push_back(b.cpu);
+            r.pelko.push_back(p.wall);
+            r.pelko_cpu.push_back(p.cpu);
         }
         return r;
     }();
@@ -201,6 +218,11 @@ void BM_FirstHomeFrameVsBareWindow(benchmark::State& state) {
     state.counters["pelko_cold_ms"] = r.pelko_cold * 1000.0;
     state.counters["bare_cold_ms"] = r.bare_cold * 1000.0;
     state.counters["x_bare_cold"] = r.bare_cold > 0.0 ? r.pelko_cold / r.bare_cold : 0.0;
+    // CPU of the whole run (one frame, then exit): steadier than wall time on a busy machine.
+    const double pelko_cpu = median(r.pelko_cpu), bare_cpu = median(r.bare_cpu);
+    state.counters["pelko_cpu_ms"] = pelko_cpu * 1000.0;
+    state.counters["bare_cpu_ms"] = bare_cpu * 1000.0;
+    state.counters["cpu_x_bare"] = bare_cpu > 0.0 ? pelko_cpu / bare_cpu : 0.0;
 }
 BENCHMARK(BM_FirstHomeFrameVsBareWindow)->Iterations(1)->Unit(benchmark::kMillisecond);
 
