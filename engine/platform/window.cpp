@@ -79,6 +79,13 @@ extern "C" const char* __lsan_default_suppressions() {
     return "leak:libdbus-1.so\nleak:_dri.so\nleak:libgallium\nleak:libGLX_mesa\nleak:libLLVM\n";
 }
 
+// This toolchain's sanitizer misreads the dynamic TLS blocks of modules the GL driver loads
+// and its leak check then crashes at exit; our own thread-locals are static TLS and are still
+// scanned.
+extern "C" const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
+
 Window::~Window() {
     close();
 }

@@ -204,3 +204,44 @@ TEST_F(World3DScreenshot, TestWorldWithOverlay) {
     ui.shutdown_gl();
     renderer.shutdown_gl();
 }
+
+// The window has no samples of its own: the 3D pass brings its multisampled target, compiles
+// its programs only when a 3D frame is first drawn and gives its buffers back when asked.
+TEST_F(World3DScreenshot, ProgramsAndTargetsOnlyWhileA3DSceneIsShown) {
+    EXPECT_EQ(window.msaa_samples(), 0);
+    Renderer3D renderer;
+    ASSERT_TRUE(renderer.init_gl());
+    EXPECT_FALSE(renderer.programs_ready());
+    EXPECT_FALSE(renderer.has_targets());
+    renderer.present();  // nothing drawn yet: nothing to show, no error
+
+    RenderWorld3D world;
+    RenderInstance3D box;
+    box.mesh = std::make_shared<const MeshData>(make_box_mesh({}));
+    world.instances.push_back(box);
+    Camera3DView cam;
+    cam.viewport_size = {W, H};
+    cam.transform = Transform3D::from_origin({0, 2, 4}).looking_at({0, 0, 0});
+    renderer.render(world, cam, {W, H});
+    EXPECT_TRUE(renderer.programs_ready());
+    EXPECT_TRUE(renderer.has_targets());
+    EXPECT_EQ(renderer.stats().draw_calls, 1u);
+    GLint max_samples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
+    if (max_samples >= 2) {
+        EXPECT_GE(renderer.samples(), 2);
+    }
+
+    renderer.release_targets();
+    EXPECT_FALSE(renderer.has_targets());
+    EXPECT_EQ(renderer.samples(), 0);
+    renderer.begin_overlay();
+    renderer.end_overlay();
+    renderer.present();
+    // The next 3D frame makes them again.
+    renderer.render(world, cam, {W, H});
+    EXPECT_TRUE(renderer.has_targets());
+    EXPECT_EQ(renderer.stats().draw_calls, 1u);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    renderer.shutdown_gl();
+}

@@ -35,7 +35,8 @@ struct ComposerFixture : ::testing::Test {
             return it == files.end() ? Image() : it->second;
         });
     }
-    static PuzzlePictureRequest request(std::string path, std::string theme, int columns, int rows) {
+    static PuzzlePictureRequest request(std::string path, std::string theme, int columns,
+                                        int rows) {
         PuzzlePictureRequest r;
         r.image_path = std::move(path);
         r.theme_id = std::move(theme);
@@ -106,8 +107,8 @@ TEST_F(ComposerFixture, PlainPictureIsAlignedToTheGrid) {
     expect_color(*p.source, 255, 179, kGreen);
 
     // One pixel wide, six columns: six wide; height brought down to a multiple of 5.
-    PuzzlePictures thin = c.prepare_puzzle_textures(Image::create(1, 12, kRed),
-                                                    request("thin.png", "fair", 6, 5));
+    PuzzlePictures thin =
+        c.prepare_puzzle_textures(Image::create(1, 12, kRed), request("thin.png", "fair", 6, 5));
     EXPECT_EQ(thin.source->width(), 6);
     EXPECT_EQ(thin.source->height(), 10);
     // A huge strip shrinks to the largest side first.
@@ -129,7 +130,8 @@ TEST_F(ComposerFixture, PictureWithoutPixelsPassesThroughUncached) {
 TEST_F(ComposerFixture, LoadingScreenPictureIsFramedOnSkyBlue) {
     settings.puzzle_board_reference_enabled = true;
     auto c = composer();
-    PuzzlePictureRequest r = request("assets/ui/loading_screens/monde.png", "loading_screens", 2, 2);
+    PuzzlePictureRequest r =
+        request("assets/ui/loading_screens/monde.png", "loading_screens", 2, 2);
     r.loading_screen_item = true;
     // Wider than high: fills the width, bands above and below.
     PuzzlePictures wide = c.prepare_puzzle_textures(Image::create(800, 400, kRed), r);
@@ -165,7 +167,7 @@ TEST_F(ComposerFixture, PatchworkTiles) {
     expect_color(img, 100, 2, base0.lightened(0.18));  // top band: 28 px
     expect_color(img, 100, 27, base0.lightened(0.18));
     expect_color(img, 100, 28, base0);
-    expect_color(img, 2, 100, base0.darkened(0.14));   // left band: 26 px, over the top band
+    expect_color(img, 2, 100, base0.darkened(0.14));  // left band: 26 px, over the top band
     expect_color(img, 2, 2, base0.darkened(0.14));
     expect_color(img, 25, 100, base0.darkened(0.14));
     expect_color(img, 26, 100, base0);
@@ -236,10 +238,10 @@ TEST_F(ComposerFixture, NoShadowsUnderHeavyEffects) {
         EXPECT_EQ(scene.get_pixel(256, 306).g, 0.0);
         return scene.get_pixel(256, 310);
     };
-    EXPECT_LT(shadow_below(4, 4).g, 0.9);                // 16 pieces: shadow
-    EXPECT_EQ(shadow_below(5, 4), kWhite);                // 20 pieces: heavy effects
+    EXPECT_LT(shadow_below(4, 4).g, 0.9);   // 16 pieces: shadow
+    EXPECT_EQ(shadow_below(5, 4), kWhite);  // 20 pieces: heavy effects
     settings.mobile_profile = true;
-    EXPECT_EQ(shadow_below(2, 2), kWhite);                // mobile profile: heavy effects
+    EXPECT_EQ(shadow_below(2, 2), kWhite);  // mobile profile: heavy effects
     settings.mobile_profile = false;
     settings.puzzle_object_shadows_enabled = false;
     EXPECT_EQ(shadow_below(2, 2), kWhite);
@@ -328,4 +330,42 @@ TEST_F(ComposerFixture, OddBackgroundsStillCoverTheSquare) {
         expect_color(scene, 256, 256, files[bg].get_pixel(1, 1));
         expect_color(scene, 0, 511, files[bg].get_pixel(1, 1));
     }
+}
+
+// A re-cut decodes nothing that is already prepared, and the picture is the one a composer
+// with cold caches makes from the same random state.
+TEST_F(ComposerFixture, WarmRecutDecodesNothingAndMakesTheSamePicture) {
+    files["bg.png"] = Image::create(700, 500, kBlue);
+    files["a.png"] = Image::create(80, 60, kGreen);
+    files["a.png"].fill_rect({10, 10, 20, 20}, kWhite);
+    // One object picture in every slot, so the shuffle cannot move it to a new size.
+    auto request_for = [](std::string item) {
+        PuzzlePictureRequest r = request(std::move(item), "fair", 3, 3);
+        r.background_path = "bg.png";
+        r.theme_object_paths = std::vector<std::string>(8, "a.png");
+        return r;
+    };
+    const Image item = Image::create(60, 60, kRed);
+    auto warm = composer();
+    warm.prepare_puzzle_textures(item, request_for("one.png"));
+    // The background, and the object once per distinct slot size.
+    const int first_loads = loads;
+    EXPECT_GE(first_loads, 2);
+    EXPECT_LT(first_loads, 9);
+    engine::Random before_recut = random;
+    // Another item: the finished picture is new, the background and objects are not.
+    PuzzlePictures recut = warm.prepare_puzzle_textures(item, request_for("two.png"));
+    EXPECT_EQ(loads, first_loads);
+    EXPECT_EQ(warm.last_placed_object_count(), 8);
+
+    engine::Random cold_random = before_recut;
+    PuzzlePictureComposer cold(settings, cold_random, [this](const std::string& path) {
+        ++loads;
+        auto it = files.find(path);
+        return it == files.end() ? Image() : it->second;
+    });
+    PuzzlePictures fresh = cold.prepare_puzzle_textures(item, request_for("two.png"));
+    EXPECT_EQ(loads, 2 * first_loads);
+    ASSERT_EQ(recut.source->width(), 510);
+    EXPECT_TRUE(*recut.source == *fresh.source);
 }
