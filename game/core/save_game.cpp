@@ -162,6 +162,9 @@ bool SaveGame::save_data(const Dictionary& data) {
 Dictionary SaveGame::load_data() {
     Dictionary main = load_from_path(SAVE_PATH, true);
     if (!main.empty()) return main;
+    // A damaged main may hold newer progress than any recovery file; whatever replaces it
+    // (a backup or the defaults) would erase those bytes, so keep them aside first.
+    if (files().exists(SAVE_PATH)) keep_corrupt_main();
     for (const char* path : {SAVE_BACKUP_TEMP_PATH, SAVE_BACKUP_PATH, SAVE_TEMP_PATH}) {
         Dictionary recovered = load_from_path(path, false);
         if (recovered.empty()) continue;
@@ -176,9 +179,6 @@ Dictionary SaveGame::load_data() {
         }
         return recovered;
     }
-    // Nothing can replace the main file: callers will fall back to the defaults and the next
-    // write would erase whatever the damaged file still held, so keep its bytes aside.
-    if (files().exists(SAVE_PATH)) keep_corrupt_main();
     return {};
 }
 

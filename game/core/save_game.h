@@ -29,7 +29,8 @@ class SaveGame {
     static constexpr const char* SAVE_BACKUP_TEMP_PATH = "user://savegame.backup.pending.json";
     /// The content the main file had before the last successful save.
     static constexpr const char* SAVE_BACKUP_PATH = "user://savegame.backup.json";
-    /// A copy of an unreadable main file that no recovery file could replace (newest kept).
+    /// A copy of an unreadable main file, kept before a recovery file or the defaults replace it
+    /// (newest kept).
     static constexpr const char* SAVE_CORRUPT_PATH = "user://savegame.corrupt.json";
     /// The inventory item every caught aquatic animal becomes.
     static constexpr const char* AQUATIC_RESOURCE_ID = "poisson";

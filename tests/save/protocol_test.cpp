@@ -106,6 +106,22 @@ TEST_F(SaveProtocol, UnrecoverableMainIsKeptBeforeDefaultsOverwriteIt) {
     EXPECT_EQ(bytes("savegame.corrupt.json"), "garbage 2");
 }
 
+TEST_F(SaveProtocol, DamagedMainReplacedByABackupIsKeptToo) {
+    // A truncated main holds newer progress than the backup that replaces it.
+    const std::string damaged = "{\"inventory\":{\"ble\":41},\"world_day\":{\"day_in";
+    plant("savegame.json", damaged);
+    plant("savegame.backup.json", engine::json_write(Variant(state(5))));
+    EXPECT_EQ(ble_of(SaveGame::load_data()), 5);
+    EXPECT_EQ(bytes("savegame.corrupt.json"), damaged);
+    EXPECT_EQ(ble_of(parse_dict(bytes("savegame.json"))), 5);
+    EXPECT_TRUE(
+        log.contains(LogLevel::Warning, "principal restaure depuis user://savegame.backup.json"));
+    // A good main is never copied aside.
+    ::remove(native("savegame.corrupt.json").c_str());
+    EXPECT_EQ(ble_of(SaveGame::load_data()), 5);
+    EXPECT_FALSE(present("savegame.corrupt.json"));
+}
+
 TEST_F(SaveProtocol, RestoreThatCannotWriteStillAnswersTheRecoveredContent) {
     plant("savegame.backup.json", engine::json_write(Variant(state(5))));
     FaultyFileSystem faulty(files.fs());
