@@ -56,8 +56,8 @@ bool is_aquatic_animal(const std::string& id) {
 
 /// The single-bucket rule: at most one bucket, and a full one wins.
 bool normalize_bucket_counts(Dictionary& inventory) {
-    int64_t full = std::max<int64_t>(whole_number(inventory.get(BUCKET_WATER)), 0);
-    int64_t empty = std::max<int64_t>(whole_number(inventory.get(BUCKET_EMPTY)), 0);
+    int64_t full = std::max<int64_t>(inventory.get(BUCKET_WATER).as_int(), 0);
+    int64_t empty = std::max<int64_t>(inventory.get(BUCKET_EMPTY).as_int(), 0);
     bool changed = false;
     if (full > 0) {
         if (full != 1) {
@@ -96,7 +96,7 @@ std::optional<std::vector<std::pair<std::string, int64_t>>> transaction_counts(
 }
 
 void add_count(Dictionary& inventory, const std::string& id, int64_t amount) {
-    inventory.set(id, whole(saturating_add(whole_number(inventory.get(id)), amount)));
+    inventory.set(id, whole(saturating_add(inventory.get(id).as_int(), amount)));
 }
 
 }  // namespace
@@ -124,7 +124,7 @@ bool SaveGame::normalize_inventory_for_gameplay(Dictionary& inventory) {
         if (!value) continue;
         std::string trimmed = engine::trim(name);
         // Values that are not numbers (hand-edited files) count 0 and leave the bag.
-        int64_t count = whole_number(*value, 0);
+        int64_t count = value->as_int(0);
         if (trimmed.empty() || count <= 0) {
             inventory.erase(name);
             changed = true;
@@ -156,7 +156,7 @@ Dictionary SaveGame::get_inventory() {
 int64_t SaveGame::get_item_count(std::string_view item_id) {
     std::string id = gameplay_item_id(item_id);
     if (id.empty()) return 0;
-    return std::max<int64_t>(whole_number(get_inventory().get(id)), 0);
+    return std::max<int64_t>(get_inventory().get(id).as_int(), 0);
 }
 
 Dictionary SaveGame::add_item(std::string_view item_id, int64_t amount) {
@@ -178,7 +178,7 @@ Dictionary SaveGame::remove_item(std::string_view item_id, int64_t amount) {
     normalize_inventory_for_gameplay(inventory);
     std::string id = gameplay_item_id(item_id);
     if (id.empty() || amount <= 0) return inventory;
-    int64_t left = std::max<int64_t>(saturating_add(whole_number(inventory.get(id)), -amount), 0);
+    int64_t left = std::max<int64_t>(saturating_add(inventory.get(id).as_int(), -amount), 0);
     if (left == 0) {
         inventory.erase(id);
     } else {
@@ -200,7 +200,7 @@ bool SaveGame::inventory_transaction(const Dictionary& removals, const Dictionar
     auto in = transaction_counts(additions);
     if (!out || !in) return false;
     for (const auto& [id, amount] : *out)
-        if (whole_number(inventory.get(id)) < amount) return false;
+        if (inventory.get(id).as_int() < amount) return false;
     for (const auto& [id, amount] : *out) add_count(inventory, id, -amount);
     for (const auto& [id, amount] : *in) add_count(inventory, id, amount);
     normalize_inventory_for_gameplay(inventory);

@@ -89,11 +89,11 @@ std::string coloring_key(std::string_view choice_id, std::string_view template_p
 Dictionary normalize_score_record(const Dictionary& stored) {
     auto raised = [](int64_t v) { return v < 0 ? int64_t(0) : v; };
     return Dictionary{
-        {"points", whole(whole_number(stored.get("points")))},
-        {"rounds", whole(raised(whole_number(stored.get("rounds"))))},
-        {"fast_wins", whole(raised(whole_number(stored.get("fast_wins"))))},
-        {"slow_wins", whole(raised(whole_number(stored.get("slow_wins"))))},
-        {"updated_at_unix", whole(whole_number(stored.get("updated_at_unix")))},
+        {"points", whole(stored.get("points").as_int())},
+        {"rounds", whole(raised(stored.get("rounds").as_int()))},
+        {"fast_wins", whole(raised(stored.get("fast_wins").as_int()))},
+        {"slow_wins", whole(raised(stored.get("slow_wins").as_int()))},
+        {"updated_at_unix", whole(stored.get("updated_at_unix").as_int())},
     };
 }
 
@@ -120,7 +120,7 @@ Dictionary& SaveGame::ensure_caught_animals(Dictionary& data) {
     Dictionary rebuilt;
     for (const auto& [name, value] : s) {
         std::string id = clean_animal_id(name);
-        int64_t count = std::max<int64_t>(whole_number(value), 0);
+        int64_t count = std::max<int64_t>(value.as_int(), 0);
         if (id.empty() || count == 0) continue;
         rebuilt.set(id, whole(count));
     }
@@ -136,16 +136,16 @@ Dictionary& SaveGame::ensure_aquarium_stats(Dictionary& data) {
         ensure_caught_animals(data);
         int64_t sum = 0;
         for (const auto& [id, count] : section(data, "caught_animals"))
-            sum = saturating_add(sum, whole_number(count));
+            sum = saturating_add(sum, count.as_int());
         section(data, "aquarium_stats").set("total_captures", whole(sum));
         changed = true;
-    } else if (whole_number(s.get("total_captures")) < 0) {
+    } else if (s.get("total_captures").as_int() < 0) {
         s.set("total_captures", whole(0));
         changed = true;
     }
     Dictionary& stats = section(data, "aquarium_stats");
     for (const char* key : {"kraken_next_capture_at", "kraken_encounters"}) {
-        if (!stats.has(key) || whole_number(stats.get(key)) < 0) {
+        if (!stats.has(key) || stats.get(key).as_int() < 0) {
             stats.set(key, whole(0));
             changed = true;
         }
@@ -241,7 +241,7 @@ Dictionary& SaveGame::ensure_encyclopedia_pages(Dictionary& data) {
 
 Dictionary& SaveGame::ensure_world_day(Dictionary& data) {
     Dictionary& s = section(data, "world_day");
-    s.set("day_index", whole(std::max<int64_t>(whole_number(s.get("day_index"), 1), 1)));
+    s.set("day_index", whole(std::max<int64_t>(s.get("day_index").as_int(1), 1)));
     s.set("elapsed_seconds", std::max(real_number(s.get("elapsed_seconds"), 0.0), 0.0));
     std::string phase = engine::trim(text_of(s.get("phase", "morning")));
     s.set("phase", phase.empty() ? std::string("morning") : phase);
@@ -303,7 +303,7 @@ int64_t SaveGame::get_caught_animal_count(std::string_view animal_id) {
     if (id.empty()) return 0;
     Dictionary data = load_or_default();
     ensure_caught_animals(data);
-    return whole_number(data.get("caught_animals").dictionary().get(id));
+    return data.get("caught_animals").dictionary().get(id).as_int();
 }
 
 Dictionary SaveGame::get_caught_animals() {
@@ -318,7 +318,7 @@ Dictionary SaveGame::add_caught_animal(std::string_view animal_id, int64_t amoun
     ensure_caught_animals(data);
     if (id.empty() || amount <= 0) return data.get("caught_animals").dictionary();
     Dictionary& s = section(data, "caught_animals");
-    s.set(id, whole(saturating_add(whole_number(s.get(id)), amount)));
+    s.set(id, whole(saturating_add(s.get(id).as_int(), amount)));
     Dictionary result = s;
     if (!save_data(data)) return get_caught_animals();
     return result;
@@ -330,7 +330,7 @@ bool SaveGame::consume_caught_animal(std::string_view animal_id, int64_t amount)
     Dictionary data = load_or_default();
     ensure_caught_animals(data);
     Dictionary& s = section(data, "caught_animals");
-    int64_t count = whole_number(s.get(id));
+    int64_t count = s.get(id).as_int();
     if (count < amount) return false;
     if (count == amount) {
         s.erase(id);
@@ -358,18 +358,17 @@ Dictionary SaveGame::record_aquarium_capture(std::string_view animal_id, bool co
     if (counts_for_quests) {
         ensure_caught_animals(data);
         Dictionary& caught = section(data, "caught_animals");
-        caught.set(id, whole(saturating_add(whole_number(caught.get(id)), 1)));
+        caught.set(id, whole(saturating_add(caught.get(id).as_int(), 1)));
     }
     Dictionary& inventory = ensure_inventory(data);
     normalize_inventory_for_gameplay(inventory);
     inventory.set(AQUATIC_RESOURCE_ID,
-                  whole(saturating_add(whole_number(inventory.get(AQUATIC_RESOURCE_ID)), 1)));
+                  whole(saturating_add(inventory.get(AQUATIC_RESOURCE_ID).as_int(), 1)));
     Dictionary inventory_copy = inventory;
     ensure_aquarium_stats(data);
     take_change_report(data, "aquarium_stats");
     Dictionary& stats = section(data, "aquarium_stats");
-    int64_t total =
-        saturating_add(std::max<int64_t>(whole_number(stats.get("total_captures")), 0), 1);
+    int64_t total = saturating_add(std::max<int64_t>(stats.get("total_captures").as_int(), 0), 1);
     stats.set("total_captures", whole(total));
     if (!save_data(data)) return failure();
     return Dictionary{{"success", true},
@@ -393,7 +392,7 @@ Dictionary SaveGame::set_aquarium_kraken_next_capture(int64_t next_capture_at,
     Dictionary& stats = section(data, "aquarium_stats");
     stats.set("kraken_next_capture_at", whole(std::max<int64_t>(next_capture_at, 0)));
     if (encounter_delta != 0) {
-        int64_t v = saturating_add(whole_number(stats.get("kraken_encounters")), encounter_delta);
+        int64_t v = saturating_add(stats.get("kraken_encounters").as_int(), encounter_delta);
         stats.set("kraken_encounters", whole(std::max<int64_t>(v, 0)));
     }
     Dictionary result = stats;
@@ -403,7 +402,7 @@ Dictionary SaveGame::set_aquarium_kraken_next_capture(int64_t next_capture_at,
 }
 
 int64_t SaveGame::get_aquarium_total_captures() {
-    return std::max<int64_t>(whole_number(get_aquarium_stats().get("total_captures")), 0);
+    return std::max<int64_t>(get_aquarium_stats().get("total_captures").as_int(), 0);
 }
 
 // --- Colouring collection ---------------------------------------------------------------
@@ -499,10 +498,10 @@ Dictionary SaveGame::add_minigame_score(std::string_view game_id, int64_t points
     take_change_report(data, "minigame_scores");
     Dictionary& scores = section(data, "minigame_scores");
     Dictionary record = normalize_score_record(scores.get(id).dictionary());
-    record.set("points", whole(saturating_add(whole_number(record.get("points")), points_delta)));
-    record.set("rounds", whole(saturating_add(whole_number(record.get("rounds")), 1)));
+    record.set("points", whole(saturating_add(record.get("points").as_int(), points_delta)));
+    record.set("rounds", whole(saturating_add(record.get("rounds").as_int(), 1)));
     const char* win = points_delta > 0 ? "fast_wins" : "slow_wins";
-    record.set(win, whole(saturating_add(whole_number(record.get(win)), 1)));
+    record.set(win, whole(saturating_add(record.get(win).as_int(), 1)));
     record.set("updated_at_unix", real_number(now_unix()));
     scores.set(id, record);
     // The points count only once stored; a failed write answers the empty record.

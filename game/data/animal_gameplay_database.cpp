@@ -56,7 +56,7 @@ bool truth(const Dictionary& raw, const char* key, bool fallback) {
 }
 
 Variant whole_field(const Dictionary& raw, const char* key, int64_t fallback) {
-    return whole(whole_number(raw.get(key), fallback));
+    return whole(raw.get(key).as_int(fallback));
 }
 
 Variant real_field(const Dictionary& raw, const char* key, double fallback) {

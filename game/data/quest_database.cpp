@@ -40,7 +40,7 @@ void QuestDatabase::ensure_loaded() {
         q.animal_id = engine::trim(text_of(raw.get("animal_id")));
         q.reward_type = engine::trim(text_of(raw.get("reward_type")));
         // A count that is not a number (text, null, list) needs one catch, like a missing one.
-        q.required_count = std::max<int64_t>(whole_number(raw.get("required_count"), 1), 1);
+        q.required_count = std::max<int64_t>(raw.get("required_count").as_int(1), 1);
         if (q.id.empty() || q.giver_id.empty() || q.animal_id.empty() || q.reward_type.empty()) {
             engine::log_warning("QuestDatabase: quete ignoree, champ requis manquant.");
             continue;

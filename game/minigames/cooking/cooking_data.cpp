@@ -162,7 +162,7 @@ std::optional<CookingItemEntry> CookingData::normalize_item(const Dictionary& ra
     const std::string group = engine::to_lower(engine::trim(text_of(raw.get("group"))));
     e.group = group == COOKING_ITEM_GROUP_TRANSFORMATION ? COOKING_ITEM_GROUP_TRANSFORMATION
                                                          : COOKING_ITEM_GROUP_BASE;
-    e.order = whole_number(raw.get("order"), DEFAULT_ITEM_ORDER);
+    e.order = raw.get("order").as_int(DEFAULT_ITEM_ORDER);
     return e;
 }
 
