@@ -9,6 +9,7 @@
 #include "game/app/legacy_menu.h"
 #include "game/app/loading_screen.h"
 #include "game/app/title_screen.h"
+#include "game/data/animal_gameplay_database.h"
 #include "game/ui/home_backdrop.h"
 #include "game/ui/icon_button_art.h"
 #include "game/ui/minigame_timing_bar.h"
@@ -17,6 +18,8 @@
 namespace pelko {
 
 void register_pelko_node_types(engine::NodeRegistry& r) {
+    // Every screen built from these nodes may touch the inventory, which asks the animal data.
+    AnimalGameplayDatabase::install_animal_facts();
     engine::register_world3d_node_types(r);
     r.add<engine::Node2D>("Node2D");
     r.add<engine::CanvasLayer>("CanvasLayer");

@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "engine/core/strings.h"
+#include "game/core/animal_facts.h"
 #include "game/core/save_game.h"
 #include "game/core/save_game_internal.h"
 #include "game/core/save_values.h"
-#include "game/data/animal_gameplay_database.h"
 
 namespace pelko {
 
@@ -42,17 +42,6 @@ constexpr std::array<std::pair<const char*, const char*>, 20> ITEM_ID_ALIASES = 
 constexpr const char* LEGACY_AQUATIC_RESOURCE_IDS[] = {"fish"};
 constexpr const char* BUCKET_WATER = "bucket_water";
 constexpr const char* BUCKET_EMPTY = "bucket_empty";
-
-bool is_aquatic_animal(const std::string& id) {
-    Dictionary animal = AnimalGameplayDatabase().get_animal(id);
-    if (animal.empty()) return false;
-    if (engine::to_lower(engine::trim(text_of(animal.get("group")))) == "aquatic") return true;
-    const Variant groups = animal.get("groups");
-    if (!groups.is_array()) return false;
-    for (const Variant& g : groups.array())
-        if (engine::to_lower(engine::trim(text_of(g))) == "aquatic") return true;
-    return false;
-}
 
 /// The single-bucket rule: at most one bucket, and a full one wins.
 bool normalize_bucket_counts(Dictionary& inventory) {
@@ -109,7 +98,7 @@ std::string SaveGame::gameplay_item_id(std::string_view item_id) {
         if (id == legacy) return AQUATIC_RESOURCE_ID;
     for (const auto& [alias, canonical] : ITEM_ID_ALIASES)
         if (id == alias) return canonical;
-    if (is_aquatic_animal(id)) return AQUATIC_RESOURCE_ID;
+    if (animal_facts::is_aquatic(id)) return AQUATIC_RESOURCE_ID;
     return id;
 }
 
