@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/io/file_system.h"
 #include "game/core/save_game_internal.h"
+#include "game/core/save_section.h"
 #include "game/core/save_values.h"
 
 namespace pelko {
@@ -116,6 +117,17 @@ void keep_corrupt_main() {
 }
 
 }  // namespace
+
+Dictionary& SaveView::section(std::string_view name) {
+    return save_detail::section(data_, name);
+}
+
+bool save_transaction(const std::function<bool(SaveView&)>& change) {
+    Dictionary data = save_detail::load_for_transaction();
+    SaveView view(data);
+    if (!change(view)) return false;
+    return SaveGame::save_data(data);
+}
 
 Dictionary SaveGame::default_data() {
     Dictionary d;

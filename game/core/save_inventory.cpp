@@ -8,6 +8,7 @@
 #include "game/core/animal_facts.h"
 #include "game/core/save_game.h"
 #include "game/core/save_game_internal.h"
+#include "game/core/save_section.h"
 #include "game/core/save_values.h"
 
 namespace pelko {
@@ -182,44 +183,46 @@ Dictionary SaveGame::remove_item(std::string_view item_id, int64_t amount) {
 bool SaveGame::inventory_transaction(const Dictionary& removals, const Dictionary& additions,
                                      const Dictionary& world_day,
                                      std::string_view cooking_recipe_id) {
-    Dictionary data = save_detail::load_for_transaction();
-    Dictionary& inventory = ensure_inventory(data);
-    normalize_inventory_for_gameplay(inventory);
-    auto out = transaction_counts(removals);
-    auto in = transaction_counts(additions);
-    if (!out || !in) return false;
-    for (const auto& [id, amount] : *out)
-        if (inventory.get(id).as_int() < amount) return false;
-    for (const auto& [id, amount] : *out) add_count(inventory, id, -amount);
-    for (const auto& [id, amount] : *in) add_count(inventory, id, amount);
-    normalize_inventory_for_gameplay(inventory);
-    if (!world_day.empty()) data.set("world_day", world_day);
-    std::string recipe = clean_snake_id(cooking_recipe_id);
-    if (!recipe.empty()) {
-        ensure_cooking_recipes(data);
-        save_detail::take_change_report(data, "cooking_recipes");
-        section(data, "cooking_recipes")["unlocked"].dictionary_mut().set(recipe, true);
-    }
-    return save_data(data);
+    return save_transaction([&](SaveView& view) {
+        Dictionary& inventory = view.section("inventory");
+        normalize_inventory_for_gameplay(inventory);
+        auto out = transaction_counts(removals);
+        auto in = transaction_counts(additions);
+        if (!out || !in) return false;
+        for (const auto& [id, amount] : *out)
+            if (inventory.get(id).as_int() < amount) return false;
+        for (const auto& [id, amount] : *out) add_count(inventory, id, -amount);
+        for (const auto& [id, amount] : *in) add_count(inventory, id, amount);
+        normalize_inventory_for_gameplay(inventory);
+        if (!world_day.empty()) view.data().set("world_day", world_day);
+        std::string recipe = clean_snake_id(cooking_recipe_id);
+        if (!recipe.empty()) {
+            ensure_cooking_recipes(view.data());
+            save_detail::take_change_report(view.data(), "cooking_recipes");
+            view.section("cooking_recipes")["unlocked"].dictionary_mut().set(recipe, true);
+        }
+        return true;
+    });
 }
 
 bool SaveGame::reward_transaction(const std::vector<std::string>& page_ids,
                                   const Dictionary& additions) {
-    Dictionary data = save_detail::load_for_transaction();
-    Dictionary& inventory = ensure_inventory(data);
-    normalize_inventory_for_gameplay(inventory);
-    auto in = transaction_counts(additions);
-    if (!in) return false;
-    for (const auto& [id, amount] : *in) add_count(inventory, id, amount);
-    normalize_inventory_for_gameplay(inventory);
-    ensure_encyclopedia_pages(data);
-    Dictionary& unlocked = section(data, "encyclopedia_pages")["unlocked"].dictionary_mut();
-    for (const std::string& page : page_ids) {
-        std::string id = engine::trim(page);
-        if (id.empty()) return false;
-        unlocked.set(id, true);
-    }
-    return save_data(data);
+    return save_transaction([&](SaveView& view) {
+        Dictionary& inventory = view.section("inventory");
+        normalize_inventory_for_gameplay(inventory);
+        auto in = transaction_counts(additions);
+        if (!in) return false;
+        for (const auto& [id, amount] : *in) add_count(inventory, id, amount);
+        normalize_inventory_for_gameplay(inventory);
+        ensure_encyclopedia_pages(view.data());
+        Dictionary& unlocked = view.section("encyclopedia_pages")["unlocked"].dictionary_mut();
+        for (const std::string& page : page_ids) {
+            std::string id = engine::trim(page);
+            if (id.empty()) return false;
+            unlocked.set(id, true);
+        }
+        return true;
+    });
 }
 
 }  // namespace pelko
