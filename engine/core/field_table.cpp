@@ -67,8 +67,16 @@ Outcome read_real(const Variant* v, const FieldRule& rule, double& out) {
     return Outcome::OutOfRangeClamped;
 }
 
-Outcome read_string(const Variant* v, std::string& out) {
+Outcome read_string(const Variant* v, const FieldRule& rule, std::string& out) {
     if (!v) return Outcome::Missing;
+    if (rule.numbers_as_text && v->is_int()) {
+        out = std::to_string(v->as_int());
+        return Outcome::Taken;
+    }
+    if (rule.numbers_as_text && v->is_real()) {
+        out = number_text(v->as_real());
+        return Outcome::Taken;
+    }
     if (!v->is_string()) return Outcome::WrongType;
     out = v->string();
     return Outcome::Taken;

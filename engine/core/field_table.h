@@ -28,6 +28,8 @@ struct FieldRule {
     bool keep_when_outside = false;
     /// A missing key is expected (no warning).
     bool optional = false;
+    /// A text member also takes a number, as its decimal text (ids written as numbers).
+    bool numbers_as_text = false;
 
     static FieldRule any() { return {}; }
     static FieldRule range(double lo, double hi) { return FieldRule{lo, hi}; }
@@ -35,6 +37,11 @@ struct FieldRule {
     FieldRule keep_outside() const {
         FieldRule r = *this;
         r.keep_when_outside = true;
+        return r;
+    }
+    static FieldRule text() {
+        FieldRule r;
+        r.numbers_as_text = true;
         return r;
     }
     FieldRule optional_key() const {
@@ -65,7 +72,7 @@ enum class Outcome { Taken, Missing, WrongType, NotANumber, OutOfRangeClamped, O
 Outcome read_bool(const Variant* v, bool& out);
 Outcome read_int(const Variant* v, const FieldRule& rule, int64_t& out);
 Outcome read_real(const Variant* v, const FieldRule& rule, double& out);
-Outcome read_string(const Variant* v, std::string& out);
+Outcome read_string(const Variant* v, const FieldRule& rule, std::string& out);
 Outcome read_vector2(const Variant* v, Vector2& out);
 Outcome read_vector3(const Variant* v, Vector3& out);
 Outcome read_color(const Variant* v, Color& out);
@@ -179,7 +186,7 @@ class FieldTable {
                 } else if constexpr (std::is_same_v<M, double>) {
                     o = read_real(v, rule, field), expected = "nombre";
                 } else if constexpr (std::is_same_v<M, std::string>) {
-                    o = read_string(v, field), expected = "texte";
+                    o = read_string(v, rule, field), expected = "texte";
                 } else if constexpr (std::is_same_v<M, Vector2>) {
                     o = read_vector2(v, field), expected = "Vector2";
                 } else if constexpr (std::is_same_v<M, Vector3>) {

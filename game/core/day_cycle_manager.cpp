@@ -7,6 +7,7 @@
 #include "engine/core/strings.h"
 #include "game/core/save_game.h"
 #include "game/core/save_values.h"
+#include "game/core/world_day_section.h"
 
 namespace pelko {
 
@@ -51,13 +52,12 @@ std::string DayCycleManager::phase_for(double t, double length) {
 }
 
 void DayCycleManager::load_state() {
-    Dictionary day = SaveGame::get_world_day();
-    day_index_ = std::max<int64_t>(day.get("day_index").as_int(1), 1);
-    elapsed_seconds_ = std::max(real_number(day.get("elapsed_seconds"), 0.0), 0.0);
-    const Variant resources = day.get("daily_resources");
-    daily_resources_ = resources.is_dictionary() ? resources.dictionary() : Dictionary{};
-    std::string stored = engine::trim(text_of(day.get("phase")));
-    phase_ = is_phase(stored) ? stored : phase_for(elapsed_seconds_, settings.day_length_seconds);
+    const WorldDaySection day = WorldDaySection::from(SaveGame::get_world_day());
+    day_index_ = day.day_index;
+    elapsed_seconds_ = day.elapsed_seconds;
+    daily_resources_ = day.daily_resources;
+    phase_ =
+        is_phase(day.phase) ? day.phase : phase_for(elapsed_seconds_, settings.day_length_seconds);
     if (elapsed_seconds_ >= settings.day_length_seconds || phase_ == PHASE_NIGHT) {
         elapsed_seconds_ = settings.day_length_seconds;
         phase_ = PHASE_NIGHT;
@@ -72,10 +72,8 @@ void DayCycleManager::ensure_loaded() {
 }
 
 Dictionary DayCycleManager::world_day_record() const {
-    return Dictionary{{"day_index", whole(day_index_)},
-                      {"elapsed_seconds", elapsed_seconds_},
-                      {"phase", phase_},
-                      {"daily_resources", daily_resources_}};
+    return WorldDaySection::fields().to_dictionary(
+        WorldDaySection{day_index_, elapsed_seconds_, phase_, daily_resources_});
 }
 
 bool DayCycleManager::save_state() {

@@ -157,6 +157,21 @@ TEST(FieldTable, WritesBackWhatItReadsWholeNumbersWithoutAFraction) {
     EXPECT_NE(json.find("\"lives\":5"), std::string::npos) << json;
 }
 
+TEST(FieldTable, TextRowsMayTakeNumbersAsTheirDecimalText) {
+    struct Id {
+        std::string id;
+    };
+    static const FieldTable<Id> ids{"Ids", {{"id", &Id::id, FieldRule::text()}}};
+    static const FieldTable<Id> strict{"Ids", {{"id", &Id::id}}};
+    LogCapture log;
+    EXPECT_EQ(ids.from(Dictionary{{"id", 12}}).id, "12");
+    EXPECT_EQ(ids.from(Dictionary{{"id", 12.0}}).id, "12");
+    EXPECT_EQ(ids.from(Dictionary{{"id", 2.5}}).id, "2.5");
+    EXPECT_EQ(log.count(LogLevel::Warning), 0u);
+    EXPECT_EQ(strict.from(Dictionary{{"id", 12}}).id, "");
+    EXPECT_EQ(log.count(LogLevel::Warning), 1u);
+}
+
 TEST(FieldTable, ApplyTakesOneSceneValueByKey) {
     Tuning t;
     LogCapture log;
