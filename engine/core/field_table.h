@@ -169,38 +169,42 @@ class FieldTable {
         std::visit(
             [&](auto member) {
                 using M = std::remove_reference_t<decltype(out.*member)>;
-                auto& field = out.*member;
-                Outcome o = Outcome::Taken;
-                const char* expected = "";
-                if constexpr (std::is_same_v<M, bool>) {
-                    o = read_bool(v, field), expected = "booleen";
-                } else if constexpr (std::is_same_v<M, int>) {
-                    int64_t wide = field;
-                    FieldRule narrow = rule;
-                    narrow.min = std::max<double>(rule.min, std::numeric_limits<int>::min());
-                    narrow.max = std::min<double>(rule.max, std::numeric_limits<int>::max());
-                    o = read_int(v, narrow, wide), expected = "nombre entier";
-                    field = static_cast<int>(wide);
-                } else if constexpr (std::is_same_v<M, int64_t>) {
-                    o = read_int(v, rule, field), expected = "nombre entier";
-                } else if constexpr (std::is_same_v<M, double>) {
-                    o = read_real(v, rule, field), expected = "nombre";
-                } else if constexpr (std::is_same_v<M, std::string>) {
-                    o = read_string(v, rule, field), expected = "texte";
-                } else if constexpr (std::is_same_v<M, Vector2>) {
-                    o = read_vector2(v, field), expected = "Vector2";
-                } else if constexpr (std::is_same_v<M, Vector3>) {
-                    o = read_vector3(v, field), expected = "Vector3";
-                } else if constexpr (std::is_same_v<M, Color>) {
-                    o = read_color(v, field), expected = "couleur";
-                } else if constexpr (std::is_same_v<M, Array>) {
-                    o = read_array(v, field), expected = "liste";
-                } else if constexpr (std::is_same_v<M, Dictionary>) {
-                    o = read_dictionary(v, field), expected = "objet";
-                } else {
-                    o = read_strings(v, field), expected = "liste de textes";
+                // No member is larger than its struct; skipping those alternatives keeps the
+                // compiler from warning about accesses that cannot happen.
+                if constexpr (sizeof(M) <= sizeof(T)) {
+                    auto& field = out.*member;
+                    Outcome o = Outcome::Taken;
+                    const char* expected = "";
+                    if constexpr (std::is_same_v<M, bool>) {
+                        o = read_bool(v, field), expected = "booleen";
+                    } else if constexpr (std::is_same_v<M, int>) {
+                        int64_t wide = field;
+                        FieldRule narrow = rule;
+                        narrow.min = std::max<double>(rule.min, std::numeric_limits<int>::min());
+                        narrow.max = std::min<double>(rule.max, std::numeric_limits<int>::max());
+                        o = read_int(v, narrow, wide), expected = "nombre entier";
+                        field = static_cast<int>(wide);
+                    } else if constexpr (std::is_same_v<M, int64_t>) {
+                        o = read_int(v, rule, field), expected = "nombre entier";
+                    } else if constexpr (std::is_same_v<M, double>) {
+                        o = read_real(v, rule, field), expected = "nombre";
+                    } else if constexpr (std::is_same_v<M, std::string>) {
+                        o = read_string(v, rule, field), expected = "texte";
+                    } else if constexpr (std::is_same_v<M, Vector2>) {
+                        o = read_vector2(v, field), expected = "Vector2";
+                    } else if constexpr (std::is_same_v<M, Vector3>) {
+                        o = read_vector3(v, field), expected = "Vector3";
+                    } else if constexpr (std::is_same_v<M, Color>) {
+                        o = read_color(v, field), expected = "couleur";
+                    } else if constexpr (std::is_same_v<M, Array>) {
+                        o = read_array(v, field), expected = "liste";
+                    } else if constexpr (std::is_same_v<M, Dictionary>) {
+                        o = read_dictionary(v, field), expected = "objet";
+                    } else {
+                        o = read_strings(v, field), expected = "liste de textes";
+                    }
+                    field_detail::report(o, component_, row.key_, v, expected, rule, log, counts);
                 }
-                field_detail::report(o, component_, row.key_, v, expected, rule, log, counts);
             },
             row.member_);
     }
@@ -208,7 +212,9 @@ class FieldTable {
         return std::visit(
             [&](auto member) -> Variant {
                 using M = std::remove_cv_t<std::remove_reference_t<decltype(in.*member)>>;
-                if constexpr (std::is_same_v<M, int> || std::is_same_v<M, int64_t>)
+                if constexpr (sizeof(M) > sizeof(T))
+                    return Variant();
+                else if constexpr (std::is_same_v<M, int> || std::is_same_v<M, int64_t>)
                     return Variant(static_cast<long long>(in.*member));
                 else if constexpr (std::is_same_v<M, std::vector<std::string>>)
                     return field_detail::strings_value(in.*member);

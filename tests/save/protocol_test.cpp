@@ -196,6 +196,24 @@ TEST_F(SaveProtocol, FaultAtEveryStepLeavesOldOrNew) {
                              "SaveGame.save_data: backup conserve dans le fichier pending."));
 }
 
+// The save trusts a main that holds exactly what it last wrote; any other content, even
+// from a moment ago, is checked again before it may become the backup.
+TEST_F(SaveProtocol, MainChangedBehindTheSaveIsCheckedAgain) {
+    ASSERT_TRUE(SaveGame::save_data(state(1)));
+    ASSERT_TRUE(SaveGame::save_data(state(2)));
+    EXPECT_EQ(bytes("savegame.backup.json"), engine::json_write(Variant(state(1))));
+    plant("savegame.json", "{ \"inventory\": {\"ble\": 7}, \"extra\": \"kept\" }");
+    ASSERT_TRUE(SaveGame::save_data(state(3)));
+    EXPECT_EQ(bytes("savegame.backup.json"),
+              engine::json_write(Variant(parse_dict(R"({"inventory":{"ble":7},"extra":"kept"})"))));
+    const std::string backup = bytes("savegame.backup.json");
+    plant("savegame.json", "{\"inv");
+    ASSERT_TRUE(SaveGame::save_data(state(4)));
+    EXPECT_EQ(bytes("savegame.backup.json"), backup) << "a torn main never becomes the backup";
+    EXPECT_FALSE(present("savegame.backup.pending.json"));
+    EXPECT_EQ(ble_of(SaveGame::load_data()), 4);
+}
+
 TEST_F(SaveProtocol, BackupRenameFailureKeepsPendingUntilTheNextSave) {
     ASSERT_TRUE(SaveGame::save_data(state(1)));
     FaultyFileSystem faulty(files.fs());
