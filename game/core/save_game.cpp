@@ -95,7 +95,7 @@ bool write_bytes_verified(std::string_view path, const std::string& payload) {
 /// `write_bytes_verified` of the data's JSON; a non-empty object always reads back as one.
 bool write_verified(std::string_view path, const Dictionary& data) {
     if (data.empty()) return false;
-    return write_bytes_verified(path, engine::json_write(Variant(data)));
+    return write_bytes_verified(path, engine::json_write(data));
 }
 
 /// Renames source onto target when the source holds a usable save.
@@ -194,7 +194,7 @@ Dictionary SaveGame::default_data() {
 
 bool SaveGame::save_data(const Dictionary& data) {
     if (data.empty()) return false;
-    const std::string payload = engine::json_write(Variant(data));
+    const std::string payload = engine::json_write(data);
     if (!write_bytes_verified(SAVE_TEMP_PATH, payload)) return false;
     const std::string previous = previous_main_payload();
     if (!previous.empty() && !write_bytes_verified(SAVE_BACKUP_TEMP_PATH, previous)) return false;
