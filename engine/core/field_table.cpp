@@ -151,34 +151,55 @@ Outcome read_strings(const Variant* v, std::vector<std::string>& out) {
 
 void report(Outcome outcome, std::string_view component, std::string_view key, const Variant* value,
             const char* expected, const FieldRule& rule, FieldLog log, FieldReport& out) {
-    std::string line;
-    const std::string name = "\"" + std::string(key) + "\"";
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) on literal + string temporaries.
+    std::string line(component);
+    line += ": ";
+    auto quoted_key = [&] {
+        line += '"';
+        line += key;
+        line += '"';
+    };
     switch (outcome) {
         case Outcome::Taken:
             return;
         case Outcome::Missing:
             if (rule.optional) return;
             ++out.missing;
-            line = "cle manquante " + name;
+            line += "cle manquante ";
+            quoted_key();
             break;
         case Outcome::WrongType:
             ++out.wrong_type;
-            line = "type incorrect pour " + name + " (attendu " + expected + ", recu " +
-                   Variant::type_name(value->type()) + "), valeur ignoree";
+            line += "type incorrect pour ";
+            quoted_key();
+            line += " (attendu ";
+            line += expected;
+            line += ", recu ";
+            line += Variant::type_name(value->type());
+            line += "), valeur ignoree";
             break;
         case Outcome::NotANumber:
             ++out.not_a_number;
-            line = "valeur NaN pour " + name + ", ignoree";
+            line += "valeur NaN pour ";
+            quoted_key();
+            line += ", ignoree";
             break;
         case Outcome::OutOfRangeClamped:
         case Outcome::OutOfRangeKept:
             ++out.out_of_range;
-            line = "valeur hors limites pour " + name + " (" + value->to_debug_string() +
-                   ", limites " + number_text(rule.min) + " a " + number_text(rule.max) + "), " +
-                   (outcome == Outcome::OutOfRangeKept ? "ignoree" : "ramenee dans les limites");
+            line += "valeur hors limites pour ";
+            quoted_key();
+            line += " (";
+            line += value->to_debug_string();
+            line += ", limites ";
+            line += number_text(rule.min);
+            line += " a ";
+            line += number_text(rule.max);
+            line +=
+                outcome == Outcome::OutOfRangeKept ? "), ignoree" : "), ramenee dans les limites";
             break;
     }
-    if (log == FieldLog::Warn) log_warning(std::string(component) + ": " + line);
+    if (log == FieldLog::Warn) log_warning(line);
 }
 
 Variant strings_value(const std::vector<std::string>& v) {

@@ -2,7 +2,10 @@
 // SaveGame: the one persistent store. The whole game state is one JSON object (SaveData) in
 // the user folder, written by a verified, crash-safe protocol through three companion files.
 // Nothing is cached: every operation reads and parses the file and every change is written at
-// once, so every screen sees what the file holds. Static operations only; never throws.
+// once, so every screen sees what the file holds (a save only remembers the bytes it last
+// verified, to know that an unchanged main needs no second parse before it becomes the backup).
+// Each area keeps its section and its operations next to its own code (save_section.h); the
+// transaction entry is `save_transaction`. Static operations only; never throws.
 #include <cstdint>
 #include <string>
 #include <string_view>
