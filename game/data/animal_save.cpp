@@ -94,20 +94,20 @@ int64_t SaveGame::get_caught_animal_count(std::string_view animal_id) {
     if (id.empty()) return 0;
     Dictionary data = load_or_default();
     ensure_caught_animals(data);
-    return data.get("caught_animals").dictionary().get(id).as_int();
+    return section(data, "caught_animals").get(id).as_int();
 }
 
 Dictionary SaveGame::get_caught_animals() {
     Dictionary data = load_or_default();
     ensure_caught_animals(data);
-    return data.get("caught_animals").dictionary();
+    return section(data, "caught_animals");
 }
 
 Dictionary SaveGame::add_caught_animal(std::string_view animal_id, int64_t amount) {
     std::string id = clean_animal_id(animal_id);
     Dictionary data = load_or_default();
     ensure_caught_animals(data);
-    if (id.empty() || amount <= 0) return data.get("caught_animals").dictionary();
+    if (id.empty() || amount <= 0) return section(data, "caught_animals");
     Dictionary& s = section(data, "caught_animals");
     s.set(id, whole(saturating_add(s.get(id).as_int(), amount)));
     Dictionary result = s;

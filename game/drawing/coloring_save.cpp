@@ -70,15 +70,14 @@ Dictionary SaveGame::get_coloring_drawings() {
     Dictionary data = load_or_default();
     ensure_coloring_collection(data);
     save_if_reported(data, "coloring_collection");
-    return data.get("coloring_collection").dictionary().get("drawings").dictionary();
+    return section(data, "coloring_collection").get("drawings").dictionary();
 }
 
 bool SaveGame::is_coloring_legacy_migration_pending() {
     Dictionary data = load_or_default();
     ensure_coloring_collection(data);
     save_if_reported(data, "coloring_collection");
-    const Variant flag =
-        data.get("coloring_collection").dictionary().get("legacy_user_files_migrated");
+    const Variant flag = section(data, "coloring_collection").get("legacy_user_files_migrated");
     return !lookup_truth(flag);
 }
 

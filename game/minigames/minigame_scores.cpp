@@ -96,7 +96,7 @@ Dictionary SaveGame::get_minigame_score(std::string_view game_id) {
     Dictionary data = load_or_default();
     ensure_minigame_scores(data);
     save_if_reported(data, "minigame_scores");
-    return data.get("minigame_scores").dictionary().get(id).dictionary();
+    return section(data, "minigame_scores").get(id).dictionary();
 }
 
 }  // namespace pelko

@@ -94,7 +94,7 @@ Dictionary SaveGame::get_aquarium_stats() {
     Dictionary data = load_or_default();
     ensure_aquarium_stats(data);
     save_detail::save_if_reported(data, AquariumStatsSection::SECTION);
-    return data.get(AquariumStatsSection::SECTION).dictionary();
+    return section(data, AquariumStatsSection::SECTION);
 }
 
 Dictionary SaveGame::set_aquarium_kraken_next_capture(int64_t next_capture_at,

@@ -49,8 +49,8 @@ std::vector<std::string> SaveGame::get_unlocked_cooking_recipes() {
     Dictionary data = load_or_default();
     ensure_cooking_recipes(data);
     save_if_reported(data, "cooking_recipes");
-    return save_detail::sorted_lookup_ids(
-        data.get("cooking_recipes").dictionary().get("unlocked").dictionary(), clean_snake);
+    return save_detail::sorted_lookup_ids(section(data, "cooking_recipes")["unlocked"].dictionary(),
+                                          clean_snake);
 }
 
 bool SaveGame::has_cooking_recipe(std::string_view recipe_id) {
