@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/field_table.h"
 #include "engine/core/log.h"
 #include "engine/core/strings.h"
 #include "engine/gui/containers.h"
@@ -20,15 +21,16 @@ using engine::Color;
 
 LoadingScreen::LoadingScreen() : engine::Control("LoadingScreen") {}
 
+namespace {
+const engine::FieldTable<LoadingScreenSettings> LOADING_TUNING{
+    "LoadingScreen",
+    {{"min_visible_time", &LoadingScreenSettings::min_visible_time},
+     {"background_load_limit", &LoadingScreenSettings::background_load_limit}}};
+}  // namespace
+
 bool LoadingScreen::set_value(const std::string& key, const engine::Variant& value) {
-    if (key == "min_visible_time") {
-        settings.min_visible_time = value.as_real(settings.min_visible_time);
-    } else if (key == "background_load_limit") {
-        settings.background_load_limit = value.as_real(settings.background_load_limit);
-    } else {
-        return engine::Control::set_value(key, value);
-    }
-    return true;
+    if (LOADING_TUNING.apply(settings, key, value)) return true;
+    return engine::Control::set_value(key, value);
 }
 
 void LoadingScreen::ensure_required_nodes() {

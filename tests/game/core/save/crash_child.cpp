@@ -7,7 +7,7 @@
 
 int main() {
     pelko::Dictionary d = pelko::SaveGame::load_data();
-    int64_t n = d.empty() ? 0 : pelko::whole_number(d.get("counter"));
+    int64_t n = d.empty() ? 0 : d.get("counter").as_int();
     std::printf("ready %lld\n", static_cast<long long>(n));
     std::fflush(stdout);
     for (;;) {

@@ -100,7 +100,7 @@ TEST_F(SaveCrash, KilledWhileSavingNeverLosesACompletedSave) {
             if (last_done > 0) ++losses;
             continue;
         }
-        int64_t n = whole_number(got.get("counter"), -1);
+        int64_t n = got.get("counter").as_int(-1);
         if (n < last_done) ++losses;
         // JSON gives reals back; compare after the same round trip.
         auto expected = engine::json_parse(engine::json_write(Variant(pelko_test::crash_state(n))));

@@ -106,6 +106,22 @@ TEST_F(SaveProtocol, UnrecoverableMainIsKeptBeforeDefaultsOverwriteIt) {
     EXPECT_EQ(bytes("savegame.corrupt.json"), "garbage 2");
 }
 
+TEST_F(SaveProtocol, DamagedMainReplacedByABackupIsKeptToo) {
+    // A truncated main holds newer progress than the backup that replaces it.
+    const std::string damaged = "{\"inventory\":{\"ble\":41},\"world_day\":{\"day_in";
+    plant("savegame.json", damaged);
+    plant("savegame.backup.json", engine::json_write(Variant(state(5))));
+    EXPECT_EQ(ble_of(SaveGame::load_data()), 5);
+    EXPECT_EQ(bytes("savegame.corrupt.json"), damaged);
+    EXPECT_EQ(ble_of(parse_dict(bytes("savegame.json"))), 5);
+    EXPECT_TRUE(
+        log.contains(LogLevel::Warning, "principal restaure depuis user://savegame.backup.json"));
+    // A good main is never copied aside.
+    ::remove(native("savegame.corrupt.json").c_str());
+    EXPECT_EQ(ble_of(SaveGame::load_data()), 5);
+    EXPECT_FALSE(present("savegame.corrupt.json"));
+}
+
 TEST_F(SaveProtocol, RestoreThatCannotWriteStillAnswersTheRecoveredContent) {
     plant("savegame.backup.json", engine::json_write(Variant(state(5))));
     FaultyFileSystem faulty(files.fs());
@@ -178,6 +194,24 @@ TEST_F(SaveProtocol, FaultAtEveryStepLeavesOldOrNew) {
         log.contains(LogLevel::Error, "SaveGame.save_data: verification du principal impossible."));
     EXPECT_TRUE(log.contains(LogLevel::Warning,
                              "SaveGame.save_data: backup conserve dans le fichier pending."));
+}
+
+// The save trusts a main that holds exactly what it last wrote; any other content, even
+// from a moment ago, is checked again before it may become the backup.
+TEST_F(SaveProtocol, MainChangedBehindTheSaveIsCheckedAgain) {
+    ASSERT_TRUE(SaveGame::save_data(state(1)));
+    ASSERT_TRUE(SaveGame::save_data(state(2)));
+    EXPECT_EQ(bytes("savegame.backup.json"), engine::json_write(Variant(state(1))));
+    plant("savegame.json", "{ \"inventory\": {\"ble\": 7}, \"extra\": \"kept\" }");
+    ASSERT_TRUE(SaveGame::save_data(state(3)));
+    EXPECT_EQ(bytes("savegame.backup.json"),
+              engine::json_write(Variant(parse_dict(R"({"inventory":{"ble":7},"extra":"kept"})"))));
+    const std::string backup = bytes("savegame.backup.json");
+    plant("savegame.json", "{\"inv");
+    ASSERT_TRUE(SaveGame::save_data(state(4)));
+    EXPECT_EQ(bytes("savegame.backup.json"), backup) << "a torn main never becomes the backup";
+    EXPECT_FALSE(present("savegame.backup.pending.json"));
+    EXPECT_EQ(ble_of(SaveGame::load_data()), 4);
 }
 
 TEST_F(SaveProtocol, BackupRenameFailureKeepsPendingUntilTheNextSave) {

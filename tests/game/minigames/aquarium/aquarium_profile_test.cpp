@@ -56,6 +56,24 @@ TEST(AquariumSchoolProfileTest, ToDictionaryCarriesAllTwentyKeys) {
               std::vector<std::string>{"midwater_school_lane_left"});
 }
 
+TEST(AquariumSchoolProfileTest, FieldTableReadsBackWhatItWritesAndKeepsTheRanges) {
+    AquariumSchoolProfile s;
+    s.zones = {"a", "b"};
+    s.spacing = 80.0;
+    s.movement_override = "zigzag";
+    const AquariumSchoolProfile back = AquariumSchoolProfile::fields().from(s.to_dictionary());
+    EXPECT_TRUE(back.to_dictionary().strict_equals(s.to_dictionary()));
+    engine::LogCapture log;
+    Dictionary edited = s.to_dictionary();
+    edited.set("max_size", 40);
+    edited.set("jitter", -5.0);
+    const AquariumSchoolProfile clamped = AquariumSchoolProfile::fields().from(edited);
+    EXPECT_EQ(clamped.max_size, 12);
+    EXPECT_DOUBLE_EQ(clamped.jitter, 0.0);
+    EXPECT_TRUE(log.contains(engine::LogLevel::Warning,
+                             "AquariumSchoolProfile: valeur hors limites pour \"max_size\""));
+}
+
 TEST(AquariumProfileResolve, SourcesApplyInOrderWithoutMerging) {
     AquariumSchoolProfile first, second;
     first.animal_id = " saumon ";
