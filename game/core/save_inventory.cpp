@@ -6,6 +6,7 @@
 
 #include "engine/core/strings.h"
 #include "game/core/animal_facts.h"
+#include "game/core/item_ids.h"
 #include "game/core/save_game.h"
 #include "game/core/save_game_internal.h"
 #include "game/core/save_section.h"
