@@ -177,7 +177,7 @@ void TitleScreen::_configure_ui() {
         look.shadow_size = 6.0;
         ui::style_flat_button(*world_button_, look, 21);
         world_button_->add_theme_font_override("font", engine::FontLibrary::bold_font());
-        world_button_->set_custom_minimum_size({280, 50});
+        world_button_->set_custom_minimum_size({layout_settings.world_button_width, 50});
         world_button_->show();
     }
     for (size_t i = 0; i < game_buttons_.size(); ++i)
@@ -212,6 +212,7 @@ engine::Button* TitleScreen::_ensure_game_button(engine::GridContainer& grid,
     auto* column = button->add_new_child<engine::VBoxContainer>("Content");
     column->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect, 8);
     column->set_alignment(engine::BoxAlignment::Center);
+    column->add_theme_constant_override("separation", 4);
     column->set_mouse_filter(engine::MouseFilter::Ignore);
     auto* icon = column->add_new_child<PictureRect>("Icon");
     icon->set_expand_mode(engine::ExpandMode::IgnoreSize);
@@ -279,6 +280,7 @@ void TitleScreen::_layout_ui() {
         menu_panel_->set_offset(engine::SIDE_BOTTOM,
                                 layout_.panel_position.y + layout_.panel_size.y);
     }
+    arrange_title_area();
     if (grid_) {
         grid_->set_columns(layout_.columns);
         grid_->add_theme_constant_override("h_separation", int(layout_settings.grid_gap));
@@ -286,6 +288,25 @@ void TitleScreen::_layout_ui() {
         _resize_game_buttons(layout_);
     }
     settings_->_layout_audio_panel();
+}
+
+void TitleScreen::arrange_title_area() {
+    auto* row = dynamic_cast<engine::BoxContainer*>(title_area_);
+    if (!row || !world_button_) return;
+    // The title column's width is what its texts need, in the current language.
+    double title_width = 0.0;
+    for (engine::Node* n : row->get_children())
+        if (auto* c = dynamic_cast<engine::Control*>(n); c && c != world_button_ && c->is_visible())
+            title_width = std::max(title_width, c->get_combined_minimum_size().x);
+    title_row_ = arrange_title_row(layout_.panel_size.x - layout_settings.panel_inner_margins,
+                                   title_width, layout_settings);
+    row->set_vertical(title_row_.stacked);
+    world_button_->set_custom_minimum_size({title_row_.world_width, 50});
+    // Beside the title it sits centred on the title's height; under it, it spans the row.
+    world_button_->set_h_size_flags(title_row_.stacked ? engine::SIZE_FILL
+                                                       : engine::SIZE_SHRINK_END);
+    world_button_->set_v_size_flags(title_row_.stacked ? engine::SIZE_FILL
+                                                       : engine::SIZE_SHRINK_CENTER);
 }
 
 void TitleScreen::_resize_game_buttons(const HomeLayout& layout) {
@@ -333,6 +354,8 @@ void TitleScreen::_apply_localized_texts() {
             caption->set_text(_loc_text(cards()[i].caption_key, cards()[i].caption_fallback));
     }
     settings_->apply_texts();
+    // The title row's arrangement depends on how wide its texts are in this language.
+    arrange_title_area();
 }
 
 void TitleScreen::_on_locale_changed() {

@@ -65,6 +65,8 @@ class TitleScreen : public engine::Control {
     SettingsPanel& settings_panel() { return *settings_; }
     /// The last home layout.
     const HomeLayout& last_layout() const { return layout_; }
+    /// The last arrangement of the title row.
+    const TitleRowLayout& title_row() const { return title_row_; }
 
     void _configure_ui();
     void _layout_ui();
@@ -88,6 +90,8 @@ class TitleScreen : public engine::Control {
     engine::Button* _ensure_game_button(engine::GridContainer& grid, const HomeCard& card);
     bool _set_game_button_texture_icon(engine::Button& button, const std::string& path);
     void style_card(engine::Button& card, int index);
+    /// Puts the world button beside the title, or under it when the row does not fit.
+    void arrange_title_area();
     void set_status_text(const std::string& text);
     engine::Label* find_label(engine::Node* parent, const char* name) const;
 
@@ -100,6 +104,7 @@ class TitleScreen : public engine::Control {
     engine::Button* setup_button_ = nullptr;
     std::unique_ptr<SettingsPanel> settings_;
     HomeLayout layout_;
+    TitleRowLayout title_row_;
 };
 
 }  // namespace pelko

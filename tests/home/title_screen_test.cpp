@@ -279,12 +279,15 @@ struct LayoutCase {
 
 TEST(HomeLayout, SizesFollowTheViewport) {
     const LayoutCase cases[] = {
-        {{1280, 720}, 12, true, {920, 684}, 4, {190, 131.333}, {126, 77.333}, 36, 17},
-        {{1920, 1080}, 12, true, {920, 760}, 4, {190, 156.667}, {126, 102.667}, 36, 17},
-        {{360, 640}, 12, true, {320, 604}, 2, {132, 82}, {84, 36}, 28, 15},
-        {{800, 360}, 12, true, {672, 360}, 4, {148, 82}, {100, 36}, 28, 15},
-        {{1280, 720}, 12, false, {920, 684}, 4, {190, 150.667}, {126, 96.667}, 36, 17},
-        {{300, 300}, 12, true, {320, 360}, 2, {132, 82}, {84, 36}, 28, 15},
+        {{1280, 720}, 12, true, {920, 684}, 4, {190, 131.333}, {126, 79.333}, 32, 17},
+        {{1920, 1080}, 12, true, {920, 760}, 4, {190, 156.667}, {126, 104}, 32.667, 17},
+        // Narrow cards grow to hold a two-line caption under a full-size picture.
+        {{360, 640}, 12, true, {320, 604}, 2, {132, 132}, {84, 80}, 40, 15},
+        {{800, 360}, 12, true, {672, 360}, 4, {148, 132}, {100, 80}, 40, 15},
+        {{1280, 720}, 12, false, {920, 684}, 4, {190, 150.667}, {126, 98.667}, 32, 17},
+        {{300, 300}, 12, true, {320, 360}, 2, {132, 132}, {84, 80}, 40, 15},
+        // Short windows keep 72 px pictures: the grid scrolls instead.
+        {{1280, 500}, 12, true, {920, 480}, 4, {190, 124}, {126, 72}, 32, 17},
     };
     for (const LayoutCase& c : cases) {
         const pelko::HomeLayout l = pelko::compute_home_layout(c.view, c.cards, c.world);
@@ -305,6 +308,23 @@ TEST(HomeLayout, SizesFollowTheViewport) {
     EXPECT_EQ(pelko::compute_home_layout({719, 900}, 12, true).columns, 3);
     EXPECT_EQ(pelko::compute_home_layout({720, 900}, 12, true).columns, 4);
     EXPECT_EQ(pelko::compute_home_layout({1280, 720}, 0, true).card_size, Vector2());
+}
+
+TEST(HomeLayout, TheTitleRowStacksWhenTheWorldButtonNoLongerFitsBesideTheTitle) {
+    struct Case {
+        double content, title;
+        bool stacked;
+        double world;
+    };
+    const Case cases[] = {
+        {876, 300, false, 280}, {500, 260, false, 224}, {496, 260, false, 220},
+        {495, 260, true, 280},  {276, 200, true, 276},  {0, 0, true, 0},
+    };
+    for (const Case& c : cases) {
+        const pelko::TitleRowLayout row = pelko::arrange_title_row(c.content, c.title);
+        EXPECT_EQ(row.stacked, c.stacked) << c.content;
+        EXPECT_NEAR(row.world_width, c.world, 1e-6) << c.content;
+    }
 }
 
 }  // namespace
