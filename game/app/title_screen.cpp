@@ -34,8 +34,10 @@ const Color CARD_COLOURS[12] = {
 
 const std::array<HomeCard, 12>& TitleScreen::cards() {
     static const std::array<HomeCard, 12> table = {{
-        {"BtnGlobe", GLOBE_PATH, "menu.globe", "Globe", "Globe_Miniature.png", false},
-        {"BtnDraw", DRAW_PATH, "menu.draw", "Dessiner", "assets/items/Pen_thumb.png", false},
+        {"BtnGlobe", GLOBE_PATH, "menu.globe", "Globe", "assets/ui/minigame_thumbnails/globe.png",
+         false},
+        {"BtnDraw", DRAW_PATH, "menu.draw", "Dessiner", "assets/ui/minigame_thumbnails/draw.png",
+         false},
         {"BtnFish", FISH_PATH, "menu.aquarium", "Aquarium", "", false},
         {"BtnFindAnimal", FIND_ANIMAL_PATH, "menu.find_animal", "Trouve l'animal",
          "assets/ui/minigame_thumbnails/find_animal.png", false},
@@ -49,16 +51,21 @@ const std::array<HomeCard, 12>& TitleScreen::cards() {
          "assets/ui/minigame_thumbnails/puzzle.png", true},
         {"BtnMaze", MAZE_PATH, "menu.maze", "Labyrinthe", "assets/ui/minigame_thumbnails/maze.png",
          true},
-        {"BtnLetters", LETTERS_PATH, "menu.letters", "Lettres", "assets/Lettres/A.png", true},
+        {"BtnLetters", LETTERS_PATH, "menu.letters", "Lettres",
+         "assets/ui/minigame_thumbnails/letters.png", true},
         {"BtnDictaphone", DICTAPHONE_PATH, "menu.fun_dictaphone", "Dictaphone",
          "assets/ui/minigame_thumbnails/dictafun.png", true},
     }};
     return table;
 }
 
+engine::Color TitleScreen::card_colour(int index) {
+    return CARD_COLOURS[((index % 12) + 12) % 12];
+}
+
 const std::vector<std::pair<std::string, std::string>>& TitleScreen::minigame_thumbnails() {
     static const std::vector<std::pair<std::string, std::string>> table = {
-        {"draw", "assets/items/Pen_thumb.png"},
+        {"draw", "assets/ui/minigame_thumbnails/draw.png"},
         {"camera", "assets/ui/minigame_thumbnails/camera.png"},
         {"dictaphone", "assets/ui/minigame_thumbnails/dictafun.png"},
         {"puzzle", "assets/ui/minigame_thumbnails/puzzle.png"},
@@ -240,7 +247,7 @@ bool TitleScreen::_set_game_button_texture_icon(engine::Button& button, const st
 
 void TitleScreen::style_card(engine::Button& card, int index) {
     ui::FlatButtonLook look;
-    look.fill = CARD_COLOURS[index % 12];
+    look.fill = card_colour(index);
     look.border = CARD_BORDER;
     look.text = INK;
     look.hover_lighten = 0.10;

@@ -51,6 +51,8 @@ class TitleScreen : public engine::Control {
 
     /// The twelve cards in grid order.
     static const std::array<HomeCard, 12>& cards();
+    /// The fill colour of the card at that grid position.
+    static engine::Color card_colour(int index);
     /// Card pictures by game key (seven entries).
     static const std::vector<std::pair<std::string, std::string>>& minigame_thumbnails();
     /// The eight title tracks, in order.

@@ -13,7 +13,8 @@ hold blanks):
   letter   one letter of the alphabet in the rounded text font
 SIZE is "N" (N by N) or "WxH". OPTIONS is "-" or a ";"-separated list: recolor=RRGGBB:RRGGBB,...
 flip, bg=RRGGBB:RRGGBB (compose background, top and bottom), shadow (compose: the first emoji as
-a dark silhouette).
+a dark silhouette), soft (compose: no background tile, only a light halo that fades out before
+the edges, and larger figures: the home screen's card pictures, drawn on the card's own colour).
 
 Work is skipped for pictures whose line, sources and this script are unchanged since the last
 run (a state file in the build folder remembers them), and rasterising runs in parallel.
@@ -283,6 +284,16 @@ def drawing_svg(entry, openmoji_dir):
     return f'<svg xmlns="{SVG_NS}" xmlns:xlink="{XLINK_NS}" viewBox="{view}">{inner}</svg>'
 
 
+def soft_slots(count, w, h):
+    """Card pictures: the main figure fills most of the height, the others sit low beside it."""
+    if count == 1:
+        return [(w / 2, h / 2, h * 0.9)]
+    if count == 2:
+        return [(w * 0.42, h * 0.5, h * 0.86), (w * 0.8, h * 0.64, h * 0.52)]
+    return [(w * 0.5, h * 0.47, h * 0.8), (w * 0.15, h * 0.66, h * 0.46),
+            (w * 0.85, h * 0.66, h * 0.46)][:count]
+
+
 def compose_slots(count, w, h):
     """Where the emoji of a composed picture go: (centre x, centre y, side), the first largest."""
     big = min(w * 0.55, h * 0.78)
@@ -305,21 +316,33 @@ def compose_svg(entry, openmoji_dir):
     names = entry["source"].split("+")
     if len(names) > 5:
         raise ManifestError("au plus cinq dessins par composition: " + entry["path"])
-    parts = [f'<svg xmlns="{SVG_NS}" xmlns:xlink="{XLINK_NS}" width="{w}" height="{h}"'
-             f' viewBox="0 0 {w} {h}"><defs>'
-             f'<linearGradient id="bg" x1="0" y1="0" x2="0" y2="1">'
-             f'<stop offset="0" stop-color="#{top}"/><stop offset="1" stop-color="#{bottom}"/>'
-             f'</linearGradient></defs>'
-             f'<rect width="{w}" height="{h}" fill="url(#bg)"/>']
-    # Soft light spots and a low hill give depth without drawing the eye away from the emoji.
-    r = min(w, h)
-    parts.append(f'<circle cx="{w * 0.12:.1f}" cy="{h * 0.18:.1f}" r="{r * 0.22:.1f}"'
-                 f' fill="#ffffff" opacity="0.35"/>')
-    parts.append(f'<circle cx="{w * 0.9:.1f}" cy="{h * 0.1:.1f}" r="{r * 0.16:.1f}"'
-                 f' fill="#ffffff" opacity="0.3"/>')
-    parts.append(f'<ellipse cx="{w * 0.5:.1f}" cy="{h * 1.08:.1f}" rx="{w * 0.75:.1f}"'
-                 f' ry="{h * 0.32:.1f}" fill="#ffffff" opacity="0.4"/>')
-    for i, (name, (cx, cy, side)) in enumerate(zip(names, compose_slots(len(names), w, h))):
+    head = (f'<svg xmlns="{SVG_NS}" xmlns:xlink="{XLINK_NS}" width="{w}" height="{h}"'
+            f' viewBox="0 0 {w} {h}">')
+    if "soft" in opts:
+        # A halo that is fully transparent well inside the frame: no tile edge shows on the card.
+        parts = [head, '<defs><radialGradient id="halo" cx="0.5" cy="0.55" r="0.5">'
+                 '<stop offset="0" stop-color="#ffffff" stop-opacity="0.7"/>'
+                 '<stop offset="0.6" stop-color="#ffffff" stop-opacity="0.35"/>'
+                 '<stop offset="1" stop-color="#ffffff" stop-opacity="0"/></radialGradient></defs>'
+                 f'<ellipse cx="{w / 2:.1f}" cy="{h * 0.55:.1f}" rx="{w * 0.48:.1f}"'
+                 f' ry="{h * 0.44:.1f}" fill="url(#halo)"/>']
+        slots = soft_slots(len(names), w, h)
+    else:
+        parts = [head + '<defs>'
+                 f'<linearGradient id="bg" x1="0" y1="0" x2="0" y2="1">'
+                 f'<stop offset="0" stop-color="#{top}"/><stop offset="1" stop-color="#{bottom}"/>'
+                 f'</linearGradient></defs>'
+                 f'<rect width="{w}" height="{h}" fill="url(#bg)"/>']
+        # Soft light spots and a low hill give depth without drawing the eye away from the emoji.
+        r = min(w, h)
+        parts.append(f'<circle cx="{w * 0.12:.1f}" cy="{h * 0.18:.1f}" r="{r * 0.22:.1f}"'
+                     f' fill="#ffffff" opacity="0.35"/>')
+        parts.append(f'<circle cx="{w * 0.9:.1f}" cy="{h * 0.1:.1f}" r="{r * 0.16:.1f}"'
+                     f' fill="#ffffff" opacity="0.3"/>')
+        parts.append(f'<ellipse cx="{w * 0.5:.1f}" cy="{h * 1.08:.1f}" rx="{w * 0.75:.1f}"'
+                     f' ry="{h * 0.32:.1f}" fill="#ffffff" opacity="0.4"/>')
+        slots = compose_slots(len(names), w, h)
+    for i, (name, (cx, cy, side)) in enumerate(zip(names, slots)):
         code, _, mod = name.partition("!")
         root = load_drawing(code, openmoji_dir)
         prefixed_ids(root, f"e{i}_")
