@@ -57,9 +57,10 @@ engine::Label* SettingsPanel::add_label(engine::Node* parent, const std::string&
     return l;
 }
 
-engine::Button* SettingsPanel::add_button(engine::Node* parent, const std::string& name,
-                                          int font_size, const Color& fill) {
-    auto* b = parent->add_new_child<engine::Button>(name);
+template <class B>
+B* SettingsPanel::add_button(engine::Node* parent, const std::string& name, int font_size,
+                             const Color& fill) {
+    auto* b = parent->add_new_child<B>(name);
     ui::FlatButtonLook look;
     look.fill = fill;
     look.border = BUTTON_BORDER;
@@ -148,11 +149,13 @@ void SettingsPanel::build_content(engine::VBoxContainer* content) {
     auto* question = add_label(confirm_row_, "ConfirmNewSaveLabel", 16, true, true);
     question->set_h_size_flags(engine::SIZE_EXPAND_FILL);
     question->set_vertical_alignment(engine::VAlign::Center);
-    confirm_button_ = add_button(confirm_row_, "ConfirmNewSaveButton", 18, Color(1.0, 0.62, 0.54));
+    // Wiping the save takes a one-second hold: taps, double taps included, never confirm.
+    confirm_button_ =
+        add_button<HoldButton>(confirm_row_, "ConfirmNewSaveButton", 18, Color(1.0, 0.62, 0.54));
     confirm_button_->set_h_size_flags(engine::SIZE_FILL);
     cancel_button_ = add_button(confirm_row_, "CancelNewSaveButton", 18, Color(0.91, 0.89, 0.85));
     cancel_button_->set_h_size_flags(engine::SIZE_FILL);
-    confirm_button_->pressed.connect(&host_, [this] { _on_new_save_confirmed(); });
+    confirm_button_->held_through.connect(&host_, [this] { _on_new_save_confirmed(); });
     cancel_button_->pressed.connect(&host_, [this] { _on_new_save_cancelled(); });
     confirm_row_->hide();
 

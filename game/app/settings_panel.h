@@ -12,6 +12,7 @@
 #include "engine/gui/containers.h"
 #include "engine/gui/controls.h"
 #include "game/app/settings_panel_layout.h"
+#include "game/ui/hold_button.h"
 
 namespace pelko {
 
@@ -72,8 +73,9 @@ class SettingsPanel {
   private:
     engine::Label* add_label(engine::Node* parent, const std::string& name, int font_size,
                              bool wrap, bool bold = false);
-    engine::Button* add_button(engine::Node* parent, const std::string& name, int font_size,
-                               const engine::Color& fill);
+    template <class B = engine::Button>
+    B* add_button(engine::Node* parent, const std::string& name, int font_size,
+                  const engine::Color& fill);
     void build_content(engine::VBoxContainer* content);
     void build_language_buttons();
     void set_audio_switch_text();
@@ -88,7 +90,7 @@ class SettingsPanel {
     engine::GridContainer* actions_ = nullptr;
     engine::HBoxContainer* language_row_ = nullptr;
     engine::HBoxContainer* confirm_row_ = nullptr;
-    engine::Button* confirm_button_ = nullptr;
+    HoldButton* confirm_button_ = nullptr;
     engine::Button* cancel_button_ = nullptr;
     engine::Button* audio_switch_ = nullptr;
     engine::HSlider* volume_slider_ = nullptr;

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "game/app/home_layout.h"
 #include "game/core/save_game.h"
+#include "game/ui/hold_button.h"
 #include "game/ui/icon_button_art.h"
 #include "home/home_fixture.h"
 
@@ -100,13 +101,57 @@ TEST_F(HomeFixture, NewGameResetsTheSaveOnlyAfterConfirmation) {
 
     nav->return_scene_path = "MiniGames/Maze/MazeGame";
     tap("NewSaveButton");
-    tap("ConfirmNewSaveButton");
+    hold("ConfirmNewSaveButton", 1.1);
     EXPECT_EQ(score(), 0);
     EXPECT_EQ(nav->return_scene_path, "");
     EXPECT_EQ(text_of("StatusLabel"), "Nouvelle partie prete");
     EXPECT_EQ(text_of("SaveStatusLabel"), "Sauvegarde remise a zero.");
     EXPECT_FALSE(node("SaveConfirmRow")->is_visible());
     EXPECT_TRUE(node("AudioPanel")->is_visible());
+}
+
+TEST_F(HomeFixture, ADoubleTapOnNewGameNeverResetsTheSaveHoldingConfirmDoes) {
+    add_services();
+    for (const Vector2 size : {Vector2(1280, 720), Vector2(360, 640), Vector2(800, 1280)}) {
+        SCOPED_TRACE(std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
+        open_home(size);
+        pelko::SaveGame::add_minigame_score("maze", 5);
+        auto score = [] {
+            return pelko::SaveGame::get_minigame_score("maze").get("points").as_int(0);
+        };
+        const int before = score();
+        ASSERT_GT(before, 0);
+        tap("BtnSetup");
+        // Two quick taps on the same spot: the question comes, nothing is wiped.
+        gui.layout();
+        const Rect2 spot = node("NewSaveButton")->get_global_rect();
+        const Vector2 at = spot.position + spot.size * 0.5;
+        gui.tap(at);
+        gui.frame();
+        gui.tap(at);
+        gui.frame();
+        EXPECT_TRUE(node("SaveConfirmRow")->is_visible());
+        EXPECT_EQ(score(), before);
+        // The confirmation sits away from where "Nouvelle partie" was pressed.
+        const Rect2 confirm = node("ConfirmNewSaveButton")->get_global_rect();
+        EXPECT_FALSE(confirm.intersects(spot));
+        // A tap on "Confirmer", and a hold let go too early, leave the save alone.
+        tap("ConfirmNewSaveButton");
+        hold("ConfirmNewSaveButton", 0.6);
+        EXPECT_EQ(score(), before);
+        auto* button = node<pelko::HoldButton>("ConfirmNewSaveButton");
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->hold_progress(), 0.0);
+        // Held for a second, the button fills and then confirms, once.
+        hold("ConfirmNewSaveButton", 0.5, /*release=*/false);
+        EXPECT_GT(button->hold_progress(), 0.4);
+        EXPECT_LT(button->hold_progress(), 0.6);
+        EXPECT_EQ(score(), before);
+        hold("ConfirmNewSaveButton", 0.6);
+        EXPECT_EQ(score(), 0);
+        EXPECT_EQ(text_of("SaveStatusLabel"), "Sauvegarde remise a zero.");
+        tap("AudioCloseButton");
+    }
 }
 
 TEST_F(HomeFixture, TappingTheDimmedLayerDoesNothingAndTheCloseButtonsClose) {
