@@ -111,7 +111,11 @@ void SettingsPanel::_build_audio_panel() {
     scroll_->set_vertical_scroll_mode(engine::ScrollMode::Auto);
     scroll_->set_clip_contents(true);
     scroll_->set_v_size_flags(engine::SIZE_EXPAND_FILL);
-    auto* content = scroll_->add_new_child<engine::VBoxContainer>("AudioContent");
+    // The scroll bar is drawn over the content's right edge: keep that strip empty.
+    content_inset_ = scroll_->add_new_child<engine::MarginContainer>("AudioContentInset");
+    content_inset_->set_h_size_flags(engine::SIZE_EXPAND_FILL);
+    content_inset_->set_mouse_filter(engine::MouseFilter::Ignore);
+    auto* content = content_inset_->add_new_child<engine::VBoxContainer>("AudioContent");
     content->add_theme_constant_override("separation", 14);
     content->set_h_size_flags(engine::SIZE_EXPAND_FILL);
     build_content(content);
@@ -233,6 +237,8 @@ void SettingsPanel::_show_audio_panel() {
     host_.move_child(overlay_, -1);
     host_.move_child(panel_, -1);
     confirm_row_->hide();
+    // Always from the top: a tap meant for the first control must not land on the credits.
+    scroll_->set_v_scroll(0);
     _sync_audio_controls();
     _refresh_audio_status();
     status_timer_ = 0.0;
@@ -249,7 +255,11 @@ void SettingsPanel::_layout_audio_panel() {
     margin_->add_theme_constant_override("margin_top", int(layout_.margin_vertical));
     margin_->add_theme_constant_override("margin_bottom", int(layout_.margin_vertical));
     scroll_->set_custom_minimum_size({0, layout_.scroll_min_height});
+    content_inset_->add_theme_constant_override("margin_right", int(layout_.scroll_bar_room));
     actions_->set_columns(layout_.action_columns);
+    // On a narrow panel the question takes its own line above the two buttons, instead of
+    // being squeezed into a column of single words.
+    confirm_row_->set_vertical(layout_.text_width < layout_settings.stacked_confirm_below);
     confirm_button_->set_custom_minimum_size({layout_.confirm_min_width, 44});
     cancel_button_->set_custom_minimum_size({layout_.cancel_min_width, 44});
     const double tw = layout_.text_width;
@@ -314,6 +324,9 @@ void SettingsPanel::apply_texts() {
         button->set_text(loc ? loc->locale_name(code) : code);
     set_audio_switch_text();
     _update_language_buttons();
+    // Every line the panel shows follows the language, the save status and music line too.
+    set_save_status(save_status_);
+    _refresh_audio_status();
 }
 
 void SettingsPanel::process(double delta) {
@@ -329,15 +342,34 @@ void SettingsPanel::hide_confirmation() {
     if (confirm_row_) confirm_row_->hide();
 }
 
+void SettingsPanel::set_save_status(SaveStatus status) {
+    save_status_ = status;
+    engine::Label* l = label("SaveStatusLabel");
+    if (!l) return;
+    switch (status) {
+        case SaveStatus::None:
+            l->set_text("");
+            break;
+        case SaveStatus::Pending:
+            l->set_text(_loc_text("settings.save_reset_pending",
+                                  "La prochaine action remettra la sauvegarde a zero."));
+            break;
+        case SaveStatus::Done:
+            l->set_text(_loc_text("settings.save_reset_done", "Sauvegarde remise a zero."));
+            break;
+        case SaveStatus::Failed:
+            l->set_text(_loc_text("settings.save_reset_failed",
+                                  "Impossible de remettre la sauvegarde a zero."));
+            break;
+    }
+}
+
 void SettingsPanel::_on_new_save_pressed() {
     confirm_row_->show();
-    if (auto* l = label("SaveStatusLabel"))
-        l->set_text(_loc_text("settings.save_reset_pending",
-                              "La prochaine action remettra la sauvegarde a zero."));
+    set_save_status(SaveStatus::Pending);
 }
 
 void SettingsPanel::_on_new_save_confirmed() {
-    engine::Label* status = label("SaveStatusLabel");
     if (SaveGame::reset_data()) {
         if (auto* nav = find_service<NavigationContext>(NavigationContext::SERVICE_NAME))
             nav->clear();
@@ -345,18 +377,16 @@ void SettingsPanel::_on_new_save_confirmed() {
             clock->load_state();
         if (set_home_status)
             set_home_status(_loc_text("settings.new_save_ready", "Nouvelle partie prete"));
-        if (status)
-            status->set_text(_loc_text("settings.save_reset_done", "Sauvegarde remise a zero."));
-    } else if (status) {
-        status->set_text(_loc_text("settings.save_reset_failed",
-                                   "Impossible de remettre la sauvegarde a zero."));
+        set_save_status(SaveStatus::Done);
+    } else {
+        set_save_status(SaveStatus::Failed);
     }
     hide_confirmation();
 }
 
 void SettingsPanel::_on_new_save_cancelled() {
     hide_confirmation();
-    if (auto* l = label("SaveStatusLabel")) l->set_text("");
+    set_save_status(SaveStatus::None);
 }
 
 void SettingsPanel::_on_language_pressed(const std::string& code) {
@@ -408,7 +438,7 @@ void SettingsPanel::_on_audio_close_pressed() {
     if (overlay_) overlay_->hide();
     if (panel_) panel_->hide();
     hide_confirmation();
-    if (auto* l = label("SaveStatusLabel")) l->set_text("");
+    set_save_status(SaveStatus::None);
 }
 
 void SettingsPanel::_sync_audio_controls() {
@@ -428,9 +458,12 @@ void SettingsPanel::_refresh_audio_status() {
         audio_status_->set_text("");
         return;
     }
-    audio_status_->set_text(m->get_music_status().playing
-                                ? _loc_text("audio.playing", "lecture en cours")
-                                : _loc_text("audio.stopped", "arretee"));
+    // Without an open device nothing plays, whatever the player believes.
+    const MusicStatus status = m->get_music_status();
+    audio_status_->set_text(!status.sound_available ? _loc_text("audio.unavailable",
+                                                                "Son indisponible sur cet appareil")
+                            : status.playing        ? _loc_text("audio.playing", "lecture en cours")
+                                                    : _loc_text("audio.stopped", "arretee"));
 }
 
 std::string SettingsPanel::_format_db(double value) {
@@ -454,6 +487,11 @@ std::vector<std::string> SettingsPanel::_supported_locale_codes() {
 
 std::string SettingsPanel::_engine_license_text() {
     std::string text = engine::trim(engine::OS::get_license_text());
+    // The licence file opens with its own heading in French and English; the panel shows its
+    // translated title above, so the text starts at the first "== ... ==" section.
+    if (const size_t section = text.find("\n==");
+        section != std::string::npos && text.rfind("==", 0) != 0)
+        text = engine::trim(text.substr(section + 1));
     if (text.empty()) text = std::string(ENGINE_NAME) + " - MIT License";
     return text;
 }

@@ -81,12 +81,16 @@ class SettingsPanel {
     void set_audio_switch_text();
     void hide_confirmation();
     engine::Label* label(const char* name) const;
+    /// What the save status line says, kept as a meaning so a language change re-texts it.
+    enum class SaveStatus { None, Pending, Done, Failed };
+    void set_save_status(SaveStatus status);
 
     engine::Control& host_;
     engine::ColorRect* overlay_ = nullptr;
     engine::PanelContainer* panel_ = nullptr;
     engine::MarginContainer* margin_ = nullptr;
     engine::ScrollContainer* scroll_ = nullptr;
+    engine::MarginContainer* content_inset_ = nullptr;
     engine::GridContainer* actions_ = nullptr;
     engine::HBoxContainer* language_row_ = nullptr;
     engine::HBoxContainer* confirm_row_ = nullptr;
@@ -99,6 +103,7 @@ class SettingsPanel {
     std::vector<std::string> language_codes_;
     SettingsPanelLayout layout_;
     double status_timer_ = 0.0;
+    SaveStatus save_status_ = SaveStatus::None;
 };
 
 }  // namespace pelko

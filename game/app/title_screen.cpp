@@ -149,8 +149,7 @@ void TitleScreen::_configure_ui() {
     }
 
     if (menu_panel_) {
-        auto box =
-            ui::flat_box(Color(1.0, 0.98, 0.93, 0.97), Color(0.85, 0.62, 0.4), 2.0, 8.0, 0.0);
+        auto box = ui::flat_box(Color(1.0, 0.98, 0.93, 1.0), Color(0.85, 0.62, 0.4), 2.0, 8.0, 0.0);
         box->shadow_size = 22.0;
         box->shadow_offset = {0, 8};
         box->shadow_color = Color(0.35, 0.2, 0.05, 0.25);

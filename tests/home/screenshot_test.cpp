@@ -45,7 +45,7 @@ TEST_F(ScreenshotTest, HomeScreenInAlbanianAndTheSettingsPanel) {
     ASSERT_FALSE(img.is_empty());
     home->_on_setup_pressed();
     shot.frames(10);
-    img = shot.capture("settings_sq_1280x720.png");
+    img = shot.capture("settings_sq_1280x720_first_open.png");
     const engine::Rect2 panel = shot.rect_of("AudioPanel");
     ASSERT_GT(panel.size.x, 600);
     const Color paper =
@@ -54,6 +54,34 @@ TEST_F(ScreenshotTest, HomeScreenInAlbanianAndTheSettingsPanel) {
     // Around the panel the home screen is dimmed.
     const Color dimmed = img.get_pixel(2, 2);
     EXPECT_LT(dimmed.r, 0.9) << describe(dimmed);
+}
+
+TEST_F(ScreenshotTest, SettingsPanelAtPhoneTabletAndDesktopSizesInBothLanguages) {
+    for (const char* locale : {"fr", "sq"}) {
+        for (const Vector2 size : {Vector2(360, 640), Vector2(800, 1280), Vector2(1280, 720)}) {
+            const std::string tag = std::string(locale) + "_" + size_tag(size);
+            SCOPED_TRACE(tag);
+            Shot shot(size, locale);
+            ASSERT_TRUE(shot.ok());
+            auto* home = dynamic_cast<pelko::TitleScreen*>(shot.open("scenes/app/TitleScreen"));
+            ASSERT_TRUE(home);
+            home->_on_setup_pressed();
+            home->settings_panel()._on_new_save_pressed();
+            shot.frames(6);
+            const engine::Image img = shot.capture("settings_" + tag + ".png");
+            ASSERT_FALSE(img.is_empty());
+            const engine::Rect2 panel = shot.rect_of("AudioPanel");
+            EXPECT_GE(panel.position.x, 0.0);
+            EXPECT_LE(panel.position.x + panel.size.x, size.x);
+            EXPECT_LE(panel.position.y + panel.size.y, size.y);
+            // Nothing of the header or the actions row leaves the panel.
+            for (const char* name : {"AudioHeaderCloseButton", "AudioTestButton", "AudioStopButton",
+                                     "AudioCloseButton", "SettingsTitle"}) {
+                const engine::Rect2 r = shot.rect_of(name);
+                EXPECT_TRUE(panel.encloses(r)) << name;
+            }
+        }
+    }
 }
 
 TEST_F(ScreenshotTest, SettingsPanelInFrenchAndTheLoadingScreen) {
@@ -66,7 +94,7 @@ TEST_F(ScreenshotTest, SettingsPanelInFrenchAndTheLoadingScreen) {
         ASSERT_TRUE(home);
         home->_on_setup_pressed();
         shot.frames(10);
-        shot.capture("settings_fr_1280x720.png");
+        shot.capture("settings_fr_1280x720_first_open.png");
 
         auto* nav = shot.tree().service<pelko::NavigationContext>("NavigationContext");
         ASSERT_TRUE(nav);

@@ -2,8 +2,10 @@
 // screen sizes the game is made for.
 #include <cmath>
 
+#include "engine/audio/audio_server.h"
 #include "engine/core/log.h"
 #include "game/app/home_layout.h"
+#include "game/core/music_manager.h"
 #include "game/core/save_game.h"
 #include "game/ui/hold_button.h"
 #include "game/ui/icon_button_art.h"
@@ -152,6 +154,63 @@ TEST_F(HomeFixture, ADoubleTapOnNewGameNeverResetsTheSaveHoldingConfirmDoes) {
         EXPECT_EQ(text_of("SaveStatusLabel"), "Sauvegarde remise a zero.");
         tap("AudioCloseButton");
     }
+}
+
+TEST_F(HomeFixture, ThePanelReopensAtTheTopKeepsItsBarClearAndItsActionsOnOneRow) {
+    add_services();
+    for (const Vector2 size : {Vector2(360, 640), Vector2(1280, 720), Vector2(800, 568)}) {
+        SCOPED_TRACE(std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
+        open_home(size);
+        tap("BtnSetup");
+        auto* scroll = node<engine::ScrollContainer>("AudioScroll");
+        ASSERT_TRUE(scroll);
+        ASSERT_GT(scroll->get_max_scroll().y, 0.0);
+        // The bar's strip, at the right edge of the scroll area, holds no control or text.
+        const Rect2 view = scroll->get_global_rect();
+        for (const char* name : {"NewSaveButton", "VolumeValueLabel", "AudioEnabledToggle"}) {
+            const Rect2 r = node(name)->get_global_rect();
+            EXPECT_LE(r.position.x + r.size.x, view.position.x + view.size.x - 7.0 + 1e-6) << name;
+        }
+        // Test, stop and close share one row.
+        const double row = node("AudioTestButton")->get_global_rect().position.y;
+        for (const char* name : {"AudioStopButton", "AudioCloseButton"})
+            EXPECT_NEAR(node(name)->get_global_rect().position.y, row, 0.5) << name;
+        scroll->set_v_scroll(scroll->get_max_scroll().y);
+        gui.frame();
+        tap("AudioCloseButton");
+        tap("BtnSetup");
+        EXPECT_EQ(scroll->get_v_scroll(), 0);
+        tap("AudioCloseButton");
+    }
+}
+
+TEST_F(HomeFixture, EveryLineOfThePanelFollowsTheLanguage) {
+    add_services();
+    TitleScreen* home = open_home();
+    tap("BtnSetup");
+    tap("NewSaveButton");
+    ASSERT_EQ(text_of("SaveStatusLabel"), "La prochaine action remettra la sauvegarde a zero.");
+    tap(home->settings_panel().language_buttons.at("sq"));
+    EXPECT_EQ(text_of("SaveStatusLabel"), "Veprimi i radhes do ta ktheje ruajtjen ne zero.");
+    EXPECT_EQ(text_of("EngineLicenseTitle"), "Licenca Pelko Engine");
+    // The licence text starts at its first section: its French heading is not shown.
+    const std::string license = text_of("EngineLicenseLabel");
+    EXPECT_EQ(license.rfind("==", 0), 0u) << license.substr(0, 60);
+    EXPECT_EQ(license.find("credits et licences"), std::string::npos);
+    tap(home->settings_panel().language_buttons.at("fr"));
+    EXPECT_EQ(text_of("SaveStatusLabel"), "La prochaine action remettra la sauvegarde a zero.");
+}
+
+TEST_F(HomeFixture, WithoutAnAudioDeviceTheStatusLineSaysSoundIsUnavailable) {
+    add_services();
+    // A music service over a mixer that could not open any output.
+    auto* music = gui.add<pelko::MusicManager>();
+    ASSERT_FALSE(engine::AudioServer::is_initialized());
+    open_home();
+    tap("BtnSetup");
+    EXPECT_EQ(text_of("AudioStatusLabel"), "Son indisponible sur cet appareil");
+    gui.tree.get_root()->remove_child(gui.tree.get_current_scene());
+    gui.tree.get_root()->remove_child(music);
 }
 
 TEST_F(HomeFixture, TappingTheDimmedLayerDoesNothingAndTheCloseButtonsClose) {
