@@ -37,7 +37,7 @@ TEST_F(ScreenshotTest, HomeScreenFitsEveryWindowSize) {
         ASSERT_TRUE(shot.ok());
         auto* home = dynamic_cast<pelko::TitleScreen*>(shot.open("scenes/app/TitleScreen"));
         ASSERT_TRUE(home);
-        shot.frames(6);
+        shot.frames(3);
         const engine::Image img = shot.capture("home_" + tag + ".png");
         ASSERT_EQ(img.width(), int(size.x));
         ASSERT_EQ(img.height(), int(size.y));
@@ -61,10 +61,13 @@ TEST_F(ScreenshotTest, HomeScreenFitsEveryWindowSize) {
         for (engine::Button* b : home->game_buttons()) {
             ASSERT_TRUE(b);
             // Scrolled to, each card shows whole inside the grid's view.
-            const double top = b->get_global_rect().position.y - grid_view.position.y;
-            scroll->set_v_scroll(scroll->get_v_scroll() + top);
-            shot.frames(1);
-            const Rect2 r = b->get_global_rect();
+            Rect2 r = b->get_global_rect();
+            if (r.position.y < grid_view.position.y ||
+                r.position.y + r.size.y > grid_view.position.y + grid_view.size.y) {
+                scroll->set_v_scroll(scroll->get_v_scroll() + r.position.y - grid_view.position.y);
+                shot.frames(1);
+                r = b->get_global_rect();
+            }
             EXPECT_TRUE(inside(r, size)) << b->get_name();
             EXPECT_TRUE(r.position.y >= grid_view.position.y - 0.5 &&
                         r.position.y + r.size.y <= grid_view.position.y + grid_view.size.y + 0.5)

@@ -29,9 +29,11 @@ TEST_F(ScreenshotTest, HomeScreenAtEachTargetSizeInFrench) {
         const engine::Rect2 world = shot.rect_of("BtnWorld");
         const Color green = img.get_pixel(int(world.position.x + 8), int(world.position.y + 8));
         EXPECT_TRUE(near(green, Color::html("#8fd694"))) << describe(green);
-        // The warm sky around the panel.
-        const Color sky = img.get_pixel(2, 2);
-        EXPECT_TRUE(near(sky, Color(1.0, 0.9, 0.74))) << describe(sky);
+        // The warm farm sky beside the panel, the grass below it.
+        const Color sky = img.get_pixel(2, int(size.y * 0.3));
+        EXPECT_TRUE(near(sky, Color(1.0, 0.9, 0.74), 0.08)) << describe(sky);
+        const Color ground = row_average(img, int(size.y) - 3);
+        EXPECT_GT(ground.g, ground.b + 0.15) << describe(ground);
     }
 }
 
@@ -82,6 +84,38 @@ TEST_F(ScreenshotTest, SettingsPanelAtPhoneTabletAndDesktopSizesInBothLanguages)
             }
         }
     }
+}
+
+TEST_F(ScreenshotTest, TheLoadingScreenAndTheOlderMenuStandOnTheFarm) {
+    HeldLoad held;
+    pelko::set_scene_load_backend(&held);
+    for (const Vector2 size : {Vector2(1280, 720), Vector2(800, 1280)}) {
+        SCOPED_TRACE(size_tag(size));
+        Shot shot(size, "");
+        ASSERT_TRUE(shot.ok());
+        // A scene without a loading picture of its own: the farm shows around the panel.
+        auto* nav = shot.tree().service<pelko::NavigationContext>("NavigationContext");
+        ASSERT_TRUE(nav);
+        nav->pending_scene_path = "MiniGames/Maze/MazeGame";
+        nav->pending_loading_label = "Labyrinthe";
+        ASSERT_TRUE(shot.open("scenes/app/LoadingScreen"));
+        shot.frames(20);
+        engine::Image img = shot.capture("loading_farm_" + size_tag(size) + ".png");
+        ASSERT_FALSE(img.is_empty());
+        // Sky at the top, grass at the bottom: the farm picture, not a flat field.
+        const Color sky = img.get_pixel(4, int(size.y * 0.3));
+        EXPECT_TRUE(near(sky, Color(1.0, 0.9, 0.74), 0.08)) << describe(sky);
+        const Color grass = row_average(img, int(size.y) - 6);
+        EXPECT_GT(grass.g, grass.b + 0.15) << describe(grass);
+
+        ASSERT_TRUE(shot.open("scenes/app/menu/menu"));
+        shot.frames(4);
+        img = shot.capture("older_menu_" + size_tag(size) + ".png");
+        ASSERT_FALSE(img.is_empty());
+        const Color menu_grass = row_average(img, int(size.y) - 6);
+        EXPECT_GT(menu_grass.g, menu_grass.b + 0.15) << describe(menu_grass);
+    }
+    pelko::set_scene_load_backend(nullptr);
 }
 
 TEST_F(ScreenshotTest, SettingsPanelInFrenchAndTheLoadingScreen) {

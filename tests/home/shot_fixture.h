@@ -3,6 +3,7 @@
 // the build folder as PNG files for a person to look at. Tests skip without a display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -123,6 +124,17 @@ struct ScreenshotTest : ::testing::Test {
     }
     void TearDown() override { engine::AudioServer::shutdown(); }
 };
+
+/// The mean colour of one pixel row: a scene's ground, whatever flowers stand on it.
+inline Color row_average(const engine::Image& img, int y) {
+    Color sum(0, 0, 0, 0);
+    for (int x = 0; x < img.width(); ++x) {
+        const Color c = img.get_pixel(x, y);
+        sum = Color(sum.r + c.r, sum.g + c.g, sum.b + c.b, 1.0);
+    }
+    const double n = std::max(1, img.width());
+    return Color(sum.r / n, sum.g / n, sum.b / n, 1.0);
+}
 
 inline std::string size_tag(Vector2 size) {
     return std::to_string(int(size.x)) + "x" + std::to_string(int(size.y));
