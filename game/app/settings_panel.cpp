@@ -14,6 +14,7 @@
 #include "game/core/save_game.h"
 #include "game/core/service_lookup.h"
 #include "game/ui/icon_button_art.h"
+#include "game/ui/press_feedback.h"
 #include "game/ui/ui_style.h"
 
 namespace pelko {
@@ -68,6 +69,7 @@ B* SettingsPanel::add_button(engine::Node* parent, const std::string& name, int 
     ui::style_flat_button(*b, look, font_size);
     b->set_custom_minimum_size({0, 48});
     b->set_h_size_flags(engine::SIZE_EXPAND_FILL);
+    PressFeedback::attach(*b);
     return b;
 }
 

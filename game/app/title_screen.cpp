@@ -13,6 +13,7 @@
 #include "game/core/save_game.h"
 #include "game/core/service_lookup.h"
 #include "game/ui/picture_rect.h"
+#include "game/ui/press_feedback.h"
 #include "game/ui/ui_style.h"
 
 namespace pelko {
@@ -188,6 +189,11 @@ void TitleScreen::_configure_ui() {
     }
     for (size_t i = 0; i < game_buttons_.size(); ++i)
         if (game_buttons_[i]) style_card(*game_buttons_[i], int(i));
+    // Every press answers at once, even one whose scene does not exist yet.
+    for (engine::Button* b : game_buttons_)
+        if (b) PressFeedback::attach(*b);
+    for (engine::Button* b : {world_button_, setup_button_})
+        if (b) PressFeedback::attach(*b);
     if (auto* title = find_label(title_area_, "TitleLabel")) {
         title->add_theme_font_override("font", engine::FontLibrary::bold_font());
         title->add_theme_color_override("font_color", Color::html("#e0703a"));
