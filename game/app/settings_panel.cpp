@@ -211,7 +211,8 @@ void SettingsPanel::build_content(engine::VBoxContainer* content) {
 }
 
 void SettingsPanel::build_language_buttons() {
-    for (auto& [code, button] : language_buttons) language_row_->remove_child(button);
+    for (auto& [code, button] : language_buttons)
+        if (engine::Button* b = button.get()) language_row_->remove_child(b);
     language_buttons.clear();
     language_codes_ = _supported_locale_codes();
     int index = 0;
@@ -323,7 +324,7 @@ void SettingsPanel::apply_texts() {
     // A locale file may add a language while the game runs: rebuild the row when the list moved.
     if (_supported_locale_codes() != language_codes_) build_language_buttons();
     for (auto& [code, button] : language_buttons)
-        button->set_text(loc ? loc->locale_name(code) : code);
+        if (engine::Button* b = button.get()) b->set_text(loc ? loc->locale_name(code) : code);
     set_audio_switch_text();
     _update_language_buttons();
     // Every line the panel shows follows the language, the save status and music line too.
@@ -399,7 +400,8 @@ void SettingsPanel::_on_language_pressed(const std::string& code) {
 void SettingsPanel::_update_language_buttons() {
     PelkoLocalization* loc = localization_service();
     const std::string current = loc ? loc->get_locale() : std::string("fr");
-    for (auto& [code, button] : language_buttons) button->set_pressed_no_signal(code == current);
+    for (auto& [code, button] : language_buttons)
+        if (engine::Button* b = button.get()) b->set_pressed_no_signal(code == current);
 }
 
 void SettingsPanel::set_audio_switch_text() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 #include "engine/gui/containers.h"
 #include "engine/gui/controls.h"
 #include "game/app/settings_panel_layout.h"
@@ -65,8 +66,9 @@ class SettingsPanel {
     /// The platform's licence text trimmed, else one line naming the engine.
     static std::string _engine_license_text();
 
-    /// Locale code to its toggle button.
-    std::map<std::string, engine::Button*> language_buttons;
+    /// Locale code to its toggle button (rebuilt when the list of languages changes, so held
+    /// weakly).
+    std::map<std::string, engine::WeakRef<engine::Button>> language_buttons;
     /// The last layout pass.
     const SettingsPanelLayout& last_layout() const { return layout_; }
 

@@ -92,6 +92,13 @@ TitleScreen::TitleScreen() : engine::Control("TitleScreen") {
     settings_->set_home_status = [this](const std::string& text) { set_status_text(text); };
 }
 
+std::vector<engine::Button*> TitleScreen::game_buttons() const {
+    std::vector<engine::Button*> out;
+    out.reserve(game_buttons_.size());
+    for (const auto& b : game_buttons_) out.push_back(b.get());
+    return out;
+}
+
 engine::Label* TitleScreen::find_label(engine::Node* parent, const char* name) const {
     return parent ? dynamic_cast<engine::Label*>(parent->find_child(name)) : nullptr;
 }
@@ -118,38 +125,43 @@ void TitleScreen::_process(double delta) {
 
 void TitleScreen::_configure_ui() {
     menu_panel_ = dynamic_cast<engine::Control*>(find_child("MenuPanel"));
-    content_ =
-        menu_panel_ ? dynamic_cast<engine::Control*>(menu_panel_->find_child("Content")) : nullptr;
-    grid_ = content_ ? dynamic_cast<engine::GridContainer*>(content_->find_child("MiniGamesGrid"))
-                     : nullptr;
-    title_area_ =
-        content_ ? dynamic_cast<engine::Control*>(content_->find_child("TitleArea")) : nullptr;
-    world_button_ =
-        title_area_ ? dynamic_cast<engine::Button*>(title_area_->find_child("BtnWorld")) : nullptr;
-    auto* utility = content_ ? content_->find_child("UtilityActions") : nullptr;
+    content_ = menu_panel_.get()
+                   ? dynamic_cast<engine::Control*>(menu_panel_->find_child("Content"))
+                   : nullptr;
+    grid_ = content_.get()
+                ? dynamic_cast<engine::GridContainer*>(content_->find_child("MiniGamesGrid"))
+                : nullptr;
+    title_area_ = content_.get() ? dynamic_cast<engine::Control*>(content_->find_child("TitleArea"))
+                                 : nullptr;
+    world_button_ = title_area_.get()
+                        ? dynamic_cast<engine::Button*>(title_area_->find_child("BtnWorld"))
+                        : nullptr;
+    auto* utility = content_.get() ? content_->find_child("UtilityActions") : nullptr;
     setup_button_ =
         utility ? dynamic_cast<engine::Button*>(utility->find_child("BtnSetup")) : nullptr;
 
     // The version line is required; a scene without it still opens, with a default one.
-    if (!find_label(title_area_ ? title_area_ : static_cast<engine::Node*>(this), "VersionLabel")) {
+    if (!find_label(title_area_.get() ? title_area_.get() : static_cast<engine::Node*>(this),
+                    "VersionLabel")) {
         engine::log_warning("TitleScreen: VersionLabel introuvable, ligne de version creee");
-        engine::Node* parent = title_area_ ? static_cast<engine::Node*>(title_area_) : this;
+        engine::Node* parent =
+            title_area_.get() ? static_cast<engine::Node*>(title_area_.get()) : this;
         auto* version = parent->add_new_child<engine::Label>("VersionLabel");
         version->set_mouse_filter(engine::MouseFilter::Ignore);
-        if (!title_area_)
+        if (!title_area_.get())
             version->set_anchors_and_offsets_preset(engine::LayoutPreset::BottomLeft, 8);
     }
 
-    game_buttons_.assign(cards().size(), nullptr);
+    game_buttons_.assign(cards().size(), engine::WeakRef<engine::Button>());
     for (size_t i = 0; i < cards().size(); ++i) {
         const HomeCard& card = cards()[i];
-        if (!grid_) break;
+        if (!grid_.get()) break;
         auto* found = dynamic_cast<engine::Button*>(grid_->find_child(card.node, false));
-        if (!found && card.built_when_missing) found = _ensure_game_button(*grid_, card);
+        if (!found && card.built_when_missing) found = _ensure_game_button(*grid_.get(), card);
         game_buttons_[i] = found;
     }
 
-    if (menu_panel_) {
+    if (menu_panel_.get()) {
         auto box = ui::flat_box(Color(1.0, 0.98, 0.93, 1.0), Color(0.85, 0.62, 0.4), 2.0, 8.0, 0.0);
         box->shadow_size = 22.0;
         box->shadow_offset = {0, 8};
@@ -157,55 +169,55 @@ void TitleScreen::_configure_ui() {
         menu_panel_->add_theme_stylebox_override("panel", box);
     }
 
-    if (world_button_ && !world_button_->pressed.is_connected_to(this))
+    if (world_button_.get() && !world_button_->pressed.is_connected_to(this))
         world_button_->pressed.connect(this, [this] { _on_world_pressed(); });
-    if (setup_button_ && !setup_button_->pressed.is_connected_to(this))
+    if (setup_button_.get() && !setup_button_->pressed.is_connected_to(this))
         setup_button_->pressed.connect(this, [this] { _on_setup_pressed(); });
     for (size_t i = 0; i < game_buttons_.size(); ++i) {
-        engine::Button* b = game_buttons_[i];
+        engine::Button* b = game_buttons_[i].get();
         if (!b || b->pressed.is_connected_to(this)) continue;
         const std::string scene = cards()[i].scene;
         b->pressed.connect(this, [this, scene] { _open_minigame(scene); });
     }
 
-    if (setup_button_) {
+    if (setup_button_.get()) {
         ui::FlatButtonLook look;
         look.fill = Color::html("#ffe2b8");
         look.border = CARD_BORDER;
         look.text = INK;
-        ui::style_flat_button(*setup_button_, look, 18);
+        ui::style_flat_button(*setup_button_.get(), look, 18);
         setup_button_->set_custom_minimum_size({168, 48});
     }
-    if (world_button_) {
+    if (world_button_.get()) {
         ui::FlatButtonLook look;
         look.fill = Color::html("#8fd694");
         look.border = Color::html("#4f9a57");
         look.text = Color::html("#1f4a24");
         look.shadow_size = 6.0;
-        ui::style_flat_button(*world_button_, look, 21);
+        ui::style_flat_button(*world_button_.get(), look, 21);
         world_button_->add_theme_font_override("font", engine::FontLibrary::bold_font());
         world_button_->set_custom_minimum_size({layout_settings.world_button_width, 50});
         world_button_->show();
     }
     for (size_t i = 0; i < game_buttons_.size(); ++i)
-        if (game_buttons_[i]) style_card(*game_buttons_[i], int(i));
+        if (game_buttons_[i].get()) style_card(*game_buttons_[i].get(), int(i));
     // Every press answers at once, even one whose scene does not exist yet.
-    for (engine::Button* b : game_buttons_)
+    for (engine::Button* b : game_buttons())
         if (b) PressFeedback::attach(*b);
-    for (engine::Button* b : {world_button_, setup_button_})
+    for (engine::Button* b : {world_button_.get(), setup_button_.get()})
         if (b) PressFeedback::attach(*b);
-    if (auto* title = find_label(title_area_, "TitleLabel")) {
+    if (auto* title = find_label(title_area_.get(), "TitleLabel")) {
         title->add_theme_font_override("font", engine::FontLibrary::bold_font());
         title->add_theme_color_override("font_color", Color::html("#e0703a"));
     }
-    if (auto* subtitle = find_label(title_area_, "SubtitleLabel"))
+    if (auto* subtitle = find_label(title_area_.get(), "SubtitleLabel"))
         subtitle->add_theme_color_override("font_color", INK);
     for (const char* name : {"StatusLabel", "VersionLabel"})
-        if (auto* l = find_label(title_area_, name))
+        if (auto* l = find_label(title_area_.get(), name))
             l->add_theme_color_override("font_color", Color(0.5, 0.38, 0.28, 1.0));
 
     for (size_t i = 0; i < game_buttons_.size(); ++i) {
-        engine::Button* b = game_buttons_[i];
+        engine::Button* b = game_buttons_[i].get();
         const HomeCard& card = cards()[i];
         if (!b || card.picture[0] == '\0') continue;
         // A card the screen built already holds its letter picture.
@@ -279,11 +291,11 @@ void TitleScreen::_layout_ui() {
     engine::Viewport* vp = get_viewport();
     const Vector2 view = vp ? vp->get_size() : get_size();
     int shown = 0;
-    for (engine::Button* b : game_buttons_)
+    for (engine::Button* b : game_buttons())
         if (b && b->is_visible()) ++shown;
-    const bool world = world_button_ && world_button_->is_visible();
+    const bool world = world_button_.get() && world_button_->is_visible();
     layout_ = compute_home_layout(view, shown, world, layout_settings);
-    if (menu_panel_) {
+    if (menu_panel_.get()) {
         menu_panel_->set_anchors_preset(engine::LayoutPreset::TopLeft);
         menu_panel_->set_offset(engine::SIDE_LEFT, layout_.panel_position.x);
         menu_panel_->set_offset(engine::SIDE_TOP, layout_.panel_position.y);
@@ -293,7 +305,7 @@ void TitleScreen::_layout_ui() {
                                 layout_.panel_position.y + layout_.panel_size.y);
     }
     arrange_title_area();
-    if (grid_) {
+    if (grid_.get()) {
         grid_->set_columns(layout_.columns);
         grid_->add_theme_constant_override("h_separation", int(layout_settings.grid_gap));
         grid_->add_theme_constant_override("v_separation", int(layout_settings.grid_gap));
@@ -303,12 +315,13 @@ void TitleScreen::_layout_ui() {
 }
 
 void TitleScreen::arrange_title_area() {
-    auto* row = dynamic_cast<engine::BoxContainer*>(title_area_);
-    if (!row || !world_button_) return;
+    auto* row = dynamic_cast<engine::BoxContainer*>(title_area_.get());
+    if (!row || !world_button_.get()) return;
     // The title column's width is what its texts need, in the current language.
     double title_width = 0.0;
     for (engine::Node* n : row->get_children())
-        if (auto* c = dynamic_cast<engine::Control*>(n); c && c != world_button_ && c->is_visible())
+        if (auto* c = dynamic_cast<engine::Control*>(n);
+            c && c != world_button_.get() && c->is_visible())
             title_width = std::max(title_width, c->get_combined_minimum_size().x);
     title_row_ = arrange_title_row(layout_.panel_size.x - layout_settings.panel_inner_margins,
                                    title_width, layout_settings);
@@ -323,7 +336,7 @@ void TitleScreen::arrange_title_area() {
 
 void TitleScreen::_resize_game_buttons(const HomeLayout& layout) {
     if (layout.rows == 0) return;
-    for (engine::Button* b : game_buttons_) {
+    for (engine::Button* b : game_buttons()) {
         if (!b) continue;
         b->set_custom_minimum_size(layout.card_size);
         if (auto* icon = dynamic_cast<engine::Control*>(b->find_child("Icon")))
@@ -338,8 +351,9 @@ void TitleScreen::_resize_game_buttons(const HomeLayout& layout) {
 }
 
 void TitleScreen::_refresh_ui() {
-    if (auto* version = find_label(title_area_ ? title_area_ : static_cast<engine::Node*>(this),
-                                   "VersionLabel")) {
+    if (auto* version =
+            find_label(title_area_.get() ? title_area_.get() : static_cast<engine::Node*>(this),
+                       "VersionLabel")) {
         std::string v = engine::OS::get_version();
         if (v.empty()) v = FALLBACK_VERSION;
         version->set_text(
@@ -349,20 +363,20 @@ void TitleScreen::_refresh_ui() {
 }
 
 void TitleScreen::set_status_text(const std::string& text) {
-    if (auto* status = find_label(title_area_, "StatusLabel")) status->set_text(text);
+    if (auto* status = find_label(title_area_.get(), "StatusLabel")) status->set_text(text);
 }
 
 void TitleScreen::_apply_localized_texts() {
-    if (auto* l = find_label(title_area_, "TitleLabel"))
+    if (auto* l = find_label(title_area_.get(), "TitleLabel"))
         l->set_text(_loc_text("app.title", "Pelko"));
-    if (auto* l = find_label(title_area_, "SubtitleLabel"))
+    if (auto* l = find_label(title_area_.get(), "SubtitleLabel"))
         l->set_text(_loc_text("menu.subtitle", "Choisis une aventure"));
     _refresh_ui();
-    if (world_button_) world_button_->set_text(_loc_text("menu.world_3d", "Monde 3D"));
-    if (setup_button_) setup_button_->set_text(_loc_text("settings.title", "Parametres"));
+    if (world_button_.get()) world_button_->set_text(_loc_text("menu.world_3d", "Monde 3D"));
+    if (setup_button_.get()) setup_button_->set_text(_loc_text("settings.title", "Parametres"));
     for (size_t i = 0; i < game_buttons_.size(); ++i) {
-        if (!game_buttons_[i]) continue;
-        if (auto* caption = find_label(game_buttons_[i], "Label"))
+        if (!game_buttons_[i].get()) continue;
+        if (auto* caption = find_label(game_buttons_[i].get(), "Label"))
             caption->set_text(_loc_text(cards()[i].caption_key, cards()[i].caption_fallback));
     }
     settings_->apply_texts();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/object.h"
 #include "engine/gui/containers.h"
 #include "engine/gui/controls.h"
 #include "game/app/home_layout.h"
@@ -62,8 +63,8 @@ class TitleScreen : public engine::Control {
 
     HomeLayoutSettings layout_settings;
 
-    /// The twelve cards in grid order; a card the scene lacks is null.
-    const std::vector<engine::Button*>& game_buttons() const { return game_buttons_; }
+    /// The twelve cards in grid order; a card the scene lacks (or freed since) is null.
+    std::vector<engine::Button*> game_buttons() const;
     SettingsPanel& settings_panel() { return *settings_; }
     /// The last home layout.
     const HomeLayout& last_layout() const { return layout_; }
@@ -97,13 +98,15 @@ class TitleScreen : public engine::Control {
     void set_status_text(const std::string& text);
     engine::Label* find_label(engine::Node* parent, const char* name) const;
 
-    std::vector<engine::Button*> game_buttons_;
-    engine::Control* menu_panel_ = nullptr;
-    engine::Control* content_ = nullptr;
-    engine::GridContainer* grid_ = nullptr;
-    engine::Control* title_area_ = nullptr;
-    engine::Button* world_button_ = nullptr;
-    engine::Button* setup_button_ = nullptr;
+    // Nodes of the scene, not made by this screen: held weakly, so a node the scene frees
+    // (a card removed, a panel rebuilt) is skipped instead of used after it is gone.
+    std::vector<engine::WeakRef<engine::Button>> game_buttons_;
+    engine::WeakRef<engine::Control> menu_panel_;
+    engine::WeakRef<engine::Control> content_;
+    engine::WeakRef<engine::GridContainer> grid_;
+    engine::WeakRef<engine::Control> title_area_;
+    engine::WeakRef<engine::Button> world_button_;
+    engine::WeakRef<engine::Button> setup_button_;
     std::unique_ptr<SettingsPanel> settings_;
     HomeLayout layout_;
     TitleRowLayout title_row_;

@@ -190,14 +190,14 @@ TEST_F(HomeFixture, EveryLineOfThePanelFollowsTheLanguage) {
     tap("BtnSetup");
     tap("NewSaveButton");
     ASSERT_EQ(text_of("SaveStatusLabel"), "La prochaine action remettra la sauvegarde a zero.");
-    tap(home->settings_panel().language_buttons.at("sq"));
+    tap(home->settings_panel().language_buttons.at("sq").get());
     EXPECT_EQ(text_of("SaveStatusLabel"), "Veprimi i radhes do ta ktheje ruajtjen ne zero.");
     EXPECT_EQ(text_of("EngineLicenseTitle"), "Licenca Pelko Engine");
     // The licence text starts at its first section: its French heading is not shown.
     const std::string license = text_of("EngineLicenseLabel");
     EXPECT_EQ(license.rfind("==", 0), 0u) << license.substr(0, 60);
     EXPECT_EQ(license.find("credits et licences"), std::string::npos);
-    tap(home->settings_panel().language_buttons.at("fr"));
+    tap(home->settings_panel().language_buttons.at("fr").get());
     EXPECT_EQ(text_of("SaveStatusLabel"), "La prochaine action remettra la sauvegarde a zero.");
 }
 
@@ -211,6 +211,26 @@ TEST_F(HomeFixture, WithoutAnAudioDeviceTheStatusLineSaysSoundIsUnavailable) {
     EXPECT_EQ(text_of("AudioStatusLabel"), "Son indisponible sur cet appareil");
     gui.tree.get_root()->remove_child(gui.tree.get_current_scene());
     gui.tree.get_root()->remove_child(music);
+}
+
+TEST_F(HomeFixture, ACardAndTheWorldButtonFreedByTheSceneAreSkippedNotUsed) {
+    add_services();
+    TitleScreen* home = open_home();
+    ASSERT_TRUE(home);
+    for (const char* name : {"BtnCamera", "BtnWorld"}) {
+        engine::Node* gone = node(name);
+        ASSERT_TRUE(gone);
+        gone->get_parent()->remove_child(gone);  // freed here
+    }
+    EXPECT_EQ(home->game_buttons()[7], nullptr);
+    // Layout, texts and the language switch all run over the remaining nodes.
+    gui.viewport.set_size({800, 1280});
+    gui.frame();
+    tap("BtnSetup");
+    tap(home->settings_panel().language_buttons.at("sq").get());
+    EXPECT_EQ(text_of("BtnSetup"), "Cilesimet");
+    EXPECT_EQ(home->last_layout().columns, 4);
+    EXPECT_TRUE(home->game_buttons()[0]);
 }
 
 TEST_F(HomeFixture, TappingTheDimmedLayerDoesNothingAndTheCloseButtonsClose) {
@@ -260,7 +280,7 @@ TEST_F(HomeFixture, SwitchingLanguageRetextsTheHomeScreenAndThePanelInPlace) {
     auto& langs = home->settings_panel().language_buttons;
     ASSERT_TRUE(langs.count("sq"));
     EXPECT_TRUE(langs.at("fr")->is_pressed());
-    tap(langs.at("sq"));
+    tap(langs.at("sq").get());
     for (const Row& r : rows) EXPECT_EQ(text_of(r.node), r.sq) << r.node;
     EXPECT_EQ(caption(1), "Vizato");
     EXPECT_EQ(caption(11), "Dictaphone");
@@ -268,9 +288,9 @@ TEST_F(HomeFixture, SwitchingLanguageRetextsTheHomeScreenAndThePanelInPlace) {
     EXPECT_FALSE(langs.at("fr")->is_pressed());
     EXPECT_TRUE(node("AudioPanel")->is_visible());
     // Pressing the chosen language again keeps it chosen.
-    tap(langs.at("sq"));
+    tap(langs.at("sq").get());
     EXPECT_TRUE(langs.at("sq")->is_pressed());
-    tap(langs.at("fr"));
+    tap(langs.at("fr").get());
     EXPECT_EQ(text_of("SubtitleLabel"), "Choisis une aventure");
     EXPECT_EQ(caption(1), "Dessiner");
 }
