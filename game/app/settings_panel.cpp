@@ -462,12 +462,16 @@ void SettingsPanel::_refresh_audio_status() {
         audio_status_->set_text("");
         return;
     }
-    // Without an open device nothing plays, whatever the player believes.
+    // Without an open device nothing plays, whatever the player believes: say so ("Sortie
+    // audio : non"), in words the text table already holds in both languages.
     const MusicStatus status = m->get_music_status();
-    audio_status_->set_text(!status.sound_available ? _loc_text("audio.unavailable",
-                                                                "Son indisponible sur cet appareil")
-                            : status.playing        ? _loc_text("audio.playing", "lecture en cours")
-                                                    : _loc_text("audio.stopped", "arretee"));
+    if (!status.sound_available) {
+        audio_status_->set_text(_loc_text("audio.output", "Sortie audio") + " : " +
+                                _loc_text("audio.no", "non"));
+        return;
+    }
+    audio_status_->set_text(status.playing ? _loc_text("audio.playing", "lecture en cours")
+                                           : _loc_text("audio.stopped", "arretee"));
 }
 
 std::string SettingsPanel::_format_db(double value) {

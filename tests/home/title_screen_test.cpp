@@ -208,7 +208,12 @@ TEST_F(HomeFixture, WithoutAnAudioDeviceTheStatusLineSaysSoundIsUnavailable) {
     ASSERT_FALSE(engine::AudioServer::is_initialized());
     open_home();
     tap("BtnSetup");
-    EXPECT_EQ(text_of("AudioStatusLabel"), "Son indisponible sur cet appareil");
+    EXPECT_EQ(text_of("AudioStatusLabel"), "Sortie audio : non");
+    tap(dynamic_cast<TitleScreen*>(gui.tree.get_current_scene())
+            ->settings_panel()
+            .language_buttons.at("sq")
+            .get());
+    EXPECT_EQ(text_of("AudioStatusLabel"), "Dalja audio : jo");
     gui.tree.get_root()->remove_child(gui.tree.get_current_scene());
     gui.tree.get_root()->remove_child(music);
 }
