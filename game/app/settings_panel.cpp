@@ -187,8 +187,7 @@ void SettingsPanel::build_content(engine::VBoxContainer* content) {
     volume_slider_->set_value_no_signal(-8.0);
     volume_slider_->set_h_size_flags(engine::SizeExpandFill);
     volume_slider_->set_v_size_flags(engine::SizeShrinkCenter);
-    volume_slider_->value_changed.connect(&host_,
-                                          [this](double v) { on_audio_volume_changed(v); });
+    volume_slider_->value_changed.connect(&host_, [this](double v) { on_audio_volume_changed(v); });
     volume_value_ = add_label(volume_row, "VolumeValueLabel", 17, false);
     volume_value_->set_custom_minimum_size({86, 38});
     volume_value_->set_horizontal_alignment(engine::HAlign::Right);
@@ -353,13 +352,16 @@ void SettingsPanel::set_save_status(SaveStatus status) {
             l->set_text("");
             break;
         case SaveStatus::Pending:
-            l->set_text(loc_text(host_.get_tree(), "settings.save_reset_pending", "La prochaine action remettra la sauvegarde à zéro."));
+            l->set_text(loc_text(host_.get_tree(), "settings.save_reset_pending",
+                                 "La prochaine action remettra la sauvegarde à zéro."));
             break;
         case SaveStatus::Done:
-            l->set_text(loc_text(host_.get_tree(), "settings.save_reset_done", "Sauvegarde remise à zéro."));
+            l->set_text(loc_text(host_.get_tree(), "settings.save_reset_done",
+                                 "Sauvegarde remise à zéro."));
             break;
         case SaveStatus::Failed:
-            l->set_text(loc_text(host_.get_tree(), "settings.save_reset_failed", "Impossible de remettre la sauvegarde à zéro."));
+            l->set_text(loc_text(host_.get_tree(), "settings.save_reset_failed",
+                                 "Impossible de remettre la sauvegarde à zéro."));
             break;
     }
 }
@@ -376,7 +378,8 @@ void SettingsPanel::on_new_save_confirmed() {
         if (auto* clock = host_.service<DayCycleManager>(DayCycleManager::SERVICE_NAME))
             clock->load_state();
         if (set_home_status)
-            set_home_status(loc_text(host_.get_tree(), "settings.new_save_ready", "Nouvelle partie prête"));
+            set_home_status(
+                loc_text(host_.get_tree(), "settings.new_save_ready", "Nouvelle partie prête"));
         set_save_status(SaveStatus::Done);
     } else {
         set_save_status(SaveStatus::Failed);
@@ -467,8 +470,9 @@ void SettingsPanel::refresh_audio_status() {
                                 loc_text(host_.get_tree(), "audio.no", "non"));
         return;
     }
-    audio_status_->set_text(status.playing ? loc_text(host_.get_tree(), "audio.playing", "lecture en cours")
-                                           : loc_text(host_.get_tree(), "audio.stopped", "arrêtée"));
+    audio_status_->set_text(status.playing
+                                ? loc_text(host_.get_tree(), "audio.playing", "lecture en cours")
+                                : loc_text(host_.get_tree(), "audio.stopped", "arrêtée"));
 }
 
 std::string SettingsPanel::format_db(double value) {

@@ -46,7 +46,6 @@ class SettingsPanel {
     /// The per-frame step of the home screen: refreshes the status line every 0.25 s.
     void process(double delta);
 
-
     /// "-8.0 dB" for -8.
     static std::string format_db(double value);
 

@@ -225,8 +225,7 @@ void TitleScreen::configure_ui() {
     }
 }
 
-engine::Button* TitleScreen::ensure_game_button(engine::GridContainer& grid,
-                                                 const HomeCard& card) {
+engine::Button* TitleScreen::ensure_game_button(engine::GridContainer& grid, const HomeCard& card) {
     auto* button = grid.add_new_child<engine::Button>(card.node);
     button->set_h_size_flags(engine::SizeExpandFill);
     button->set_v_size_flags(engine::SizeExpandFill);
@@ -298,8 +297,7 @@ void TitleScreen::layout_ui() {
         menu_panel_->set_anchors_preset(engine::LayoutPreset::TopLeft);
         menu_panel_->set_offset(engine::SideLeft, layout_.panel_position.x);
         menu_panel_->set_offset(engine::SideTop, layout_.panel_position.y);
-        menu_panel_->set_offset(engine::SideRight,
-                                layout_.panel_position.x + layout_.panel_size.x);
+        menu_panel_->set_offset(engine::SideRight, layout_.panel_position.x + layout_.panel_size.x);
         menu_panel_->set_offset(engine::SideBottom,
                                 layout_.panel_position.y + layout_.panel_size.y);
     }
@@ -327,8 +325,7 @@ void TitleScreen::arrange_title_area() {
     row->set_vertical(title_row_.stacked);
     world_button_->set_custom_minimum_size({title_row_.world_width, 50});
     // Beside the title it sits centred on the title's height; under it, it spans the row.
-    world_button_->set_h_size_flags(title_row_.stacked ? engine::SizeFill
-                                                       : engine::SizeShrinkEnd);
+    world_button_->set_h_size_flags(title_row_.stacked ? engine::SizeFill : engine::SizeShrinkEnd);
     world_button_->set_v_size_flags(title_row_.stacked ? engine::SizeFill
                                                        : engine::SizeShrinkCenter);
 }
@@ -355,8 +352,8 @@ void TitleScreen::refresh_ui() {
                        "VersionLabel")) {
         std::string v = engine::OS::get_version();
         if (v.empty()) v = FALLBACK_VERSION;
-        version->set_text(fill_placeholder(loc_text(get_tree(), "menu.version", "Bêta {version}"),
-                                           "version", v));
+        version->set_text(
+            fill_placeholder(loc_text(get_tree(), "menu.version", "Bêta {version}"), "version", v));
     }
     set_status_text(loc_text(get_tree(), "menu.status", "Bon retour, Pelko"));
 }
@@ -371,12 +368,15 @@ void TitleScreen::apply_localized_texts() {
     if (auto* l = find_label(title_area_.get(), "SubtitleLabel"))
         l->set_text(loc_text(get_tree(), "menu.subtitle", "Choisis une aventure"));
     refresh_ui();
-    if (world_button_.get()) world_button_->set_text(loc_text(get_tree(), "menu.world_3d", "Monde 3D"));
-    if (setup_button_.get()) setup_button_->set_text(loc_text(get_tree(), "settings.title", "Paramètres"));
+    if (world_button_.get())
+        world_button_->set_text(loc_text(get_tree(), "menu.world_3d", "Monde 3D"));
+    if (setup_button_.get())
+        setup_button_->set_text(loc_text(get_tree(), "settings.title", "Paramètres"));
     for (size_t i = 0; i < game_buttons_.size(); ++i) {
         if (!game_buttons_[i].get()) continue;
         if (auto* caption = find_label(game_buttons_[i].get(), "Label"))
-            caption->set_text(loc_text(get_tree(), cards()[i].caption_key, cards()[i].caption_fallback));
+            caption->set_text(
+                loc_text(get_tree(), cards()[i].caption_key, cards()[i].caption_fallback));
     }
     settings_->apply_texts();
     // The title row's arrangement depends on how wide its texts are in this language.

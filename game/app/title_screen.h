@@ -75,7 +75,6 @@ class TitleScreen : public engine::Control {
     /// What a tap on the settings button does: builds the panel once and opens it.
     void on_setup_pressed();
 
-
   protected:
     void _ready() override;
     void _process(double delta) override;

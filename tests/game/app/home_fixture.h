@@ -18,8 +18,8 @@
 #include "game/core/navigation_context.h"
 #include "game/core/pelko_localization.h"
 #include "game/core/pelko_texture_cache.h"
-#include "tests/engine/gui/gui_fixture.h"
 #include "support/temp_folder.h"
+#include "tests/engine/gui/gui_fixture.h"
 
 namespace pelko_test {
 

@@ -68,8 +68,7 @@ TEST_F(ScreenshotTest, SettingsPanelAtPhoneTabletAndDesktopSizesInBothLanguages)
             auto* home = dynamic_cast<pelko::TitleScreen*>(shot.open("scenes/app/TitleScreen"));
             ASSERT_TRUE(home);
             home->on_setup_pressed();
-            auto* new_save = dynamic_cast<engine::Button*>(
-                home->find_child("NewSaveButton"));
+            auto* new_save = dynamic_cast<engine::Button*>(home->find_child("NewSaveButton"));
             ASSERT_TRUE(new_save);
             new_save->pressed.emit();
             shot.frames(6);
