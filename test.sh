@@ -12,6 +12,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 "$here/tools/setup-deps.sh" --tests
 # The engine includes only lower engine modules, never the game.
 python3 "$here/tools/check-layering.py"
+# Formatting: fails, listing the files, when clang-format would change any C++ file.
+"$here/tools/check-format.sh"
 build="$here/build/debug-asan"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPELKO_SANITIZE=ON >/dev/null
 cmake --build "$build"
@@ -23,5 +25,3 @@ cd "$build"
 xvfb-run -a -s "-screen 0 1920x1080x24" \
   ctest --output-on-failure -j "$(nproc)" "${quick[@]}" "$@"
 
-# Formatting: fails, listing the files, when clang-format would change any C++ file.
-"$here/tools/check-format.sh"
