@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/field_table.h"
 #include "engine/core/log.h"
 #include "engine/gui/viewport.h"
 #include "engine/input/input_map.h"
@@ -14,32 +15,27 @@ using engine::Vector3;
 
 Poulet::Poulet() : engine::CharacterBody3D("Poulet") {}
 
-bool Poulet::set_value(const std::string& key, const engine::Variant& v) {
-    if (key == "speed")
-        settings.speed = std::max(0.0, v.as_real(settings.speed));
-    else if (key == "gravity")
-        settings.gravity = v.as_real(settings.gravity);
-    else if (key == "turn_smooth")
-        settings.turn_smooth = std::max(0.0, v.as_real(settings.turn_smooth));
-    else if (key == "camera_path")
-        settings.camera_path = v.as_string();
-    else if (key == "enable_keyboard")
-        settings.enable_keyboard = v.as_bool(settings.enable_keyboard);
-    else if (key == "enable_internal_touch")
-        settings.enable_internal_touch = v.as_bool(settings.enable_internal_touch);
-    else if (key == "touch_deadzone_px")
-        settings.touch_deadzone_px = std::max(0.0, v.as_real(settings.touch_deadzone_px));
-    else if (key == "debug_touch")
-        settings.debug_touch = v.as_bool(false);
-    else if (key == "use_click_to_move")
-        settings.use_click_to_move = v.as_bool(false);
-    else if (key == "target_stop_distance")
-        settings.target_stop_distance = std::max(0.0, v.as_real(settings.target_stop_distance));
-    else if (key == "fall_reset_depth")
-        settings.fall_reset_depth = std::max(1.0, v.as_real(settings.fall_reset_depth));
-    else
-        return engine::CharacterBody3D::set_value(key, v);
-    return true;
+namespace {
+const engine::FieldTable<PouletSettings> POULET_TUNING{
+    "Poulet",
+    {{"speed", &PouletSettings::speed, engine::FieldRule::range(0.0, 100.0)},
+     {"gravity", &PouletSettings::gravity, engine::FieldRule::range(0.0, 1000.0)},
+     {"turn_smooth", &PouletSettings::turn_smooth, engine::FieldRule::range(0.0, 1000.0)},
+     {"camera_path", &PouletSettings::camera_path},
+     {"enable_keyboard", &PouletSettings::enable_keyboard},
+     {"enable_internal_touch", &PouletSettings::enable_internal_touch},
+     {"touch_deadzone_px", &PouletSettings::touch_deadzone_px,
+      engine::FieldRule::range(0.0, 4096.0)},
+     {"debug_touch", &PouletSettings::debug_touch},
+     {"use_click_to_move", &PouletSettings::use_click_to_move},
+     {"target_stop_distance", &PouletSettings::target_stop_distance,
+      engine::FieldRule::range(0.0, 100.0)},
+     {"fall_reset_depth", &PouletSettings::fall_reset_depth, engine::FieldRule::range(1.0, 1e6)}}};
+}  // namespace
+
+bool Poulet::set_value(const std::string& key, const engine::Variant& value) {
+    if (POULET_TUNING.apply(settings, key, value)) return true;
+    return engine::CharacterBody3D::set_value(key, value);
 }
 
 void Poulet::_ready() {

@@ -66,9 +66,9 @@ class Poulet : public engine::CharacterBody3D, public engine::InputHandler, publ
     void step(double delta);
 
     bool set_value(const std::string& key, const engine::Variant& value) override;
-    void _unhandled_input(const engine::InputEvent& event) override;
 
   protected:
+    void _unhandled_input(const engine::InputEvent& event) override;
     void _ready() override;
     void _physics_process(double delta) override { step(delta); }
 

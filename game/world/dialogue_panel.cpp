@@ -124,14 +124,14 @@ void DialoguePanel::apply_look() {
         scroll->set_clip_contents(true);
         scroll->set_horizontal_scroll_mode(engine::ScrollMode::Disabled);
         scroll->set_vertical_scroll_mode(engine::ScrollMode::Auto);
-        scroll->set_h_size_flags(engine::SIZE_EXPAND_FILL);
-        scroll->set_v_size_flags(engine::SIZE_EXPAND_FILL);
+        scroll->set_h_size_flags(engine::SizeExpandFill);
+        scroll->set_v_size_flags(engine::SizeExpandFill);
         scroll->set_custom_minimum_size({0, MIN_SCROLL_HEIGHT});
     }
     if (engine::Label* text = text_label()) {
         text->add_theme_font_size_override("font_size", 21);
         text->add_theme_color_override("font_color", ui::INK);
-        text->set_h_size_flags(engine::SIZE_EXPAND_FILL);
+        text->set_h_size_flags(engine::SizeExpandFill);
         text->set_autowrap_mode(engine::TextWrap::Word);
         text->set_vertical_alignment(engine::VAlign::Top);
     }
@@ -147,9 +147,9 @@ void DialoguePanel::apply_look() {
 }
 
 void DialoguePanel::apply_texts() {
-    default_play_text_ = _loc_text(get_tree(), "common.play", "Jouer");
+    default_play_text_ = loc_text(get_tree(), "common.play", "Jouer");
     if (engine::Button* close = close_button())
-        close->set_tooltip_text(_loc_text(get_tree(), "settings.close", "Fermer"));
+        close->set_tooltip_text(loc_text(get_tree(), "settings.close", "Fermer"));
     if (engine::Button* play = play_button(); play && action_label_.empty())
         play->set_text(default_play_text_);
 }

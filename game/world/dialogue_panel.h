@@ -55,10 +55,9 @@ class DialoguePanel : public engine::PanelContainer, public engine::InputHandler
     engine::Signal<std::string> play_requested;
     engine::Signal<std::string> action_requested;
 
+  protected:
     void _input(const engine::InputEvent& event) override;
     void _unhandled_input(const engine::InputEvent& event) override;
-
-  protected:
     void _ready() override;
 
   private:

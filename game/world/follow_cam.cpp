@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/field_table.h"
 #include "engine/core/log.h"
 #include "engine/world3d/nodes/collision_object3d.h"
 
@@ -13,24 +14,23 @@ using engine::Vector3;
 
 FollowCam::FollowCam() : engine::Node3D("FollowCam") {}
 
-bool FollowCam::set_value(const std::string& key, const engine::Variant& v) {
-    if (key == "target_path")
-        settings.target_path = v.as_string();
-    else if (key == "smooth")
-        settings.smooth = std::max(0.0, v.as_real(settings.smooth));
-    else if (key == "rig_height")
-        settings.rig_height = v.as_real(settings.rig_height);
-    else if (key == "zoom_min")
-        settings.zoom_min = std::max(0.1, v.as_real(settings.zoom_min));
-    else if (key == "zoom_max")
-        settings.zoom_max = std::max(0.1, v.as_real(settings.zoom_max));
-    else if (key == "zoom_speed_wheel")
-        settings.zoom_speed_wheel = v.as_real(settings.zoom_speed_wheel);
-    else if (key == "zoom_speed_pinch")
-        settings.zoom_speed_pinch = v.as_real(settings.zoom_speed_pinch);
-    else
-        return engine::Node3D::set_value(key, v);
-    return true;
+namespace {
+const engine::FieldTable<FollowCamSettings> RIG_TUNING{
+    "FollowCam",
+    {{"target_path", &FollowCamSettings::target_path},
+     {"smooth", &FollowCamSettings::smooth, engine::FieldRule::range(0.0, 1000.0)},
+     {"rig_height", &FollowCamSettings::rig_height, engine::FieldRule::range(-100.0, 100.0)},
+     {"zoom_min", &FollowCamSettings::zoom_min, engine::FieldRule::range(0.1, 1000.0)},
+     {"zoom_max", &FollowCamSettings::zoom_max, engine::FieldRule::range(0.1, 1000.0)},
+     {"zoom_speed_wheel", &FollowCamSettings::zoom_speed_wheel,
+      engine::FieldRule::range(-100.0, 100.0)},
+     {"zoom_speed_pinch", &FollowCamSettings::zoom_speed_pinch,
+      engine::FieldRule::range(-10.0, 10.0)}}};
+}  // namespace
+
+bool FollowCam::set_value(const std::string& key, const engine::Variant& value) {
+    if (RIG_TUNING.apply(settings, key, value)) return true;
+    return engine::Node3D::set_value(key, value);
 }
 
 engine::SpringArm3D* FollowCam::arm() const {

@@ -39,9 +39,9 @@ class FollowCam : public engine::Node3D, public engine::InputHandler {
     void follow(double delta);
 
     bool set_value(const std::string& key, const engine::Variant& value) override;
-    void _input(const engine::InputEvent& event) override;
 
   protected:
+    void _input(const engine::InputEvent& event) override;
     void _ready() override;
     void _process(double delta) override { follow(delta); }
 

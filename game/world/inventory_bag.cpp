@@ -68,7 +68,7 @@ void InventoryBag::build(engine::Node* layer) {
     bag_button_ = world_ui::make_button(*row, "BagButton", "Sac", BAG_BUTTON);
     home_button_ = world_ui::make_button(*row, "HomeButton", "Accueil", HOME_BUTTON);
     auto* strip_scroll = row->add_new_child<engine::ScrollContainer>("SlotScroll");
-    strip_scroll->set_h_size_flags(engine::SIZE_EXPAND_FILL);
+    strip_scroll->set_h_size_flags(engine::SizeExpandFill);
     strip_scroll->set_horizontal_scroll_mode(engine::ScrollMode::Auto);
     strip_scroll->set_vertical_scroll_mode(engine::ScrollMode::Disabled);
     auto* strip = strip_scroll->add_new_child<engine::HBoxContainer>("Slots");
@@ -92,20 +92,20 @@ void InventoryBag::build(engine::Node* layer) {
     header->add_theme_constant_override("separation", 12);
     engine::Label* title =
         world_ui::make_label(*header, "Title", "Sac de Pelko", 24, world_ui::TEXT);
-    title->set_h_size_flags(engine::SIZE_EXPAND_FILL);
+    title->set_h_size_flags(engine::SizeExpandFill);
     title_ = title;
     close_button_ = world_ui::make_icon_button(*header, "CloseButton", IconButtonArt::CLOSE,
                                                "Fermer", CLOSE_BUTTON);
     auto* scroll = column->add_new_child<engine::ScrollContainer>("CardScroll");
     scroll->set_horizontal_scroll_mode(engine::ScrollMode::Disabled);
     scroll->set_vertical_scroll_mode(engine::ScrollMode::Auto);
-    scroll->set_v_size_flags(engine::SIZE_EXPAND_FILL);
-    scroll->set_h_size_flags(engine::SIZE_EXPAND_FILL);
+    scroll->set_v_size_flags(engine::SizeExpandFill);
+    scroll->set_h_size_flags(engine::SizeExpandFill);
     grid_scroll_ = scroll;
     auto* grid = scroll->add_new_child<engine::GridContainer>("Cards");
     grid->add_theme_constant_override("h_separation", int(BAG_GRID_GAP));
     grid->add_theme_constant_override("v_separation", int(BAG_GRID_GAP));
-    grid->set_h_size_flags(engine::SIZE_EXPAND_FILL);
+    grid->set_h_size_flags(engine::SizeExpandFill);
     grid_ = grid;
     window_ = win;
 
@@ -177,7 +177,7 @@ void InventoryBag::update_list(engine::Container* list, Cache& cache,
             const char* fallback =
                 cards ? "Pêche, récolte ou aide le champ pour remplir le sac." : "Sac vide";
             engine::Label* l =
-                world_ui::make_label(*list, "EmptyLabel", _loc_text(tree, key, fallback),
+                world_ui::make_label(*list, "EmptyLabel", loc_text(tree, key, fallback),
                                      cards ? 18 : 15, world_ui::TEXT);
             l->set_custom_minimum_size({cards ? hint_width_ : 120.0, cards ? 60.0 : 42.0});
             empty = l;
@@ -249,10 +249,10 @@ std::unique_ptr<engine::Control> InventoryBag::make_slot(const std::string& id, 
     engine::Label* badge =
         world_ui::make_label(*picture, "CountLabel", count_text(count), 14, world_ui::TEXT);
     badge->set_autowrap_mode(engine::TextWrap::None);
-    badge->set_anchor(engine::SIDE_LEFT, 0.48);
-    badge->set_anchor(engine::SIDE_TOP, 0.52);
-    badge->set_anchor(engine::SIDE_RIGHT, 1.0);
-    badge->set_anchor(engine::SIDE_BOTTOM, 1.0);
+    badge->set_anchor(engine::SideLeft, 0.48);
+    badge->set_anchor(engine::SideTop, 0.52);
+    badge->set_anchor(engine::SideRight, 1.0);
+    badge->set_anchor(engine::SideBottom, 1.0);
     for (int side = 0; side < 4; ++side) badge->set_offset(engine::Side(side), 0.0);
     badge->set_horizontal_alignment(engine::HAlign::Right);
     badge->set_vertical_alignment(engine::VAlign::Bottom);
@@ -275,7 +275,7 @@ std::unique_ptr<engine::Control> InventoryBag::make_card(const std::string& id, 
     column->set_mouse_filter(engine::MouseFilter::Ignore);
     auto* picture = column->add_new_child<engine::Control>("PictureBox");
     picture->set_mouse_filter(engine::MouseFilter::Ignore);
-    picture->set_h_size_flags(engine::SIZE_SHRINK_CENTER);
+    picture->set_h_size_flags(engine::SizeShrinkCenter);
     add_picture(*picture, id, {88, 88}, 13);
     PelkoLocalization* texts = localization_service(tree);
     engine::Label* name = world_ui::make_label(
@@ -340,17 +340,17 @@ engine::Rect2 InventoryBag::window_rect() const {
 void InventoryBag::apply_texts(const engine::SceneTree* t) {
     tree = t;
     if (engine::Button* b = bag_button_.get())
-        b->set_text(_loc_text(t, "world.inventory.bag", "Sac"));
-    if (engine::Button* b = home_button_.get()) b->set_text(_loc_text(t, "common.home", "Accueil"));
+        b->set_text(loc_text(t, "world.inventory.bag", "Sac"));
+    if (engine::Button* b = home_button_.get()) b->set_text(loc_text(t, "common.home", "Accueil"));
     if (engine::Label* l = title_.get())
-        l->set_text(_loc_text(t, "world.inventory.title", "Sac de Pelko"));
+        l->set_text(loc_text(t, "world.inventory.title", "Sac de Pelko"));
     if (engine::Button* b = close_button_.get())
-        b->set_tooltip_text(_loc_text(t, "settings.close", "Fermer"));
+        b->set_tooltip_text(loc_text(t, "settings.close", "Fermer"));
     if (engine::Label* l = bar_empty_.get())
-        l->set_text(_loc_text(t, "world.inventory.empty", "Sac vide"));
+        l->set_text(loc_text(t, "world.inventory.empty", "Sac vide"));
     if (engine::Label* l = window_empty_.get())
-        l->set_text(_loc_text(t, "world.inventory.empty_hint",
-                              "Pêche, récolte ou aide le champ pour remplir le sac."));
+        l->set_text(loc_text(t, "world.inventory.empty_hint",
+                             "Pêche, récolte ou aide le champ pour remplir le sac."));
 }
 
 engine::Control* InventoryBag::slot(const std::string& id) const {

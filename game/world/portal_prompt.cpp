@@ -71,7 +71,7 @@ void PortalPrompt::stop_tween() {
 void PortalPrompt::show_prompt(const std::string& label, Vector2 screen_position,
                                std::shared_ptr<const engine::Texture> icon) {
     std::string caption = engine::trim(label);
-    if (caption.empty()) caption = _loc_text(get_tree(), "common.enter", "Entrer");
+    if (caption.empty()) caption = loc_text(get_tree(), "common.enter", "Entrer");
     engine::Button* b = button();
     if (caption != current_label_) {
         current_label_ = caption;

@@ -1,5 +1,6 @@
 #include "game/world/touch_joystick.h"
 
+#include "engine/core/field_table.h"
 #include "engine/core/log.h"
 #include "engine/gui/viewport.h"
 #include "game/world/world_layout.h"
@@ -14,22 +15,20 @@ TouchJoystick::TouchJoystick() : engine::Control("TouchJoystick") {
     set_mouse_filter(engine::MouseFilter::Stop);
 }
 
-bool TouchJoystick::set_value(const std::string& key, const engine::Variant& v) {
-    if (key == "player_path")
-        settings.player_path = v.as_string();
-    else if (key == "radius")
-        settings.radius = std::max(1.0, v.as_real(settings.radius));
-    else if (key == "knob_radius")
-        settings.knob_radius = std::max(1.0, v.as_real(settings.knob_radius));
-    else if (key == "deadzone")
-        settings.deadzone = std::max(0.0, v.as_real(settings.deadzone));
-    else if (key == "debug_joystick")
-        settings.debug_joystick = v.as_bool(false);
-    else if (key == "draw_debug_shape")
-        settings.draw_debug_shape = v.as_bool(true);
-    else
-        return engine::Control::set_value(key, v);
-    return true;
+namespace {
+const engine::FieldTable<TouchJoystickSettings> STICK_TUNING{
+    "TouchJoystick",
+    {{"player_path", &TouchJoystickSettings::player_path},
+     {"radius", &TouchJoystickSettings::radius, engine::FieldRule::range(1.0, 4096.0)},
+     {"knob_radius", &TouchJoystickSettings::knob_radius, engine::FieldRule::range(1.0, 4096.0)},
+     {"deadzone", &TouchJoystickSettings::deadzone, engine::FieldRule::range(0.0, 4096.0)},
+     {"debug_joystick", &TouchJoystickSettings::debug_joystick},
+     {"draw_debug_shape", &TouchJoystickSettings::draw_debug_shape}}};
+}  // namespace
+
+bool TouchJoystick::set_value(const std::string& key, const engine::Variant& value) {
+    if (STICK_TUNING.apply(settings, key, value)) return true;
+    return engine::Control::set_value(key, value);
 }
 
 void TouchJoystick::_ready() {

@@ -38,9 +38,9 @@ class TouchJoystick : public engine::Control, public engine::InputHandler {
     int sends() const { return sends_; }
 
     bool set_value(const std::string& key, const engine::Variant& value) override;
-    void _input(const engine::InputEvent& event) override;
 
   protected:
+    void _input(const engine::InputEvent& event) override;
     void _ready() override;
     void _draw() override;
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/field_table.h"
 #include "engine/core/log.h"
 #include "engine/core/strings.h"
 #include "engine/gui/viewport.h"
@@ -50,7 +51,7 @@ engine::Sequence run_sleep_sequence(WorldMap* world, engine::RunToken run) {
     engine::SceneTree* tree = world->get_tree();
     if (layer) layer->set_visible(true);
     if (engine::Label* l = world->sleep_label())
-        l->set_text(_loc_text(tree, "world.sleep.good_night", "Bonne nuit"));
+        l->set_text(loc_text(tree, "world.sleep.good_night", "Bonne nuit"));
     auto set_alpha = [weak = engine::WeakRef<engine::ColorRect>(overlay)](double a) {
         if (engine::ColorRect* o = weak.get()) {
             Color c = o->get_color();
@@ -68,7 +69,7 @@ engine::Sequence run_sleep_sequence(WorldMap* world, engine::RunToken run) {
     if (auto* clock = world->service<DayCycleManager>(DayCycleManager::SERVICE_NAME))
         clock->start_new_day_after_sleep();
     if (engine::Label* l = world->sleep_label())
-        l->set_text(_loc_text(world->get_tree(), "world.sleep.good_morning", "Bonjour"));
+        l->set_text(loc_text(world->get_tree(), "world.sleep.good_morning", "Bonjour"));
     auto fade_out = world->create_tween();
     fade_out
         ->tween_method(set_alpha, WorldMap::SLEEP_FADE_OPACITY, 0.0,
@@ -82,28 +83,25 @@ engine::Sequence run_sleep_sequence(WorldMap* world, engine::RunToken run) {
 
 WorldMap::WorldMap() : engine::WorldRoot3D("WorldMap") {}
 
-bool WorldMap::set_value(const std::string& key, const engine::Variant& v) {
-    if (key == "poulet_path")
-        settings.poulet_path = v.as_string();
-    else if (key == "camera_path")
-        settings.camera_path = v.as_string();
-    else if (key == "interface_path")
-        settings.interface_path = v.as_string();
-    else if (key == "touch_controls_enabled")
-        settings.touch_controls_enabled = v.as_bool(settings.touch_controls_enabled);
-    else if (key == "touch_deadzone_px")
-        settings.touch_deadzone_px = std::max(0.0, v.as_real(settings.touch_deadzone_px));
-    else if (key == "debug_touch")
-        settings.debug_touch = v.as_bool(false);
-    else if (key == "use_click_to_move")
-        settings.use_click_to_move = v.as_bool(false);
-    else if (key == "debug_click")
-        settings.debug_click = v.as_bool(false);
-    else if (key == "ground_half_extent")
-        settings.ground_half_extent = std::max(1.0, v.as_real(settings.ground_half_extent));
-    else
-        return engine::WorldRoot3D::set_value(key, v);
-    return true;
+namespace {
+const engine::FieldTable<WorldMapSettings> WORLD_TUNING{
+    "WorldMap",
+    {{"poulet_path", &WorldMapSettings::poulet_path},
+     {"camera_path", &WorldMapSettings::camera_path},
+     {"interface_path", &WorldMapSettings::interface_path},
+     {"touch_controls_enabled", &WorldMapSettings::touch_controls_enabled},
+     {"touch_deadzone_px", &WorldMapSettings::touch_deadzone_px,
+      engine::FieldRule::range(0.0, 4096.0)},
+     {"debug_touch", &WorldMapSettings::debug_touch},
+     {"use_click_to_move", &WorldMapSettings::use_click_to_move},
+     {"debug_click", &WorldMapSettings::debug_click},
+     {"ground_half_extent", &WorldMapSettings::ground_half_extent,
+      engine::FieldRule::range(1.0, 100000.0)}}};
+}  // namespace
+
+bool WorldMap::set_value(const std::string& key, const engine::Variant& value) {
+    if (WORLD_TUNING.apply(settings, key, value)) return true;
+    return engine::WorldRoot3D::set_value(key, value);
 }
 
 // --- Start-up ----------------------------------------------------------------------------------
@@ -180,7 +178,7 @@ void WorldMap::setup_talk_button() {
     engine::Button* b = talk_button_.get();
     if (!b) return;
     b->hide();
-    b->set_text(_loc_text(get_tree(), "common.talk", "Parler"));
+    b->set_text(loc_text(get_tree(), "common.talk", "Parler"));
     b->set_custom_minimum_size(TALK_BUTTON_MIN_SIZE);
     b->set_focus_mode_none();
     ui::FlatButtonLook look;
@@ -443,8 +441,8 @@ void WorldMap::handle_nightfall(int64_t day) {
     update_sleep_prompt();
     if (night_message_day_ == day) return;
     night_message_day_ = day;
-    show_world_message(_loc_text(get_tree(), "world.night_message",
-                                 "La nuit tombe. Va dans ta chambre ou près du feu."),
+    show_world_message(loc_text(get_tree(), "world.night_message",
+                                "La nuit tombe. Va dans ta chambre ou près du feu."),
                        NIGHT_MESSAGE_SECONDS);
 }
 
@@ -463,7 +461,7 @@ void WorldMap::on_day_started(int64_t day) {
     apply_tint();
     update_sleep_prompt();
     show_world_message(
-        fill_placeholder(_loc_text(get_tree(), "world.day_greeting", "Bonjour ! Jour {day}"), "day",
+        fill_placeholder(loc_text(get_tree(), "world.day_greeting", "Bonjour ! Jour {day}"), "day",
                          std::to_string(day)),
         DAY_GREETING_SECONDS);
 }
@@ -475,7 +473,7 @@ void WorldMap::start_sleep_sequence(engine::Node*) {
     auto* clock = service<DayCycleManager>(DayCycleManager::SERVICE_NAME);
     if (!clock || !clock->is_night()) {
         show_world_message(
-            _loc_text(get_tree(), "world.sleep_evening", "Pelko pourra dormir ce soir."),
+            loc_text(get_tree(), "world.sleep_evening", "Pelko pourra dormir ce soir."),
             SLEEP_EVENING_SECONDS);
         return;
     }
@@ -498,7 +496,7 @@ void WorldMap::apply_texts() {
     if (engine::Button* b = talk_button_.get()) {
         engine::Node* npc = current_npc_.get();
         b->set_text(npc && b->is_visible() ? talk_caption(npc)
-                                           : _loc_text(get_tree(), "common.talk", "Parler"));
+                                           : loc_text(get_tree(), "common.talk", "Parler"));
     }
     bag_.apply_texts(get_tree());
 }
@@ -679,8 +677,8 @@ std::string WorldMap::talk_caption(engine::Node* npc) {
         if (!own.empty()) return own;
     }
     std::string name = character_name_of(npc);
-    if (name.empty()) name = _loc_text(get_tree(), "world.character", "ce personnage");
-    return fill_placeholder(_loc_text(get_tree(), "common.talk_to", "Parler à {name}"), "name",
+    if (name.empty()) name = loc_text(get_tree(), "world.character", "ce personnage");
+    return fill_placeholder(loc_text(get_tree(), "common.talk_to", "Parler à {name}"), "name",
                             name);
 }
 
@@ -857,7 +855,7 @@ bool WorldMap::handle_directional_touch(const engine::InputEvent& event) {
         case K::MouseMotion: {
             if (settings.use_click_to_move) return false;
             const auto& m = static_cast<const engine::InputEventMouseMotion&>(event);
-            if (!touch_active_ || !(m.button_mask & engine::MOUSE_MASK_LEFT)) return false;
+            if (!touch_active_ || !(m.button_mask & engine::MouseMaskLeft)) return false;
             send_touch_direction(dir(m.pos));
             return true;
         }

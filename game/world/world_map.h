@@ -141,9 +141,9 @@ class WorldMap : public engine::WorldRoot3D, public engine::InputHandler, public
     void on_action_requested(const std::string& action_id);
 
     bool set_value(const std::string& key, const engine::Variant& value) override;
-    void _unhandled_input(const engine::InputEvent& event) override;
 
   protected:
+    void _unhandled_input(const engine::InputEvent& event) override;
     void _ready() override;
     void _process(double delta) override;
     void _exit_tree() override;

@@ -43,10 +43,10 @@ engine::Button* make_icon_button(engine::Node& parent, std::string_view name, st
 void place(engine::Control* control, const engine::Rect2& rect) {
     if (!control) return;
     control->set_anchors_preset(engine::LayoutPreset::TopLeft);
-    control->set_offset(engine::SIDE_LEFT, rect.position.x);
-    control->set_offset(engine::SIDE_TOP, rect.position.y);
-    control->set_offset(engine::SIDE_RIGHT, rect.end().x);
-    control->set_offset(engine::SIDE_BOTTOM, rect.end().y);
+    control->set_offset(engine::SideLeft, rect.position.x);
+    control->set_offset(engine::SideTop, rect.position.y);
+    control->set_offset(engine::SideRight, rect.end().x);
+    control->set_offset(engine::SideBottom, rect.end().y);
 }
 
 engine::Label* make_label(engine::Node& parent, std::string_view name, std::string text,

@@ -3,8 +3,6 @@
 // a display.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -26,8 +24,9 @@
 #include "game/core/pelko_texture_cache.h"
 #include "game/core/save_game.h"
 #include "game/world/world_map.h"
+#include "support/screen_fixture.h"
 #include "support/temp_folder.h"
-#include "world/world_fixture.h"
+#include "tests/game/world/world_fixture.h"
 
 namespace pelko_test {
 namespace {
@@ -45,12 +44,7 @@ class WorldShot {
         engine::SceneLoader::clear_cache();
         pelko::ItemCatalog::clear_icon_cache();
         pelko::register_pelko_node_types(engine::NodeRegistry::global());
-        engine::WindowSettings ws;
-        ws.width = int(size.x);
-        ws.height = int(size.y);
-        ws.resizable = false;
-        ws.high_dpi = false;
-        ok_ = window_.open(ws) && renderer_.init_gl();
+        ok_ = window_.open(test_window_settings(int(size.x), int(size.y))) && renderer_.init_gl();
         viewport_ = std::make_unique<engine::Viewport>(tree_, window_.get_window_size());
         pelko::create_pelko_services(tree_);
     }
@@ -80,9 +74,7 @@ class WorldShot {
                               window_.get_drawable_size());
         engine::Image img = renderer_.capture_frame();
         window_.swap();
-        const std::string dir = std::string(PELKO_BINARY_DIR) + "/screenshots";
-        std::filesystem::create_directories(dir);
-        engine::save_png(img, dir + "/" + name);
+        save_screenshot(img, name);
         return img;
     }
     pelko::DayCycleManager* clock() {
@@ -103,8 +95,7 @@ class WorldShot {
 
 struct WorldScreenshot : ::testing::Test {
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) GTEST_SKIP() << "no display";
+        if (!display_available()) GTEST_SKIP() << "no display";
         engine::AudioServer::init(engine::AudioServer::Mode::Manual);
     }
     void TearDown() override { engine::AudioServer::shutdown(); }

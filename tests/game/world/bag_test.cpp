@@ -5,7 +5,7 @@
 
 #include "engine/core/json.h"
 #include "game/core/save_game.h"
-#include "world/world_fixture.h"
+#include "tests/game/world/world_fixture.h"
 
 namespace pelko_test {
 namespace {

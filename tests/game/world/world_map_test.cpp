@@ -9,7 +9,7 @@
 #include "engine/core/log.h"
 #include "game/core/music_catalog.h"
 #include "game/core/save_game.h"
-#include "world/world_fixture.h"
+#include "tests/game/world/world_fixture.h"
 
 namespace pelko_test {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "engine/input/input_map.h"
 #include "game/core/save_game.h"
-#include "world/world_fixture.h"
+#include "tests/game/world/world_fixture.h"
 
 namespace pelko_test {
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
-#include "world/world_fixture.h"
+#include "tests/game/world/world_fixture.h"
 
 namespace pelko_test {
 namespace {

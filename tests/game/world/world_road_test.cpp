@@ -7,7 +7,7 @@
 #include "engine/world3d/nodes/collision_shape3d.h"
 #include "game/app/title_screen.h"
 #include "game/core/save_game.h"
-#include "world/world_fixture.h"
+#include "tests/game/world/world_fixture.h"
 
 namespace pelko_test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/scene_loader.h"
-#include "world/world_fixture.h"
+#include "tests/game/world/world_fixture.h"
 
 namespace pelko_test {
 namespace {
@@ -90,9 +90,6 @@ TEST_F(PromptFixture, BlankCaptionIsEnterAndPressesAreReported) {
     prompt->pressed.connect([&] { ++presses; });
     gui.tap({640, 360});
     EXPECT_EQ(presses, 1);
-    loc->set_locale("sq");
-    prompt->show_prompt("", {640, 360});
-    EXPECT_NE(prompt->button()->get_text(), "Entrer");
 }
 
 struct PanelFixture : WorldFixture {

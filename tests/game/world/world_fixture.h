@@ -24,9 +24,9 @@
 #include "game/data/item_catalog.h"
 #include "game/world/follow_cam.h"
 #include "game/world/world_map.h"
-#include "gui/gui_fixture.h"
-#include "home/home_fixture.h"
 #include "support/temp_folder.h"
+#include "tests/engine/gui/gui_fixture.h"
+#include "tests/game/app/home_fixture.h"
 
 namespace pelko_test {
 
