@@ -286,3 +286,56 @@ TEST_F(WorldFixture, MissingSceneNodesAreReportedAndTheRestRuns) {
 
 }  // namespace
 }  // namespace pelko_test
+
+namespace pelko_test {
+namespace {
+
+TEST_F(WorldFixture, TheDialoguesMiniGameOpensFromTheWorldWithTheAvatarsPose) {
+    add_services();
+    pelko::WorldMap* w = open_world();
+    ASSERT_TRUE(w);
+    avatar()->set_global_position({2, 0, -3});
+    avatar()->set_rotation({0, 0.5, 0});
+    w->on_play_requested(pelko::scene_paths::LEGACY_MENU);
+    EXPECT_TRUE(nav->has_return_player_position);
+    EXPECT_NEAR(nav->return_player_position.x, 2, 1e-6);
+    EXPECT_NEAR(nav->return_player_position.z, -3, 1e-6);
+    EXPECT_NEAR(nav->return_player_rotation_y, 0.5, 1e-6);
+    EXPECT_EQ(nav->return_scene_path, pelko::scene_paths::WORLD_MAP);
+    ASSERT_FALSE(nav_backend->changes.empty());
+    EXPECT_EQ(nav_backend->changes.back(), pelko::scene_paths::LOADING_SCREEN);
+}
+
+TEST_F(WorldFixture, WithoutNavigationTheMiniGameOpensDirectlyAndTheNextEntryStartsThere) {
+    add_services(true, false, true);
+    pelko::WorldMap* w = open_world();
+    ASSERT_TRUE(w);
+    avatar()->set_global_position({-5, 0, 7});
+    w->on_play_requested(pelko::scene_paths::LEGACY_MENU);
+    frames(1);
+    ASSERT_TRUE(gui.tree.get_current_scene());
+    EXPECT_EQ(gui.tree.get_current_scene()->get_name(), "menu");
+    ASSERT_TRUE(open_world());
+    EXPECT_NEAR(avatar()->get_global_position().x, -5, 1e-6);
+    EXPECT_NEAR(avatar()->get_global_position().z, 7, 1e-6);
+}
+
+TEST_F(WorldFixture, ALanguageChangeRetextsTheControls) {
+    add_services();
+    TestVillager* sheep = nullptr;
+    pelko::WorldMap* w = open_world({1280, 720}, [&](engine::Node& root) {
+        sheep = root.add_new_child<TestVillager>("Mouton");
+        sheep->character_name = "Mouton";
+    });
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->bag().bag_button()->get_text(), "Sac");
+    sheep->interaction_available.emit(sheep);
+    EXPECT_EQ(w->talk_button()->get_text(), "Parler à Mouton");
+    loc->set_locale("sq");
+    EXPECT_EQ(w->bag().bag_button()->get_text(), "Çanta");
+    EXPECT_EQ(w->bag().home_button()->get_text(), "Kreu");
+    EXPECT_EQ(w->talk_button()->get_text(), "Fol me Mouton");
+}
+
+}  // namespace
+}  // namespace pelko_test
