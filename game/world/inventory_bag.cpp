@@ -27,7 +27,9 @@ const Color CLOSE_BUTTON = Color::html("#ffe9a8");
 const Color OVERLAY(0.1, 0.08, 0.05, 0.14);
 
 std::string count_text(int64_t count) {
-    return "x" + std::to_string(count);
+    std::string out(1, 'x');
+    out += std::to_string(count);
+    return out;
 }
 
 void free_now(engine::Node* n) {

@@ -229,3 +229,28 @@ TEST_F(RegistryFixture, TheActionGoesToTheVillagerWhoseDialogueIsShown) {
 
 }  // namespace
 }  // namespace pelko_test
+
+namespace pelko_test {
+namespace {
+
+TEST_F(RegistryFixture, GuestsFindTheirHostAndTheAvatarsBody) {
+    // Below the world: the world, from the parent upward.
+    auto* farm = w->find_child("Farm", false);
+    ASSERT_TRUE(farm);
+    auto* area = farm->add_new_child<engine::Node3D>("Area");
+    EXPECT_EQ(pelko::find_prompt_host(area), w);
+    // The guest itself is never its own host unless asked.
+    EXPECT_EQ(pelko::find_prompt_host(w), w);  // the current scene, as the last resort
+    // Outside the world's subtree: the current scene; outside any tree: none.
+    auto* service_side = gui.add<engine::Node>("Elsewhere");
+    EXPECT_EQ(pelko::find_prompt_host(service_side), w);
+    engine::Node3D loose("Loose");
+    EXPECT_EQ(pelko::find_prompt_host(&loose), nullptr);
+    EXPECT_EQ(pelko::find_prompt_host(nullptr), nullptr);
+    EXPECT_TRUE(pelko::is_player_body(avatar()));
+    EXPECT_FALSE(pelko::is_player_body(area));
+    EXPECT_FALSE(pelko::is_player_body(nullptr));
+}
+
+}  // namespace
+}  // namespace pelko_test
