@@ -38,8 +38,13 @@
 #include "game/app/app_frame.h"
 #include "game/app/node_types.h"
 #include "game/app/title_screen.h"
+#include "support/timing.h"
 
 namespace {
+
+using pelko_bench::median;
+using pelko_bench::thread_cpu_seconds;
+using pelko_bench::wall_seconds;
 
 constexpr int kFrames = 300;
 constexpr double kFrame60 = 1.0 / 60.0;
@@ -64,23 +69,6 @@ const ScreenCase kScreens[] = {
     {"world", "scenes/world/WorldMap", Script::PointerSweep},
     {"portal_prompt", "scenes/ui/PortalPrompt", Script::PointerSweep},
 };
-
-double thread_cpu_seconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-double wall_seconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // Private dirty pages of the heap and of anonymous mappings, in MiB.
 double private_dirty_anon_mib() {

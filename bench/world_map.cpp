@@ -32,25 +32,15 @@
 #include "game/core/save_game.h"
 #include "game/world/world_map.h"
 #include "support/temp_folder.h"
+#include "support/timing.h"
 
 namespace {
 
-constexpr double kFrame60 = 1.0 / 60.0;
+using pelko_bench::median;
+using pelko_bench::thread_cpu_seconds;
+using pelko_bench::wall_seconds;
 
-double cpu_now() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-double wall_now() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-double median(std::vector<double> v) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+constexpr double kFrame60 = 1.0 / 60.0;
 
 class Guest : public engine::Node3D, public pelko::PortalCandidate, public pelko::SleepCandidate {
   public:
@@ -118,12 +108,12 @@ void BM_WorldFrameCpuPerHomeFrame(benchmark::State& state) {
     std::vector<double> h, w;
     for (auto _ : state) {
         for (int i = 0; i < 300; ++i) {
-            double t0 = cpu_now();
+            double t0 = thread_cpu_seconds();
             home.frame();
-            h.push_back(cpu_now() - t0);
-            t0 = cpu_now();
+            h.push_back(thread_cpu_seconds() - t0);
+            t0 = thread_cpu_seconds();
             world.frame();
-            w.push_back(cpu_now() - t0);
+            w.push_back(thread_cpu_seconds() - t0);
         }
     }
     state.counters["world_cpu_ms"] = median(w) * 1000.0;
@@ -138,22 +128,22 @@ void BM_WorldOpenPerHomeOpen(benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 0; i < 5; ++i) {
             Game g;
-            double t0 = wall_now();
+            double t0 = wall_seconds();
             g.open(pelko::scene_paths::TITLE_SCREEN);
-            h.push_back(wall_now() - t0);
-            t0 = wall_now();
+            h.push_back(wall_seconds() - t0);
+            t0 = wall_seconds();
             g.open(pelko::scene_paths::WORLD_MAP);
-            w.push_back(wall_now() - t0);
+            w.push_back(wall_seconds() - t0);
             // The road: back home, the world button, the loading screen, the first world frame.
             g.open(pelko::scene_paths::TITLE_SCREEN);
             auto* button =
                 dynamic_cast<engine::Button*>(g.tree.get_current_scene()->find_child("BtnWorld"));
             if (!button) break;
-            t0 = wall_now();
+            t0 = wall_seconds();
             button->pressed.emit();
             for (int f = 0; f < 3000 && !g.world(); ++f) g.frame();
             if (g.world()) g.frame();
-            road.push_back(wall_now() - t0);
+            road.push_back(wall_seconds() - t0);
         }
     }
     state.counters["world_open_ms"] = median(w) * 1000.0;
@@ -186,20 +176,20 @@ void BM_WorldFrameGl1280(benchmark::State& state) {
     std::vector<double> h, w;
     for (auto _ : state) {
         for (int i = 0; i < 200; ++i) {
-            double t0 = wall_now();
+            double t0 = wall_seconds();
             world.tree.step(kFrame60);
             world.viewport.update_layout();
             pelko::draw_app_frame(world.tree, world.viewport, world.renderer, r3, drawable);
             glFinish();
             window.swap();
-            if (i >= 10) w.push_back(wall_now() - t0);
-            t0 = wall_now();
+            if (i >= 10) w.push_back(wall_seconds() - t0);
+            t0 = wall_seconds();
             home.tree.step(kFrame60);
             home.viewport.update_layout();
             pelko::draw_app_frame(home.tree, home.viewport, home.renderer, r3, drawable);
             glFinish();
             window.swap();
-            if (i >= 10) h.push_back(wall_now() - t0);
+            if (i >= 10) h.push_back(wall_seconds() - t0);
         }
     }
     state.counters["world_frame_ms"] = median(w) * 1000.0;

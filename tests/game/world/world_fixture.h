@@ -72,36 +72,22 @@ class TestVillager : public engine::Node3D, public pelko::InteractableCharacter 
     std::vector<std::string> actions;
 };
 
-struct WorldFixture : ::testing::Test {
-    TempFolder folder;
-    engine::PosixFileSystem fs{engine::FileRoots{PELKO_RES_BUILD_DIR, folder.root() + "/user"}};
-    engine::ScopedFileSystem scoped{fs};
-    GuiFixture gui;
-    std::shared_ptr<RecordingNavigationBackend> nav_backend =
-        std::make_shared<RecordingNavigationBackend>();
-    pelko::PelkoLocalization* loc = nullptr;
-    pelko::NavigationContext* nav = nullptr;
+// The home fixture's folders, tree and services, plus the day clock and the music.
+struct WorldFixture : HomeFixture {
     pelko::DayCycleManager* clock = nullptr;
     pelko::MusicManager* music = nullptr;
 
-    WorldFixture() {
-        fs.make_dirs(folder.root() + "/user");
-        engine::ResourceLoader::clear_exists_cache();
-        engine::SceneLoader::clear_cache();
-        pelko::register_pelko_node_types(engine::NodeRegistry::global());
-        engine::Input::singleton().release_all();
-    }
+    WorldFixture() { engine::Input::singleton().release_all(); }
     ~WorldFixture() override {
+        // The world saves its clock as it leaves, while the user folder still exists.
         if (engine::Node* scene = gui.tree.get_current_scene())
             gui.tree.get_root()->remove_child(scene);
         engine::Input::singleton().release_all();
-        pelko::PelkoTextureCache::clear();
     }
 
     void add_services(bool text = true, bool navigation = true, bool day_clock = true,
                       bool with_music = false) {
-        if (text) loc = gui.add<pelko::PelkoLocalization>();
-        if (navigation) nav = gui.add<pelko::NavigationContext>(nav_backend);
+        HomeFixture::add_services(text, navigation);
         if (day_clock) clock = gui.add<pelko::DayCycleManager>();
         if (with_music) music = gui.add<pelko::MusicManager>();
     }

@@ -3,6 +3,7 @@
 // a display.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -24,8 +25,7 @@
 #include "game/core/pelko_texture_cache.h"
 #include "game/core/save_game.h"
 #include "game/world/world_map.h"
-#include "support/screen_fixture.h"
-#include "support/temp_folder.h"
+#include "tests/game/app/shot_fixture.h"
 #include "tests/game/world/world_fixture.h"
 
 namespace pelko_test {
@@ -34,72 +34,28 @@ namespace {
 using engine::Color;
 using engine::Vector2;
 
-class WorldShot {
-  public:
-    WorldShot(Vector2 size, const std::string& locale, const std::string& save = "") {
-        if (!locale.empty())
-            folder_.put(folder_.user("pelko_locale.json"), "{\"locale\":\"" + locale + "\"}");
-        if (!save.empty()) folder_.put(folder_.user("savegame.json"), save);
-        engine::ResourceLoader::clear_exists_cache();
-        engine::SceneLoader::clear_cache();
-        pelko::ItemCatalog::clear_icon_cache();
-        pelko::register_pelko_node_types(engine::NodeRegistry::global());
-        ok_ = window_.open(test_window_settings(int(size.x), int(size.y))) && renderer_.init_gl();
-        viewport_ = std::make_unique<engine::Viewport>(tree_, window_.get_window_size());
-        pelko::create_pelko_services(tree_);
-    }
-    ~WorldShot() {
-        tree_.get_root()->remove_child(tree_.get_current_scene());
-        renderer3d_.shutdown_gl();
-        renderer_.shutdown_gl();
-        // Their textures belong to this window's context.
-        pelko::PelkoTextureCache::clear();
-        pelko::ItemCatalog::clear_icon_cache();
-    }
-    bool ok() const { return ok_; }
-    engine::SceneTree& tree() { return tree_; }
-    pelko::WorldMap* open_world() {
-        tree_.change_scene_to_file(pelko::scene_paths::WORLD_MAP);
-        frames(30);
-        return dynamic_cast<pelko::WorldMap*>(tree_.get_current_scene());
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            tree_.step(1.0 / 60.0);
-            viewport_->update_layout();
-        }
-    }
-    engine::Image capture(const std::string& name) {
-        pelko::draw_app_frame(tree_, *viewport_, renderer_, renderer3d_,
-                              window_.get_drawable_size());
-        engine::Image img = renderer_.capture_frame();
-        window_.swap();
-        save_screenshot(img, name);
-        return img;
-    }
-    pelko::DayCycleManager* clock() {
-        return tree_.service<pelko::DayCycleManager>(pelko::DayCycleManager::SERVICE_NAME);
-    }
-
-  private:
-    TempFolder folder_;
-    engine::PosixFileSystem fs_{engine::FileRoots{PELKO_RES_BUILD_DIR, folder_.root() + "/user"}};
-    engine::ScopedFileSystem scoped_{fs_};
-    engine::Window window_;
-    engine::Renderer2D renderer_;
-    engine::Renderer3D renderer3d_;
-    engine::SceneTree tree_;
-    std::unique_ptr<engine::Viewport> viewport_;
-    bool ok_ = false;
-};
-
-struct WorldScreenshot : ::testing::Test {
+struct WorldScreenshot : ScreenshotTest {
     void SetUp() override {
-        if (!display_available()) GTEST_SKIP() << "no display";
-        engine::AudioServer::init(engine::AudioServer::Mode::Manual);
+        ScreenshotTest::SetUp();
+        std::filesystem::create_directories(std::string(PELKO_BINARY_DIR) + "/screenshots");
     }
-    void TearDown() override { engine::AudioServer::shutdown(); }
 };
+
+/// The world in a window, a few frames on.
+pelko::WorldMap* open_world(Shot& shot) {
+    shot.tree().change_scene_to_file(pelko::scene_paths::WORLD_MAP);
+    shot.frames(30);
+    return dynamic_cast<pelko::WorldMap*>(shot.tree().get_current_scene());
+}
+
+pelko::DayCycleManager* clock_of(Shot& shot) {
+    return shot.tree().service<pelko::DayCycleManager>(pelko::DayCycleManager::SERVICE_NAME);
+}
+
+/// Written under the build folder's screenshots/.
+engine::Image capture(Shot& shot, const std::string& name) {
+    return shot.capture("screenshots/" + name);
+}
 
 Color pixel(const engine::Image& img, Vector2 p) {
     return img.get_pixel(engine::clamp_safe(int(p.x), 0, img.width() - 1),
@@ -115,14 +71,14 @@ TEST_F(WorldScreenshot, TheMeadowByDayAtEachSize) {
                          Vector2(1024, 768), Vector2(360, 640)}) {
         const std::string tag = std::to_string(int(size.x)) + "x" + std::to_string(int(size.y));
         SCOPED_TRACE(tag);
-        WorldShot shot(size, "", BAG_SAVE);
+        Shot shot(size, "", BAG_SAVE);
         ASSERT_TRUE(shot.ok());
-        pelko::WorldMap* w = shot.open_world();
+        pelko::WorldMap* w = open_world(shot);
         ASSERT_TRUE(w);
         // Midday: no tint.
-        shot.clock()->advance_worldmap_time(0.4 * shot.clock()->settings.day_length_seconds);
+        clock_of(shot)->advance_worldmap_time(0.4 * clock_of(shot)->settings.day_length_seconds);
         shot.frames(2);
-        engine::Image img = shot.capture("world_day_" + tag + ".png");
+        engine::Image img = capture(shot, "world_day_" + tag + ".png");
         ASSERT_EQ(img.width(), int(size.x));
         // The chick is yellow where the camera sees its body.
         const Vector2 body = w->camera()->unproject_position(w->avatar()->get_global_position() +
@@ -144,14 +100,14 @@ TEST_F(WorldScreenshot, TheMeadowByDayAtEachSize) {
 }
 
 TEST_F(WorldScreenshot, NightTintBannerAndTheSleepFade) {
-    WorldShot shot({1280, 720}, "");
+    Shot shot({1280, 720}, "");
     ASSERT_TRUE(shot.ok());
-    pelko::WorldMap* w = shot.open_world();
+    pelko::WorldMap* w = open_world(shot);
     ASSERT_TRUE(w);
-    engine::Image day = shot.capture("world_morning_1280x720.png");
-    shot.clock()->advance_worldmap_time(shot.clock()->settings.day_length_seconds + 1);
+    engine::Image day = capture(shot, "world_morning_1280x720.png");
+    clock_of(shot)->advance_worldmap_time(clock_of(shot)->settings.day_length_seconds + 1);
     shot.frames(10);
-    engine::Image night = shot.capture("world_night_1280x720.png");
+    engine::Image night = capture(shot, "world_night_1280x720.png");
     const Vector2 grass = w->camera()->unproject_position(engine::Vector3(3, 0, 1));
     EXPECT_LT(pixel(night, grass).g, pixel(day, grass).g * 0.5);
     // The banner's cream stands out over the night.
@@ -160,18 +116,18 @@ TEST_F(WorldScreenshot, NightTintBannerAndTheSleepFade) {
     EXPECT_GT(paper.r, 0.9);
     w->start_sleep_sequence();
     shot.frames(18);  // near the end of the fade in, still "Bonne nuit"
-    engine::Image fade = shot.capture("world_sleep_fade_1280x720.png");
+    engine::Image fade = capture(shot, "world_sleep_fade_1280x720.png");
     EXPECT_LT(pixel(fade, grass).g, pixel(night, grass).g);
 }
 
 TEST_F(WorldScreenshot, BagDialogueAndPrompt) {
-    WorldShot shot({1280, 720}, "", BAG_SAVE);
+    Shot shot({1280, 720}, "", BAG_SAVE);
     ASSERT_TRUE(shot.ok());
-    pelko::WorldMap* w = shot.open_world();
+    pelko::WorldMap* w = open_world(shot);
     ASSERT_TRUE(w);
     w->bag().show_window();
     shot.frames(3);
-    engine::Image bag = shot.capture("world_bag_1280x720.png");
+    engine::Image bag = capture(shot, "world_bag_1280x720.png");
     const engine::Rect2 win = w->bag().window_rect();
     EXPECT_GT(pixel(bag, win.position + Vector2(8, win.size.y - 8)).r, 0.9);
     w->bag().hide_window();
@@ -181,14 +137,14 @@ TEST_F(WorldScreenshot, BagDialogueAndPrompt) {
         text += "Le mouton aime les prés fleuris, les pommes rouges et les longues histoires. ";
     w->dialogue_panel()->show_dialogue({"Mouton", text, pelko::scene_paths::DRAW, "", ""});
     shot.frames(3);
-    shot.capture("world_dialogue_1280x720.png");
+    capture(shot, "world_dialogue_1280x720.png");
     w->dialogue_panel()->close_dialogue();
 
     auto* guest = w->add_new_child<TestGuest>("MillPortal2");
     guest->set_global_position({2.5, 1.2, -3});
     w->register_portal_candidate(guest);
     shot.frames(15);
-    engine::Image prompt = shot.capture("world_prompt_1280x720.png");
+    engine::Image prompt = capture(shot, "world_prompt_1280x720.png");
     const engine::Rect2 r = w->interaction_prompt()->get_global_rect();
     const Color orange = pixel(prompt, r.position + Vector2(10, r.size.y / 2));
     EXPECT_GT(orange.r, 0.9);
@@ -196,13 +152,13 @@ TEST_F(WorldScreenshot, BagDialogueAndPrompt) {
 }
 
 TEST_F(WorldScreenshot, InAlbanian) {
-    WorldShot shot({1280, 720}, "sq", BAG_SAVE);
+    Shot shot({1280, 720}, "sq", BAG_SAVE);
     ASSERT_TRUE(shot.ok());
-    pelko::WorldMap* w = shot.open_world();
+    pelko::WorldMap* w = open_world(shot);
     ASSERT_TRUE(w);
     w->bag().show_window();
     shot.frames(3);
-    shot.capture("world_bag_sq_1280x720.png");
+    capture(shot, "world_bag_sq_1280x720.png");
     EXPECT_EQ(w->bag().title()->get_text(), "Çanta e Pelkos");
 }
 
