@@ -244,3 +244,34 @@ TEST_F(SteeringFixture, ClickToMoveStoresWhereTheAvatarStopsNotTheClickedPoint) 
 
 }  // namespace
 }  // namespace pelko_test
+
+namespace pelko_test {
+namespace {
+
+TEST_F(WorldFixture, TheHopStartsFromTheModelsOwnPlacement) {
+    add_services();
+    const Vector3 lifted(0.1, 0.3, -0.05);
+    ASSERT_TRUE(open_world({1280, 720}, [&](engine::Node& root) {
+        auto* model = dynamic_cast<engine::Node3D*>(root.get_node("Poulet/Model"));
+        ASSERT_TRUE(model);
+        model->set_position(lifted);
+        model->set_rotation({0, 0.4, 0});
+    }));
+    auto* model = dynamic_cast<engine::Node3D*>(avatar()->find_child("Model", false));
+    avatar()->set_touch_direction({0, 1});
+    double lowest = 1e9;
+    for (int i = 0; i < 30; ++i) {
+        avatar()->step(1.0 / 60);
+        lowest = std::min(lowest, model->get_position().y);
+        EXPECT_NEAR(model->get_position().x, lifted.x, 1e-9);
+        EXPECT_NEAR(model->get_rotation().y, 0.4, 1e-6);  // the roll keeps the model's heading
+    }
+    EXPECT_GE(lowest, lifted.y - 1e-9);
+    avatar()->clear_touch_direction();
+    for (int i = 0; i < 10; ++i) avatar()->step(1.0 / 60);
+    EXPECT_NEAR(model->get_position().y, lifted.y, 1e-9);
+    EXPECT_NEAR(model->get_rotation().y, 0.4, 1e-9);
+}
+
+}  // namespace
+}  // namespace pelko_test
