@@ -134,6 +134,10 @@ void DialoguePanel::apply_look() {
         text->set_h_size_flags(engine::SizeExpandFill);
         text->set_autowrap_mode(engine::TextWrap::Word);
         text->set_vertical_alignment(engine::VAlign::Top);
+        // Room on the right for the scroll bar, which is drawn over the text.
+        auto room = ui::flat_box(Color(0, 0, 0, 0), Color(0, 0, 0, 0), 0.0, 0.0, 0.0);
+        room->content_margin_right = 16.0;
+        text->add_theme_stylebox_override("normal", room);
     }
     if (engine::Button* play = play_button()) {
         style_dialogue_button(*play, PLAY_FILL);

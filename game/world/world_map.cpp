@@ -883,6 +883,10 @@ void WorldMap::handle_click_to_move(Vector2 screen_point) {
         if (settings.debug_click) engine::log_info("AUCUN HIT : le rayon ne touche aucun collider");
         return;
     }
+    if (settings.debug_click) {
+        engine::CollisionObject3D* hit_node = get_world().object_for(hit.body);
+        engine::log_info("HIT NODE: " + (hit_node ? hit_node->get_path() : std::string("?")));
+    }
     if (settings.debug_click)
         engine::log_info("HIT POSITION: (" + std::to_string(hit.position.x) + ", " +
                          std::to_string(hit.position.y) + ", " + std::to_string(hit.position.z) +
