@@ -598,7 +598,6 @@ void DrawAreaModel::gesture_update() {
     const Vector2 center = (a + b) * 0.5;
     const double distance = std::max(a.distance_to(b), 1.0);
     pan_ += center - gesture_.center;
-    constrain_pan();
     zoom_at(center, zoom_ * distance / gesture_.distance);
     gesture_.center = center;
     gesture_.distance = distance;
