@@ -3,6 +3,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 "$here/tools/setup-deps.sh" --tests
+# The engine includes only lower engine modules, never the game.
+python3 "$here/tools/check-layering.py"
 build="$here/build/debug-asan"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPELKO_SANITIZE=ON >/dev/null
 cmake --build "$build"

@@ -12,7 +12,7 @@ void BM_BuildCrowdPlan(benchmark::State& state) {
     static const char* groups[] = {"bird", "farm", "aquatic"};
     for (int i = 0; i < state.range(0); ++i) {
         engine::Dictionary d;
-        d.set("id", "a" + std::to_string(i));
+        d.set("id", std::string("a").append(std::to_string(i)));
         d.set("group", groups[i % 3]);
         input.choices.push_back(d);
     }

@@ -10,6 +10,10 @@ Control::Control() = default;
 Control::Control(std::string name) : CanvasItem(std::move(name)) {}
 Control::~Control() = default;
 
+Viewport* Control::get_viewport() const {
+    return Viewport::for_tree(get_tree());
+}
+
 void Control::_exit_tree() {
     if (Viewport* vp = get_viewport()) vp->control_exiting(this);
     hovered_ = false;

@@ -13,6 +13,8 @@
 
 namespace engine {
 
+class Viewport;
+
 enum class MouseFilter {
     Stop,    ///< Takes pointer events; they go no further.
     Pass,    ///< Takes pointer events; what it does not accept goes on to the parent.
@@ -73,6 +75,8 @@ class Control : public CanvasItem {
     Vector2 get_position() const { return position_; }
     void set_position(Vector2 p);
     Vector2 get_size() const { return size_; }
+    /// The viewport of the tree, or null outside a tree / without a viewport.
+    Viewport* get_viewport() const;
     /// Sets the size (never below the combined minimum size).
     void set_size(Vector2 s);
     Rect2 get_rect() const { return {position_, size_}; }

@@ -34,6 +34,7 @@ class LoadingScreen : public engine::Control {
     std::string target_scene_path;
     std::string loading_label_text = "Chargement";
     std::string loading_background_path;
+    /// Seconds on screen.
     double elapsed = 0.0;
     bool request_started = false;
     bool failed = false;
@@ -61,7 +62,9 @@ class LoadingScreen : public engine::Control {
     void make_synchronous_attempt();
     void open_loaded_scene();
     void fail();
+    /// `value` on the bar's 0..100 scale.
     void set_bar(double value);
+    /// The bar's value while no progress is known: 8..18 (of 100), swinging with `elapsed`.
     double pulse() const;
     void ensure_required_nodes();
 

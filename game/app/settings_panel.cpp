@@ -267,23 +267,23 @@ void SettingsPanel::_layout_audio_panel() {
 void SettingsPanel::apply_texts() {
     if (!panel_) return;
     const std::pair<const char*, std::pair<const char*, const char*>> texts[] = {
-        {"SettingsTitle", {"settings.title", "Parametres"}},
+        {"SettingsTitle", {"settings.title", "Paramètres"}},
         {"SaveTitle", {"settings.save", "Sauvegarde"}},
         {"ConfirmNewSaveLabel", {"settings.confirm_new_save", "Effacer la partie actuelle ?"}},
         {"LanguageTitle", {"settings.language", "Langue"}},
         {"AudioTitle", {"settings.audio", "Audio"}},
         {"VolumeLabel", {"audio.volume", "Volume"}},
-        {"CreditsTitle", {"credits.title", "Credits"}},
+        {"CreditsTitle", {"credits.title", "Crédits"}},
         {"VandrelCreditLabel",
          {"credits.vandrel",
-          "Vandrel - conception, contenus et integration par l'equipe Vandrel."}},
+          "Vandrel – conception, contenus et intégration par l’équipe Vandrel."}},
         {"StoreNoticeLabel",
-         {"credits.store_notice", "Application sans publicite et sans achat integre."}},
+         {"credits.store_notice", "Application sans publicité et sans achat intégré."}},
         {"PrivacyNoticeLabel",
          {"credits.privacy_notice",
-          "Les sauvegardes, photos et sons crees dans l'app restent sur l'appareil. La camera et "
-          "le micro servent uniquement aux mini-jeux qui les demandent."}},
-        {"EngineCreditLabel", {"credits.engine", "Cree avec Pelko Engine."}},
+          "Les sauvegardes, photos et sons créés dans l’application restent sur l’appareil. La "
+          "caméra et le micro servent uniquement aux mini-jeux qui les demandent."}},
+        {"EngineCreditLabel", {"credits.engine", "Créé avec Pelko Engine."}},
         {"EngineLicenseTitle", {"credits.engine_license", "Licence Pelko Engine"}},
     };
     for (const auto& [name, kf] : texts)
@@ -329,7 +329,7 @@ void SettingsPanel::_on_new_save_pressed() {
     confirm_row_->show();
     if (auto* l = label("SaveStatusLabel"))
         l->set_text(_loc_text(host_.get_tree(), "settings.save_reset_pending",
-                              "La prochaine action remettra la sauvegarde a zero."));
+                              "La prochaine action remettra la sauvegarde à zéro."));
 }
 
 void SettingsPanel::_on_new_save_confirmed() {
@@ -341,13 +341,13 @@ void SettingsPanel::_on_new_save_confirmed() {
             clock->load_state();
         if (set_home_status)
             set_home_status(
-                _loc_text(host_.get_tree(), "settings.new_save_ready", "Nouvelle partie prete"));
+                _loc_text(host_.get_tree(), "settings.new_save_ready", "Nouvelle partie prête"));
         if (status)
             status->set_text(_loc_text(host_.get_tree(), "settings.save_reset_done",
-                                       "Sauvegarde remise a zero."));
+                                       "Sauvegarde remise à zéro."));
     } else if (status) {
         status->set_text(_loc_text(host_.get_tree(), "settings.save_reset_failed",
-                                   "Impossible de remettre la sauvegarde a zero."));
+                                   "Impossible de remettre la sauvegarde à zéro."));
     }
     hide_confirmation();
 }
@@ -372,7 +372,7 @@ void SettingsPanel::set_audio_switch_text() {
     if (!audio_switch_) return;
     const bool on = audio_switch_->is_pressed();
     audio_switch_->set_text(on ? _loc_text(host_.get_tree(), "audio.enabled", "Musique active")
-                               : _loc_text(host_.get_tree(), "audio.disabled", "Musique coupee"));
+                               : _loc_text(host_.get_tree(), "audio.disabled", "Musique coupée"));
     ui::FlatButtonLook look;
     look.fill = on ? MUSIC_ON : MUSIC_OFF;
     look.border = BUTTON_BORDER;
@@ -428,7 +428,7 @@ void SettingsPanel::_refresh_audio_status() {
     }
     audio_status_->set_text(m->get_music_status().playing
                                 ? _loc_text(host_.get_tree(), "audio.playing", "lecture en cours")
-                                : _loc_text(host_.get_tree(), "audio.stopped", "arretee"));
+                                : _loc_text(host_.get_tree(), "audio.stopped", "arrêtée"));
 }
 
 std::string SettingsPanel::_format_db(double value) {

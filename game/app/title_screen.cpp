@@ -36,13 +36,13 @@ const std::array<HomeCard, 12>& TitleScreen::cards() {
         {"BtnGlobe", GLOBE_PATH, "menu.globe", "Globe", "Globe_Miniature.png", false},
         {"BtnDraw", DRAW_PATH, "menu.draw", "Dessiner", "assets/items/Pen_thumb.png", false},
         {"BtnFish", FISH_PATH, "menu.aquarium", "Aquarium", "", false},
-        {"BtnFindAnimal", FIND_ANIMAL_PATH, "menu.find_animal", "Trouve l'animal",
+        {"BtnFindAnimal", FIND_ANIMAL_PATH, "menu.find_animal", "Trouve l’animal",
          "assets/ui/minigame_thumbnails/find_animal.png", false},
-        {"BtnDiscover", DISCOVER_PATH, "menu.discover", "Decouvrir", "", false},
+        {"BtnDiscover", DISCOVER_PATH, "menu.discover", "Découvrir", "", false},
         {"BtnCounting", COUNTING_PATH, "menu.counting", "Compter", "", false},
         {"BtnShadow", SHADOW_PATH, "menu.shadows", "Ombres",
          "assets/ui/minigame_thumbnails/shadow.png", false},
-        {"BtnCamera", CAMERA_PATH, "menu.camera", "Camera",
+        {"BtnCamera", CAMERA_PATH, "menu.camera", "Caméra",
          "assets/ui/minigame_thumbnails/camera.png", false},
         {"BtnPuzzle", PUZZLE_PATH, "menu.puzzle", "Puzzle",
          "assets/ui/minigame_thumbnails/puzzle.png", true},
@@ -326,7 +326,7 @@ void TitleScreen::_apply_localized_texts() {
     _refresh_ui();
     if (world_button_) world_button_->set_text(_loc_text(get_tree(), "menu.world_3d", "Monde 3D"));
     if (setup_button_)
-        setup_button_->set_text(_loc_text(get_tree(), "settings.title", "Parametres"));
+        setup_button_->set_text(_loc_text(get_tree(), "settings.title", "Paramètres"));
     for (size_t i = 0; i < game_buttons_.size(); ++i) {
         if (!game_buttons_[i]) continue;
         if (auto* caption = find_label(game_buttons_[i], "Label"))

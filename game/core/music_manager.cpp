@@ -5,13 +5,13 @@
 
 #include "engine/audio/audio_server.h"
 #include "engine/audio/audio_stream_file.h"
+#include "engine/audio/pcm_wav_reader.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/core/strings.h"
 #include "engine/io/file_system.h"
 #include "engine/scene/scene_tree.h"
 #include "engine/scene/tween.h"
-#include "game/core/pcm_wav_reader.h"
 
 namespace pelko {
 
@@ -252,7 +252,7 @@ MusicManager::LoadedStream MusicManager::load_stream(const std::string& path) {
         return out;
     }
     if (is_wav(path)) {
-        PcmWavResult wav = read_pcm_wav_file(path);
+        engine::PcmWavResult wav = engine::read_pcm_wav_file(path);
         last_stream_details_ = wav.details;
         if (wav.stream) {
             out.length = wav.stream->get_length();

@@ -34,7 +34,7 @@ struct CategoryRow {
 // clang-format off
 const CategoryRow CATEGORY_ROWS[] = {
     {"animaux", "Animaux", "assets/Animaux coloriers/_miniatures/abeille.png", nullptr, nullptr, nullptr},
-    {"vehicules", "Vehicules", "assets/Véhicules/Véhicules à colorier/voiture.png",
+    {"vehicules", "Véhicules", "assets/Véhicules/Véhicules à colorier/voiture.png",
      "assets/Véhicules/Véhicules coloriers/voiture.png",
      "assets/Véhicules/Véhicules coloriers", "assets/Véhicules/Véhicules à colorier"},
     {"habits", "Habits", "assets/habits/Coloriers/Cap.png", "assets/habits/Coloriers/Cap.png",

@@ -19,6 +19,18 @@ struct PitchCase {
     double expected_hz;
 };
 
+TEST(AudioStreamPlayer, PitchScaleStaysWithinItsSettingsEvenWhenTheyCross) {
+    AudioStreamPlayer within(AudioStreamPlayer::Settings{0.5, 2.0});
+    within.set_pitch_scale(4.0);
+    EXPECT_EQ(within.get_pitch_scale(), 2.0);
+    within.set_pitch_scale(0.1);
+    EXPECT_EQ(within.get_pitch_scale(), 0.5);
+    // Crossed bounds from a bad setting: the minimum, never undefined behaviour.
+    AudioStreamPlayer crossed(AudioStreamPlayer::Settings{3.0, 1.0});
+    crossed.set_pitch_scale(2.0);
+    EXPECT_EQ(crossed.get_pitch_scale(), 3.0);
+}
+
 TEST_F(AudioMixerTest, PitchScaleChangesFrequency) {
     for (const PitchCase c : {PitchCase{2.0, 880.0}, PitchCase{0.5, 220.0}, PitchCase{1.36, 598.4},
                               PitchCase{0.72, 316.8}, PitchCase{1.0, 440.0}}) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/canvas/canvas_layer.h"
+#include "engine/canvas/canvas_view.h"
 #include "engine/canvas/curve2d.h"
 #include "engine/canvas/node2d.h"
 #include "engine/core/clock.h"
@@ -89,4 +90,39 @@ TEST(Curve2D, BakedLengthAndPointsAtADistance) {
     EXPECT_EQ(empty.get_baked_length(), 0.0);
     EXPECT_EQ(empty.sample_baked(10), Vector2());
     EXPECT_EQ(empty.sample_baked(std::nan("")), Vector2());
+}
+
+// The canvas needs only a CanvasView: any screen that implements it serves the 2D nodes.
+class FixedView : public CanvasView {
+  public:
+    explicit FixedView(SceneTree& tree) : CanvasView(tree) {}
+    Rect2 get_visible_rect() const override { return {Vector2(), {200, 100}}; }
+    Vector2 get_mouse_position() const override { return {20, 10}; }
+    Transform2D get_canvas_transform() const override {
+        return camera_ ? Transform2D::translation({5, 0}) : Transform2D();
+    }
+    Camera2D* get_camera_2d() const override { return camera_; }
+    void set_camera_2d(Camera2D* cam) override { camera_ = cam; }
+
+  private:
+    Camera2D* camera_ = nullptr;
+};
+
+TEST(CanvasView, TwoDNodesUseTheTreesViewAndNoneWithoutIt) {
+    SceneTree tree;
+    auto* item = tree.get_root()->add_new_child<Node2D>("Item");
+    EXPECT_EQ(item->get_canvas_view(), nullptr);
+    EXPECT_EQ(item->get_viewport_rect(), Rect2());
+    {
+        FixedView view(tree);
+        EXPECT_EQ(CanvasView::for_tree(&tree), &view);
+        EXPECT_EQ(item->get_viewport_rect(), Rect2(Vector2(), {200, 100}));
+        auto* cam = tree.get_root()->add_new_child<Camera2D>("Cam");
+        EXPECT_TRUE(cam->is_current());
+        EXPECT_TRUE(item->get_local_mouse_position().is_equal_approx({15, 10}));
+        tree.get_root()->remove_child(cam);
+        EXPECT_EQ(view.get_camera_2d(), nullptr);
+    }
+    EXPECT_EQ(CanvasView::for_tree(&tree), nullptr);
+    EXPECT_EQ(item->get_viewport_rect(), Rect2());
 }

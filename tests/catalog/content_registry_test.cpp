@@ -66,7 +66,7 @@ TEST(ContentRegistryKeys, CategoriesTitlesAndSorting) {
     EXPECT_EQ(ContentRegistry::category_order().size(), 6u);
     EXPECT_EQ(ContentRegistry::drawing_category_order().back(), "instruments");
     EXPECT_EQ(ContentRegistry::category_title(" Instruments "), "Musique");
-    EXPECT_EQ(ContentRegistry::category_title("Véhicules"), "Vehicules");
+    EXPECT_EQ(ContentRegistry::category_title("Véhicules"), "Véhicules");
     EXPECT_EQ(ContentRegistry::category_title("petits_animaux"), "Petits Animaux");
     EXPECT_EQ(ContentRegistry::category_translation_key("VÉHICULES"), "category.vehicules");
 

@@ -106,9 +106,9 @@ TEST_F(ItemCatalogTest, NamesThroughTheTextServiceInBothLanguages) {
 
     loc.set_locale("sq");
     ASSERT_EQ(loc.get_locale(), "sq");
-    EXPECT_EQ(ItemCatalog::display_name(" ble ", &loc), "Grure");
+    EXPECT_EQ(ItemCatalog::display_name(" ble ", &loc), "Grurë");
     EXPECT_EQ(ItemCatalog::short_name("wool", &loc), "Lesh deleje");
-    EXPECT_EQ(ItemCatalog::display_name("eau", &loc), "Uje");
+    EXPECT_EQ(ItemCatalog::display_name("eau", &loc), "Ujë");
     EXPECT_EQ(ItemCatalog::display_name("hand3", &loc), "Main 3");
     EXPECT_EQ(ItemCatalog::display_name("eau"), "Eau");  // without the service: French
 }

@@ -55,7 +55,7 @@ TEST_F(CookingTest, NoFilesGiveTheBuiltInTablesSilently) {
     EXPECT_EQ(yogurt.output, "yogurt");
     EXPECT_EQ(yogurt.ingredients, (std::vector<std::string>{"lait", "honey"}));
     EXPECT_EQ(yogurt.success_key, "cooking.recipe.yogurt.success");
-    EXPECT_EQ(yogurt.success, "Le yaourt est pret.");
+    EXPECT_EQ(yogurt.success, "Le yaourt est prêt.");
     for (const auto& slot : rules.placed_items) EXPECT_EQ(slot, "");
 }
 
@@ -121,7 +121,7 @@ TEST_F(CookingTest, RecipeNormalisation) {
     // The alias output gives the canonical id; repeats stay as separate units.
     EXPECT_EQ(recipes[1].output, "flour");
     EXPECT_EQ(recipes[1].ingredients, (std::vector<std::string>{"ble", "ble"}));
-    EXPECT_EQ(recipes[1].success, "Recette reussie.");
+    EXPECT_EQ(recipes[1].success, "Recette réussie.");
     EXPECT_EQ(recipes[2].success, "");
     EXPECT_EQ(recipes[1].success_key, "");
     EXPECT_EQ(recipes[2].ingredients, (std::vector<std::string>{"bucket_water", "flour"}));

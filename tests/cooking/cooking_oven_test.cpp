@@ -194,12 +194,12 @@ TEST_F(CookingOven, FireRefusalsInOrder) {
     with_inventory(R"({"lait":1,"honey":1})");
     auto rules = started(LaunchContext::WORLD);
     EXPECT_EQ(rules._on_fire_pressed(false).status, CookingFireStatus::WAITING);
-    EXPECT_EQ(rules._on_fire_pressed(false).message, "Le four attend des ingredients.");
+    EXPECT_EQ(rules._on_fire_pressed(false).message, "Le four attend des ingrédients.");
 
     rules.placed_items = {"lait", "", "lait"};
     auto missing = rules._on_fire_pressed(false);
     EXPECT_EQ(missing.status, CookingFireStatus::MISSING_INGREDIENT);
-    EXPECT_EQ(missing.message, "Il manque un ingredient dans le sac.");
+    EXPECT_EQ(missing.message, "Il manque un ingrédient dans le sac.");
 
     rules.placed_items = {"honey", "", ""};
     auto bad = rules._on_fire_pressed(false);
@@ -222,7 +222,7 @@ TEST_F(CookingOven, WorldBreadIsOneTransactionAndDeclaresConsumption) {
     ASSERT_EQ(result.status, CookingFireStatus::COOKED);
     EXPECT_EQ(result.recipe.id, "bread");
     EXPECT_TRUE(result.newly_unlocked);
-    EXPECT_EQ(result.message, "Le pain est pret.");
+    EXPECT_EQ(result.message, "Le pain est prêt.");
 
     EXPECT_EQ(stored_inventory(),
               (engine::Dictionary{{"lait", 2}, {"bread", 1}, {"bucket_empty", 1}}));
@@ -292,9 +292,9 @@ TEST_F(CookingOven, SuccessTextKeys) {
     tree.get_root()->add_new_child<pelko::PelkoLocalization>()->set_locale("sq");
     const CookingOvenRules rules(&tree);
     // Without a key the output's key is used; an explicit key wins.
-    EXPECT_EQ(rules._recipe_success_text(recipe, "bread"), "Buka eshte gati.");
+    EXPECT_EQ(rules._recipe_success_text(recipe, "bread"), "Buka është gati.");
     recipe.success_key = "cooking.recipe.fromage.success";
-    EXPECT_EQ(rules._recipe_success_text(recipe, "bread"), "Djathi eshte gati.");
+    EXPECT_EQ(rules._recipe_success_text(recipe, "bread"), "Djathi është gati.");
     // A key that no table holds gives the fallback, and with a blank fallback the key itself.
     recipe.success_key = "cooking.recipe.nowhere";
     EXPECT_EQ(rules._recipe_success_text(recipe, "bread"), "Bravo.");

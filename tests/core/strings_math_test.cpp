@@ -43,10 +43,19 @@ TEST(Strings, SnakeCase) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"YogurtHoney", "yogurt_honey"}, {"yogurt_honey", "yogurt_honey"},
-        {"aquarium", "aquarium"},        {"Shadow Game", "shadow_game"},
-        {"HTTPServer", "http_server"},   {"  spaced  out ", "spaced_out"},
-        {"camelCase", "camel_case"},     {"", ""},
+        {"YogurtHoney", "yogurt_honey"},
+        {"yogurt_honey", "yogurt_honey"},
+        {"aquarium", "aquarium"},
+        {"Shadow Game", "shadow_game"},
+        {"HTTPServer", "http_server"},
+        {"  spaced  out ", "spaced_out"},
+        {"camelCase", "camel_case"},
+        {"", ""},
+        // Digits stay in their word; a hyphen separates.
+        {"item2Box", "item2_box"},
+        {"level10", "level10"},
+        {"ours-brun", "ours_brun"},
+        {"3D", "3_d"},
     };
     for (auto c : cases) EXPECT_EQ(to_snake_case(c.in), c.out) << c.in;
 }
@@ -72,6 +81,25 @@ TEST(Math, ClampSafeToleratesCrossedBounds) {
     EXPECT_EQ(clamp_safe(-1, 0, 10), 0);
     EXPECT_EQ(clamp_safe(5, 10, 0), 10);
     EXPECT_EQ(clamp_safe(2.0, 1.0, 1.5), 1.5);
+}
+
+TEST(Math, DistanceToSegment) {
+    struct Case {
+        Vector2 p, a, b;
+        double expected;
+    } cases[] = {
+        {{5, 3}, {0, 0}, {10, 0}, 3.0},                  // beside the middle
+        {{-3, 4}, {0, 0}, {10, 0}, 5.0},                 // before the start: to a
+        {{13, -4}, {0, 0}, {10, 0}, 5.0},                // past the end: to b
+        {{7, 0}, {0, 0}, {10, 0}, 0.0},                  // on it
+        {{3, 4}, {1, 1}, {1, 1}, std::hypot(2.0, 3.0)},  // a point: to a
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_NEAR(distance_to_segment(c.p, c.a, c.b), c.expected, 1e-12);
+    }
+    // Shorter than the degenerate length: measured to a, not to the nearest point.
+    EXPECT_DOUBLE_EQ(distance_to_segment({1, 1}, {0, 0}, {0.01, 0}, 1e-3), std::sqrt(2.0));
 }
 
 TEST(Math, ColorHtmlAndHsv) {

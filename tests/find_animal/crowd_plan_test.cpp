@@ -25,7 +25,8 @@ Dictionary animal(const std::string& id, const char* group) {
 std::vector<Dictionary> animals(int n) {
     static const char* groups[] = {"bird", "farm", "aquatic"};
     std::vector<Dictionary> out;
-    for (int i = 0; i < n; ++i) out.push_back(animal("a" + std::to_string(i), groups[i % 3]));
+    for (int i = 0; i < n; ++i)
+        out.push_back(animal(std::string("a").append(std::to_string(i)), groups[i % 3]));
     return out;
 }
 

@@ -149,3 +149,27 @@ TEST(Font, ResourceFolderFontsComeBeforeSystemOnes) {
                               "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"));
     std::filesystem::remove_all(dir);
 }
+
+TEST(FontLibrary, TheApplicationsFilesMakeTheSharedFonts) {
+    const FontFiles saved = FontLibrary::font_files();
+    {
+        LogCapture log;
+        FontLibrary::set_font_files({});
+        EXPECT_FALSE(FontLibrary::default_font()->is_valid());
+        EXPECT_TRUE(log.contains(LogLevel::Warning, "Font: aucune police choisie"));
+    }
+    // No bold file: the regular chain with synthetic weight.
+    FontLibrary::set_font_files(
+        FontFiles{{"DejaVuSans.ttf"}, {"NoSuchFont-Bold.ttf"}, saved.system_folders});
+    const auto regular = FontLibrary::default_font();
+    ASSERT_EQ(regular->face_count(), 1u);
+    const auto bold = FontLibrary::bold_font();
+    ASSERT_EQ(bold->face_count(), 1u);
+    EXPECT_EQ(bold->face(0).name(), regular->face(0).name());
+    EXPECT_NE(bold, regular);
+    EXPECT_EQ(FontLibrary::default_font(), regular);  // shared until the files change
+
+    FontLibrary::set_font_files(saved);
+    EXPECT_NE(FontLibrary::default_font(), regular);
+    EXPECT_EQ(FontLibrary::default_font()->face_count(), saved.regular.size());
+}

@@ -84,7 +84,7 @@ TEST(MemoryMelodies, TableIsSoundAndTimed) {
     }
     engine::LogCapture capture;
     EXPECT_EQ(pelko::validate_memory_melodies(rows), 0);
-    EXPECT_EQ(rows[0].title, "Frere Jacques");
+    EXPECT_EQ(rows[0].title, "Frère Jacques");
     EXPECT_EQ(rows[3].notes[19], "AS4");
     EXPECT_DOUBLE_EQ(pelko::memory_note_on_seconds(rows[0], 0), 0.53125);
     EXPECT_DOUBLE_EQ(pelko::memory_note_gap_seconds(rows[0], 0), 0.09375);
@@ -110,8 +110,8 @@ TEST(MemoryMelodies, FaultyRowsWarnAndFallBack) {
 
 TEST_F(MemoryGameTest, LearnFirstVisitDemonstratesAndAcceptsC4) {
     game.on_learn_melody_pressed();
-    EXPECT_EQ(status, "On apprend - Frere Jacques");
-    EXPECT_EQ(duration, "Frere Jacques  1 / 14");
+    EXPECT_EQ(status, "On apprend - Frère Jacques");
+    EXPECT_EQ(duration, "Frère Jacques  1 / 14");
     EXPECT_TRUE(measure_visible);
     EXPECT_EQ(measure, "[center][b]Mesure[/b]  [color=#573b1d]Do[/color][/center]");
     EXPECT_EQ(recording_discards, 1);
@@ -132,7 +132,7 @@ TEST_F(MemoryGameTest, LearnFirstVisitDemonstratesAndAcceptsC4) {
     EXPECT_EQ(releases, std::vector<std::string>{"C4"});
     EXPECT_EQ(lit.back(), "C4=");
     EXPECT_TRUE(game.memory_game_waiting_input);
-    EXPECT_EQ(status, "A toi");
+    EXPECT_EQ(status, "À toi");
     game.on_note_down("C4", 261.63);
     EXPECT_EQ(status, "Bravo !");
     EXPECT_DOUBLE_EQ(sounds.back().velocity, 1.0);
@@ -153,7 +153,7 @@ TEST_F(MemoryGameTest, PassagesGrowAndNextDemoStartsAfterPauses) {
         EXPECT_NEAR(sounds[size_t(n)].at - done, 0.82, 0.006);
         EXPECT_EQ(sounds[size_t(n)].id, "C4");  // demonstrations start from the first note
     }
-    EXPECT_EQ(duration, "Frere Jacques  4 / 14");
+    EXPECT_EQ(duration, "Frère Jacques  4 / 14");
 }
 
 TEST_F(MemoryGameTest, PartialPassageShowsContinueAndMeasureHighlight) {
@@ -176,7 +176,7 @@ TEST_F(MemoryGameTest, MissShowsRedAndReplaysSamePassage) {
     game.on_note_down("C4", 0);
     game.on_note_down("D4", 0);
     game.on_note_down("G4", 0);  // the third note is E4
-    EXPECT_EQ(status, "On reecoute");
+    EXPECT_EQ(status, "On réécoute");
     EXPECT_EQ(lit.back(), "G4=miss");
     EXPECT_EQ(measure,
               "[center][b]Mesure[/b]  [color=#573b1d]Do[/color]  [color=#573b1d]Re[/color]  "
@@ -191,7 +191,7 @@ TEST_F(MemoryGameTest, MissShowsRedAndReplaysSamePassage) {
     EXPECT_EQ(lit.back(), "G4=");
     EXPECT_EQ(game.memory_measure_highlight_index, -1);
     game.advance(0.3);
-    EXPECT_EQ(status, "Ecoute - Frere Jacques");
+    EXPECT_EQ(status, "Écoute - Frère Jacques");
     until_waiting();
     EXPECT_EQ(game.memory_sequence_length, 5);
     std::vector<std::string> replayed;
@@ -206,7 +206,7 @@ TEST_F(MemoryGameTest, KeysDuringDemoAreNeitherJudgedNorShown) {
     game.advance(0.25);
     ASSERT_TRUE(game.memory_game_playing_demo);
     game.on_note_down("B4", 0);
-    EXPECT_EQ(status, "Ecoute - Frere Jacques");
+    EXPECT_EQ(status, "Écoute - Frère Jacques");
     EXPECT_EQ(sounds.back().id, "B4");
     EXPECT_EQ(game.memory_input_index, 0);
 }

@@ -123,7 +123,7 @@ TEST(PianoSynth, RepeatedKeyRestartsOneVoiceKeepingPhase) {
 TEST(PianoSynth, TrimDropsReleasedThenOldest) {
     PianoSynth synth;
     for (int i = 0; i < 16; ++i) {
-        synth.start_note("N" + std::to_string(i), 200.0 + i);
+        synth.start_note(std::string("N").append(std::to_string(i)), 200.0 + i);
         synth.next_sample();
     }
     synth.release_note("N10");
@@ -145,7 +145,7 @@ TEST(PianoSynth, ThirteenKeysAllSoundAndOutputStaysBounded) {
     EXPECT_LE(peak, 0.86);
     EXPECT_GT(peak, 0.1);
     PianoSynth loud;
-    for (int i = 0; i < 16; ++i) loud.start_note("V" + std::to_string(i), 100.0);
+    for (int i = 0; i < 16; ++i) loud.start_note(std::string("V").append(std::to_string(i)), 100.0);
     loud.set_effect("robot");
     for (float s : render(loud, 0.05)) EXPECT_LE(std::abs(s), 0.86);
 }

@@ -37,11 +37,11 @@ TEST_F(MusicPanelTest, SwitchVolumeAndStatusFollowTheMusicService) {
 
     tap("AudioEnabledToggle");
     EXPECT_FALSE(music->get_music_status().enabled);
-    EXPECT_EQ(text_of("AudioEnabledToggle"), "Musique coupee");
+    EXPECT_EQ(text_of("AudioEnabledToggle"), "Musique coupée");
     for (int i = 0; i < 120; ++i) gui.frame();  // the fade-out ends
-    EXPECT_EQ(status(), "arretee");
+    EXPECT_EQ(status(), "arrêtée");
     tap("AudioTestButton");  // music off: the test plays nothing
-    EXPECT_EQ(status(), "arretee");
+    EXPECT_EQ(status(), "arrêtée");
 
     // Reopening takes the switch and the slider from the service again.
     tap("AudioCloseButton");

@@ -91,7 +91,7 @@ TEST_F(HomeFixture, NewGameResetsTheSaveOnlyAfterConfirmation) {
     tap("NewSaveButton");
     EXPECT_EQ(score(), 5);
     EXPECT_TRUE(node("SaveConfirmRow")->is_visible());
-    EXPECT_EQ(text_of("SaveStatusLabel"), "La prochaine action remettra la sauvegarde a zero.");
+    EXPECT_EQ(text_of("SaveStatusLabel"), "La prochaine action remettra la sauvegarde à zéro.");
     tap("CancelNewSaveButton");
     EXPECT_EQ(score(), 5);
     EXPECT_FALSE(node("SaveConfirmRow")->is_visible());
@@ -102,8 +102,8 @@ TEST_F(HomeFixture, NewGameResetsTheSaveOnlyAfterConfirmation) {
     tap("ConfirmNewSaveButton");
     EXPECT_EQ(score(), 0);
     EXPECT_EQ(nav->return_scene_path, "");
-    EXPECT_EQ(text_of("StatusLabel"), "Nouvelle partie prete");
-    EXPECT_EQ(text_of("SaveStatusLabel"), "Sauvegarde remise a zero.");
+    EXPECT_EQ(text_of("StatusLabel"), "Nouvelle partie prête");
+    EXPECT_EQ(text_of("SaveStatusLabel"), "Sauvegarde remise à zéro.");
     EXPECT_FALSE(node("SaveConfirmRow")->is_visible());
     EXPECT_TRUE(node("AudioPanel")->is_visible());
 }
@@ -136,11 +136,11 @@ TEST_F(HomeFixture, SwitchingLanguageRetextsTheHomeScreenAndThePanelInPlace) {
     };
     const Row rows[] = {
         {"TitleLabel", "Pelko", "Pelko"},
-        {"SubtitleLabel", "Choisis une aventure", "Zgjidh nje aventure"},
-        {"StatusLabel", "Bon retour, Pelko", "Mire se u ktheve, Pelko"},
+        {"SubtitleLabel", "Choisis une aventure", "Zgjidh një aventurë"},
+        {"StatusLabel", "Bon retour, Pelko", "Mirë se u ktheve, Pelko"},
         {"BtnWorld", "Monde 3D", "Bota 3D"},
-        {"BtnSetup", "Parametres", "Cilesimet"},
-        {"SettingsTitle", "Parametres", "Cilesimet"},
+        {"BtnSetup", "Paramètres", "Cilësimet"},
+        {"SettingsTitle", "Paramètres", "Cilësimet"},
         {"AudioTestButton", "Tester", "Provo"},
         {"VolumeLabel", "Volume", "Volumi"},
     };

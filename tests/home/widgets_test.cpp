@@ -195,7 +195,7 @@ TEST_F(HomeFixture, OlderMenuFollowsTheLocaleWithoutDuplicatingButtons) {
     EXPECT_EQ(nav_backend->changes,
               std::vector<std::string>{pelko::NavigationContext::LOADING_SCREEN_SCENE});
     EXPECT_EQ(nav->return_scene_path, pelko::LegacyMenu::MENU_PATH);
-    EXPECT_EQ(nav->return_button_text(), "Menu");
+    EXPECT_EQ(nav->return_button_text(), "Menyja");
     loc->set_locale("fr");
 }
 

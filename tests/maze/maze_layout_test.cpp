@@ -125,6 +125,21 @@ TEST(MazeLayout, DoorPositionsWithoutCandidates) {
     ASSERT_EQ(path.size(), 16u);
     EXPECT_EQ(m.door_indices_for_path(path, 1), std::vector<int>{10});  // round(9.9)
     EXPECT_EQ(m.door_indices_for_path(path, 2), (std::vector<int>{8, 12}));
+    // Short paths: every door stays between two cells of the path, before the goal.
+    for (size_t n = 0; n < 8; ++n) {
+        SCOPED_TRACE(n);
+        const std::vector<pelko::MazeCell> head(path.begin(), path.begin() + long(n));
+        for (int wanted : {1, 2}) {
+            const std::vector<int> doors = m.door_indices_for_path(head, wanted);
+            if (n < 4) {
+                EXPECT_TRUE(doors.empty());
+            }
+            for (int i : doors) {
+                EXPECT_GE(i, 1);
+                EXPECT_LE(i, int(n) - 2);
+            }
+        }
+    }
     m.level = 5;
     m.setup_level_challenges();
     EXPECT_TRUE(m.locked_doors.empty());

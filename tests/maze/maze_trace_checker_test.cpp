@@ -132,7 +132,7 @@ TEST_F(MazeTraceFixture, WallsStopTheTrace) {
     EXPECT_EQ(t.metrics().cell_from_board_pos(t.trace_error_points()[0]), (MazeCell{0, 1}));
     EXPECT_EQ(
         t.status_text(),
-        "La poudre ne traverse pas les murs - Touche le labyrinthe pour recommencer le trace");
+        "La poudre ne traverse pas les murs - Touche le labyrinthe pour recommencer le tracé");
     EXPECT_TRUE(t.status_key().empty());
     size_t n = t.drawn_points().size();
     t.drag(centre({1, 0}));
@@ -160,7 +160,7 @@ TEST_F(MazeTraceFixture, LockedDoorOpensWithItsTrigger) {
     drag_through({{1, 0}, {2, 0}});
     EXPECT_EQ(penalties, 1);
     EXPECT_EQ(t.status_text(),
-              "Porte fermee: active un bouton - Touche le labyrinthe pour recommencer le trace");
+              "Porte fermée : active un bouton - Touche le labyrinthe pour recommencer le tracé");
     t.press(centre({0, 0}));
     drag_through({{0, 1}});
     EXPECT_EQ(t.activated_triggers().count(0), 1u);
@@ -184,7 +184,7 @@ TEST_F(MazeTraceFixture, LiftedTraceResumesNearItsEnd) {
     Vector2 end = t.drawn_points().back();
     t.press(end + Vector2{0, 40});
     EXPECT_EQ(penalties, 1);
-    EXPECT_EQ(t.status_text(), "Reprends le fil ou tu l'as laisse");
+    EXPECT_EQ(t.status_text(), "Reprends le fil où tu l’as laissé");
     EXPECT_FALSE(t.drawing_active());
     t.press(end + Vector2{-30, 0});
     EXPECT_EQ(penalties, 1);
@@ -225,7 +225,7 @@ TEST_F(MazeTraceFixture, CorridorShapeFromTierFour) {
     t.drag(centre({1, 0}) + off);
     EXPECT_EQ(penalties, 1);
     EXPECT_EQ(t.status_text(),
-              "Reste bien sur le chemin - Touche le labyrinthe pour recommencer le trace");
+              "Reste bien sur le chemin - Touche le labyrinthe pour recommencer le tracé");
     EXPECT_TRUE(t.point_inside_corridor_area(centre({2, 0}), t.metrics()));
     EXPECT_TRUE(t.point_inside_corridor_area(
         (centre({1, 0}) + centre({2, 0})) * 0.5 + Vector2{0, 50}, t.metrics()));
@@ -235,12 +235,12 @@ TEST_F(MazeTraceFixture, ValidateButton) {
     t.auto_validate_trace = false;
     t.draw_validate_button = true;
     t.validate_trace();
-    EXPECT_EQ(t.status_text(), "Trace d'abord un chemin");
+    EXPECT_EQ(t.status_text(), "Trace d’abord un chemin");
     EXPECT_EQ(penalties, 0);
     t.press(centre({0, 0}));
     drag_through(kSolution);
     EXPECT_EQ(completions, 0);
-    EXPECT_EQ(t.status_text(), "Relie l'autre point");
+    EXPECT_EQ(t.status_text(), "Relie l’autre point");
     t.validate_trace();
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(penalties, 0);
@@ -255,7 +255,7 @@ TEST_F(MazeTraceFixture, ValidateButtonChecksEnds) {
     EXPECT_EQ(penalties, 1);
     EXPECT_EQ(completions, 0);
     EXPECT_EQ(t.status_text(),
-              "Va jusqu'a l'autre point - Touche le labyrinthe pour recommencer le trace");
+              "Va jusqu’à l’autre point - Touche le labyrinthe pour recommencer le tracé");
 }
 
 TEST_F(MazeTraceFixture, BurningFuseIgnoresInput) {

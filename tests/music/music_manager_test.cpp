@@ -30,7 +30,18 @@ TEST_F(MusicManagerTest, StartsWithPlayerAndDefaults) {
     EXPECT_EQ(s.track_label, "aucune piste");
     EXPECT_EQ(s.last_status, "lecteur audio pret sur bus Master");
     const engine::Dictionary d = s.to_dictionary();
-    EXPECT_EQ(d.size(), 20u);
+    // The dictionary carries the struct's values under the names the settings panel reads.
+    const std::pair<const char*, engine::Variant> fields[] = {
+        {"enabled", s.enabled},         {"player_ready", s.player_ready},
+        {"playing", s.playing},         {"track_path", s.track_path},
+        {"track_label", s.track_label}, {"playlist_index", s.playlist_index},
+        {"volume_db", s.volume_db},     {"bus", s.bus},
+        {"bus_exists", s.bus_exists},   {"last_status", s.last_status},
+    };
+    for (const auto& [key, value] : fields) {
+        ASSERT_TRUE(d.has(key)) << key;
+        EXPECT_EQ(d.get(key), value) << key;
+    }
     EXPECT_TRUE(d.get("enabled").as_bool());
     EXPECT_DOUBLE_EQ(d.get("volume_db").as_real(), -8.0);
     EXPECT_FALSE(d.get("playing").as_bool(true));

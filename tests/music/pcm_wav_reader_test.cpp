@@ -2,7 +2,7 @@
 
 #include "engine/audio/audio_server.h"
 #include "engine/audio/audio_stream_player.h"
-#include "game/core/pcm_wav_reader.h"
+#include "engine/audio/pcm_wav_reader.h"
 #include "music_fixture.h"
 
 namespace {
@@ -41,7 +41,7 @@ TEST(PcmWavReaderTest, RefusedFilesGiveTheirReason) {
          "format wav non PCM: 0"},
     };
     for (const Case& c : cases) {
-        const pelko::PcmWavResult r = pelko::read_pcm_wav(bytes_of(c.bytes));
+        const engine::PcmWavResult r = engine::read_pcm_wav(bytes_of(c.bytes));
         EXPECT_EQ(r.stream, nullptr) << c.details;
         EXPECT_EQ(r.details, c.details);
     }
@@ -66,7 +66,7 @@ TEST(PcmWavReaderTest, ReadsChunksAfterOthersAndGivesFacts) {
     put_le(file, uint32_t(body.size()), 4);
     file += body;
 
-    const pelko::PcmWavResult r = pelko::read_pcm_wav(bytes_of(file));
+    const engine::PcmWavResult r = engine::read_pcm_wav(bytes_of(file));
     ASSERT_NE(r.stream, nullptr) << r.details;
     EXPECT_TRUE(r.stream->is_stereo());
     EXPECT_EQ(r.stream->get_mix_rate(), 22050);
@@ -78,8 +78,8 @@ TEST(PcmWavReaderTest, ReadsChunksAfterOthersAndGivesFacts) {
 TEST(PcmWavReaderTest, EightBitMidLevelPlaysAsSilence) {
     ASSERT_TRUE(engine::AudioServer::init(engine::AudioServer::Mode::Manual));
     {
-        const pelko::PcmWavResult r =
-            pelko::read_pcm_wav(bytes_of(wav_bytes(1, 1, 44100, 8, std::string(44100, '\x80'))));
+        const engine::PcmWavResult r =
+            engine::read_pcm_wav(bytes_of(wav_bytes(1, 1, 44100, 8, std::string(44100, '\x80'))));
         ASSERT_NE(r.stream, nullptr);
         EXPECT_EQ(r.details, "1ch 8bit 44100Hz 44100 octets duree=1.00 s");
         engine::AudioStreamPlayer player;

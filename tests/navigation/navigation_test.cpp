@@ -296,7 +296,7 @@ TEST_F(NavigationTest, LoadingTitlesFollowTheBaseNameAndTheLanguage) {
         {kWorld, "Bota"},
         {kTitle, "Kreu"},
         {"MiniGames/Dessiner/Dessiner", "Vizato"},
-        {"MiniGames/Counting/CountingGame", "Numero"},
+        {"MiniGames/Counting/CountingGame", "Numëro"},
         {"MiniGames/FunDictaphone/FunDictaphone", "Dictaphone"},
         {"MiniGames/Unknown/Unknown", "Duke u ngarkuar"},
     };

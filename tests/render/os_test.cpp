@@ -32,15 +32,18 @@ TEST(OS, LocaleAndPlugins) {
     EXPECT_FALSE(OS::has_plugin("PelkoCamera"));
 }
 
-TEST(OS, LicenceTextFromResourceFolderElseBuiltIn) {
+TEST(OS, LicenceTextFromResourceFolderElseTheApplicationsList) {
     const auto dir = std::filesystem::path(PELKO_BINARY_DIR) / "os_test_res";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     PosixFileSystem fs(FileRoots{dir.string(), (dir / "user").string()});
     ScopedFileSystem scoped(fs);
-    EXPECT_NE(OS::get_license_text().find("FreeType"), std::string::npos);
+    EXPECT_EQ(OS::get_license_text(), "");
+    OS::set_built_in_license_text("FreeType - FreeType licence\n");
+    EXPECT_EQ(OS::get_license_text(), "FreeType - FreeType licence\n");
     std::filesystem::create_directories(dir / "data/credits");
     std::ofstream(dir / "data/credits/licenses.txt") << "Texte des licences\n";
     EXPECT_EQ(OS::get_license_text(), "Texte des licences\n");
+    OS::set_built_in_license_text("");
     std::filesystem::remove_all(dir);
 }

@@ -6,8 +6,8 @@
 
 #include "engine/image/image_codec.h"
 #include "engine/platform/window.h"
-#include "engine/render/render_demo.h"
 #include "engine/render/renderer2d.h"
+#include "tools/render_demo/render_demo.h"
 
 using namespace engine;
 

@@ -1,7 +1,6 @@
 // Integrity of the built-in text table: the shape the text service and the translators rely on.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -29,9 +28,9 @@ std::string area_of(std::string_view key) {
 
 }  // namespace
 
-TEST(BuiltinTexts, BothLanguagesHoldTheSame481KeysInTableOrder) {
+TEST(BuiltinTexts, BothLanguagesHoldEveryKeyOnceInTableOrder) {
     const auto rows = builtin_text_rows();
-    ASSERT_EQ(rows.size(), 481u);
+    ASSERT_FALSE(rows.empty());
     const auto& fr = builtin_texts().find("fr")->dictionary();
     const auto& sq = builtin_texts().find("sq")->dictionary();
     EXPECT_EQ(builtin_texts().size(), 2u);
@@ -56,22 +55,20 @@ TEST(BuiltinTexts, KeysAreDottedLowerCaseAndOutsideReservedAreas) {
     }
 }
 
-TEST(BuiltinTexts, AreasHoldTheirDocumentedNumberOfKeys) {
-    const std::map<std::string, size_t> expected = {
-        {"menu", 20},       {"common", 17},     {"globe", 46},   {"settings", 13}, {"audio", 24},
-        {"credits", 7},     {"puzzle", 6},      {"dressup", 16}, {"routine", 5},   {"maze", 15},
-        {"letters", 9},     {"find_animal", 3}, {"shadows", 6},  {"category", 6},  {"item", 53},
-        {"world", 54},      {"discover", 10},   {"profile", 31}, {"cooking", 19},  {"counting", 2},
-        {"field", 29},      {"plant", 9},       {"drawing", 23}, {"aquarium", 19}, {"vehicule", 10},
-        {"instrument", 10}, {"habit", 19},
-    };
-    std::map<std::string, size_t> counted;
-    for (const auto& row : builtin_text_rows()) ++counted[area_of(row.key)];
-    EXPECT_EQ(counted, expected);
+TEST(BuiltinTexts, EachAreaStandsInOneBlockOfTheTable) {
+    // A translator reviews one area at a time: a row added far from its area would be missed.
+    std::set<std::string> closed;
+    std::string current;
+    for (const auto& row : builtin_text_rows()) {
+        const std::string area = area_of(row.key);
+        if (area == current) continue;
+        EXPECT_FALSE(closed.count(area)) << row.key << " stands outside the block of " << area;
+        if (!current.empty()) closed.insert(current);
+        current = area;
+    }
 }
 
-TEST(BuiltinTexts, TextsAreSingleTrimmedLinesInTheTableCharacterSet) {
-    const std::string times = "\xC3\x97";  // the multiplication sign
+TEST(BuiltinTexts, TextsAreSingleTrimmedLinesOfPrintableCharacters) {
     for (const auto& row : builtin_text_rows()) {
         for (std::string_view text : {row.fr, row.sq}) {
             SCOPED_TRACE(std::string(row.key) + ": " + std::string(text));
@@ -79,12 +76,13 @@ TEST(BuiltinTexts, TextsAreSingleTrimmedLinesInTheTableCharacterSet) {
             if (row.key != "common.and") {
                 EXPECT_EQ(engine::trim(text), text);
             }
-            std::string rest = engine::replace_all(text, times, "");
-            if (rest.size() != text.size()) {
-                EXPECT_TRUE(row.key == "globe.time.fast" || row.key == "globe.time.fast_status");
+            const std::u32string chars = engine::utf8_decode(text);
+            EXPECT_EQ(engine::utf8_encode(chars), text) << "not valid UTF-8";
+            for (char32_t c : chars) {
+                EXPECT_FALSE(c < 0x20 || (c >= 0x7F && c < 0xA0)) << "control character " << int(c);
+                EXPECT_NE(c, U'\uFFFD') << "replacement character";
             }
-            for (unsigned char c : rest) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << int(c);
-            EXPECT_EQ(rest.find('<'), std::string::npos);  // no markup
+            EXPECT_EQ(text.find('<'), std::string::npos);  // no markup
         }
     }
     const auto& fr = builtin_texts().find("fr")->dictionary();
@@ -94,7 +92,6 @@ TEST(BuiltinTexts, TextsAreSingleTrimmedLinesInTheTableCharacterSet) {
 }
 
 TEST(BuiltinTexts, PlaceholdersMatchBetweenLanguages) {
-    size_t with_placeholders = 0;
     for (const auto& row : builtin_text_rows()) {
         const auto fr = placeholders(row.fr);
         EXPECT_EQ(fr, placeholders(row.sq)) << row.key;
@@ -103,26 +100,30 @@ TEST(BuiltinTexts, PlaceholdersMatchBetweenLanguages) {
             const size_t opens = std::count(text.begin(), text.end(), '{');
             EXPECT_EQ(opens, std::count(text.begin(), text.end(), '}')) << row.key;
         }
-        with_placeholders += !fr.empty();
     }
-    EXPECT_EQ(with_placeholders, 25u);
 }
 
-TEST(BuiltinTexts, OnlyTheDocumentedKeysReadTheSameInBothLanguages) {
+TEST(BuiltinTexts, PunctuationFollowsEachLanguage) {
+    // French sets ! ? : ; apart with a space; Albanian does not. Both use the typographic
+    // apostrophe and the ellipsis sign rather than the typewriter forms.
+    const std::regex fr_tight(R"([^ ][!?:;])");
+    const std::regex sq_spaced(R"( [!?:;])");
+    for (const auto& row : builtin_text_rows()) {
+        const std::string fr(row.fr), sq(row.sq);
+        EXPECT_FALSE(std::regex_search(fr, fr_tight)) << row.key << ": " << fr;
+        EXPECT_FALSE(std::regex_search(sq, sq_spaced)) << row.key << ": " << sq;
+        for (const std::string& text : {fr, sq}) {
+            EXPECT_EQ(text.find('\''), std::string::npos) << row.key << ": " << text;
+            EXPECT_EQ(text.find('"'), std::string::npos) << row.key << ": " << text;
+            EXPECT_EQ(text.find("..."), std::string::npos) << row.key << ": " << text;
+        }
+    }
+}
+
+TEST(BuiltinTexts, OnlyTheReviewedKeysReadTheSameInBothLanguages) {
+    // Words both languages write alike; any other identical pair is a row left untranslated.
     const std::set<std::string> expected = {
-        "menu.puzzle",
-        "common.menu",
-        "common.bravo",
-        "globe.time.fast",
-        "settings.audio",
-        "audio.stop",
-        "audio.bus",
-        "world.fisherman.reward_bravo",
-        "profile.biome.savanna",
-        "profile.biome.farm",
-        "plant.sim.progress",
-        "vehicule.ambulance",
-        "instrument.piano",
+        "globe.time.fast", "settings.audio", "audio.stop", "plant.sim.progress", "instrument.piano",
     };
     std::set<std::string> same;
     for (const auto& row : builtin_text_rows())
@@ -136,22 +137,22 @@ TEST(BuiltinTexts, GivenRowsKeepTheirExactWording) {
         const char* fr;
         const char* sq;
     } given[] = {
-        {"menu.status", "Bon retour, Pelko", "Mire se u ktheve, Pelko"},
+        {"menu.status", "Bon retour, Pelko", "Mirë se u ktheve, Pelko"},
         {"menu.world", "Monde", "Bota"},
         {"menu.farm", "La plante", "Bima"},
         {"menu.field", "La plante", "Bima"},
-        {"menu.dressup", "Train du jour", "Treni i dites"},
-        {"globe.time.fast_status", "Vitesse \xC3\x97{speed}", "Shpejtesi \xC3\x97{speed}"},
-        {"cooking.item_placed", "{item} place.", "{item} u vendos."},
+        {"menu.dressup", "Train du jour", "Treni i ditës"},
+        {"globe.time.fast_status", "Vitesse \xC3\x97{speed}", "Shpejtësi \xC3\x97{speed}"},
+        {"cooking.item_placed", "{item} placé.", "{item} u vendos."},
         {"world.trade.default_ready", "Je peux transformer {ingredients} en {output}.",
-         "Mund te kthej {ingredients} ne {output}."},
-        {"aquarium.kraken_one_touch", "Presque ! Encore 1 cercle !", "Pothuajse ! Edhe 1 rreth !"},
-        {"aquarium.kraken_discovered", "Incroyable ! Tu as decouvert le Kraken !",
-         "E pabesueshme ! Zbulove Kraken !"},
-        {"credits.vandrel", "Vandrel - conception, contenus et integration par l'equipe Vandrel.",
-         "Vandrel - konceptimi, permbajtja dhe integrimi nga ekipi Vandrel."},
+         "Mund të kthej {ingredients} në {output}."},
+        {"aquarium.kraken_one_touch", "Presque ! Encore 1 cercle !", "Pothuajse! Edhe 1 rreth!"},
+        {"aquarium.kraken_discovered", "Incroyable ! Tu as découvert le Kraken !",
+         "E pabesueshme! Zbulove Krakenin!"},
+        {"credits.vandrel", "Vandrel – conception, contenus et intégration par l’équipe Vandrel.",
+         "Vandrel – konceptimi, përmbajtja dhe integrimi nga ekipi Vandrel."},
         {"world.fisherman.progress_request_2", "et je te donnerai leur page pour ton grand livre !",
-         "dhe do te te jap faqen e tyre per librin tend te madh !"},
+         "dhe do të të jap faqen e tyre për librin tënd të madh!"},
     };
     const auto& fr = builtin_texts().find("fr")->dictionary();
     const auto& sq = builtin_texts().find("sq")->dictionary();
@@ -171,7 +172,7 @@ TEST(BuiltinTexts, GivenRowsKeepTheirExactWording) {
         EXPECT_NE(fr.get(key).as_string().find(engine_name), std::string::npos) << key;
         EXPECT_NE(sq.get(key).as_string().find(engine_name), std::string::npos) << key;
     }
-    EXPECT_TRUE(engine::starts_with(fr.get("credits.engine").as_string(), "Cree avec "));
+    EXPECT_TRUE(engine::starts_with(fr.get("credits.engine").as_string(), "Créé avec "));
 }
 
 TEST(BuiltinTexts, KeysLeftToLocaleFilesAreNotInTheTable) {

@@ -1,5 +1,5 @@
-// Every key that the game's code looks up is in the built-in table or is documented as coming
-// from locale files. The scan reads the game's sources at test time, so it grows with the game.
+// Every key that the game's code looks up is in the built-in table or is listed as coming from
+// locale files. The scan reads the game's sources at test time, so it grows with the game.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/core/strings.h"
+#include "display_texts.h"
 #include "game/core/pelko_texts.h"
 
 namespace fs = std::filesystem;
@@ -42,14 +42,6 @@ std::vector<KeyUse> scan_game_sources() {
     return uses;
 }
 
-bool from_locale_files(const std::string& key) {
-    for (auto k : pelko::keys_from_locale_files())
-        if (k == key) return true;
-    for (auto prefix : pelko::key_prefixes_from_locale_files())
-        if (engine::starts_with(key, prefix)) return true;
-    return false;
-}
-
 }  // namespace
 
 TEST(TextKeyUsage, EveryKeyLookedUpInTheGameIsKnown) {
@@ -58,10 +50,27 @@ TEST(TextKeyUsage, EveryKeyLookedUpInTheGameIsKnown) {
     std::set<std::string> seen;
     for (const auto& use : uses) {
         seen.insert(use.key);
-        EXPECT_TRUE(fr.has(use.key) || from_locale_files(use.key))
-            << use.key << " (" << use.where << ") is in no table and not documented";
+        EXPECT_TRUE(fr.has(use.key) || pelko_test::key_from_locale_files(use.key))
+            << use.key << " (" << use.where << ") is in no table and not listed for locale files";
     }
     // The scan must see the service's own lookups; otherwise it checks nothing.
     EXPECT_TRUE(seen.count("common.menu"));
     EXPECT_TRUE(seen.count("common.loading"));
+}
+
+TEST(TextKeyUsage, FrenchFallbacksInTheCodeReadAsTheTable) {
+    // A fallback shows when the table lacks its row (a locale file that drops it, a test
+    // without the service): it must read as the table does. Two are short forms on purpose.
+    const std::set<std::pair<std::string, std::string>> shorter = {
+        {"credits.engine", "Créé avec Pelko Engine."},
+        {"menu.world", "Le monde"},  // the loading screen's title of the world map
+    };
+    const auto& fr = pelko::builtin_texts().find("fr")->dictionary();
+    size_t compared = 0;
+    for (const auto& f : pelko_test::code_fallbacks()) {
+        if (!fr.has(f.key) || shorter.count({f.key, f.text})) continue;
+        EXPECT_EQ(f.text, fr.get(f.key).as_string()) << f.key << " (" << f.where << ")";
+        ++compared;
+    }
+    EXPECT_GT(compared, 30u) << "the scan found no fallbacks";
 }

@@ -54,14 +54,14 @@ TEST_F(LocalizationTest, FirstRunIsFrenchAndWritesOnlyOnAChange) {
     EXPECT_EQ(loc->get_locale(), "fr");
     EXPECT_EQ(loc->platform_locale(), "fr");
     EXPECT_EQ(user_file("pelko_locale.json"), "<absent>");
-    EXPECT_EQ(loc->text("settings.title"), "Parametres");
+    EXPECT_EQ(loc->text("settings.title"), "Paramètres");
 
     // The listener already sees the new language while set_locale is still running.
     std::string seen_in_handler;
     loc->locale_changed.connect(
         [&](const std::string&) { seen_in_handler = loc->text("settings.title"); });
     loc->set_locale("sq");
-    EXPECT_EQ(seen_in_handler, "Cilesimet");
+    EXPECT_EQ(seen_in_handler, "Cilësimet");
     EXPECT_EQ(signals, std::vector<std::string>{"sq"});
     EXPECT_EQ(user_file("pelko_locale.json"), setting("sq"));
     EXPECT_EQ(loc->platform_locale(), "sq");
@@ -327,7 +327,7 @@ TEST_F(LocalizationTest, ScreensFindTheServiceOfTheirTreeOrFallBack) {
     EXPECT_EQ(pelko::_loc_text(&tree, "app.title", "Pelko"), "Pelko");
     EXPECT_EQ(pelko::_content_title(&tree, {{"translation_key", "vehicule.taxi"}}), "Taksi");
     const std::string line = pelko::fill_placeholder(
-        pelko::_loc_text(&tree, "common.talk_to", "Parler a {name}"), "name", "Mouton");
+        pelko::_loc_text(&tree, "common.talk_to", "Parler à {name}"), "name", "Mouton");
     EXPECT_EQ(line, "Fol me Mouton");
     // Another tree, or no tree, does not see this service.
     engine::SceneTree other;

@@ -103,13 +103,13 @@ std::vector<Record> load_table(const std::string& path, const char* key,
 Array CookingData::DEFAULT_RECIPES() {
     return Array{
         Variant(recipe_record("bread", "Pain", "bread", {"flour", item_ids::BUCKET_WATER},
-                              "cooking.recipe.bread.success", "Le pain est pret.")),
+                              "cooking.recipe.bread.success", "Le pain est prêt.")),
         Variant(recipe_record("cheese", "Fromage", "fromage", {"lait"},
-                              "cooking.recipe.fromage.success", "Le fromage est pret.")),
+                              "cooking.recipe.fromage.success", "Le fromage est prêt.")),
         Variant(recipe_record("yogurt_honey", "Yaourt au miel", "yogurt", {"lait", "honey"},
-                              "cooking.recipe.yogurt.success", "Le yaourt est pret.")),
+                              "cooking.recipe.yogurt.success", "Le yaourt est prêt.")),
         Variant(recipe_record("butter_soft", "Beurre doux", "butter", {"lait", "flour"},
-                              "cooking.recipe.butter.success", "Le beurre est pret.")),
+                              "cooking.recipe.butter.success", "Le beurre est prêt.")),
     };
 }
 

@@ -22,7 +22,7 @@ struct CookingData {
     static constexpr const char* COOKING_ITEM_GROUP_TRANSFORMATION = "transformation";
     /// Order of an item whose file entry gives none.
     static constexpr int64_t DEFAULT_ITEM_ORDER = 1000;
-    static constexpr const char* DEFAULT_SUCCESS_TEXT = "Recette reussie.";
+    static constexpr const char* DEFAULT_SUCCESS_TEXT = "Recette réussie.";
 
     /// The built-in recipes as raw records, in load order.
     static engine::Array DEFAULT_RECIPES();

@@ -209,13 +209,13 @@ CookingFireResult CookingOvenRules::_on_fire_pressed(bool animating) {
     if (filled.empty()) {
         result.status = CookingFireStatus::WAITING;
         result.message =
-            _loc_text(tree_, "cooking.oven_waiting", "Le four attend des ingredients.");
+            _loc_text(tree_, "cooking.oven_waiting", "Le four attend des ingrédients.");
         return result;
     }
     if (!_inventory_can_cover(placed_items)) {
         result.status = CookingFireStatus::MISSING_INGREDIENT;
         result.message =
-            _loc_text(tree_, "cooking.missing_ingredient", "Il manque un ingredient dans le sac.");
+            _loc_text(tree_, "cooking.missing_ingredient", "Il manque un ingrédient dans le sac.");
         return result;
     }
     const CookingRecipe recipe = _matching_recipe(filled);

@@ -85,7 +85,7 @@ std::string MelodyMemoryGame::full_melody_progress_text(int done, int total) con
 }
 
 std::string MelodyMemoryGame::memory_listen_text() const {
-    return text("dictaphone.memory.listen", "Ecoute") + " - " + memory_title();
+    return text("dictaphone.memory.listen", "Écoute") + " - " + memory_title();
 }
 
 void MelodyMemoryGame::choose_random_memory_melody() {
@@ -210,7 +210,7 @@ void MelodyMemoryGame::play_memory_step(int run, int i) {
         memory_input_index = 0;
         clear_memory_measure_highlight();
         update_memory_measure();
-        status(text("dictaphone.memory.your_turn", "A toi"));
+        status(text("dictaphone.memory.your_turn", "À toi"));
         buttons();
         return;
     }
@@ -267,7 +267,7 @@ void MelodyMemoryGame::complete_memory_passage(int run) {
 void MelodyMemoryGame::miss_memory_note(const std::string& pressed, int run) {
     if (!memory_run_is_current(run)) return;
     memory_game_waiting_input = false;
-    status(text("dictaphone.memory.listen_again", "On reecoute"));
+    status(text("dictaphone.memory.listen_again", "On réécoute"));
     if (host_.set_key_highlight) host_.set_key_highlight(pressed, "miss");
     set_memory_measure_highlight(memory_input_index, "miss", pressed);
     buttons();

@@ -213,7 +213,7 @@ std::vector<engine::AudioStreamPlayer*> PianoSoundEngine::sample_players(
 
 std::string PianoSoundEngine::sample_player_name(std::string_view id, int index) const {
     std::string name = "Sample_" + std::string(id);
-    if (index > 0) name += "_" + std::to_string(index + 1);
+    if (index > 0) name.append("_").append(std::to_string(index + 1));
     return name;
 }
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "game/minigames/trace_geometry.h"
+#include "engine/core/math.h"
 
 namespace pelko {
 
@@ -16,7 +16,7 @@ namespace {
 constexpr double DEGENERATE_SEGMENT = 0.001;
 
 double guide_segment_distance(Vector2 p, Vector2 a, Vector2 b) {
-    return distance_to_segment(p, a, b, DEGENERATE_SEGMENT);
+    return engine::distance_to_segment(p, a, b, DEGENERATE_SEGMENT);
 }
 
 }  // namespace

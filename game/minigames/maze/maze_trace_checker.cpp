@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <map>
 
-#include "game/minigames/trace_geometry.h"
+#include "engine/core/math.h"
 
 namespace pelko {
 
@@ -18,15 +18,15 @@ std::string MazeTraceChecker::fallback_text(const std::string& key) {
         {"maze.prompt", "Commence au point rouge, puis relie le point vert"},
         {"maze.trigger_prompt", "Active le bouton, puis commence au point rouge"},
         {"maze.start_missing", "Commence au point rouge"},
-        {"maze.validate_prompt", "Relie l'autre point"},
-        {"maze.rejoin_trace", "Reprends le fil ou tu l'as laisse"},
+        {"maze.validate_prompt", "Relie l’autre point"},
+        {"maze.rejoin_trace", "Reprends le fil où tu l’as laissé"},
         {"maze.trigger_on", "Porte ouverte !"},
         {"maze.error", "La poudre ne traverse pas les murs"},
         {"maze.narrow_path", "Reste bien sur le chemin"},
-        {"maze.door_locked", "Porte fermee: active un bouton"},
-        {"maze.trace_again", "Touche le labyrinthe pour recommencer le trace"},
-        {"maze.trace_missing", "Trace d'abord un chemin"},
-        {"maze.finish_missing", "Va jusqu'a l'autre point"},
+        {"maze.door_locked", "Porte fermée : active un bouton"},
+        {"maze.trace_again", "Touche le labyrinthe pour recommencer le tracé"},
+        {"maze.trace_missing", "Trace d’abord un chemin"},
+        {"maze.finish_missing", "Va jusqu’à l’autre point"},
         {"maze.keep_going", "Continue tranquillement"},
         {"common.bravo", "Bravo !"},
     };
@@ -244,7 +244,8 @@ bool MazeTraceChecker::point_inside_corridor_area(Vector2 point, const MazeMetri
                 if (!MazeGenerator::is_open(n, maze_.cells, c, d)) continue;
                 MazeCell nb{x + DIRS[d].dx, y + DIRS[d].dy};
                 double w = MazeCorridors::corridor_edge_width(base, c, nb, maze_.level);
-                if (distance_to_segment(point, centre, metrics.cell_center(nb)) <= w * 0.5 + bite)
+                if (engine::distance_to_segment(point, centre, metrics.cell_center(nb)) <=
+                    w * 0.5 + bite)
                     return true;
             }
         }

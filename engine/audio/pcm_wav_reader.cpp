@@ -1,11 +1,11 @@
-#include "game/core/pcm_wav_reader.h"
+#include "engine/audio/pcm_wav_reader.h"
 
 #include <cstring>
 
 #include "engine/core/strings.h"
 #include "engine/io/file_system.h"
 
-namespace pelko {
+namespace engine {
 
 namespace {
 
@@ -80,9 +80,9 @@ PcmWavResult read_pcm_wav(const std::vector<uint8_t>& bytes) {
         return result;
     }
 
-    auto stream = std::make_shared<engine::AudioStreamSample>();
-    stream->set_format(bits == 8 ? engine::AudioStreamSample::Format::Pcm8
-                                 : engine::AudioStreamSample::Format::Pcm16);
+    auto stream = std::make_shared<AudioStreamSample>();
+    stream->set_format(bits == 8 ? AudioStreamSample::Format::Pcm8
+                                 : AudioStreamSample::Format::Pcm16);
     // The sample stream takes an int rate; a hand-made header may claim more.
     stream->set_mix_rate(rate > 1'000'000u ? 1'000'000 : int(rate));
     stream->set_stereo(channels == 2);
@@ -102,4 +102,4 @@ PcmWavResult read_pcm_wav_file(const std::string& path) {
     return read_pcm_wav(*bytes);
 }
 
-}  // namespace pelko
+}  // namespace engine

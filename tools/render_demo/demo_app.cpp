@@ -1,9 +1,9 @@
-#include "engine/platform/demo_app.h"
+#include "tools/render_demo/demo_app.h"
 
 #include "engine/core/log.h"
 #include "engine/platform/app_loop.h"
 #include "engine/platform/window.h"
-#include "engine/render/render_demo.h"
+#include "tools/render_demo/render_demo.h"
 
 namespace engine {
 

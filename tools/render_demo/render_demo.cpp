@@ -1,4 +1,4 @@
-#include "engine/render/render_demo.h"
+#include "tools/render_demo/render_demo.h"
 
 #include <cmath>
 #include <vector>
