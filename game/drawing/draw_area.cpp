@@ -44,9 +44,13 @@ const std::string& paint_spread_source() {
 
 }  // namespace
 
-DrawArea::DrawArea() : engine::Control("DrawArea") { init(); }
+DrawArea::DrawArea() : engine::Control("DrawArea") {
+    init();
+}
 
-DrawArea::DrawArea(std::string name) : engine::Control(std::move(name)) { init(); }
+DrawArea::DrawArea(std::string name) : engine::Control(std::move(name)) {
+    init();
+}
 
 void DrawArea::init() {
     set_mouse_filter(engine::MouseFilter::Stop);
@@ -88,7 +92,9 @@ void DrawArea::_size_changed() {
     queue_redraw();
 }
 
-void DrawArea::sync_process() { set_process(model_.needs_frames()); }
+void DrawArea::sync_process() {
+    set_process(model_.needs_frames());
+}
 
 void DrawArea::_process(double delta) {
     model_.step(delta);
@@ -106,13 +112,27 @@ bool DrawArea::load_coloring_texture(const std::shared_ptr<engine::Texture>& tex
 void DrawArea::load_random_coloring_page(bool clear) {
     model_.load_random_coloring_page(coloring_pages, clear);
 }
-void DrawArea::set_tool(std::string_view name) { model_.set_tool(name); }
-void DrawArea::set_pen_color(const Color& color) { model_.set_pen_color(color); }
-void DrawArea::set_brush_width(double width) { model_.set_brush_width(width); }
-void DrawArea::clear_drawing() { model_.clear_drawing(); }
-bool DrawArea::undo_last_action() { return model_.undo_last_action(); }
-void DrawArea::recenter_view() { model_.recenter_view(); }
-bool DrawArea::has_player_drawing() const { return model_.has_player_drawing(); }
+void DrawArea::set_tool(std::string_view name) {
+    model_.set_tool(name);
+}
+void DrawArea::set_pen_color(const Color& color) {
+    model_.set_pen_color(color);
+}
+void DrawArea::set_brush_width(double width) {
+    model_.set_brush_width(width);
+}
+void DrawArea::clear_drawing() {
+    model_.clear_drawing();
+}
+bool DrawArea::undo_last_action() {
+    return model_.undo_last_action();
+}
+void DrawArea::recenter_view() {
+    model_.recenter_view();
+}
+bool DrawArea::has_player_drawing() const {
+    return model_.has_player_drawing();
+}
 engine::Image DrawArea::export_current_color_layer_image(int max_side) const {
     return model_.export_current_color_layer_image(max_side);
 }
@@ -122,7 +142,9 @@ engine::Image DrawArea::export_current_art_image(int max_side) const {
 bool DrawArea::import_player_drawing_image(std::string_view path) {
     return model_.import_player_drawing_image(path);
 }
-bool DrawArea::is_paint_spreading() const { return model_.is_paint_spreading(); }
+bool DrawArea::is_paint_spreading() const {
+    return model_.is_paint_spreading();
+}
 
 bool DrawArea::set_value(const std::string& key, const engine::Variant& value) {
     DrawAreaSettings& s = model_.settings();
@@ -194,8 +216,8 @@ void DrawArea::_gui_input(const engine::InputEvent& event) {
 }
 
 void DrawArea::place_overlay() {
-    const bool spreading = model_.is_paint_spreading() && model_.page() &&
-                           !paint_spread_source().empty();
+    const bool spreading =
+        model_.is_paint_spreading() && model_.page() && !paint_spread_source().empty();
     if (!spreading) {
         if (overlay_) overlay_->hide();
         return;

@@ -388,9 +388,9 @@ void DrawAreaModel::constrain_pan() {
 
 void DrawAreaModel::zoom_at(Vector2 point, double requested) {
     if (!page_ || page_->image.is_empty()) return;
-    const double z =
-        engine::clamp_safe(std::isfinite(requested) ? requested : zoom_, 1.0,
-                           std::max(1.0, std::isfinite(settings_.max_zoom) ? settings_.max_zoom : 1.0));
+    const double z = engine::clamp_safe(
+        std::isfinite(requested) ? requested : zoom_, 1.0,
+        std::max(1.0, std::isfinite(settings_.max_zoom) ? settings_.max_zoom : 1.0));
     if (std::fabs(z - zoom_) < TINY) {
         constrain_pan();
         redraw();
@@ -457,7 +457,8 @@ bool DrawAreaModel::draw_brush_line(Vector2 a, Vector2 b) {
     const double r = pen_radius();
     const int n = std::max(int(std::ceil((b - a).length() / std::max(0.45 * r, 1.0))), 1);
     bool changed = false;
-    for (int i = 0; i <= n; ++i) changed = draw_brush_circle(a + (b - a) * (double(i) / n)) || changed;
+    for (int i = 0; i <= n; ++i)
+        changed = draw_brush_circle(a + (b - a) * (double(i) / n)) || changed;
     return changed;
 }
 
@@ -725,7 +726,8 @@ const std::vector<int>& DrawAreaModel::regions_reached_by(int region) {
             if (size_t(y) >= index.row_runs->size()) return;
             const RunSequence& row = (*index.row_runs)[size_t(y)];
             for (size_t i = 0; i + 2 < row.size(); i += 3)
-                if (row[i + 2] != region && row[i] <= r && row[i + 1] >= l) out.push_back(row[i + 2]);
+                if (row[i + 2] != region && row[i] <= r && row[i + 1] >= l)
+                    out.push_back(row[i + 2]);
         });
     }
     std::sort(out.begin(), out.end());
@@ -871,7 +873,8 @@ void DrawAreaModel::fill_at_image_pos(int x, int y) {
     const bool has_index = index.region_count() > 0;
     if (!has_index && page_->boundary_mask.empty()) return;
     const uint64_t snap = push_undo_snapshot();
-    const Color fill(settings_.pen_color.r, settings_.pen_color.g, settings_.pen_color.b, PEN_ALPHA);
+    const Color fill(settings_.pen_color.r, settings_.pen_color.g, settings_.pen_color.b,
+                     PEN_ALPHA);
     const Rect2i changed =
         has_index ? FloodFillTool::fill_region_from_index(color_image_, index, x, y, fill)
                   : FloodFillTool::fill_region(color_image_, page_->boundary_mask, x, y, fill);
@@ -928,8 +931,8 @@ void DrawAreaModel::step_fill_job() {
             ++j.visited;
             if (j.row >= 0 && j.row < j.height && j.x >= 0 && j.x < j.width) {
                 uint8_t* p = j.bytes.data() + (size_t(j.row) * size_t(j.width) + size_t(j.x)) * 4;
-                const bool match = j.transparent ? p[3] <= FILL_ALPHA_TOLERANCE_BYTE
-                                                 : within(p, j.target);
+                const bool match =
+                    j.transparent ? p[3] <= FILL_ALPHA_TOLERANCE_BYTE : within(p, j.target);
                 if (match) {
                     std::memcpy(p, j.fill, 4);
                     ++j.filled;
@@ -972,7 +975,9 @@ void DrawAreaModel::cancel_fill_job() {
     }
 }
 
-void DrawAreaModel::clear_fill_job() { fill_job_ = {}; }
+void DrawAreaModel::clear_fill_job() {
+    fill_job_ = {};
+}
 
 // Reveal.
 

@@ -28,10 +28,14 @@ using engine::Image;
 using engine::Rect2i;
 using engine::Vector2;
 
-inline Image blank_page(int w, int h) { return Image::create(w, h, Color(0, 0, 0, 0)); }
+inline Image blank_page(int w, int h) {
+    return Image::create(w, h, Color(0, 0, 0, 0));
+}
 
 /// Black ink over a rectangle; the boundary mask grows it by one pixel on every side.
-inline void ink(Image& image, Rect2i r) { image.fill_rect(r, Color(0, 0, 0, 1)); }
+inline void ink(Image& image, Rect2i r) {
+    image.fill_rect(r, Color(0, 0, 0, 1));
+}
 
 struct Rgba {
     uint8_t r, g, b, a;

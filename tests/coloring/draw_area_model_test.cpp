@@ -52,8 +52,9 @@ TEST(DrawAreaModel, LoadFailuresLeaveThePageAndSayWhy) {
     struct Case {
         const char* path;
         const char* line;
-    } cases[] = {{"  ", "DrawArea: chemin de coloriage vide."},
-                 {"user://absent.png", "DrawArea: image de coloriage introuvable: user://absent.png"}};
+    } cases[] = {
+        {"  ", "DrawArea: chemin de coloriage vide."},
+        {"user://absent.png", "DrawArea: image de coloriage introuvable: user://absent.png"}};
     for (const Case& c : cases) {
         engine::LogCapture log;
         EXPECT_FALSE(canvas.m.load_coloring_page_from_path(c.path));
@@ -285,7 +286,7 @@ TEST(DrawAreaModel, TransparentTapInAMarkedRegionPaintsOnlyFullyTransparentPixel
     ASSERT_TRUE(canvas.load(two_halves()));
     Image picture = blank_page(100, 100);
     picture.set_pixel(10, 10, Color::from_rgba8(200, 100, 50, 10));  // faint
-    picture.fill_rect(Rect2i(30, 10, 5, 5), Color(0, 0, 1, 0.92));    // a mark
+    picture.fill_rect(Rect2i(30, 10, 5, 5), Color(0, 0, 1, 0.92));   // a mark
     ASSERT_TRUE(engine::save_png(picture, files.user("picture.png")));
     ASSERT_TRUE(canvas.m.import_player_drawing_image("user://picture.png"));
     canvas.m.set_tool("fill");
@@ -416,8 +417,9 @@ TEST(DrawAreaModel, LargeColouredRegionsAreSlicedAcrossFrames) {
             ++frames;
             EXPECT_LE(canvas.m.fill_progress(), 0.98);
             if (canvas.m.fill_job_active())
-                EXPECT_EQ(canvas.m.fill_job_visited(),
-                          std::min<int64_t>(c.total, frames * DrawAreaModel::FILL_PIXELS_PER_FRAME));
+                EXPECT_EQ(
+                    canvas.m.fill_job_visited(),
+                    std::min<int64_t>(c.total, frames * DrawAreaModel::FILL_PIXELS_PER_FRAME));
         }
         EXPECT_EQ(frames, c.total == 440000 ? 3 : 1);
         EXPECT_EQ(canvas.px(c.w / 2, c.h / 2), bytes_of(BLUE));
@@ -527,7 +529,9 @@ TEST(DrawAreaModel, FingerFillLandsAboveTheFingerInsideThePicture) {
     canvas.m.set_pen_color(RED);
     struct Case {
         Vector2 finger, target;
-    } cases[] = {{{50, 140}, {50, 76}}, {{50, 190}, {50, 126}}, {{50, 60}, {50, 50.5}},
+    } cases[] = {{{50, 140}, {50, 76}},
+                 {{50, 190}, {50, 126}},
+                 {{50, 60}, {50, 50.5}},
                  {{-20, 120}, {0.5, 56}}};
     for (const Case& c : cases) {
         canvas.m.touch(0, c.finger, true);
