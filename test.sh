@@ -15,3 +15,6 @@ cd "$build"
 # Screenshot tests need a display; everything else runs headless anyway.
 xvfb-run -a -s "-screen 0 1920x1080x24" \
   ctest --output-on-failure -j "$(nproc)" "$@"
+
+# Formatting: fails, listing the files, when clang-format would change any C++ file.
+"$here/tools/check-format.sh"

@@ -5,6 +5,7 @@
 #include "game/app/legacy_menu.h"
 #include "game/app/loading_screen.h"
 #include "game/app/title_screen.h"
+#include "game/data/animal_gameplay_database.h"
 #include "game/drawing/draw_area.h"
 #include "game/ui/home_backdrop.h"
 #include "game/ui/icon_button_art.h"
@@ -14,6 +15,8 @@
 namespace pelko {
 
 void register_pelko_node_types(engine::NodeRegistry& r) {
+    // Every screen built from these nodes may touch the inventory, which asks the animal data.
+    AnimalGameplayDatabase::install_animal_facts();
     engine::register_engine_node_types(r);
     // Scene files name pictures by path; the game's picture control loads them (it replaces
     // the engine's TextureRect).

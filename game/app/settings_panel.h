@@ -31,38 +31,22 @@ class SettingsPanel {
     SettingsPanelLayoutSettings layout_settings;
 
     /// Builds everything, hidden; does nothing once built. Ends with layout and texts.
-    void _build_audio_panel();
+    void build_audio_panel();
     bool is_built() const { return panel_ != nullptr; }
     /// Opens the panel above its dimming layer.
-    void _show_audio_panel();
+    void show_audio_panel();
     /// True while the panel is shown.
     bool is_open() const;
     /// The adaptive layout for the current viewport.
-    void _layout_audio_panel();
+    void layout_audio_panel();
     /// Re-texts every label and button of the panel in the current language.
     void apply_texts();
     /// The per-frame step of the home screen: refreshes the status line every 0.25 s.
     void process(double delta);
 
-    void _on_new_save_pressed();
-    void _on_new_save_confirmed();
-    void _on_new_save_cancelled();
-    void _on_language_pressed(const std::string& code);
-    void _update_language_buttons();
-    void _on_audio_enabled_toggled(bool enabled);
-    void _on_audio_volume_changed(double value);
-    void _on_audio_test_pressed();
-    void _on_audio_stop_pressed();
-    void _on_audio_close_pressed();
-    void _sync_audio_controls();
-    void _refresh_audio_status();
 
     /// "-8.0 dB" for -8.
-    static std::string _format_db(double value);
-    /// The text service's codes, trimmed and without blanks; "fr", "sq" without it.
-    std::vector<std::string> _supported_locale_codes() const;
-    /// The platform's licence text trimmed, else one line naming the engine.
-    static std::string _engine_license_text();
+    static std::string format_db(double value);
 
     /// Locale code to its toggle button.
     std::map<std::string, engine::Button*> language_buttons;
@@ -70,6 +54,23 @@ class SettingsPanel {
     const SettingsPanelLayout& last_layout() const { return layout_; }
 
   private:
+    /// The text service's codes, trimmed and without blanks; "fr", "sq" without it.
+    std::vector<std::string> supported_locale_codes() const;
+    /// The platform's licence text trimmed, else one line naming the engine.
+    static std::string engine_license_text();
+    void on_new_save_pressed();
+    void on_new_save_confirmed();
+    void on_new_save_cancelled();
+    void on_language_pressed(const std::string& code);
+    void update_language_buttons();
+    void on_audio_enabled_toggled(bool enabled);
+    void on_audio_volume_changed(double value);
+    void on_audio_test_pressed();
+    void on_audio_stop_pressed();
+    void on_audio_close_pressed();
+    void sync_audio_controls();
+    void refresh_audio_status();
+
     engine::Label* add_label(engine::Node* parent, const std::string& name, int font_size,
                              bool wrap, bool bold = false);
     engine::Button* add_button(engine::Node* parent, const std::string& name, int font_size,

@@ -92,22 +92,22 @@ void TitleScreen::_ready() {
         m->play_music_playlist(title_music_playlist());
     set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
     if (engine::Viewport* vp = get_viewport(); vp && !vp->size_changed.is_connected_to(this))
-        vp->size_changed.connect(this, [this] { _layout_ui(); });
-    _configure_ui();
-    _layout_ui();
-    _refresh_ui();
-    settings_->_build_audio_panel();
+        vp->size_changed.connect(this, [this] { layout_ui(); });
+    configure_ui();
+    layout_ui();
+    refresh_ui();
+    settings_->build_audio_panel();
     if (PelkoLocalization* loc = localization_service(get_tree());
         loc && !loc->locale_changed.is_connected_to(this))
-        loc->locale_changed.connect(this, [this](const std::string&) { _on_locale_changed(); });
-    _apply_localized_texts();
+        loc->locale_changed.connect(this, [this](const std::string&) { on_locale_changed(); });
+    apply_localized_texts();
 }
 
 void TitleScreen::_process(double delta) {
     settings_->process(delta);
 }
 
-void TitleScreen::_configure_ui() {
+void TitleScreen::configure_ui() {
     menu_panel_ = dynamic_cast<engine::Control*>(find_child("MenuPanel"));
     content_ =
         menu_panel_ ? dynamic_cast<engine::Control*>(menu_panel_->find_child("Content")) : nullptr;
@@ -136,7 +136,7 @@ void TitleScreen::_configure_ui() {
         const HomeCard& card = cards()[i];
         if (!grid_) break;
         auto* found = dynamic_cast<engine::Button*>(grid_->find_child(card.node, false));
-        if (!found && card.built_when_missing) found = _ensure_game_button(*grid_, card);
+        if (!found && card.built_when_missing) found = ensure_game_button(*grid_, card);
         game_buttons_[i] = found;
     }
 
@@ -150,14 +150,14 @@ void TitleScreen::_configure_ui() {
     }
 
     if (world_button_ && !world_button_->pressed.is_connected_to(this))
-        world_button_->pressed.connect(this, [this] { _on_world_pressed(); });
+        world_button_->pressed.connect(this, [this] { on_world_pressed(); });
     if (setup_button_ && !setup_button_->pressed.is_connected_to(this))
-        setup_button_->pressed.connect(this, [this] { _on_setup_pressed(); });
+        setup_button_->pressed.connect(this, [this] { on_setup_pressed(); });
     for (size_t i = 0; i < game_buttons_.size(); ++i) {
         engine::Button* b = game_buttons_[i];
         if (!b || b->pressed.is_connected_to(this)) continue;
         const std::string scene = cards()[i].scene;
-        b->pressed.connect(this, [this, scene] { _open_minigame(scene); });
+        b->pressed.connect(this, [this, scene] { open_minigame(scene); });
     }
 
     if (setup_button_) {
@@ -197,15 +197,15 @@ void TitleScreen::_configure_ui() {
         if (!b || card.picture[0] == '\0') continue;
         // A card the screen built already holds its letter picture.
         if (std::string(card.node) == "BtnLetters" && b->has_meta("built_by_home")) continue;
-        _set_game_button_texture_icon(*b, card.picture);
+        set_game_button_texture_icon(*b, card.picture);
     }
 }
 
-engine::Button* TitleScreen::_ensure_game_button(engine::GridContainer& grid,
+engine::Button* TitleScreen::ensure_game_button(engine::GridContainer& grid,
                                                  const HomeCard& card) {
     auto* button = grid.add_new_child<engine::Button>(card.node);
-    button->set_h_size_flags(engine::SIZE_EXPAND_FILL);
-    button->set_v_size_flags(engine::SIZE_EXPAND_FILL);
+    button->set_h_size_flags(engine::SizeExpandFill);
+    button->set_v_size_flags(engine::SizeExpandFill);
     button->set_focus_mode_none();
     button->set_meta("built_by_home", true);
     auto* column = button->add_new_child<engine::VBoxContainer>("Content");
@@ -215,7 +215,7 @@ engine::Button* TitleScreen::_ensure_game_button(engine::GridContainer& grid,
     auto* icon = column->add_new_child<PictureRect>("Icon");
     icon->set_expand_mode(engine::ExpandMode::IgnoreSize);
     icon->set_stretch_mode(engine::StretchMode::KeepAspectCentered);
-    icon->set_h_size_flags(engine::SIZE_SHRINK_CENTER);
+    icon->set_h_size_flags(engine::SizeShrinkCenter);
     icon->set_mouse_filter(engine::MouseFilter::Ignore);
     icon->load_picture(card.picture);
     auto* caption = column->add_new_child<engine::Label>("Label", card.caption_fallback);
@@ -225,7 +225,7 @@ engine::Button* TitleScreen::_ensure_game_button(engine::GridContainer& grid,
     return button;
 }
 
-bool TitleScreen::_set_game_button_texture_icon(engine::Button& button, const std::string& path) {
+bool TitleScreen::set_game_button_texture_icon(engine::Button& button, const std::string& path) {
     ui::remove_icon_art(button);
     auto* icon = dynamic_cast<engine::TextureRect*>(button.find_child("Icon"));
     if (!icon) return false;
@@ -261,7 +261,7 @@ void TitleScreen::style_card(engine::Button& card, int index) {
     }
 }
 
-void TitleScreen::_layout_ui() {
+void TitleScreen::layout_ui() {
     engine::Viewport* vp = get_viewport();
     const Vector2 view = vp ? vp->get_size() : get_size();
     int shown = 0;
@@ -271,23 +271,23 @@ void TitleScreen::_layout_ui() {
     layout_ = compute_home_layout(view, shown, world, layout_settings);
     if (menu_panel_) {
         menu_panel_->set_anchors_preset(engine::LayoutPreset::TopLeft);
-        menu_panel_->set_offset(engine::SIDE_LEFT, layout_.panel_position.x);
-        menu_panel_->set_offset(engine::SIDE_TOP, layout_.panel_position.y);
-        menu_panel_->set_offset(engine::SIDE_RIGHT,
+        menu_panel_->set_offset(engine::SideLeft, layout_.panel_position.x);
+        menu_panel_->set_offset(engine::SideTop, layout_.panel_position.y);
+        menu_panel_->set_offset(engine::SideRight,
                                 layout_.panel_position.x + layout_.panel_size.x);
-        menu_panel_->set_offset(engine::SIDE_BOTTOM,
+        menu_panel_->set_offset(engine::SideBottom,
                                 layout_.panel_position.y + layout_.panel_size.y);
     }
     if (grid_) {
         grid_->set_columns(layout_.columns);
         grid_->add_theme_constant_override("h_separation", int(layout_settings.grid_gap));
         grid_->add_theme_constant_override("v_separation", int(layout_settings.grid_gap));
-        _resize_game_buttons(layout_);
+        resize_game_buttons(layout_);
     }
-    settings_->_layout_audio_panel();
+    settings_->layout_audio_panel();
 }
 
-void TitleScreen::_resize_game_buttons(const HomeLayout& layout) {
+void TitleScreen::resize_game_buttons(const HomeLayout& layout) {
     if (layout.rows == 0) return;
     for (engine::Button* b : game_buttons_) {
         if (!b) continue;
@@ -303,66 +303,66 @@ void TitleScreen::_resize_game_buttons(const HomeLayout& layout) {
     }
 }
 
-void TitleScreen::_refresh_ui() {
+void TitleScreen::refresh_ui() {
     if (auto* version = find_label(title_area_ ? title_area_ : static_cast<engine::Node*>(this),
                                    "VersionLabel")) {
         std::string v = engine::OS::get_version();
         if (v.empty()) v = FALLBACK_VERSION;
-        version->set_text(fill_placeholder(_loc_text(get_tree(), "menu.version", "Bêta {version}"),
+        version->set_text(fill_placeholder(loc_text(get_tree(), "menu.version", "Bêta {version}"),
                                            "version", v));
     }
-    set_status_text(_loc_text(get_tree(), "menu.status", "Bon retour, Pelko"));
+    set_status_text(loc_text(get_tree(), "menu.status", "Bon retour, Pelko"));
 }
 
 void TitleScreen::set_status_text(const std::string& text) {
     if (auto* status = find_label(title_area_, "StatusLabel")) status->set_text(text);
 }
 
-void TitleScreen::_apply_localized_texts() {
+void TitleScreen::apply_localized_texts() {
     if (auto* l = find_label(title_area_, "TitleLabel"))
-        l->set_text(_loc_text(get_tree(), "app.title", "Pelko"));
+        l->set_text(loc_text(get_tree(), "app.title", "Pelko"));
     if (auto* l = find_label(title_area_, "SubtitleLabel"))
-        l->set_text(_loc_text(get_tree(), "menu.subtitle", "Choisis une aventure"));
-    _refresh_ui();
-    if (world_button_) world_button_->set_text(_loc_text(get_tree(), "menu.world_3d", "Monde 3D"));
+        l->set_text(loc_text(get_tree(), "menu.subtitle", "Choisis une aventure"));
+    refresh_ui();
+    if (world_button_) world_button_->set_text(loc_text(get_tree(), "menu.world_3d", "Monde 3D"));
     if (setup_button_)
-        setup_button_->set_text(_loc_text(get_tree(), "settings.title", "Paramètres"));
+        setup_button_->set_text(loc_text(get_tree(), "settings.title", "Paramètres"));
     for (size_t i = 0; i < game_buttons_.size(); ++i) {
         if (!game_buttons_[i]) continue;
         if (auto* caption = find_label(game_buttons_[i], "Label"))
             caption->set_text(
-                _loc_text(get_tree(), cards()[i].caption_key, cards()[i].caption_fallback));
+                loc_text(get_tree(), cards()[i].caption_key, cards()[i].caption_fallback));
     }
     settings_->apply_texts();
 }
 
-void TitleScreen::_on_locale_changed() {
-    _apply_localized_texts();
+void TitleScreen::on_locale_changed() {
+    apply_localized_texts();
 }
 
-void TitleScreen::_ensure_single_save() {
+void TitleScreen::ensure_single_save() {
     SaveGame::save_data(SaveGame::load_or_default());
 }
 
-void TitleScreen::_on_world_pressed() {
-    _ensure_single_save();
+void TitleScreen::on_world_pressed() {
+    ensure_single_save();
     if (auto* nav = service<NavigationContext>(NavigationContext::SERVICE_NAME)) {
         nav->clear();
-        nav->request_scene_load(WORLDMAP_PATH, _loc_text(get_tree(), "menu.world", "Monde"));
+        nav->request_scene_load(WORLDMAP_PATH, loc_text(get_tree(), "menu.world", "Monde"));
         return;
     }
-    _change_scene(WORLDMAP_PATH);
+    change_scene(WORLDMAP_PATH);
 }
 
-void TitleScreen::_open_minigame(const std::string& scene_path) {
+void TitleScreen::open_minigame(const std::string& scene_path) {
     if (auto* nav = service<NavigationContext>(NavigationContext::SERVICE_NAME)) {
         nav->open_minigame_from_scene(scene_path, TITLE_SCREEN_PATH);
         return;
     }
-    _change_scene(scene_path);
+    change_scene(scene_path);
 }
 
-bool TitleScreen::_change_scene(const std::string& scene_path) {
+bool TitleScreen::change_scene(const std::string& scene_path) {
     if (!engine::ResourceLoader::exists(scene_path)) {
         engine::log_error("TitleScreen: scene introuvable: " + scene_path);
         return false;
@@ -375,8 +375,8 @@ bool TitleScreen::_change_scene(const std::string& scene_path) {
     return tree->change_scene_to_file(scene_path);
 }
 
-void TitleScreen::_on_setup_pressed() {
-    settings_->_show_audio_panel();
+void TitleScreen::on_setup_pressed() {
+    settings_->show_audio_panel();
 }
 
 }  // namespace pelko

@@ -67,27 +67,30 @@ class TitleScreen : public engine::Control {
     /// The last home layout.
     const HomeLayout& last_layout() const { return layout_; }
 
-    void _configure_ui();
-    void _layout_ui();
-    void _resize_game_buttons(const HomeLayout& layout);
-    void _refresh_ui();
-    void _apply_localized_texts();
-    void _on_world_pressed();
-    void _open_minigame(const std::string& scene_path);
-    /// Direct change without the loading screen; false (logged) when it cannot happen.
-    bool _change_scene(const std::string& scene_path);
-    void _on_setup_pressed();
-    void _on_locale_changed();
-    /// Makes sure a save file exists (the world button's first step).
-    static void _ensure_single_save();
+    /// What a tap on the settings button does: builds the panel once and opens it.
+    void on_setup_pressed();
+
 
   protected:
     void _ready() override;
     void _process(double delta) override;
 
   private:
-    engine::Button* _ensure_game_button(engine::GridContainer& grid, const HomeCard& card);
-    bool _set_game_button_texture_icon(engine::Button& button, const std::string& path);
+    void configure_ui();
+    void layout_ui();
+    void resize_game_buttons(const HomeLayout& layout);
+    void refresh_ui();
+    void apply_localized_texts();
+    void on_world_pressed();
+    void open_minigame(const std::string& scene_path);
+    /// Direct change without the loading screen; false (logged) when it cannot happen.
+    bool change_scene(const std::string& scene_path);
+    void on_locale_changed();
+    /// Makes sure a save file exists (the world button's first step).
+    static void ensure_single_save();
+
+    engine::Button* ensure_game_button(engine::GridContainer& grid, const HomeCard& card);
+    bool set_game_button_texture_icon(engine::Button& button, const std::string& path);
     void style_card(engine::Button& card, int index);
     void set_status_text(const std::string& text);
     engine::Label* find_label(engine::Node* parent, const char* name) const;
