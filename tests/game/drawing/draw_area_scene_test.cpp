@@ -86,13 +86,13 @@ class SceneRig {
         e.pos = e.global_pos = p;
         e.button = engine::MouseButton::Left;
         e.pressed = pressed;
-        e.button_mask = pressed ? engine::MOUSE_MASK_LEFT : 0;
+        e.button_mask = pressed ? engine::MouseMaskLeft : 0;
         viewport_->push_input(e);
     }
     void motion(Vector2 p) {
         engine::InputEventMouseMotion e;
         e.pos = e.global_pos = p;
-        e.button_mask = engine::MOUSE_MASK_LEFT;
+        e.button_mask = engine::MouseMaskLeft;
         viewport_->push_input(e);
     }
     void touch(int finger, Vector2 p, bool pressed) {
