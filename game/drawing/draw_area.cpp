@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/core/field_table.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/input/input_event.h"
@@ -41,6 +42,19 @@ const std::string& paint_spread_source() {
     }();
     return source;
 }
+
+const engine::FieldTable<DrawAreaSettings> DRAW_AREA_TUNING{
+    "DrawArea",
+    {{"pen_width", &DrawAreaSettings::pen_width, engine::FieldRule::range(1.0, 256.0)},
+     {"pen_color", &DrawAreaSettings::pen_color},
+     {"paper_color", &DrawAreaSettings::paper_color},
+     {"paper_border_color", &DrawAreaSettings::paper_border_color},
+     {"background_tint", &DrawAreaSettings::background_tint},
+     {"auto_random_page_on_ready", &DrawAreaSettings::auto_random_page_on_ready},
+     {"max_zoom", &DrawAreaSettings::max_zoom, engine::FieldRule::range(1.0, 64.0)},
+     {"mouse_wheel_zoom_step", &DrawAreaSettings::mouse_wheel_zoom_step,
+      engine::FieldRule::range(0.0, 16.0)},
+     {"debug_draw", &DrawAreaSettings::debug_draw}}};
 
 }  // namespace
 
@@ -147,39 +161,8 @@ bool DrawArea::is_paint_spreading() const {
 }
 
 bool DrawArea::set_value(const std::string& key, const engine::Variant& value) {
-    DrawAreaSettings& s = model_.settings();
-    auto real = [&](double& member, double lo, double hi) {
-        const double v = value.as_real(member);
-        if (!value.is_number() || !std::isfinite(v)) {
-            engine::log_warning("DrawArea: valeur invalide pour " + key);
-            return true;
-        }
-        member = std::clamp(v, lo, hi);
+    if (DRAW_AREA_TUNING.apply(model_.settings(), key, value)) {
         queue_redraw();
-        return true;
-    };
-    auto colour = [&](Color& member) {
-        if (!value.is_color()) {
-            engine::log_warning("DrawArea: valeur invalide pour " + key);
-            return true;
-        }
-        member = value.as_color(member);
-        queue_redraw();
-        return true;
-    };
-    if (key == "pen_width") return real(s.pen_width, 1.0, 256.0);
-    if (key == "max_zoom") return real(s.max_zoom, 1.0, 64.0);
-    if (key == "mouse_wheel_zoom_step") return real(s.mouse_wheel_zoom_step, 0.0, 16.0);
-    if (key == "pen_color") return colour(s.pen_color);
-    if (key == "paper_color") return colour(s.paper_color);
-    if (key == "paper_border_color") return colour(s.paper_border_color);
-    if (key == "background_tint") return colour(s.background_tint);
-    if (key == "auto_random_page_on_ready" || key == "debug_draw") {
-        if (!value.is_bool()) {
-            engine::log_warning("DrawArea: valeur invalide pour " + key);
-            return true;
-        }
-        (key == "debug_draw" ? s.debug_draw : s.auto_random_page_on_ready) = value.as_bool();
         return true;
     }
     return engine::Control::set_value(key, value);

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <functional>
 
-#include "tests/game/drawing/mask_fixtures.h"
 #include "engine/core/log.h"
 #include "engine/image/image_codec.h"
 #include "engine/io/dictionary_container.h"
@@ -18,6 +17,7 @@
 #include "game/drawing/region_cache_shard.h"
 #include "game/drawing/run_list_codec.h"
 #include "support/temp_folder.h"
+#include "tests/game/drawing/mask_fixtures.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/core/log.h"
 #include "engine/gui/viewport.h"
 #include "engine/image/image_codec.h"
 #include "engine/input/input_event.h"
@@ -181,6 +182,17 @@ TEST(DrawAreaScene, DragsPinchAndFillsOnAPackagedTemplateThenUndo) {
     DrawArea* area = rig.area();
     ASSERT_NE(area, nullptr);
     EXPECT_EQ(area->get_size(), Vector2(1280, 720));
+    // The scene's values go through the canvas's field table.
+    EXPECT_FALSE(area->model().settings().auto_random_page_on_ready);
+    EXPECT_EQ(area->model().page(), nullptr);
+    {
+        engine::LogCapture log;
+        EXPECT_TRUE(area->set_value("max_zoom", engine::Variant("beaucoup")));
+        EXPECT_TRUE(area->set_value("mouse_wheel_zoom_step", engine::Variant(0.25)));
+        EXPECT_EQ(log.count(engine::LogLevel::Warning), 1u);
+        EXPECT_DOUBLE_EQ(area->model().settings().max_zoom, 4.0);
+        EXPECT_DOUBLE_EQ(area->model().settings().mouse_wheel_zoom_step, 0.25);
+    }
     int changes = 0;
     area->drawing_changed.connect([&](const std::string& path) {
         ++changes;

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <functional>
 
-#include "tests/game/drawing/mask_fixtures.h"
 #include "game/drawing/coloring_region_cache.h"
+#include "tests/game/drawing/mask_fixtures.h"
 
 namespace {
 
