@@ -299,7 +299,8 @@ void BM_CanvasSlicedFillFrame(benchmark::State& state) {
     m.mouse_button(Vector2(5.5, 5.5), 1, true);
     m.mouse_button(Vector2(5.5, 5.5), 1, false);
     while (m.needs_frames()) m.step(1.0);
-    m.set_tool("pen");
+    m.set_tool("pen");  // a green dot: the red page must now be tested pixel by pixel
+    m.set_pen_color(Color(0, 1, 0));
     m.mouse_button(Vector2(100.5, 100.5), 1, true);
     m.mouse_button(Vector2(100.5, 100.5), 1, false);
     m.set_tool("fill");

@@ -1,6 +1,6 @@
 #include "game/drawing/region_cache_shard.h"
 
-#include <zlib.h>
+#include <zstd.h>
 
 #include <limits>
 
@@ -109,12 +109,17 @@ std::string encode_region_shard(const std::vector<RegionCacheEntry>& entries, ui
         put_runs(raw, e.region_index.region_runs);
         put_runs(raw, e.region_index.paint_runs);
         put_runs(raw, e.region_index.row_runs);
-        uLongf packed_size = compressBound(uLong(raw.size()));
-        std::string packed(packed_size, '\0');
-        if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packed_size,
-                      reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()),
-                      Z_BEST_COMPRESSION) != Z_OK)
-            packed_size = 0;
+        std::string packed(ZSTD_compressBound(raw.size()), '\0');
+        size_t packed_size = 0;
+        if (ZSTD_CCtx* cctx = ZSTD_createCCtx()) {
+            // A checksum, so a damaged frame is refused rather than decoded into other runs.
+            ZSTD_CCtx_setParameter(cctx, ZSTD_c_compressionLevel, 19);
+            ZSTD_CCtx_setParameter(cctx, ZSTD_c_checksumFlag, 1);
+            packed_size =
+                ZSTD_compress2(cctx, packed.data(), packed.size(), raw.data(), raw.size());
+            if (ZSTD_isError(packed_size)) packed_size = 0;
+            ZSTD_freeCCtx(cctx);
+        }
         packed.resize(packed_size);
         put32(table, uint32_t(e.path.size()));
         table += e.path;
@@ -201,11 +206,9 @@ std::optional<RegionCacheEntry> RegionShard::stored_entry(std::string_view path)
     if (it == table_.end()) return std::nullopt;
     const Row& row = it->second;
     std::vector<uint8_t> raw(row.raw);
-    uLongf raw_size = row.raw;
-    const int z = uncompress(
-        raw.data(), &raw_size,
-        reinterpret_cast<const Bytef*>(bytes_.data() + data_start_ + row.offset), row.packed);
-    if (z != Z_OK || raw_size != row.raw) return std::nullopt;
+    const size_t got = ZSTD_decompress(raw.data(), raw.size(),
+                                       bytes_.data() + data_start_ + row.offset, row.packed);
+    if (ZSTD_isError(got) || got != row.raw) return std::nullopt;
     Reader r(raw.data(), raw.size());
     RegionCacheEntry e = row.head;
     if (!r.i32(e.region_index.width) || !r.i32(e.region_index.height)) return std::nullopt;

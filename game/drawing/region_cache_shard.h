@@ -1,14 +1,14 @@
 #pragma once
 // A shard file of the prebuilt region cache: a binary container whose entry table is read at
-// once and whose entries are each compressed on their own, so a lookup inflates and checks only
+// once and whose entries are each compressed on their own, so a lookup decodes and checks only
 // the entry it asks for.
 //
 // Layout, little-endian: "PLKR" | u32 version | u32 entry count | entries of the table |
-// compressed blobs. A table entry: u32 path length | path (UTF-8) | i32 width | i32 height |
-// i64 source size | i64 source modified | u32 blob offset (from the first blob) | u32 blob
-// length | u32 inflated length. An inflated blob: i32 index width | i32 index height | the run
-// lists `region_runs`, `paint_runs`, `row_runs`, each as u32 sequence count, the count's
-// sequence lengths (u32) and then every value (i32).
+// Zstandard frames with checksums. A table entry: u32 path length | path (UTF-8) | i32 width |
+// i32 height | i64 source size | i64 source modified | u32 frame offset (from the first frame) |
+// u32 frame length | u32 decoded length. A decoded frame: i32 index width | i32 index height |
+// the run lists `region_runs`, `paint_runs`, `row_runs`, each as u32 sequence count, the
+// count's sequence lengths (u32) and then every value (i32).
 #include <cstdint>
 #include <map>
 #include <memory>

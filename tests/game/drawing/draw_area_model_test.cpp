@@ -416,10 +416,11 @@ TEST(DrawAreaModel, LargeColouredRegionsAreSlicedAcrossFrames) {
             canvas.m.step(1.0 / 60.0);
             ++frames;
             EXPECT_LE(canvas.m.fill_progress(), 0.98);
-            if (canvas.m.fill_job_active())
+            if (canvas.m.fill_job_active()) {
                 EXPECT_EQ(
                     canvas.m.fill_job_visited(),
                     std::min<int64_t>(c.total, frames * DrawAreaModel::FILL_PIXELS_PER_FRAME));
+            }
         }
         EXPECT_EQ(frames, c.total == 440000 ? 3 : 1);
         EXPECT_EQ(canvas.px(c.w / 2, c.h / 2), bytes_of(BLUE));

@@ -87,7 +87,7 @@ class SceneRig {
         e.pos = e.global_pos = p;
         e.button = engine::MouseButton::Left;
         e.pressed = pressed;
-        e.button_mask = pressed ? engine::MouseMaskLeft : 0;
+        e.button_mask = pressed ? uint32_t(engine::MouseMaskLeft) : 0u;
         viewport_->push_input(e);
     }
     void motion(Vector2 p) {
