@@ -74,6 +74,13 @@ void MarginContainer::sort() {
 BoxContainer::BoxContainer(bool vertical, std::string name)
     : Container(std::move(name)), vertical_(vertical) {}
 
+void BoxContainer::set_vertical(bool vertical) {
+    if (vertical == vertical_) return;
+    vertical_ = vertical;
+    update_minimum_size();
+    queue_sort();
+}
+
 void BoxContainer::set_alignment(BoxAlignment a) {
     alignment_ = a;
     queue_sort();

@@ -13,6 +13,7 @@
 #include "game/core/pelko_localization.h"
 #include "game/core/save_game.h"
 #include "game/ui/icon_button_art.h"
+#include "game/ui/press_feedback.h"
 #include "game/ui/ui_style.h"
 
 namespace pelko {
@@ -56,9 +57,10 @@ engine::Label* SettingsPanel::add_label(engine::Node* parent, const std::string&
     return l;
 }
 
-engine::Button* SettingsPanel::add_button(engine::Node* parent, const std::string& name,
-                                          int font_size, const Color& fill) {
-    auto* b = parent->add_new_child<engine::Button>(name);
+template <class B>
+B* SettingsPanel::add_button(engine::Node* parent, const std::string& name, int font_size,
+                             const Color& fill) {
+    auto* b = parent->add_new_child<B>(name);
     ui::FlatButtonLook look;
     look.fill = fill;
     look.border = BUTTON_BORDER;
@@ -66,6 +68,7 @@ engine::Button* SettingsPanel::add_button(engine::Node* parent, const std::strin
     ui::style_flat_button(*b, look, font_size);
     b->set_custom_minimum_size({0, 48});
     b->set_h_size_flags(engine::SizeExpandFill);
+    PressFeedback::attach(*b);
     return b;
 }
 
@@ -109,7 +112,11 @@ void SettingsPanel::build_audio_panel() {
     scroll_->set_vertical_scroll_mode(engine::ScrollMode::Auto);
     scroll_->set_clip_contents(true);
     scroll_->set_v_size_flags(engine::SizeExpandFill);
-    auto* content = scroll_->add_new_child<engine::VBoxContainer>("AudioContent");
+    // The scroll bar is drawn over the content's right edge: keep that strip empty.
+    content_inset_ = scroll_->add_new_child<engine::MarginContainer>("AudioContentInset");
+    content_inset_->set_h_size_flags(engine::SizeExpandFill);
+    content_inset_->set_mouse_filter(engine::MouseFilter::Ignore);
+    auto* content = content_inset_->add_new_child<engine::VBoxContainer>("AudioContent");
     content->add_theme_constant_override("separation", 14);
     content->set_h_size_flags(engine::SizeExpandFill);
     build_content(content);
@@ -147,11 +154,13 @@ void SettingsPanel::build_content(engine::VBoxContainer* content) {
     auto* question = add_label(confirm_row_, "ConfirmNewSaveLabel", 16, true, true);
     question->set_h_size_flags(engine::SizeExpandFill);
     question->set_vertical_alignment(engine::VAlign::Center);
-    confirm_button_ = add_button(confirm_row_, "ConfirmNewSaveButton", 18, Color(1.0, 0.62, 0.54));
+    // Wiping the save takes a one-second hold: taps, double taps included, never confirm.
+    confirm_button_ =
+        add_button<HoldButton>(confirm_row_, "ConfirmNewSaveButton", 18, Color(1.0, 0.62, 0.54));
     confirm_button_->set_h_size_flags(engine::SizeFill);
     cancel_button_ = add_button(confirm_row_, "CancelNewSaveButton", 18, Color(0.91, 0.89, 0.85));
     cancel_button_->set_h_size_flags(engine::SizeFill);
-    confirm_button_->pressed.connect(&host_, [this] { on_new_save_confirmed(); });
+    confirm_button_->held_through.connect(&host_, [this] { on_new_save_confirmed(); });
     cancel_button_->pressed.connect(&host_, [this] { on_new_save_cancelled(); });
     confirm_row_->hide();
 
@@ -178,8 +187,7 @@ void SettingsPanel::build_content(engine::VBoxContainer* content) {
     volume_slider_->set_value_no_signal(-8.0);
     volume_slider_->set_h_size_flags(engine::SizeExpandFill);
     volume_slider_->set_v_size_flags(engine::SizeShrinkCenter);
-    volume_slider_->value_changed.connect(&host_,
-                                          [this](double v) { on_audio_volume_changed(v); });
+    volume_slider_->value_changed.connect(&host_, [this](double v) { on_audio_volume_changed(v); });
     volume_value_ = add_label(volume_row, "VolumeValueLabel", 17, false);
     volume_value_->set_custom_minimum_size({86, 38});
     volume_value_->set_horizontal_alignment(engine::HAlign::Right);
@@ -201,7 +209,8 @@ void SettingsPanel::build_content(engine::VBoxContainer* content) {
 }
 
 void SettingsPanel::build_language_buttons() {
-    for (auto& [code, button] : language_buttons) language_row_->remove_child(button);
+    for (auto& [code, button] : language_buttons)
+        if (engine::Button* b = button.get()) language_row_->remove_child(b);
     language_buttons.clear();
     language_codes_ = supported_locale_codes();
     int index = 0;
@@ -229,6 +238,8 @@ void SettingsPanel::show_audio_panel() {
     host_.move_child(overlay_, -1);
     host_.move_child(panel_, -1);
     confirm_row_->hide();
+    // Always from the top: a tap meant for the first control must not land on the credits.
+    scroll_->set_v_scroll(0);
     sync_audio_controls();
     refresh_audio_status();
     status_timer_ = 0.0;
@@ -245,7 +256,11 @@ void SettingsPanel::layout_audio_panel() {
     margin_->add_theme_constant_override("margin_top", int(layout_.margin_vertical));
     margin_->add_theme_constant_override("margin_bottom", int(layout_.margin_vertical));
     scroll_->set_custom_minimum_size({0, layout_.scroll_min_height});
+    content_inset_->add_theme_constant_override("margin_right", int(layout_.scroll_bar_room));
     actions_->set_columns(layout_.action_columns);
+    // On a narrow panel the question takes its own line above the two buttons, instead of
+    // being squeezed into a column of single words.
+    confirm_row_->set_vertical(layout_.text_width < layout_settings.stacked_confirm_below);
     confirm_button_->set_custom_minimum_size({layout_.confirm_min_width, 44});
     cancel_button_->set_custom_minimum_size({layout_.cancel_min_width, 44});
     const double tw = layout_.text_width;
@@ -307,9 +322,12 @@ void SettingsPanel::apply_texts() {
     // A locale file may add a language while the game runs: rebuild the row when the list moved.
     if (supported_locale_codes() != language_codes_) build_language_buttons();
     for (auto& [code, button] : language_buttons)
-        button->set_text(loc ? loc->locale_name(code) : code);
+        if (engine::Button* b = button.get()) b->set_text(loc ? loc->locale_name(code) : code);
     set_audio_switch_text();
     update_language_buttons();
+    // Every line the panel shows follows the language, the save status and music line too.
+    set_save_status(save_status_);
+    refresh_audio_status();
 }
 
 void SettingsPanel::process(double delta) {
@@ -325,15 +343,35 @@ void SettingsPanel::hide_confirmation() {
     if (confirm_row_) confirm_row_->hide();
 }
 
+void SettingsPanel::set_save_status(SaveStatus status) {
+    save_status_ = status;
+    engine::Label* l = label("SaveStatusLabel");
+    if (!l) return;
+    switch (status) {
+        case SaveStatus::None:
+            l->set_text("");
+            break;
+        case SaveStatus::Pending:
+            l->set_text(loc_text(host_.get_tree(), "settings.save_reset_pending",
+                                 "La prochaine action remettra la sauvegarde à zéro."));
+            break;
+        case SaveStatus::Done:
+            l->set_text(loc_text(host_.get_tree(), "settings.save_reset_done",
+                                 "Sauvegarde remise à zéro."));
+            break;
+        case SaveStatus::Failed:
+            l->set_text(loc_text(host_.get_tree(), "settings.save_reset_failed",
+                                 "Impossible de remettre la sauvegarde à zéro."));
+            break;
+    }
+}
+
 void SettingsPanel::on_new_save_pressed() {
     confirm_row_->show();
-    if (auto* l = label("SaveStatusLabel"))
-        l->set_text(loc_text(host_.get_tree(), "settings.save_reset_pending",
-                              "La prochaine action remettra la sauvegarde à zéro."));
+    set_save_status(SaveStatus::Pending);
 }
 
 void SettingsPanel::on_new_save_confirmed() {
-    engine::Label* status = label("SaveStatusLabel");
     if (SaveGame::reset_data()) {
         if (auto* nav = host_.service<NavigationContext>(NavigationContext::SERVICE_NAME))
             nav->clear();
@@ -342,19 +380,16 @@ void SettingsPanel::on_new_save_confirmed() {
         if (set_home_status)
             set_home_status(
                 loc_text(host_.get_tree(), "settings.new_save_ready", "Nouvelle partie prête"));
-        if (status)
-            status->set_text(loc_text(host_.get_tree(), "settings.save_reset_done",
-                                       "Sauvegarde remise à zéro."));
-    } else if (status) {
-        status->set_text(loc_text(host_.get_tree(), "settings.save_reset_failed",
-                                   "Impossible de remettre la sauvegarde à zéro."));
+        set_save_status(SaveStatus::Done);
+    } else {
+        set_save_status(SaveStatus::Failed);
     }
     hide_confirmation();
 }
 
 void SettingsPanel::on_new_save_cancelled() {
     hide_confirmation();
-    if (auto* l = label("SaveStatusLabel")) l->set_text("");
+    set_save_status(SaveStatus::None);
 }
 
 void SettingsPanel::on_language_pressed(const std::string& code) {
@@ -365,7 +400,8 @@ void SettingsPanel::on_language_pressed(const std::string& code) {
 void SettingsPanel::update_language_buttons() {
     PelkoLocalization* loc = localization_service(host_.get_tree());
     const std::string current = loc ? loc->get_locale() : std::string("fr");
-    for (auto& [code, button] : language_buttons) button->set_pressed_no_signal(code == current);
+    for (auto& [code, button] : language_buttons)
+        if (engine::Button* b = button.get()) b->set_pressed_no_signal(code == current);
 }
 
 void SettingsPanel::set_audio_switch_text() {
@@ -406,7 +442,7 @@ void SettingsPanel::on_audio_close_pressed() {
     if (overlay_) overlay_->hide();
     if (panel_) panel_->hide();
     hide_confirmation();
-    if (auto* l = label("SaveStatusLabel")) l->set_text("");
+    set_save_status(SaveStatus::None);
 }
 
 void SettingsPanel::sync_audio_controls() {
@@ -426,7 +462,15 @@ void SettingsPanel::refresh_audio_status() {
         audio_status_->set_text("");
         return;
     }
-    audio_status_->set_text(m->get_music_status().playing
+    // Without an open device nothing plays, whatever the player believes: say so ("Sortie
+    // audio : non"), in words the text table already holds in both languages.
+    const MusicStatus status = m->get_music_status();
+    if (!status.sound_available) {
+        audio_status_->set_text(loc_text(host_.get_tree(), "audio.output", "Sortie audio") + " : " +
+                                loc_text(host_.get_tree(), "audio.no", "non"));
+        return;
+    }
+    audio_status_->set_text(status.playing
                                 ? loc_text(host_.get_tree(), "audio.playing", "lecture en cours")
                                 : loc_text(host_.get_tree(), "audio.stopped", "arrêtée"));
 }
@@ -452,6 +496,11 @@ std::vector<std::string> SettingsPanel::supported_locale_codes() const {
 
 std::string SettingsPanel::engine_license_text() {
     std::string text = engine::trim(engine::OS::get_license_text());
+    // The licence file opens with its own heading in French and English; the panel shows its
+    // translated title above, so the text starts at the first "== ... ==" section.
+    if (const size_t section = text.find("\n==");
+        section != std::string::npos && text.rfind("==", 0) != 0)
+        text = engine::trim(text.substr(section + 1));
     if (text.empty()) text = std::string(ENGINE_NAME) + " - MIT License";
     return text;
 }

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 #include "engine/gui/containers.h"
 #include "engine/gui/controls.h"
 #include "game/app/settings_panel_layout.h"
+#include "game/ui/hold_button.h"
 
 namespace pelko {
 
@@ -44,12 +46,12 @@ class SettingsPanel {
     /// The per-frame step of the home screen: refreshes the status line every 0.25 s.
     void process(double delta);
 
-
     /// "-8.0 dB" for -8.
     static std::string format_db(double value);
 
-    /// Locale code to its toggle button.
-    std::map<std::string, engine::Button*> language_buttons;
+    /// Locale code to its toggle button (rebuilt when the list of languages changes, so held
+    /// weakly).
+    std::map<std::string, engine::WeakRef<engine::Button>> language_buttons;
     /// The last layout pass.
     const SettingsPanelLayout& last_layout() const { return layout_; }
 
@@ -73,23 +75,28 @@ class SettingsPanel {
 
     engine::Label* add_label(engine::Node* parent, const std::string& name, int font_size,
                              bool wrap, bool bold = false);
-    engine::Button* add_button(engine::Node* parent, const std::string& name, int font_size,
-                               const engine::Color& fill);
+    template <class B = engine::Button>
+    B* add_button(engine::Node* parent, const std::string& name, int font_size,
+                  const engine::Color& fill);
     void build_content(engine::VBoxContainer* content);
     void build_language_buttons();
     void set_audio_switch_text();
     void hide_confirmation();
     engine::Label* label(const char* name) const;
+    /// What the save status line says, kept as a meaning so a language change re-texts it.
+    enum class SaveStatus { None, Pending, Done, Failed };
+    void set_save_status(SaveStatus status);
 
     engine::Control& host_;
     engine::ColorRect* overlay_ = nullptr;
     engine::PanelContainer* panel_ = nullptr;
     engine::MarginContainer* margin_ = nullptr;
     engine::ScrollContainer* scroll_ = nullptr;
+    engine::MarginContainer* content_inset_ = nullptr;
     engine::GridContainer* actions_ = nullptr;
     engine::HBoxContainer* language_row_ = nullptr;
     engine::HBoxContainer* confirm_row_ = nullptr;
-    engine::Button* confirm_button_ = nullptr;
+    HoldButton* confirm_button_ = nullptr;
     engine::Button* cancel_button_ = nullptr;
     engine::Button* audio_switch_ = nullptr;
     engine::HSlider* volume_slider_ = nullptr;
@@ -98,6 +105,7 @@ class SettingsPanel {
     std::vector<std::string> language_codes_;
     SettingsPanelLayout layout_;
     double status_timer_ = 0.0;
+    SaveStatus save_status_ = SaveStatus::None;
 };
 
 }  // namespace pelko

@@ -11,7 +11,7 @@ PelkoLocalization* localization_service(const engine::SceneTree* tree) {
 }
 
 std::string loc_text(const engine::SceneTree* tree, std::string_view key,
-                      std::string_view fallback) {
+                     std::string_view fallback) {
     if (auto* loc = localization_service(tree)) return loc->text(key, fallback);
     return std::string(fallback);
 }

@@ -21,7 +21,7 @@ PelkoLocalization* localization_service(const engine::SceneTree* tree);
 /// `text(key, fallback)` of the tree's service when it exists, else `fallback` unchanged.
 /// Callers fill placeholders ({count}, {name}) afterwards, on whatever came back.
 std::string loc_text(const engine::SceneTree* tree, std::string_view key,
-                      std::string_view fallback);
+                     std::string_view fallback);
 
 /// `content_title` of the tree's service when it exists, else the record's "title", else its
 /// "id".

@@ -128,6 +128,9 @@ MusicStatus MusicManager::get_music_status() const {
     s.bus_muted = bus >= 0 && engine::AudioServer::is_bus_mute(bus);
     s.bus_volume_db = bus >= 0 ? engine::AudioServer::get_bus_volume_db(bus) : 0.0;
     s.output_device = engine::AudioServer::get_output_device();
+    s.sound_available = engine::AudioServer::is_initialized() &&
+                        (engine::AudioServer::get_mode() == engine::AudioServer::Mode::Manual ||
+                         engine::AudioServer::has_device());
     s.output_devices = engine::AudioServer::get_output_device_list();
     s.last_status = last_status_;
     s.last_error = last_error_;

@@ -6,8 +6,8 @@
 // process, so that test fails, and nothing outside a folder this helper made is ever written
 // to or deleted.
 #include <errno.h>
-#include <stdio.h>
 #include <ftw.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>

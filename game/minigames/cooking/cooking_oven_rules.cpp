@@ -182,7 +182,7 @@ NavigationContext* CookingOvenRules::navigation() const {
 }
 
 std::string CookingOvenRules::recipe_success_text(const CookingRecipe& recipe,
-                                                   std::string_view output_id) const {
+                                                  std::string_view output_id) const {
     const std::string key = !engine::trim(recipe.success_key).empty()
                                 ? engine::trim(recipe.success_key)
                                 : "cooking.recipe." + std::string(output_id) + ".success";
@@ -190,7 +190,7 @@ std::string CookingOvenRules::recipe_success_text(const CookingRecipe& recipe,
 }
 
 void CookingOvenRules::mark_inventory_item_consumed(std::string_view item_id,
-                                                     int64_t amount) const {
+                                                    int64_t amount) const {
     if (is_free_play()) return;
     if (!tree_) {
         // The world's inventory guard would give these back on return.
@@ -208,8 +208,7 @@ CookingFireResult CookingOvenRules::on_fire_pressed(bool animating) {
     const std::vector<std::string> filled = filled_items();
     if (filled.empty()) {
         result.status = CookingFireStatus::Waiting;
-        result.message =
-            loc_text(tree_, "cooking.oven_waiting", "Le four attend des ingrédients.");
+        result.message = loc_text(tree_, "cooking.oven_waiting", "Le four attend des ingrédients.");
         return result;
     }
     if (!inventory_can_cover(placed_items)) {
@@ -222,7 +221,7 @@ CookingFireResult CookingOvenRules::on_fire_pressed(bool animating) {
     if (recipe.empty()) {
         result.status = CookingFireStatus::BadRecipe;
         result.message = loc_text(tree_, "cooking.bad_recipe",
-                                   "Le four chauffe, mais cette recette ne prend pas.");
+                                  "Le four chauffe, mais cette recette ne prend pas.");
         return result;
     }
 

@@ -29,12 +29,12 @@ enum class LaunchContext { FreePlay, World };
 
 /// What a press of the fire button came to.
 enum class CookingFireStatus {
-    Ignored,             ///< the cooking animation runs
-    Waiting,             ///< no filled slot
-    MissingIngredient,   ///< the slots hold more than the inventory
-    BadRecipe,           ///< the slots match no recipe
-    SaveFailed,          ///< the transaction could not be written; nothing changed
-    Cooked,              ///< the dish is made
+    Ignored,            ///< the cooking animation runs
+    Waiting,            ///< no filled slot
+    MissingIngredient,  ///< the slots hold more than the inventory
+    BadRecipe,          ///< the slots match no recipe
+    SaveFailed,         ///< the transaction could not be written; nothing changed
+    Cooked,             ///< the dish is made
 };
 
 struct CookingFireResult {

@@ -58,11 +58,7 @@ TEST(Layout, BoxSharesRoomByExpandAndRatio) {
         {false, BoxAlignment::Center, {{100, SizeFill}, {50, SizeFill}}, {221, 329}, {100, 50}},
         {false, BoxAlignment::End, {{100, SizeFill}, {50, SizeFill}}, {442, 550}, {100, 50}},
         // One expanding child takes the rest.
-        {false,
-         BoxAlignment::Begin,
-         {{100, SizeFill}, {50, SizeExpandFill}},
-         {0, 108},
-         {100, 492}},
+        {false, BoxAlignment::Begin, {{100, SizeFill}, {50, SizeExpandFill}}, {0, 108}, {100, 492}},
         // Two expanding children share equally; a large minimum keeps its size.
         {false,
          BoxAlignment::Begin,

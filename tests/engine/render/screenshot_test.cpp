@@ -1,8 +1,8 @@
 // Draws the demo frame in a real window (Xvfb in CI) and checks the captured pixels.
 #include <gtest/gtest.h>
 
-#include "tools/render_demo/render_demo.h"
 #include "support/screen_fixture.h"
+#include "tools/render_demo/render_demo.h"
 
 using namespace engine;
 

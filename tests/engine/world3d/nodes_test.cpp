@@ -269,7 +269,8 @@ TEST(World3DSceneFile, ModelOfNamedMeshesAndAnchors) {
     EXPECT_TRUE(rings->material->is_transparent());
     EXPECT_EQ(rings->material->cull_mode, CullMode::Disabled);
     EXPECT_NE(model->get_node_as<Marker3D>("EarthAnchor"), nullptr);
-    EXPECT_EQ(model->get_node_as<MeshInstance3D>("Odd")->mesh, nullptr) << "an unknown mesh draws nothing";
+    EXPECT_EQ(model->get_node_as<MeshInstance3D>("Odd")->mesh, nullptr)
+        << "an unknown mesh draws nothing";
     EXPECT_TRUE(logs.contains(LogLevel::Warning, "maillage inconnu 'teapot'"));
     EXPECT_TRUE(logs.contains(LogLevel::Warning, "materiau inconnue 'sparkle'"));
 }

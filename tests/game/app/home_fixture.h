@@ -18,8 +18,8 @@
 #include "game/core/navigation_context.h"
 #include "game/core/pelko_localization.h"
 #include "game/core/pelko_texture_cache.h"
-#include "tests/engine/gui/gui_fixture.h"
 #include "support/temp_folder.h"
+#include "tests/engine/gui/gui_fixture.h"
 
 namespace pelko_test {
 
@@ -91,6 +91,24 @@ struct HomeFixture : ::testing::Test {
         gui.frame();
     }
     void tap(const char* name) { tap(node(name)); }
+    /// Presses the centre of a control, keeps it down for `seconds` of frames, then lets go
+    /// (unless `release` is false, when a later hold continues the same press).
+    void hold(const char* name, double seconds, bool release = true) {
+        engine::Control* c = node(name);
+        ASSERT_TRUE(c);
+        gui.layout();
+        const engine::Rect2 r = c->get_global_rect();
+        const engine::Vector2 at = r.position + r.size * 0.5;
+        if (!held_) gui.touch(0, at, true);
+        held_ = true;
+        for (double t = 0.0; t < seconds - 1e-9; t += 1.0 / 60.0) gui.frame();
+        if (release) {
+            gui.touch(0, at, false);
+            held_ = false;
+            gui.frame();
+        }
+    }
+    bool held_ = false;
 };
 
 }  // namespace pelko_test

@@ -2,9 +2,12 @@
 // screen sizes the game is made for.
 #include <cmath>
 
+#include "engine/audio/audio_server.h"
 #include "engine/core/log.h"
 #include "game/app/home_layout.h"
+#include "game/core/music_manager.h"
 #include "game/core/save_game.h"
+#include "game/ui/hold_button.h"
 #include "game/ui/icon_button_art.h"
 #include "tests/game/app/home_fixture.h"
 
@@ -99,13 +102,139 @@ TEST_F(HomeFixture, NewGameResetsTheSaveOnlyAfterConfirmation) {
 
     nav->return_scene_path = "MiniGames/Maze/MazeGame";
     tap("NewSaveButton");
-    tap("ConfirmNewSaveButton");
+    hold("ConfirmNewSaveButton", 1.1);
     EXPECT_EQ(score(), 0);
     EXPECT_EQ(nav->return_scene_path, "");
     EXPECT_EQ(text_of("StatusLabel"), "Nouvelle partie prête");
     EXPECT_EQ(text_of("SaveStatusLabel"), "Sauvegarde remise à zéro.");
     EXPECT_FALSE(node("SaveConfirmRow")->is_visible());
     EXPECT_TRUE(node("AudioPanel")->is_visible());
+}
+
+TEST_F(HomeFixture, ADoubleTapOnNewGameNeverResetsTheSaveHoldingConfirmDoes) {
+    add_services();
+    for (const Vector2 size : {Vector2(1280, 720), Vector2(360, 640), Vector2(800, 1280)}) {
+        SCOPED_TRACE(std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
+        open_home(size);
+        pelko::SaveGame::add_minigame_score("maze", 5);
+        auto score = [] {
+            return pelko::SaveGame::get_minigame_score("maze").get("points").as_int(0);
+        };
+        const int before = score();
+        ASSERT_GT(before, 0);
+        tap("BtnSetup");
+        // Two quick taps on the same spot: the question comes, nothing is wiped.
+        gui.layout();
+        const Rect2 spot = node("NewSaveButton")->get_global_rect();
+        const Vector2 at = spot.position + spot.size * 0.5;
+        gui.tap(at);
+        gui.frame();
+        gui.tap(at);
+        gui.frame();
+        EXPECT_TRUE(node("SaveConfirmRow")->is_visible());
+        EXPECT_EQ(score(), before);
+        // The confirmation sits away from where "Nouvelle partie" was pressed.
+        const Rect2 confirm = node("ConfirmNewSaveButton")->get_global_rect();
+        EXPECT_FALSE(confirm.intersects(spot));
+        // A tap on "Confirmer", and a hold let go too early, leave the save alone.
+        tap("ConfirmNewSaveButton");
+        hold("ConfirmNewSaveButton", 0.6);
+        EXPECT_EQ(score(), before);
+        auto* button = node<pelko::HoldButton>("ConfirmNewSaveButton");
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->hold_progress(), 0.0);
+        // Held for a second, the button fills and then confirms, once.
+        hold("ConfirmNewSaveButton", 0.5, /*release=*/false);
+        EXPECT_GT(button->hold_progress(), 0.4);
+        EXPECT_LT(button->hold_progress(), 0.6);
+        EXPECT_EQ(score(), before);
+        hold("ConfirmNewSaveButton", 0.6);
+        EXPECT_EQ(score(), 0);
+        EXPECT_EQ(text_of("SaveStatusLabel"), "Sauvegarde remise à zéro.");
+        tap("AudioCloseButton");
+    }
+}
+
+TEST_F(HomeFixture, ThePanelReopensAtTheTopKeepsItsBarClearAndItsActionsOnOneRow) {
+    add_services();
+    for (const Vector2 size : {Vector2(360, 640), Vector2(1280, 720), Vector2(800, 568)}) {
+        SCOPED_TRACE(std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
+        open_home(size);
+        tap("BtnSetup");
+        auto* scroll = node<engine::ScrollContainer>("AudioScroll");
+        ASSERT_TRUE(scroll);
+        ASSERT_GT(scroll->get_max_scroll().y, 0.0);
+        // The bar's strip, at the right edge of the scroll area, holds no control or text.
+        const Rect2 view = scroll->get_global_rect();
+        for (const char* name : {"NewSaveButton", "VolumeValueLabel", "AudioEnabledToggle"}) {
+            const Rect2 r = node(name)->get_global_rect();
+            EXPECT_LE(r.position.x + r.size.x, view.position.x + view.size.x - 7.0 + 1e-6) << name;
+        }
+        // Test, stop and close share one row.
+        const double row = node("AudioTestButton")->get_global_rect().position.y;
+        for (const char* name : {"AudioStopButton", "AudioCloseButton"})
+            EXPECT_NEAR(node(name)->get_global_rect().position.y, row, 0.5) << name;
+        scroll->set_v_scroll(scroll->get_max_scroll().y);
+        gui.frame();
+        tap("AudioCloseButton");
+        tap("BtnSetup");
+        EXPECT_EQ(scroll->get_v_scroll(), 0);
+        tap("AudioCloseButton");
+    }
+}
+
+TEST_F(HomeFixture, EveryLineOfThePanelFollowsTheLanguage) {
+    add_services();
+    TitleScreen* home = open_home();
+    tap("BtnSetup");
+    tap("NewSaveButton");
+    ASSERT_EQ(text_of("SaveStatusLabel"), "La prochaine action remettra la sauvegarde à zéro.");
+    tap(home->settings_panel().language_buttons.at("sq").get());
+    EXPECT_EQ(text_of("SaveStatusLabel"), "Veprimi i radhës do ta kthejë ruajtjen në zero.");
+    EXPECT_EQ(text_of("EngineLicenseTitle"), "Licenca Pelko Engine");
+    // The licence text starts at its first section: its French heading is not shown.
+    const std::string license = text_of("EngineLicenseLabel");
+    EXPECT_EQ(license.rfind("==", 0), 0u) << license.substr(0, 60);
+    EXPECT_EQ(license.find("credits et licences"), std::string::npos);
+    tap(home->settings_panel().language_buttons.at("fr").get());
+    EXPECT_EQ(text_of("SaveStatusLabel"), "La prochaine action remettra la sauvegarde à zéro.");
+}
+
+TEST_F(HomeFixture, WithoutAnAudioDeviceTheStatusLineSaysSoundIsUnavailable) {
+    add_services();
+    // A music service over a mixer that could not open any output.
+    auto* music = gui.add<pelko::MusicManager>();
+    ASSERT_FALSE(engine::AudioServer::is_initialized());
+    open_home();
+    tap("BtnSetup");
+    EXPECT_EQ(text_of("AudioStatusLabel"), "Sortie audio : non");
+    tap(dynamic_cast<TitleScreen*>(gui.tree.get_current_scene())
+            ->settings_panel()
+            .language_buttons.at("sq")
+            .get());
+    EXPECT_EQ(text_of("AudioStatusLabel"), "Dalja audio : jo");
+    gui.tree.get_root()->remove_child(gui.tree.get_current_scene());
+    gui.tree.get_root()->remove_child(music);
+}
+
+TEST_F(HomeFixture, ACardAndTheWorldButtonFreedByTheSceneAreSkippedNotUsed) {
+    add_services();
+    TitleScreen* home = open_home();
+    ASSERT_TRUE(home);
+    for (const char* name : {"BtnCamera", "BtnWorld"}) {
+        engine::Node* gone = node(name);
+        ASSERT_TRUE(gone);
+        gone->get_parent()->remove_child(gone);  // freed here
+    }
+    EXPECT_EQ(home->game_buttons()[7], nullptr);
+    // Layout, texts and the language switch all run over the remaining nodes.
+    gui.viewport.set_size({800, 1280});
+    gui.frame();
+    tap("BtnSetup");
+    tap(home->settings_panel().language_buttons.at("sq").get());
+    EXPECT_EQ(text_of("BtnSetup"), "Cilësimet");
+    EXPECT_EQ(home->last_layout().columns, 4);
+    EXPECT_TRUE(home->game_buttons()[0]);
 }
 
 TEST_F(HomeFixture, TappingTheDimmedLayerDoesNothingAndTheCloseButtonsClose) {
@@ -155,7 +284,7 @@ TEST_F(HomeFixture, SwitchingLanguageRetextsTheHomeScreenAndThePanelInPlace) {
     auto& langs = home->settings_panel().language_buttons;
     ASSERT_TRUE(langs.count("sq"));
     EXPECT_TRUE(langs.at("fr")->is_pressed());
-    tap(langs.at("sq"));
+    tap(langs.at("sq").get());
     for (const Row& r : rows) EXPECT_EQ(text_of(r.node), r.sq) << r.node;
     EXPECT_EQ(caption(1), "Vizato");
     EXPECT_EQ(caption(11), "Dictaphone");
@@ -163,9 +292,9 @@ TEST_F(HomeFixture, SwitchingLanguageRetextsTheHomeScreenAndThePanelInPlace) {
     EXPECT_FALSE(langs.at("fr")->is_pressed());
     EXPECT_TRUE(node("AudioPanel")->is_visible());
     // Pressing the chosen language again keeps it chosen.
-    tap(langs.at("sq"));
+    tap(langs.at("sq").get());
     EXPECT_TRUE(langs.at("sq")->is_pressed());
-    tap(langs.at("fr"));
+    tap(langs.at("fr").get());
     EXPECT_EQ(text_of("SubtitleLabel"), "Choisis une aventure");
     EXPECT_EQ(caption(1), "Dessiner");
 }
@@ -278,12 +407,15 @@ struct LayoutCase {
 
 TEST(HomeLayout, SizesFollowTheViewport) {
     const LayoutCase cases[] = {
-        {{1280, 720}, 12, true, {920, 684}, 4, {190, 131.333}, {126, 77.333}, 36, 17},
-        {{1920, 1080}, 12, true, {920, 760}, 4, {190, 156.667}, {126, 102.667}, 36, 17},
-        {{360, 640}, 12, true, {320, 604}, 2, {132, 82}, {84, 36}, 28, 15},
-        {{800, 360}, 12, true, {672, 360}, 4, {148, 82}, {100, 36}, 28, 15},
-        {{1280, 720}, 12, false, {920, 684}, 4, {190, 150.667}, {126, 96.667}, 36, 17},
-        {{300, 300}, 12, true, {320, 360}, 2, {132, 82}, {84, 36}, 28, 15},
+        {{1280, 720}, 12, true, {920, 684}, 4, {190, 131.333}, {126, 79.333}, 32, 17},
+        {{1920, 1080}, 12, true, {920, 760}, 4, {190, 156.667}, {126, 104}, 32.667, 17},
+        // Narrow cards grow to hold a two-line caption under a full-size picture.
+        {{360, 640}, 12, true, {320, 604}, 2, {132, 132}, {84, 80}, 40, 15},
+        {{800, 360}, 12, true, {672, 360}, 4, {148, 132}, {100, 80}, 40, 15},
+        {{1280, 720}, 12, false, {920, 684}, 4, {190, 150.667}, {126, 98.667}, 32, 17},
+        {{300, 300}, 12, true, {320, 360}, 2, {132, 132}, {84, 80}, 40, 15},
+        // Short windows keep 72 px pictures: the grid scrolls instead.
+        {{1280, 500}, 12, true, {920, 480}, 4, {190, 124}, {126, 72}, 32, 17},
     };
     for (const LayoutCase& c : cases) {
         const pelko::HomeLayout l = pelko::compute_home_layout(c.view, c.cards, c.world);
@@ -304,6 +436,23 @@ TEST(HomeLayout, SizesFollowTheViewport) {
     EXPECT_EQ(pelko::compute_home_layout({719, 900}, 12, true).columns, 3);
     EXPECT_EQ(pelko::compute_home_layout({720, 900}, 12, true).columns, 4);
     EXPECT_EQ(pelko::compute_home_layout({1280, 720}, 0, true).card_size, Vector2());
+}
+
+TEST(HomeLayout, TheTitleRowStacksWhenTheWorldButtonNoLongerFitsBesideTheTitle) {
+    struct Case {
+        double content, title;
+        bool stacked;
+        double world;
+    };
+    const Case cases[] = {
+        {876, 300, false, 280}, {500, 260, false, 224}, {496, 260, false, 220},
+        {495, 260, true, 280},  {276, 200, true, 276},  {0, 0, true, 0},
+    };
+    for (const Case& c : cases) {
+        const pelko::TitleRowLayout row = pelko::arrange_title_row(c.content, c.title);
+        EXPECT_EQ(row.stacked, c.stacked) << c.content;
+        EXPECT_NEAR(row.world_width, c.world, 1e-6) << c.content;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "game/app/settings_panel.h"
 #include "game/app/settings_panel_layout.h"
 #include "game/core/save_game.h"
+#include "game/ui/home_backdrop.h"
 #include "game/ui/icon_button_art.h"
 #include "game/ui/minigame_timing_bar.h"
 #include "tests/game/app/home_fixture.h"
@@ -147,6 +148,32 @@ TEST(MinigameTimingBar, AStartWithoutAnyLimitLastsATenthOfASecond) {
     EXPECT_EQ(bar.fill_color_for(0.2).g, 0.45);
 }
 
+TEST(HomeBackdrop, PicksTheFarmForTheWindowShapeAndCoversItKeepingTheGround) {
+    using pelko::HomeBackdrop;
+    const std::pair<Vector2, std::string> shapes[] = {
+        {{360, 640}, "portrait"},   {{800, 1280}, "portrait"}, {{600, 800}, "portrait"},
+        {{640, 800}, "landscape"},  {{800, 600}, "landscape"}, {{1280, 720}, "landscape"},
+        {{1280, 650}, "landscape"}, {{1280, 640}, "wide"},     {{2560, 1080}, "wide"},
+        {{100, 0}, "landscape"}};
+    for (const auto& [size, shape] : shapes)
+        EXPECT_EQ(HomeBackdrop::picture_for(size), "assets/ui/home/farm_" + shape + ".png")
+            << size.x << "x" << size.y;
+    // A 4:3 window over the 16:9 picture: full height, centred across.
+    engine::Rect2 r = HomeBackdrop::cover_region({1920, 1080}, {800, 600});
+    EXPECT_NEAR(r.size.x, 1440, 1e-9);
+    EXPECT_NEAR(r.size.y, 1080, 1e-9);
+    EXPECT_NEAR(r.position.x, 240, 1e-9);
+    EXPECT_NEAR(r.position.y, 0, 1e-9);
+    // A window wider than the picture: full width, the bottom kept and the sky cut.
+    r = HomeBackdrop::cover_region({1920, 1080}, {1280, 500});
+    EXPECT_NEAR(r.size.x, 1920, 1e-9);
+    EXPECT_NEAR(r.size.y, 750, 1e-9);
+    EXPECT_NEAR(r.position.y + r.size.y, 1080, 1e-9);
+    // Nothing to cover: the whole picture, never a division by zero.
+    r = HomeBackdrop::cover_region({1920, 1080}, {0, 0});
+    EXPECT_EQ(r.size, Vector2(1920, 1080));
+}
+
 TEST(SettingsPanelLayout, SizesAndCompactness) {
     struct Case {
         Vector2 view;
@@ -159,7 +186,7 @@ TEST(SettingsPanelLayout, SizesAndCompactness) {
         {{800, 568}, {680, 499.84}, true, 3, 680 - 32 - 8},
         {{800, 569}, {680, 500.72}, false, 3, 624},
         {{1280, 720}, {680, 620}, false, 3, 624},
-        {{360, 640}, {309.6, 563.2}, false, 2, 253.6},
+        {{360, 640}, {309.6, 563.2}, false, 3, 253.6},
         {{640, 360}, {550.4, 320}, true, 3, 550.4 - 32 - 8},
     };
     for (const Case& c : cases) {

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "fuzz/save_fuzz_body.h"
 #include "engine/core/json.h"
+#include "fuzz/save_fuzz_body.h"
 #include "save_fixture.h"
 
 namespace {

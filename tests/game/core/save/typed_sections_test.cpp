@@ -13,7 +13,8 @@ using namespace pelko;
 namespace {
 
 std::string fixture_bytes() {
-    std::ifstream in(std::string(PELKO_SOURCE_DIR) + "/tests/game/core/save/fixtures/savegame.json");
+    std::ifstream in(std::string(PELKO_SOURCE_DIR) +
+                     "/tests/game/core/save/fixtures/savegame.json");
     std::stringstream s;
     s << in.rdbuf();
     return s.str();

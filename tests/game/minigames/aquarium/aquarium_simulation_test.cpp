@@ -2,11 +2,11 @@
 
 #include <map>
 
-#include "tests/game/minigames/aquarium/aquarium_test_data.h"
 #include "game/minigames/aquarium/aquarium_population.h"
 #include "game/minigames/aquarium/aquarium_population_rules.h"
 #include "game/minigames/aquarium/aquarium_population_scheduler.h"
 #include "game/minigames/aquarium/aquarium_profile.h"
+#include "tests/game/minigames/aquarium/aquarium_test_data.h"
 
 using namespace pelko::aquarium;
 using aquarium_test::AREA;

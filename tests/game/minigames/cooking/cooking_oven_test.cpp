@@ -11,12 +11,12 @@
 
 namespace {
 
+using pelko::NavigationContext;
+using pelko::SaveGame;
 using pelko::cooking::CookingFireStatus;
 using pelko::cooking::CookingOvenRules;
 using pelko::cooking::CookingOvenRulesProbe;
 using pelko::cooking::LaunchContext;
-using pelko::NavigationContext;
-using pelko::SaveGame;
 using pelko_test::CookingTest;
 using Ids = std::vector<std::string>;
 
@@ -156,8 +156,10 @@ TEST_F(CookingOven, FirstOfTwoEqualRecipesWinsAndAliasesMatch) {
         {"id":"soup","output":"pie","ingredients":["milk","pomme","pomme"]},
         {"id":"tart","output":"tart","ingredients":["pomme","lait","pomme"]}]})");
     auto rules = started(LaunchContext::World);
-    EXPECT_EQ(CookingOvenRulesProbe::matching_recipe(rules, Ids{"pomme", "lait", "pomme"}).id, "soup");
-    EXPECT_EQ(CookingOvenRulesProbe::matching_recipe(rules, Ids{"pomme", "pomme", "lait"}).output, "pie");
+    EXPECT_EQ(CookingOvenRulesProbe::matching_recipe(rules, Ids{"pomme", "lait", "pomme"}).id,
+              "soup");
+    EXPECT_EQ(CookingOvenRulesProbe::matching_recipe(rules, Ids{"pomme", "pomme", "lait"}).output,
+              "pie");
 }
 
 TEST_F(CookingOven, SameCountsIsAMultisetComparison) {
@@ -179,7 +181,9 @@ TEST_F(CookingOven, UnlockIsNewOnceAndFollowsTheSave) {
     EXPECT_EQ(rules.unlocked_recipe_ids, (Ids{"bread"}));
     EXPECT_EQ(SaveGame::get_unlocked_cooking_recipes(), (Ids{"bread"}));
     EXPECT_FALSE(CookingOvenRulesProbe::unlock_recipe(rules, pelko::cooking::CookingRecipe{}));
-    EXPECT_EQ(CookingOvenRulesProbe::normalized_recipe_id(pelko::cooking::CookingRecipe{" Yogurt Honey "}), "yogurt_honey");
+    EXPECT_EQ(CookingOvenRulesProbe::normalized_recipe_id(
+                  pelko::cooking::CookingRecipe{" Yogurt Honey "}),
+              "yogurt_honey");
 }
 
 TEST_F(CookingOven, UnlockWhoseSaveFailsAnswersFalse) {

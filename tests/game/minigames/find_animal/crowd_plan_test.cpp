@@ -146,8 +146,8 @@ TEST(CrowdPlan, DistributionFillsMarkersAndRoutesGetTheirStarts) {
     std::vector<int> indices;
     input.route_start = [&](const std::string&, int index, const std::string& group) {
         indices.push_back(index);
-        return std::optional<pelko::find_animal::RouteStart>(
-            pelko::find_animal::RouteStart{group == "primary" ? 0 : 1, 10.0 * index, {600.0, 200.0 + index}});
+        return std::optional<pelko::find_animal::RouteStart>(pelko::find_animal::RouteStart{
+            group == "primary" ? 0 : 1, 10.0 * index, {600.0, 200.0 + index}});
     };
     Random rng(17);
     const CrowdPlan plan = build_crowd_plan(layout, motion, input, rng);

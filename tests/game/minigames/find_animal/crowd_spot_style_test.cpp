@@ -10,17 +10,22 @@ using pelko::find_animal::TargetCardGeometry;
 TEST(CrowdCard, TopFromRectangleAnchorOrDefault) {
     const engine::Vector2 vp(1152, 648);
     EXPECT_DOUBLE_EQ(pelko::find_animal::target_card_top_y(vp, std::nullopt), 432);
-    EXPECT_DOUBLE_EQ(pelko::find_animal::target_card_top_y(vp, TargetCardGeometry{Rect2(0, 450, 500, 180)}),
-                     450);
+    EXPECT_DOUBLE_EQ(
+        pelko::find_animal::target_card_top_y(vp, TargetCardGeometry{Rect2(0, 450, 500, 180)}),
+        450);
     // A top at 80 or at the viewport height is not strictly inside: fall through.
-    EXPECT_DOUBLE_EQ(pelko::find_animal::target_card_top_y(vp, TargetCardGeometry{Rect2(0, 80, 500, 180)}), 432);
-    EXPECT_DOUBLE_EQ(pelko::find_animal::target_card_top_y(vp, TargetCardGeometry{Rect2(0, 648, 500, 180)}),
-                     432);
+    EXPECT_DOUBLE_EQ(
+        pelko::find_animal::target_card_top_y(vp, TargetCardGeometry{Rect2(0, 80, 500, 180)}), 432);
+    EXPECT_DOUBLE_EQ(
+        pelko::find_animal::target_card_top_y(vp, TargetCardGeometry{Rect2(0, 648, 500, 180)}),
+        432);
     // Not laid out yet (1 px tall) but anchored to the bottom: height plus its offset.
-    EXPECT_DOUBLE_EQ(pelko::find_animal::target_card_top_y(vp, TargetCardGeometry{Rect2(0, 0, 0, 1), 1.0, -230}),
-                     418);
-    EXPECT_DOUBLE_EQ(pelko::find_animal::target_card_top_y(vp, TargetCardGeometry{Rect2(0, 0, 0, 1), 0.5, -230}),
-                     432);
+    EXPECT_DOUBLE_EQ(
+        pelko::find_animal::target_card_top_y(vp, TargetCardGeometry{Rect2(0, 0, 0, 1), 1.0, -230}),
+        418);
+    EXPECT_DOUBLE_EQ(
+        pelko::find_animal::target_card_top_y(vp, TargetCardGeometry{Rect2(0, 0, 0, 1), 0.5, -230}),
+        432);
     // A tiny viewport is read as the reference size.
     EXPECT_DOUBLE_EQ(pelko::find_animal::target_card_top_y({200, 100}, std::nullopt), 432);
 }

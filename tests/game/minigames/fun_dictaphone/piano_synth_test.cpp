@@ -6,12 +6,12 @@
 #include <numbers>
 #include <vector>
 
-#include "tests/engine/audio/audio_test_util.h"
 #include "engine/audio/audio_server.h"
 #include "engine/audio/audio_stream_generator.h"
 #include "engine/audio/audio_stream_player.h"
 #include "game/minigames/fun_dictaphone/piano_notes.h"
 #include "game/minigames/fun_dictaphone/piano_synth.h"
+#include "tests/engine/audio/audio_test_util.h"
 
 namespace {
 
@@ -42,7 +42,8 @@ TEST(PianoNotes, TableOrderLabelsAndFallbacks) {
     EXPECT_EQ(pelko::fun_dictaphone::label_for_note_id("X9"), "X9");
     EXPECT_DOUBLE_EQ(pelko::fun_dictaphone::note_frequency_for_id("A4"), 440.0);
     EXPECT_DOUBLE_EQ(pelko::fun_dictaphone::note_frequency_for_id("nope"), 440.0);
-    for (const auto& n : all) EXPECT_NE(pelko::fun_dictaphone::soundtrack_note_sample_for(n.id), nullptr) << n.id;
+    for (const auto& n : all)
+        EXPECT_NE(pelko::fun_dictaphone::soundtrack_note_sample_for(n.id), nullptr) << n.id;
 }
 
 TEST(PianoSynth, HeldEnvelopeAttackPeakAndSustain) {
@@ -137,7 +138,8 @@ TEST(PianoSynth, TrimDropsReleasedThenOldest) {
 
 TEST(PianoSynth, ThirteenKeysAllSoundAndOutputStaysBounded) {
     PianoSynth synth;
-    for (const auto& n : pelko::fun_dictaphone::all_note_data()) synth.start_note(n.id, n.frequency);
+    for (const auto& n : pelko::fun_dictaphone::all_note_data())
+        synth.start_note(n.id, n.frequency);
     EXPECT_EQ(synth.voices().size(), 13u);
     double peak = 0.0;
     for (float s : render(synth, 0.3)) peak = std::max(peak, double(std::abs(s)));

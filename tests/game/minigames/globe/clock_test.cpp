@@ -104,7 +104,8 @@ TEST(SolarClock, SpinFollowsTheRunningClockOnly) {
     EXPECT_GT(axial_rotation_angle("mars", s), 0.0);
     EXPECT_LT(axial_rotation_angle("venus", s), 0.0);
     EXPECT_LT(axial_rotation_angle("uranus", s), 0.0);
-    EXPECT_NEAR(axial_rotation_angle("jupiter", s), 2 * std::numbers::pi * 30 / (0.41354 * 86400), 1e-12);
+    EXPECT_NEAR(axial_rotation_angle("jupiter", s), 2 * std::numbers::pi * 30 / (0.41354 * 86400),
+                1e-12);
     EXPECT_EQ(axial_rotation_angle("moon", s), 0.0);
     EXPECT_EQ(axial_rotation_angle("sun", s), 0.0);
     c.pause_time();

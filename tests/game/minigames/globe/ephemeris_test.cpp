@@ -35,7 +35,8 @@ Vector3 reference_position(const PlanetaryElements& p, double days) {
     double l = p.l + p.l_rate * t;
     double peri = p.peri + p.peri_rate * t;
     double node = (p.node + p.node_rate * t) * DEG;
-    double m = l - peri + p.b * t * t + p.c * std::cos(p.f * t * DEG) + p.s * std::sin(p.f * t * DEG);
+    double m =
+        l - peri + p.b * t * t + p.c * std::cos(p.f * t * DEG) + p.s * std::sin(p.f * t * DEG);
     m = std::remainder(m, 360.0) * DEG;
     double lo = m - 1.0, hi = m + 1.0;
     for (int k = 0; k < 200; ++k) {
@@ -43,7 +44,8 @@ Vector3 reference_position(const PlanetaryElements& p, double days) {
         (mid - e * std::sin(mid) - m > 0 ? hi : lo) = mid;
     }
     double ea = 0.5 * (lo + hi);
-    double nu = 2.0 * std::atan2(std::sqrt(1 + e) * std::sin(ea / 2), std::sqrt(1 - e) * std::cos(ea / 2));
+    double nu =
+        2.0 * std::atan2(std::sqrt(1 + e) * std::sin(ea / 2), std::sqrt(1 - e) * std::cos(ea / 2));
     double r = a * (1 - e * std::cos(ea));
     double u = peri * DEG - node + nu;
     double x = r * (std::cos(node) * std::cos(u) - std::sin(node) * std::sin(u) * std::cos(i));
@@ -78,7 +80,8 @@ TEST(SolarEphemeris, KnownPlacesAtTheEpoch) {
     const PlanetaryElements* mars = planetary_elements("mars");
     ASSERT_NE(mars, nullptr);
     EXPECT_DOUBLE_EQ(element_at_century(*mars, ElementKey::L, 0.0), -4.56813164);
-    EXPECT_DOUBLE_EQ(element_at_century(*mars, ElementKey::Node, 2.0), 49.71320984 - 2 * 0.26852431);
+    EXPECT_DOUBLE_EQ(element_at_century(*mars, ElementKey::Node, 2.0),
+                     49.71320984 - 2 * 0.26852431);
     EXPECT_DOUBLE_EQ(element_at_century(*planetary_elements("mercury"), ElementKey::A, 5.0),
                      0.38709843);
 }
@@ -96,8 +99,8 @@ TEST(SolarEphemeris, UnknownIdsGiveZero) {
 TEST(SolarEphemeris, NormalizeDegreesRange) {
     struct Case {
         double in, out;
-    } cases[] = {{0, 0},       {180, -180}, {-180, -180}, {179.5, 179.5}, {360, 0},
-                 {540, -180},  {-190, 170}, {725, 5}};
+    } cases[] = {{0, 0},   {180, -180}, {-180, -180}, {179.5, 179.5},
+                 {360, 0}, {540, -180}, {-190, 170},  {725, 5}};
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(normalize_degrees(c.in), c.out) << c.in;
     for (double v : {-1e9, 1e9, -359.999999, 1e-17 - 180.0}) {
         double r = normalize_degrees(v);
@@ -138,7 +141,8 @@ TEST(SolarEphemeris, MoonSeries) {
     // Distance term by term at d = 0, computed here by hand from the series.
     auto c = [](double deg) { return std::cos(deg * DEG); };
     double mp = 134.9633964, dd = 297.8501921;
-    double km = 385000.56 - 20905 * c(mp) - 3699 * c(2 * dd - mp) - 2956 * c(2 * dd) - 570 * c(2 * mp);
+    double km =
+        385000.56 - 20905 * c(mp) - 3699 * c(2 * dd - mp) - 2956 * c(2 * dd) - 570 * c(2 * mp);
     EXPECT_NEAR(moon.length() * ASTRONOMICAL_UNIT_KM, km, 1e-3);
     // Over a month the distance stays in the Moon's range.
     for (double d = 0; d < 30; d += 0.5) {

@@ -5,7 +5,8 @@
 namespace maze_test {
 
 /// Opens the passage between two neighbouring cells of a grid of side `n`.
-inline void open_between(int n, pelko::maze::WallMask& cells, pelko::maze::MazeCell a, pelko::maze::MazeCell b) {
+inline void open_between(int n, pelko::maze::WallMask& cells, pelko::maze::MazeCell a,
+                         pelko::maze::MazeCell b) {
     for (const auto& d : pelko::maze::DIRS)
         if (a.x + d.dx == b.x && a.y + d.dy == b.y) {
             cells[size_t(a.y * n + a.x)] &= ~d.bit;

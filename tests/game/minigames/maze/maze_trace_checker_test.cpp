@@ -77,8 +77,8 @@ TEST(MazeCorridors, WidthsAndFactors) {
     EXPECT_DOUBLE_EQ(pelko::maze::MazeCorridors::corridor_edge_width(40, {3, 2}, {4, 2}, 5),
                      pelko::maze::MazeCorridors::corridor_edge_width(40, {4, 2}, {3, 2}, 5));
     // h = |(0+17)·928371 + (0+31)·689287 + (3+5)·283923 + 11·1013| mod 1000 = 731.
-    EXPECT_NEAR(pelko::maze::MazeCorridors::corridor_width_scale(0, 0, 11, 3), 0.82 + 0.26 * 731 / 999.0,
-                1e-12);
+    EXPECT_NEAR(pelko::maze::MazeCorridors::corridor_width_scale(0, 0, 11, 3),
+                0.82 + 0.26 * 731 / 999.0, 1e-12);
 }
 
 TEST_F(MazeTraceFixture, TracingTheSolutionCompletes) {

@@ -82,8 +82,9 @@ TEST_F(BoardFixture, TrayPiecesLieInsideTheTrayWithinTheirJitter) {
             EXPECT_EQ(p.rect.size, layout.piece);
             EXPECT_LE(std::abs(p.rotation_degrees), TRAY_MAX_TILT_DEGREES);
             EXPECT_EQ(p.rotation_degrees, board.tray_rotation()[size_t(p.piece_index)]);
-            Vector2 slot = kTray.position + Vector2((s % layout.columns) * (layout.piece.x + TRAY_GAP),
-                                                    (s / layout.columns) * (layout.piece.y + TRAY_GAP));
+            Vector2 slot =
+                kTray.position + Vector2((s % layout.columns) * (layout.piece.x + TRAY_GAP),
+                                         (s / layout.columns) * (layout.piece.y + TRAY_GAP));
             EXPECT_LE(std::abs(p.rect.position.x - slot.x), tray_max_jitter(layout.piece.x) + 1e-9);
             EXPECT_LE(std::abs(p.rect.position.y - slot.y), tray_max_jitter(layout.piece.y) + 1e-9);
         }

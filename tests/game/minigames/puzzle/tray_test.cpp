@@ -74,9 +74,9 @@ TEST(PuzzleTray, ArrangementForTheScreenSizes) {
         int columns, rows;
         double side;
     } cases[] = {
-        {{636, 572}, {286, 286}, 2, 2, 223.08},   // 1280 x 720
-        {{496, 392}, {196, 196}, 3, 2, 152.88},   // 960 x 540: 3 columns win on proportion
-        {{688, 432}, {344, 344}, 3, 2, 209.0},    // 720 x 1280
+        {{636, 572}, {286, 286}, 2, 2, 223.08},  // 1280 x 720
+        {{496, 392}, {196, 196}, 3, 2, 152.88},  // 960 x 540: 3 columns win on proportion
+        {{688, 432}, {344, 344}, 3, 2, 209.0},   // 720 x 1280
     };
     for (const Case& c : cases) {
         TrayLayout layout = tray_layout_for_piece_count(4, c.cell, c.tray);
@@ -85,7 +85,8 @@ TEST(PuzzleTray, ArrangementForTheScreenSizes) {
         EXPECT_NEAR(layout.piece.x, c.side, 0.01);
         EXPECT_NEAR(layout.piece.y, c.side, 0.01);
         // The arrangement always fits in the tray.
-        EXPECT_LE(layout.columns * layout.piece.x + TRAY_GAP * (layout.columns - 1), c.tray.x + 1e-9);
+        EXPECT_LE(layout.columns * layout.piece.x + TRAY_GAP * (layout.columns - 1),
+                  c.tray.x + 1e-9);
         EXPECT_LE(layout.rows * layout.piece.y + TRAY_GAP * (layout.rows - 1), c.tray.y + 1e-9);
     }
     // Nothing fits: one column of 0.34-cell pieces.
