@@ -686,23 +686,25 @@ void DrawAreaModel::schedule_fill_region_index_build() {
     });
 }
 
-void DrawAreaModel::mark_regions_dirty_in_span(int y, int left, int right) {
-    if (!page_) return;
+void DrawAreaModel::ensure_paint_rows() {
     const CompactRegionIndex& index = page_->fill_region_index;
     const std::shared_ptr<const RunList>& runs = fill_runs(index);
-    if (!runs || runs->empty()) return;
-    if (paint_rows_for_ != runs) {
-        // Every region whose fill would reach a pixel counts as touched, so a later solid
-        // fill of any of them never paints over the pen.
-        paint_rows_for_ = runs;
-        reached_.clear();
-        paint_rows_.assign(size_t(std::max(index.height, 0)), {});
-        for (size_t id = 0; id < runs->size(); ++id)
-            for_each_run((*runs)[id], index.width, index.height, [&](int row, int l, int r) {
-                paint_rows_[size_t(row)].insert(paint_rows_[size_t(row)].end(),
-                                                {l, r, int32_t(id)});
-            });
-    }
+    if (paint_rows_for_ == runs) return;
+    paint_rows_for_ = runs;
+    reached_.clear();
+    paint_rows_.assign(size_t(std::max(index.height, 0)), {});
+    if (!runs) return;
+    for (size_t id = 0; id < runs->size(); ++id)
+        for_each_run((*runs)[id], index.width, index.height, [&](int row, int l, int r) {
+            paint_rows_[size_t(row)].insert(paint_rows_[size_t(row)].end(), {l, r, int32_t(id)});
+        });
+}
+
+void DrawAreaModel::mark_regions_dirty_in_span(int y, int left, int right) {
+    if (!page_ || !fill_runs(page_->fill_region_index)) return;
+    // Every region whose fill would reach a changed pixel counts as touched, so a later solid
+    // fill of any of them never paints over the pen.
+    ensure_paint_rows();
     if (y < 0 || size_t(y) >= paint_rows_.size()) return;
     const std::vector<int32_t>& row = paint_rows_[size_t(y)];
     for (size_t i = 0; i + 2 < row.size(); i += 3) {
@@ -715,9 +717,7 @@ void DrawAreaModel::mark_regions_dirty_in_span(int y, int left, int right) {
 const std::vector<int>& DrawAreaModel::regions_reached_by(int region) {
     const CompactRegionIndex& index = page_->fill_region_index;
     const std::shared_ptr<const RunList>& runs = fill_runs(index);
-    if (paint_rows_for_ != runs) {
-        mark_regions_dirty_in_span(-1, 0, -1);  // rebuilds the per-row table for this index
-    }
+    ensure_paint_rows();  // also forgets what was reached under an older index
     auto it = reached_.find(region);
     if (it != reached_.end()) return it->second;
     std::vector<int> out;
@@ -826,7 +826,6 @@ bool DrawAreaModel::begin_indexed_fill_job(int x, int y) {
         // pixels stay. Counted, so a fill that finds none changes and reports nothing.
         int64_t changed = 0;
         int min_x = w, min_y = h, max_x = -1, max_y = -1;
-        std::vector<uint8_t> before;
         const uint64_t snap = push_undo_snapshot();
         for_each_run(seq, w, h, [&](int ry, int l, int r) {
             uint8_t* row = color_image_.row(ry);

@@ -255,6 +255,7 @@ class DrawAreaModel {
     void reset_fill_state(bool trusted);
     void ensure_fill_region_index();
     void schedule_fill_region_index_build();
+    void ensure_paint_rows();
     void mark_regions_dirty_in_span(int y, int left, int right);
     const std::vector<int>& regions_reached_by(int region);
     void fill_at_canvas_point(engine::Vector2 point);

@@ -444,7 +444,6 @@ TEST(DrawAreaModel, UndoDuringASlicedFillCancelsItAndNothingElse) {
     ASSERT_TRUE(canvas.m.fill_job_active());
     const int changes = canvas.changes;
     canvas.m.set_pen_color(GREEN);  // the job keeps its colour and goes on
-    canvas.m.stroke_open();
     EXPECT_TRUE(canvas.m.undo_last_action());
     EXPECT_FALSE(canvas.m.fill_job_active());
     EXPECT_EQ(canvas.layer(), before);
@@ -482,6 +481,11 @@ TEST(DrawAreaModel, RevealGrowsToTheFarCornerAndEnds) {
     ASSERT_TRUE(canvas.m.is_paint_spreading());
     canvas.m.clear_drawing();  // a texture update ends it at once
     EXPECT_FALSE(canvas.m.is_paint_spreading());
+    canvas.tap(10, 80);
+    ASSERT_TRUE(canvas.m.is_paint_spreading());
+    EXPECT_TRUE(canvas.m.undo_last_action());  // so does an undo that restores a snapshot
+    EXPECT_FALSE(canvas.m.is_paint_spreading());
+    EXPECT_EQ(canvas.px(10, 80).a, 0);
 }
 
 TEST(DrawAreaModel, IndexIsBuiltOnceAndTheCacheKeepsThreePages) {
