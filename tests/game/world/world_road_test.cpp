@@ -3,6 +3,9 @@
 // day saved, and a mini-game opened from the world and returned from.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "engine/world3d/nodes/area3d.h"
 #include "engine/world3d/nodes/collision_shape3d.h"
 #include "game/app/title_screen.h"
@@ -47,15 +50,29 @@ struct RoadFixture : WorldFixture {
         nav = gui.add<pelko::NavigationContext>();  // the real backend: it changes scenes
         clock = gui.add<pelko::DayCycleManager>();
     }
-    /// Steps until the current scene has that name (at most `limit` seconds).
-    bool until_scene(const std::string& name, double limit = 10.0) {
+    ~RoadFixture() override {
+        // A background load still under way reads the test's folder: it ends first.
+        for (int i = 0; i < 2000; ++i) {
+            if (engine::SceneLoader::load_threaded_get_status(pelko::scene_paths::WORLD_MAP) !=
+                engine::ThreadLoadStatus::InProgress)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    /// Steps until the current scene has that name; the background loader gets real time
+    /// (a millisecond a frame) as the frames go by, up to `limit` seconds of frames.
+    bool until_scene(const std::string& name, double limit = 20.0) {
         for (int i = 0; i < int(limit * 60); ++i) {
             engine::Node* s = gui.tree.get_current_scene();
+            if (s && (seen.empty() || seen.back() != s->get_name())) seen.push_back(s->get_name());
             if (s && s->get_name() == name) return true;
             gui.frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return false;
     }
+    /// The scenes met by `until_scene`, each once per stay.
+    std::vector<std::string> seen;
     void tap_control(engine::Control* c) {
         ASSERT_TRUE(c);
         gui.layout();
@@ -68,8 +85,10 @@ struct RoadFixture : WorldFixture {
         gui.frame();
         tap_control(
             dynamic_cast<engine::Control*>(gui.tree.get_current_scene()->find_child("BtnWorld")));
-        ASSERT_TRUE(until_scene("LoadingScreen", 1.0));
-        ASSERT_TRUE(until_scene("WorldMap"));
+        ASSERT_TRUE(until_scene("WorldMap")) << testing::PrintToString(seen);
+        // Through the loading screen, not straight.
+        ASSERT_GE(seen.size(), 3u);
+        EXPECT_EQ(seen[seen.size() - 2], "LoadingScreen");
         frames(10);
     }
 };
