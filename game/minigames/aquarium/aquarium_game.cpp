@@ -395,6 +395,9 @@ void AquariumGame::position_kraken_camera() {
 void AquariumGame::layout_ui() {
     Vector2 size = get_viewport_rect().size;
     if (top_panel_) {
+        // The prompt gives up width on narrow phones so the panel never leaves the screen.
+        double row = std::max(size.x - 28.0 - 20.0 - 8.0 - 96.0, 0.0);
+        if (mode_label_) mode_label_->set_custom_minimum_size({std::min(250.0, row), 0});
         top_panel_->set_position({14, 12});
         top_panel_->set_size({std::max(size.x - 28.0, 0.0), 56});
     }
