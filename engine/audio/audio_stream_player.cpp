@@ -7,6 +7,7 @@
 #include "engine/audio/audio_server.h"
 #include "engine/audio/mixer.h"
 #include "engine/core/log.h"
+#include "engine/core/math.h"
 
 namespace engine {
 
@@ -31,7 +32,8 @@ void AudioStreamPlayer::set_volume_db(double db) {
 
 void AudioStreamPlayer::set_pitch_scale(double scale) {
     if (!std::isfinite(scale)) scale = 1.0;
-    pitch_scale_ = std::clamp(scale, settings_.min_pitch_scale, settings_.max_pitch_scale);
+    // The settings come from outside; crossed bounds give the minimum.
+    pitch_scale_ = clamp_safe(scale, settings_.min_pitch_scale, settings_.max_pitch_scale);
     if (voice_) voice_->pitch.store(float(pitch_scale_));
 }
 

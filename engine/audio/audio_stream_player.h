@@ -15,7 +15,7 @@ struct MixVoice;
 class AudioStreamPlayer : public Object {
   public:
     struct Settings {
-        /// Lowest and highest pitch scale; values outside are clamped.
+        /// Lowest and highest pitch scale; values outside are clamped (crossed bounds: the lowest).
         double min_pitch_scale = 0.01;
         double max_pitch_scale = 16.0;
     };

@@ -27,9 +27,13 @@ struct MixEvent {
 class Mixer {
   public:
     struct Settings {
+        /// Frames per second (Hz).
         double mix_rate = 44100.0;
+        /// Frames mixed per block (a frame is one left and one right sample).
         int block_frames = 512;
+        /// Commands (and, apart, events) the queues between the threads hold.
         size_t queue_capacity = 1024;
+        /// Voices room is kept for before the mixing side has to allocate.
         size_t voice_reserve = 256;
     };
 
@@ -48,7 +52,9 @@ class Mixer {
     /// the graph.
     void reset();
 
+    /// Frames per second (Hz).
     double mix_rate() const { return settings_.mix_rate; }
+    /// Frames per block.
     int block_frames() const { return settings_.block_frames; }
     size_t voice_count() const { return voices_.size(); }
 

@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "engine/canvas/canvas_layer.h"
-#include "engine/gui/viewport.h"
+#include "engine/canvas/canvas_view.h"
 #include "engine/image/texture.h"
 #include "engine/scene/scene_tree.h"
 
@@ -151,7 +151,7 @@ CanvasLayer* CanvasItem::get_canvas_layer() const {
 Transform2D CanvasItem::get_global_transform_with_canvas() const {
     Transform2D t = get_global_transform();
     CanvasLayer* layer = get_canvas_layer();
-    Viewport* vp = get_viewport();
+    CanvasView* vp = get_canvas_view();
     if (layer) {
         t = layer->get_transform() * t;
         if (layer->follow_viewport() && vp) t = vp->get_canvas_transform() * t;
@@ -161,17 +161,17 @@ Transform2D CanvasItem::get_global_transform_with_canvas() const {
     return t;
 }
 
-Viewport* CanvasItem::get_viewport() const {
-    return Viewport::for_tree(get_tree());
+CanvasView* CanvasItem::get_canvas_view() const {
+    return CanvasView::for_tree(get_tree());
 }
 
 Rect2 CanvasItem::get_viewport_rect() const {
-    Viewport* vp = get_viewport();
+    CanvasView* vp = get_canvas_view();
     return vp ? vp->get_visible_rect() : Rect2();
 }
 
 Vector2 CanvasItem::get_local_mouse_position() const {
-    Viewport* vp = get_viewport();
+    CanvasView* vp = get_canvas_view();
     Vector2 p = vp ? vp->get_mouse_position() : Vector2();
     return get_global_transform_with_canvas().affine_inverse().xform(p);
 }

@@ -14,7 +14,7 @@ namespace engine {
 
 class Texture;
 class CanvasLayer;
-class Viewport;
+class CanvasView;
 
 class CanvasItem : public Node {
   public:
@@ -66,8 +66,8 @@ class CanvasItem : public Node {
     Transform2D get_global_transform_with_canvas() const;
     /// The layer this item draws on (null: the default canvas, under every layer).
     CanvasLayer* get_canvas_layer() const;
-    /// The viewport of the tree, or null outside a tree / without a viewport.
-    Viewport* get_viewport() const;
+    /// The screen of the tree, or null outside a tree / without a viewport.
+    CanvasView* get_canvas_view() const;
     /// Screen-space rectangle of the viewport.
     Rect2 get_viewport_rect() const;
     /// Pointer position in this item's local space.

@@ -1,7 +1,7 @@
 #include "engine/canvas/node2d.h"
 
+#include "engine/canvas/canvas_view.h"
 #include "engine/core/random.h"
-#include "engine/gui/viewport.h"
 #include "engine/image/texture.h"
 #include "engine/scene/scene_tree.h"
 
@@ -154,22 +154,22 @@ void Camera2D::set_rotating(bool r) {
 }
 
 void Camera2D::make_current() {
-    if (Viewport* vp = get_viewport()) vp->set_camera_2d(this);
+    if (CanvasView* vp = get_canvas_view()) vp->set_camera_2d(this);
 }
 
 bool Camera2D::is_current() const {
-    Viewport* vp = get_viewport();
+    CanvasView* vp = get_canvas_view();
     return vp && vp->get_camera_2d() == this;
 }
 
 void Camera2D::_enter_tree() {
     Node2D::_enter_tree();
-    if (Viewport* vp = get_viewport())
+    if (CanvasView* vp = get_canvas_view())
         if (enabled_ && !vp->get_camera_2d()) vp->set_camera_2d(this);
 }
 
 void Camera2D::_exit_tree() {
-    if (Viewport* vp = get_viewport())
+    if (CanvasView* vp = get_canvas_view())
         if (vp->get_camera_2d() == this) vp->set_camera_2d(nullptr);
     Node2D::_exit_tree();
 }

@@ -288,4 +288,12 @@ double smoothstep(double from, double to, double x) {
     return s * s * (3.0 - 2.0 * s);
 }
 
+double distance_to_segment(Vector2 p, Vector2 a, Vector2 b, double degenerate_length_squared) {
+    const Vector2 ab = b - a;
+    const double len2 = ab.length_squared();
+    if (len2 <= degenerate_length_squared) return p.distance_to(a);
+    const double t = std::clamp((p - a).dot(ab) / len2, 0.0, 1.0);
+    return p.distance_to(a + ab * t);
+}
+
 }  // namespace engine

@@ -131,6 +131,11 @@ inline constexpr Vector2 operator*(double s, Vector2 v) {
     return v * s;
 }
 
+/// Distance from `p` to the nearest point of the segment a–b; to `a` when the segment's
+/// squared length is at most `degenerate_length_squared`.
+double distance_to_segment(Vector2 p, Vector2 a, Vector2 b,
+                           double degenerate_length_squared = 1e-12);
+
 struct Vector3 {
     double x = 0.0, y = 0.0, z = 0.0;
     constexpr Vector3() = default;

@@ -273,8 +273,9 @@ std::string fold_accents(std::string_view s) {
     return out;
 }
 
-std::string to_snake_case(std::string_view s) {
-    std::u32string u = utf8_decode(s);
+std::vector<std::u32string> split_identifier_words(std::u32string_view u,
+                                                   bool (*is_separator)(char32_t),
+                                                   bool digits_apart) {
     std::vector<std::u32string> words;
     std::u32string cur;
     auto flush = [&] {
@@ -282,24 +283,37 @@ std::string to_snake_case(std::string_view s) {
         cur.clear();
     };
     for (size_t i = 0; i < u.size(); ++i) {
-        char32_t c = u[i];
-        if (c == '_' || c == '-' || is_space_cp(c)) {
+        const char32_t c = u[i];
+        if (is_separator(c)) {
             flush();
             continue;
         }
-        if (is_upper_cp(c) && !cur.empty()) {
-            char32_t prev = u[i - 1];
-            bool next_lower = i + 1 < u.size() && is_lower_cp(u[i + 1]);
-            if (is_lower_cp(prev) || is_digit_cp(prev) || (is_upper_cp(prev) && next_lower))
-                flush();
+        if (!cur.empty()) {
+            const char32_t prev = u[i - 1];
+            const bool next_lower = i + 1 < u.size() && is_lower_cp(u[i + 1]);
+            bool cut = (is_lower_cp(prev) && is_upper_cp(c)) ||
+                       (is_upper_cp(c) && is_upper_cp(prev) && next_lower);
+            if (digits_apart)
+                cut = cut || (is_upper_cp(c) && is_digit_cp(prev) && next_lower) ||
+                      (is_lower_cp(c) && is_digit_cp(prev) && next_lower) ||
+                      (is_letter_cp(prev) && is_digit_cp(c));
+            else
+                cut = cut || (is_upper_cp(c) && is_digit_cp(prev));
+            if (cut) flush();
         }
-        cur.push_back(to_lower_cp(c));
+        cur.push_back(c);
     }
     flush();
+    return words;
+}
+
+std::string to_snake_case(std::string_view s) {
+    const auto separator = [](char32_t c) { return c == '_' || c == '-' || is_space_cp(c); };
     std::string out;
-    for (size_t i = 0; i < words.size(); ++i) {
-        if (i) out.push_back('_');
-        out += utf8_encode(words[i]);
+    for (std::u32string& w : split_identifier_words(utf8_decode(s), separator, false)) {
+        for (char32_t& c : w) c = to_lower_cp(c);
+        if (!out.empty()) out.push_back('_');
+        out += utf8_encode(w);
     }
     return out;
 }

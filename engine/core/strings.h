@@ -36,6 +36,16 @@ bool is_digit_cp(char32_t c);
 /// Removes diacritics from Latin letters (é→e, Ç→C, œ→oe, æ→ae, ß→ss); other text unchanged.
 std::string fold_accents(std::string_view s);
 
+/// Cuts an identifier into words: at the characters `is_separator` accepts (dropped), at a
+/// change from a lower-case letter to a capital ("petitChat"), and before the last capital of
+/// a run followed by a lower-case letter ("HTTPServer" → "HTTP", "Server"). With
+/// `digits_apart` numbers stand apart too: a cut between a letter and a digit ("hand1"), and
+/// after a digit before a word of two or more letters ("2Box", "2ab"); without it a digit ends
+/// a word only before a capital ("item2Box" → "item2", "Box"). Letters keep their case.
+std::vector<std::u32string> split_identifier_words(std::u32string_view text,
+                                                   bool (*is_separator)(char32_t),
+                                                   bool digits_apart);
+
 /// The engine's snake case: words split at blanks, underscores and hyphens, at a change from a
 /// lower-case letter or digit to an upper-case letter, and before the last capital of a run
 /// of capitals followed by a lower-case letter; lower-cased and joined by single underscores.

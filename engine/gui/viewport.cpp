@@ -18,11 +18,6 @@
 namespace engine {
 
 namespace {
-std::unordered_map<const SceneTree*, Viewport*>& registry() {
-    static std::unordered_map<const SceneTree*, Viewport*> r;
-    return r;
-}
-
 struct Entry {
     CanvasItem* item;
     Transform2D transform;
@@ -151,21 +146,17 @@ void layout_walk(Node* n, Vector2 size) {
 }
 }  // namespace
 
-Viewport::Viewport(SceneTree& tree, Vector2 size) : tree_(tree), size_(size) {
-    registry()[&tree] = this;
+Viewport::Viewport(SceneTree& tree, Vector2 size) : CanvasView(tree), tree_(tree), size_(size) {
     frame_connection_ = tree.process_frame.connect(this, [this] { update_tooltip(); });
 }
 
 Viewport::~Viewport() {
+    detach_view();
     frame_connection_.disconnect();
-    auto it = registry().find(&tree_);
-    if (it != registry().end() && it->second == this) registry().erase(it);
 }
 
 Viewport* Viewport::for_tree(const SceneTree* tree) {
-    if (!tree) return nullptr;
-    auto it = registry().find(tree);
-    return it == registry().end() ? nullptr : it->second;
+    return dynamic_cast<Viewport*>(CanvasView::for_tree(tree));
 }
 
 void Viewport::set_size(Vector2 size) {
@@ -404,20 +395,16 @@ void Viewport::finish_drag(Vector2 pos) {
         if (!c.valid() || ctl->get_mouse_filter() == MouseFilter::Stop) break;
         c = WeakRef<Control>(ctl->get_parent_control());
     }
-    WeakRef<Control> source = drag_source_;
-    dragging_ = false;
-    drag_pointer_ = -1;
-    drag_data_ = Variant();
-    drag_source_.reset();
-    drag_preview_.reset();
     handled_ = true;
-    tree_.request_redraw();
-    if (Control* s = source.get()) s->_drag_end(success);
-    gui_drag_ended.emit(success);
+    end_drag(success);
 }
 
 void Viewport::gui_cancel_drag() {
     if (!dragging_) return;
+    end_drag(false);
+}
+
+void Viewport::end_drag(bool success) {
     WeakRef<Control> source = drag_source_;
     dragging_ = false;
     drag_pointer_ = -1;
@@ -425,8 +412,8 @@ void Viewport::gui_cancel_drag() {
     drag_source_.reset();
     drag_preview_.reset();
     tree_.request_redraw();
-    if (Control* s = source.get()) s->_drag_end(false);
-    gui_drag_ended.emit(false);
+    if (Control* s = source.get()) s->_drag_end(success);
+    gui_drag_ended.emit(success);
 }
 
 void Viewport::control_exiting(Control* c) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/canvas/canvas_view.h"
 #include "engine/core/object.h"
 #include "engine/core/signal.h"
 #include "engine/core/transform2d.h"
@@ -33,12 +34,10 @@ struct CanvasDrawItem {
     bool overlay = false;
 };
 
-class Viewport : public Object {
+class Viewport : public CanvasView {
   public:
     explicit Viewport(SceneTree& tree, Vector2 size = {1280, 720});
     ~Viewport() override;
-    Viewport(const Viewport&) = delete;
-    Viewport& operator=(const Viewport&) = delete;
 
     /// The viewport attached to a tree, or null.
     static Viewport* for_tree(const SceneTree* tree);
@@ -47,13 +46,13 @@ class Viewport : public Object {
     Vector2 get_size() const { return size_; }
     /// Resizes the view (window resize, tests); emits size_changed and lays out again.
     void set_size(Vector2 size);
-    Rect2 get_visible_rect() const { return {Vector2(), size_}; }
+    Rect2 get_visible_rect() const override { return {Vector2(), size_}; }
     Signal<> size_changed;
 
     /// The default canvas's transform (from the current Camera2D).
-    Transform2D get_canvas_transform() const;
-    Camera2D* get_camera_2d() const;
-    void set_camera_2d(Camera2D* cam);
+    Transform2D get_canvas_transform() const override;
+    Camera2D* get_camera_2d() const override;
+    void set_camera_2d(Camera2D* cam) override;
 
     /// Lays out every control now (the main loop does it before drawing and input).
     void update_layout();
@@ -77,7 +76,7 @@ class Viewport : public Object {
 
     /// The top-most control that takes pointer events at a screen point, or null.
     Control* gui_find_control(Vector2 screen_pos) const;
-    Vector2 get_mouse_position() const { return mouse_pos_; }
+    Vector2 get_mouse_position() const override { return mouse_pos_; }
     /// The control that receives the pointer for a finger (or -1 for the mouse), or null.
     Control* gui_get_pressed_control(int finger = -1) const;
 
@@ -115,6 +114,8 @@ class Viewport : public Object {
     void hide_tooltip();
     void begin_drag_if_needed(int pointer, Vector2 pos);
     void finish_drag(Vector2 pos);
+    /// Clears the drag, then tells the source and the `gui_drag_ended` listeners.
+    void end_drag(bool success);
     void cancel_press(int pointer);
     /// Lets an ancestor of the pressed control take the pointer over; true when one did.
     bool offer_intercept(int pointer, const InputEvent& event);

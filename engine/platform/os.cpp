@@ -16,29 +16,13 @@ struct State {
     std::mutex mutex;
     std::string locale = "fr";
     std::map<std::string, std::shared_ptr<Object>> plugins;
+    std::string built_in_licenses;
 };
 
 State& state() {
     static State s;
     return s;
 }
-
-const char* BUILT_IN_LICENSES =
-    "Pelko uses these libraries and fonts, each under its own licence:\n"
-    "SDL2 - zlib licence\n"
-    "libepoxy - MIT licence\n"
-    "FreeType - FreeType licence (BSD-style)\n"
-    "stb_image, stb_image_write - public domain / MIT licence\n"
-    "libsndfile - LGPL 2.1\n"
-    "nlohmann/json - MIT licence\n"
-    "Bullet Physics - zlib licence\n"
-    "Recast/Detour - zlib licence\n"
-    "librsvg - LGPL 2.1\n"
-    "zlib - zlib licence\n"
-    "OpenSSL - Apache licence 2.0\n"
-    "Quicksand - SIL Open Font License 1.1\n"
-    "DejaVu fonts - Bitstream Vera licence and public domain\n"
-    "OpenMoji - CC BY-SA 4.0\n";
 
 }  // namespace
 
@@ -116,10 +100,16 @@ bool OS::has_microphone_permission() {
     return false;
 }
 
+void OS::set_built_in_license_text(std::string text) {
+    std::lock_guard lock(state().mutex);
+    state().built_in_licenses = std::move(text);
+}
+
 std::string OS::get_license_text() {
     auto text = files().read_text("res://data/credits/licenses.txt");
     if (text && !text->empty()) return *text;
-    return BUILT_IN_LICENSES;
+    std::lock_guard lock(state().mutex);
+    return state().built_in_licenses;
 }
 
 }  // namespace engine

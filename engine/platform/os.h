@@ -37,9 +37,10 @@ class OS {
     /// "android.permission.RECORD_AUDIO" granted (always true off Android).
     static bool has_microphone_permission();
 
-    /// Licence texts of the engine and its libraries: "res://data/credits/licenses.txt", else
-    /// a short built-in list.
+    /// Licence texts of the application and its libraries: "res://data/credits/licenses.txt",
+    /// else the short list the application set (empty until set).
     static std::string get_license_text();
+    static void set_built_in_license_text(std::string text);
 };
 
 }  // namespace engine

@@ -128,13 +128,13 @@ LoaderState& state() {
 bool prepare(std::string_view path, ResourceKind wanted, std::string& key, ResourceKind& kind) {
     LoaderState& s = state();
     if (!clean_resource_path(path, key)) {
-        if (s.cache.mark_failed("\n" + std::string(path)))
+        if (s.cache.mark_failed(std::string(1, '\n').append(path)))
             log_error("ResourceLoader: chemin invalide: \"" + std::string(path) + "\"");
         return false;
     }
     kind = resource_kind_of(key);
     if (kind == ResourceKind::Unknown) {
-        if (s.cache.mark_failed("\n" + key))
+        if (s.cache.mark_failed(std::string(1, '\n').append(key)))
             log_error("ResourceLoader: type de ressource inconnu: " + key);
         return false;
     }
@@ -142,7 +142,8 @@ bool prepare(std::string_view path, ResourceKind wanted, std::string& key, Resou
         const char* what = wanted == ResourceKind::Texture ? "une image"
                            : wanted == ResourceKind::Audio ? "un son"
                                                            : "une scene";
-        if (s.cache.mark_failed("\n" + std::to_string(int(wanted)) + key))
+        if (s.cache.mark_failed(
+                std::string(1, '\n').append(std::to_string(int(wanted))).append(key)))
             log_error(std::string("ResourceLoader: pas ") + what + ": " + key);
         return false;
     }

@@ -16,10 +16,33 @@ std::mutex& mutex() {
     return m;
 }
 
+// The chosen files and the fonts made from them (made again after a new choice).
+struct Chosen {
+    FontFiles files;
+    std::shared_ptr<Font> regular;
+    std::shared_ptr<Font> bold;
+};
+
+Chosen& chosen() {
+    static Chosen c;
+    return c;
+}
+
 }  // namespace
 
+void FontLibrary::set_font_files(FontFiles files) {
+    std::lock_guard lock(mutex());
+    if (chosen().files == files) return;
+    chosen() = Chosen{std::move(files), nullptr, nullptr};
+}
+
+FontFiles FontLibrary::font_files() {
+    std::lock_guard lock(mutex());
+    return chosen().files;
+}
+
 std::vector<std::string> FontLibrary::system_paths() {
-    return {"/usr/share/fonts/truetype/quicksand", "/usr/share/fonts/truetype/dejavu"};
+    return font_files().system_folders;
 }
 
 namespace {
@@ -73,18 +96,31 @@ std::shared_ptr<Font> FontLibrary::make_font(const std::vector<std::string>& fil
 }
 
 std::shared_ptr<Font> FontLibrary::default_font() {
-    static const std::shared_ptr<Font> font =
-        make_font({"Quicksand-Regular.ttf", "DejaVuSans.ttf"});
-    return font;
+    {
+        std::lock_guard lock(mutex());
+        if (chosen().regular) return chosen().regular;
+    }
+    const FontFiles files = font_files();
+    if (files.regular.empty()) log_warning("Font: aucune police choisie");
+    std::shared_ptr<Font> font = make_font(files.regular);
+    std::lock_guard lock(mutex());
+    // Two first calls at once keep the font stored first; set_font_files in between wins.
+    if (!chosen().regular && chosen().files.regular == files.regular) chosen().regular = font;
+    return chosen().regular ? chosen().regular : font;
 }
 
 std::shared_ptr<Font> FontLibrary::bold_font() {
-    static const std::shared_ptr<Font> font = [] {
-        if (exists("Quicksand-Bold.ttf"))
-            return make_font({"Quicksand-Bold.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans.ttf"});
-        return make_font({"Quicksand-Regular.ttf", "DejaVuSans.ttf"}, true);
-    }();
-    return font;
+    {
+        std::lock_guard lock(mutex());
+        if (chosen().bold) return chosen().bold;
+    }
+    const FontFiles files = font_files();
+    std::shared_ptr<Font> font = !files.bold.empty() && exists(files.bold.front())
+                                     ? make_font(files.bold)
+                                     : make_font(files.regular, true);
+    std::lock_guard lock(mutex());
+    if (!chosen().bold && chosen().files.bold == files.bold) chosen().bold = font;
+    return chosen().bold ? chosen().bold : font;
 }
 
 }  // namespace engine

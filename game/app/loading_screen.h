@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/object.h"
 #include "engine/gui/controls.h"
 #include "engine/scene/scene_file.h"
 #include "game/core/scene_paths.h"
@@ -34,6 +35,7 @@ class LoadingScreen : public engine::Control {
     std::string target_scene_path;
     std::string loading_label_text = "Chargement";
     std::string loading_background_path;
+    /// Seconds on screen.
     double elapsed = 0.0;
     bool request_started = false;
     bool failed = false;
@@ -61,13 +63,17 @@ class LoadingScreen : public engine::Control {
     void make_synchronous_attempt();
     void open_loaded_scene();
     void fail();
+    /// `value` on the bar's 0..100 scale.
     void set_bar(double value);
+    /// The bar's value while no progress is known: 8..18 (of 100), swinging with `elapsed`.
     double pulse() const;
     void ensure_required_nodes();
 
-    engine::Label* title_ = nullptr;
-    engine::ProgressBar* bar_ = nullptr;
-    engine::Control* panel_ = nullptr;
+    // Scene nodes, or built in their place when the scene lacks them: held weakly, as a
+    // scene may free its own nodes.
+    engine::WeakRef<engine::Label> title_;
+    engine::WeakRef<engine::ProgressBar> bar_;
+    engine::WeakRef<engine::Control> panel_;
 };
 
 }  // namespace pelko

@@ -4,12 +4,13 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/app_runner.h"
-#include "engine/platform/demo_app.h"
 #include "engine/scene/node_registry.h"
 #include "engine/scene/scene_tree.h"
 #include "game/app/app_frame.h"
+#include "game/app/engine_setup.h"
 #include "game/app/node_types.h"
 #include "game/core/navigation_context.h"
+#include "tools/render_demo/demo_app.h"
 
 namespace pelko {
 
@@ -36,6 +37,7 @@ void open_first_scene(engine::SceneTree& tree, const std::string& path) {
 }  // namespace
 
 int run_pelko_app(int argc, char** argv) {
+    configure_engine_for_pelko();
     register_pelko_node_types(engine::NodeRegistry::global());
     engine::AppHooks hooks;
     hooks.create_services = create_pelko_services;

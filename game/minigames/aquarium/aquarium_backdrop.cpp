@@ -43,7 +43,7 @@ void AquariumBackdrop::_ready() {
     kelp_medium_ = PelkoTextureCache::texture(kelp_medium_path);
     rocks_ = PelkoTextureCache::texture(rocks_path);
     rock_round_ = PelkoTextureCache::texture(rock_round_path);
-    if (engine::Viewport* vp = get_viewport())
+    if (engine::Viewport* vp = engine::Viewport::for_tree(get_tree()))
         vp->size_changed.connect(this, [this] { queue_redraw(); });
     queue_redraw();
 }

@@ -274,7 +274,7 @@ void AquariumGame::_ready() {
     set_catch_mode();
     scheduler_.start();
     ensure_fishes_available();
-    if (engine::Viewport* vp = get_viewport()) {
+    if (engine::Viewport* vp = engine::Viewport::for_tree(get_tree())) {
         if (!size_connection_.connected()) {
             size_connection_ =
                 vp->size_changed.connect(this, [this] { on_viewport_size_changed(); });
@@ -350,7 +350,7 @@ void AquariumGame::build_ui() {
     back_button_->pressed.connect(this, [this] { retour_worldmap(); });
     mode_label_ = row->add_new_child<engine::Label>("PromptLabel");
     mode_label_->set_custom_minimum_size({250, 0});
-    mode_label_->set_h_size_flags(engine::SIZE_EXPAND_FILL);
+    mode_label_->set_h_size_flags(engine::SizeExpandFill);
     mode_label_->set_vertical_alignment(engine::VAlign::Center);
     mode_label_->set_clip_text(true);
     mode_label_->add_theme_font_size_override("font_size", 15);
@@ -417,7 +417,7 @@ void AquariumGame::on_viewport_size_changed() {
 }
 
 std::string AquariumGame::loc_text(std::string_view key, std::string_view fallback) const {
-    return _loc_text(get_tree(), key, fallback);
+    return pelko::loc_text(get_tree(), key, fallback);
 }
 
 void AquariumGame::connect_localization() {
@@ -628,7 +628,7 @@ void AquariumGame::_draw() {
 // --- Pointer ----------------------------------------------------------------------------------
 
 void AquariumGame::_unhandled_input(const engine::InputEvent& event) {
-    engine::Viewport* vp = get_viewport();
+    engine::Viewport* vp = engine::Viewport::for_tree(get_tree());
     using Kind = engine::InputEvent::Kind;
     switch (event.kind()) {
         case Kind::MouseButton: {
@@ -975,7 +975,7 @@ bool AquariumGame::counts_for_fisherman_quests(const AquariumMemberData& d) {
 std::string AquariumGame::animal_name(const AquariumMemberData& d,
                                       const std::string& fallback) const {
     if (get_tree() && localization_service(get_tree())) {
-        return _content_title(get_tree(), title_record(d));
+        return pelko::content_title(get_tree(), title_record(d));
     }
     return d.title.empty() ? fallback : d.title;
 }

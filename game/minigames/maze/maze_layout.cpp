@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <deque>
 
-namespace pelko {
+#include "engine/core/math.h"
+
+namespace pelko::maze {
 
 namespace {
 
@@ -114,16 +116,18 @@ int MazeLayout::trigger_candidate_count(const std::vector<MazeCell>& path,
 std::vector<int> MazeLayout::door_indices_for_path(const std::vector<MazeCell>& path,
                                                    int wanted) const {
     const int l = int(path.size());
+    // A door needs a cell before it and the goal after it.
+    if (l < 4) return {};
     if (wanted < 2 || l < 8) {
-        int p = std::clamp(round_half_up(0.66 * (l - 1)), 2, l - 2);
+        int p = engine::clamp_safe(round_half_up(0.66 * (l - 1)), 2, l - 2);
         for (int i = p; i <= l - 2; ++i)
             if (trigger_candidate_count(path, {i}) >= 1) return {i};
         for (int i = p - 1; i >= 2; --i)
             if (trigger_candidate_count(path, {i}) >= 1) return {i};
         return {p};
     }
-    int f = std::clamp(round_half_up(0.56 * (l - 1)), 3, l - 4);
-    int s = std::clamp(round_half_up(0.82 * (l - 1)), f + 2, l - 2);
+    int f = engine::clamp_safe(round_half_up(0.56 * (l - 1)), 3, l - 4);
+    int s = engine::clamp_safe(round_half_up(0.82 * (l - 1)), f + 2, l - 2);
     for (int i = f; i <= l - 4; ++i)
         for (int j = std::max(i + 2, s); j <= l - 2; ++j)
             if (trigger_candidate_count(path, {i, j}) >= 2) return {i, j};
@@ -176,4 +180,4 @@ int MazeLayout::current_target_branch_count() const {
     return MazeGenerator::target_branch_count_for_level(size, level);
 }
 
-}  // namespace pelko
+}  // namespace pelko::maze

@@ -7,7 +7,7 @@
 #include "game/minigames/maze/maze_generator.h"
 #include "game/minigames/maze/maze_types.h"
 
-namespace pelko {
+namespace pelko::maze {
 
 struct MazeLayout {
     int size = 0;                         ///< side n
@@ -28,7 +28,9 @@ struct MazeLayout {
     void select_endpoints(const MazeDifficultySettings& settings, const MazeEndpointHints* hints);
     /// Locked doors and triggers from tier 5 on.
     void setup_level_challenges();
-    /// Door positions along a solution path of `path_length` cells (the pure choice).
+    /// Door positions along the solution `path` (the pure choice): indices into `path`, each
+    /// door between `path[i - 1]` and `path[i]`. Meant for a `path` of at least 6 cells (the
+    /// levels with doors have them); one shorter than 4 cells gets no door.
     std::vector<int> door_indices_for_path(const std::vector<MazeCell>& path, int wanted) const;
     /// Cells that could open a door with the doors at `doors` closed.
     int trigger_candidate_count(const std::vector<MazeCell>& path,
@@ -42,4 +44,4 @@ struct MazeLayout {
     int current_target_branch_count() const;
 };
 
-}  // namespace pelko
+}  // namespace pelko::maze

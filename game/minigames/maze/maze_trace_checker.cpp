@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <map>
 
-#include "game/minigames/trace_geometry.h"
+#include "engine/core/math.h"
 
-namespace pelko {
+namespace pelko::maze {
 
 using engine::Vector2;
 
@@ -244,7 +244,8 @@ bool MazeTraceChecker::point_inside_corridor_area(Vector2 point, const MazeMetri
                 if (!MazeGenerator::is_open(n, maze_.cells, c, d)) continue;
                 MazeCell nb{x + DIRS[d].dx, y + DIRS[d].dy};
                 double w = MazeCorridors::corridor_edge_width(base, c, nb, maze_.level);
-                if (distance_to_segment(point, centre, metrics.cell_center(nb)) <= w * 0.5 + bite)
+                if (engine::distance_to_segment(point, centre, metrics.cell_center(nb)) <=
+                    w * 0.5 + bite)
                     return true;
             }
         }
@@ -298,4 +299,4 @@ void MazeTraceChecker::complete_trace() {
     trace_completed.emit();
 }
 
-}  // namespace pelko
+}  // namespace pelko::maze
