@@ -1321,7 +1321,8 @@ void AquariumGame::on_kraken_hit_marker_pressed(engine::Button* marker) {
     std::string text =
         kraken_hits_remaining_ == 1
             ? loc_text("aquarium.kraken_one_touch", "Presque ! Encore 1 cercle !")
-            : fill_placeholder(loc_text("aquarium.kraken_more_touches", "Encore {count} cercles !"),
+            : fill_placeholder(loc_text("aquarium.kraken_more_touches",
+                                        "Encore {count} cercles pour rendre les poissons !"),
                                "count", std::to_string(kraken_hits_remaining_));
     show_feedback(text, 1.2);
 }

@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/io/faulty_file_system.h"
+#include "game/app/loading_screen.h"
 #include "game/core/player_inventory.h"
 #include "tests/game/minigames/aquarium/aquarium_game_fixture.h"
 
@@ -425,6 +426,67 @@ TEST_F(KrakenFixture, TappingEveryCircleDrivesTheKrakenBack) {
     EXPECT_FALSE(game->active_kraken());
     step(2.0);
     EXPECT_EQ(game->kraken().stage, 1);
+}
+
+}  // namespace
+}  // namespace pelko_test
+
+namespace pelko_test {
+namespace {
+
+// The whole road a child takes: the home card, the real loading screen, a tap on a fish,
+// and Back home.
+struct AquariumRoadFixture : AquariumFixture {
+    void add_real_services() {
+        loc = gui.add<pelko::PelkoLocalization>();
+        nav = gui.add<pelko::NavigationContext>();
+    }
+    template <class T>
+    T* wait_for_scene(double seconds) {
+        for (double t = 0; t < seconds; t += 1.0 / 60.0) {
+            if (auto* s = dynamic_cast<T*>(gui.tree.get_current_scene())) return s;
+            step_frames(1, 1.0 / 60.0);
+        }
+        return dynamic_cast<T*>(gui.tree.get_current_scene());
+    }
+};
+
+TEST_F(AquariumRoadFixture, FromTheHomeCardATapCatchesAFishAndBackReturnsHome) {
+    add_real_services();
+    ASSERT_TRUE(open_home());
+    tap("BtnFish");
+    EXPECT_TRUE(wait_for_scene<pelko::LoadingScreen>(1.0));
+    game = wait_for_scene<AquariumGame>(10.0);
+    ASSERT_TRUE(game) << gui.tree.get_current_scene()->get_name();
+
+    // An ordinary catchable member: no special, one touch, no item needed.
+    engine::Sprite2D* target = nullptr;
+    for (double t = 0; t < 20.0 && !target; t += 0.1) {
+        for (engine::Sprite2D* m : game->live_members()) {
+            auto d = game->member_data(m);
+            if (d && d->catchable && d->special.empty() && d->special_type.empty() &&
+                d->touches_required <= 1 && d->requires_item.empty() && m->is_visible_in_tree() &&
+                game->play_area_rect().grow(-30).has_point(at(m))) {
+                target = m;
+                break;
+            }
+        }
+        if (!target) step_frames(6, 1.0 / 60.0);
+    }
+    ASSERT_TRUE(target);
+    const std::string id = game->member_data(target)->id;
+    const int64_t caught = SaveGame::get_caught_animal_count(id);
+    const int64_t fish = fish_in_save();
+    const int64_t total = total_captures();
+    gui.tap(at(target));
+    EXPECT_EQ(SaveGame::get_caught_animal_count(id), caught + 1);
+    EXPECT_EQ(fish_in_save(), fish + 1);
+    EXPECT_EQ(total_captures(), total + 1);
+    const std::string& message = game->message_text();
+    EXPECT_TRUE(message.ends_with(" capturé !") || message.ends_with(" découvert !")) << message;
+
+    tap(game->back_button());
+    EXPECT_TRUE(wait_for_scene<pelko::TitleScreen>(10.0));
 }
 
 }  // namespace
