@@ -415,6 +415,41 @@ TEST_F(KrakenFixture, TheKrakenIsNeverCaughtAndItsCirclesArePaidWithFish) {
     EXPECT_FALSE(SaveGame::is_animal_encountered("kraken"));
 }
 
+TEST_F(KrakenFixture, FromTheWorldThePaidAndTakenFishStayGoneAndTheCaughtOneStays) {
+    add_services();
+    SaveGame::add_item("poisson", 30);
+    nav->open_minigame_from_worldmap(pelko::scene_paths::AQUARIUM, {1, 0, 2});
+    ASSERT_NO_FATAL_FAILURE(open_with_kraken(0));  // one fish caught: 31
+    step(game->kraken_hitbox_reveal_timer() + 0.05);
+    tap_circle();
+    tap_circle();
+    EXPECT_EQ(fish_in_save(), 29);
+    ASSERT_TRUE(game->active_kraken());
+    step(game->active_kraken()->kraken_approach_duration + 1.0);
+    ASSERT_FALSE(game->active_kraken());
+    EXPECT_EQ(fish_in_save(), 16);  // the arrival took 13
+    nav->return_to_origin();
+    EXPECT_EQ(fish_in_save(), 16);
+    EXPECT_EQ(SaveGame::get_caught_animal_count("saumon"), 1);
+}
+
+TEST_F(KrakenFixture, AFailedPaymentKeepsTheCircleAndTheFish) {
+    engine::FaultyFileSystem faulty(fs);
+    engine::ScopedFileSystem use_faulty(faulty);
+    ASSERT_NO_FATAL_FAILURE(open_with_kraken(5));
+    step(game->kraken_hitbox_reveal_timer() + 0.05);
+    int64_t fish = fish_in_save();
+    faulty.fail({engine::FileOp::Write, 0, "savegame"});
+    tap_circle();
+    faulty.clear_faults();
+    EXPECT_EQ(game->message_text(), "Sauvegarde impossible. Réessaie.");
+    EXPECT_EQ(game->kraken_hit_markers().size(), 3u);
+    EXPECT_EQ(game->kraken_hits_remaining(), 3);
+    EXPECT_EQ(fish_in_save(), fish);
+    tap_circle();
+    EXPECT_EQ(fish_in_save(), fish - 1);
+}
+
 TEST_F(KrakenFixture, TappingEveryCircleDrivesTheKrakenBack) {
     ASSERT_NO_FATAL_FAILURE(open_with_kraken(10));
     step(game->kraken_hitbox_reveal_timer() + 0.05);
