@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <variant>
 
 #include "engine/canvas/canvas_layer.h"
 #include "engine/core/clock.h"
+#include "engine/core/field_table.h"
 #include "engine/core/log.h"
 #include "engine/core/strings.h"
 #include "engine/gui/containers.h"
@@ -41,112 +41,121 @@ constexpr const char* SAVE_FAILED_KEY = "aquarium.save_failed";
 constexpr const char* SAVE_FAILED = "Sauvegarde impossible. Réessaie.";
 constexpr int TEXTURE_MAX_SIDE = 512;
 
-// --- Scene values -------------------------------------------------------------------------
+// --- Scene values ---------------------------------------------------------------------------
 
-using RealRef = double& (*)(AquariumGameSettings&);
-using IntRef = int& (*)(AquariumGameSettings&);
-using BoolRef = bool& (*)(AquariumGameSettings&);
-using TextRef = std::string& (*)(AquariumGameSettings&);
-struct SettingRow {
-    const char* key;
-    std::variant<RealRef, IntRef, BoolRef, TextRef> ref;
-};
+const engine::FieldTable<AquariumScreenSettings> SCREEN_TUNING{
+    "Aquarium",
+    {
+        {"return_scene_path", &AquariumScreenSettings::return_scene_path},
+        {"debug_aquarium", &AquariumScreenSettings::debug_aquarium},
+        {"fish_margin", &AquariumScreenSettings::fish_margin},
+        {"fish_bottom_reserved", &AquariumScreenSettings::fish_bottom_reserved},
+        {"max_catchable_fish", &AquariumScreenSettings::max_catchable_fish},
+        {"catch_radius", &AquariumScreenSettings::catch_radius},
+        {"escaped_fish_score_penalty", &AquariumScreenSettings::escaped_fish_score_penalty},
+        {"escaped_fish_feedback_cooldown", &AquariumScreenSettings::escaped_fish_feedback_cooldown},
+        {"bubble_interval", &AquariumScreenSettings::bubble_interval},
+        {"max_active_bubbles", &AquariumScreenSettings::max_active_bubbles},
+        {"capture_fade_duration", &AquariumScreenSettings::capture_fade_duration},
+        {"bubble_load_reduction_start", &AquariumScreenSettings::bubble_load_reduction_start},
+        {"minimum_bubbles_per_effect", &AquariumScreenSettings::minimum_bubbles_per_effect},
+        {"fish_texture_faces_right", &AquariumScreenSettings::fish_texture_faces_right},
+    }};
 
-#define AQ_ROW(block, name)                            \
-    SettingRow {                                       \
-#name, [](AquariumGameSettings & s) -> auto& { \
-            return s.block.name;                       \
-        }                                              \
-    }
+const engine::FieldTable<AquariumPopulationSettings> POPULATION_TUNING{
+    "Aquarium",
+    {
+        {"fish_min_speed", &AquariumPopulationSettings::fish_min_speed},
+        {"fish_max_speed", &AquariumPopulationSettings::fish_max_speed},
+        {"max_electric_eels", &AquariumPopulationSettings::max_electric_eels},
+        {"respawn_interval", &AquariumPopulationSettings::respawn_interval},
+        {"rare_spawn_chance", &AquariumPopulationSettings::rare_spawn_chance},
+        {"debug_force_kraken_spawn", &AquariumPopulationSettings::debug_force_kraken_spawn},
+        {"initial_school_groups", &AquariumPopulationSettings::initial_school_groups},
+        {"max_active_school_groups", &AquariumPopulationSettings::max_active_school_groups},
+        {"max_active_floating_groups", &AquariumPopulationSettings::max_active_floating_groups},
+        {"max_active_bottom_habitats", &AquariumPopulationSettings::max_active_bottom_habitats},
+        {"max_active_large_events", &AquariumPopulationSettings::max_active_large_events},
+        {"large_event_initial_delay", &AquariumPopulationSettings::large_event_initial_delay},
+        {"large_event_min_interval", &AquariumPopulationSettings::large_event_min_interval},
+        {"group_respawn_delay_min", &AquariumPopulationSettings::group_respawn_delay_min},
+        {"group_respawn_delay_max", &AquariumPopulationSettings::group_respawn_delay_max},
+        {"floating_group_initial_delay", &AquariumPopulationSettings::floating_group_initial_delay},
+        {"enable_school_population", &AquariumPopulationSettings::enable_school_population},
+        {"max_school_spawn_members", &AquariumPopulationSettings::max_school_spawn_members},
+        {"max_school_group_bonus", &AquariumPopulationSettings::max_school_group_bonus},
+        {"tricky_solo_start_step", &AquariumPopulationSettings::tricky_solo_start_step},
+        {"tricky_solo_max_chance", &AquariumPopulationSettings::tricky_solo_max_chance},
+        {"tricky_solo_scale_multiplier", &AquariumPopulationSettings::tricky_solo_scale_multiplier},
+    }};
 
-const std::vector<SettingRow>& setting_rows() {
-    static const std::vector<SettingRow> rows = {
-        AQ_ROW(screen, return_scene_path),
-        AQ_ROW(screen, debug_aquarium),
-        AQ_ROW(population, fish_min_speed),
-        AQ_ROW(population, fish_max_speed),
-        AQ_ROW(screen, fish_margin),
-        AQ_ROW(screen, fish_bottom_reserved),
-        AQ_ROW(screen, max_catchable_fish),
-        AQ_ROW(population, max_electric_eels),
-        AQ_ROW(population, respawn_interval),
-        AQ_ROW(population, rare_spawn_chance),
-        AQ_ROW(screen, catch_radius),
-        AQ_ROW(population, debug_force_kraken_spawn),
-        AQ_ROW(population, initial_school_groups),
-        AQ_ROW(population, max_active_school_groups),
-        AQ_ROW(population, max_active_floating_groups),
-        AQ_ROW(population, max_active_bottom_habitats),
-        AQ_ROW(population, max_active_large_events),
-        AQ_ROW(population, large_event_initial_delay),
-        AQ_ROW(population, large_event_min_interval),
-        AQ_ROW(population, group_respawn_delay_min),
-        AQ_ROW(population, group_respawn_delay_max),
-        AQ_ROW(population, floating_group_initial_delay),
-        AQ_ROW(population, enable_school_population),
-        AQ_ROW(population, max_school_spawn_members),
-        AQ_ROW(progression, captures_per_progress_step),
-        AQ_ROW(population, max_school_group_bonus),
-        AQ_ROW(progression, max_bottom_group_bonus),
-        AQ_ROW(progression, max_floating_group_bonus),
-        AQ_ROW(progression, max_speed_progress_multiplier),
-        AQ_ROW(progression, speed_progress_per_step),
-        AQ_ROW(progression, fish_panic_speed_gain_per_capture),
-        AQ_ROW(progression, respawn_progress_speedup_per_step),
-        AQ_ROW(progression, min_respawn_progress_speedup),
-        AQ_ROW(population, tricky_solo_start_step),
-        AQ_ROW(population, tricky_solo_max_chance),
-        AQ_ROW(population, tricky_solo_scale_multiplier),
-        AQ_ROW(progression, rapid_capture_window),
-        AQ_ROW(progression, capture_pace_base_gain),
-        AQ_ROW(progression, rapid_capture_bonus_gain),
-        AQ_ROW(progression, capture_pace_decay_per_second),
-        AQ_ROW(progression, max_capture_pace_bonus_steps),
-        AQ_ROW(progression, session_pressure_gain_per_capture),
-        AQ_ROW(progression, session_pressure_rapid_bonus_gain),
-        AQ_ROW(progression, session_pressure_decay_per_second),
-        AQ_ROW(progression, max_session_pressure_steps),
-        AQ_ROW(progression, escaped_fish_pressure_loss),
-        AQ_ROW(progression, escaped_fish_pace_loss),
-        AQ_ROW(screen, escaped_fish_score_penalty),
-        AQ_ROW(screen, escaped_fish_feedback_cooldown),
-        AQ_ROW(kraken, kraken_first_stage_capture_gate),
-        AQ_ROW(kraken, kraken_stage_capture_step),
-        AQ_ROW(kraken, kraken_retry_capture_gap),
-        AQ_ROW(kraken, kraken_min_capture_quality_ratio),
-        AQ_ROW(kraken, kraken_min_taps),
-        AQ_ROW(kraken, kraken_max_taps),
-        AQ_ROW(kraken, kraken_base_approach_time),
-        AQ_ROW(kraken, kraken_min_approach_time),
-        AQ_ROW(kraken, kraken_fade_in_time),
-        AQ_ROW(kraken, kraken_tap_cost_fish),
-        AQ_ROW(kraken, kraken_failure_fish_penalty),
-        AQ_ROW(kraken, kraken_hitbox_warning_time),
-        AQ_ROW(kraken, kraken_hitbox_base_size),
-        AQ_ROW(kraken, kraken_hitbox_min_size),
-        AQ_ROW(kraken, kraken_hitbox_margin),
-        AQ_ROW(kraken, kraken_hitbox_min_distance),
-        AQ_ROW(kraken, kraken_target_scale_min),
-        AQ_ROW(kraken, kraken_target_scale_max),
-        AQ_ROW(kraken, kraken_lunge_duration),
-        AQ_ROW(kraken, kraken_lunge_scale_multiplier),
-        AQ_ROW(kraken, kraken_swallow_warning_time),
-        AQ_ROW(kraken, kraken_swallow_max_darkness),
-        AQ_ROW(kraken, kraken_game_over_shake_duration),
-        AQ_ROW(kraken, kraken_game_over_shake_angle),
-        AQ_ROW(kraken, kraken_game_over_shake_offset),
-        AQ_ROW(kraken, kraken_game_over_impact_darkness),
-        AQ_ROW(screen, bubble_interval),
-        AQ_ROW(screen, max_active_bubbles),
-        AQ_ROW(screen, capture_fade_duration),
-        AQ_ROW(screen, bubble_load_reduction_start),
-        AQ_ROW(screen, minimum_bubbles_per_effect),
-        AQ_ROW(screen, fish_texture_faces_right),
-    };
-    return rows;
-}
+const engine::FieldTable<AquariumProgressionSettings> PROGRESSION_TUNING{
+    "Aquarium",
+    {
+        {"captures_per_progress_step", &AquariumProgressionSettings::captures_per_progress_step},
+        {"max_bottom_group_bonus", &AquariumProgressionSettings::max_bottom_group_bonus},
+        {"max_floating_group_bonus", &AquariumProgressionSettings::max_floating_group_bonus},
+        {"max_speed_progress_multiplier",
+         &AquariumProgressionSettings::max_speed_progress_multiplier},
+        {"speed_progress_per_step", &AquariumProgressionSettings::speed_progress_per_step},
+        {"fish_panic_speed_gain_per_capture",
+         &AquariumProgressionSettings::fish_panic_speed_gain_per_capture},
+        {"respawn_progress_speedup_per_step",
+         &AquariumProgressionSettings::respawn_progress_speedup_per_step},
+        {"min_respawn_progress_speedup",
+         &AquariumProgressionSettings::min_respawn_progress_speedup},
+        {"rapid_capture_window", &AquariumProgressionSettings::rapid_capture_window},
+        {"capture_pace_base_gain", &AquariumProgressionSettings::capture_pace_base_gain},
+        {"rapid_capture_bonus_gain", &AquariumProgressionSettings::rapid_capture_bonus_gain},
+        {"capture_pace_decay_per_second",
+         &AquariumProgressionSettings::capture_pace_decay_per_second},
+        {"max_capture_pace_bonus_steps",
+         &AquariumProgressionSettings::max_capture_pace_bonus_steps},
+        {"session_pressure_gain_per_capture",
+         &AquariumProgressionSettings::session_pressure_gain_per_capture},
+        {"session_pressure_rapid_bonus_gain",
+         &AquariumProgressionSettings::session_pressure_rapid_bonus_gain},
+        {"session_pressure_decay_per_second",
+         &AquariumProgressionSettings::session_pressure_decay_per_second},
+        {"max_session_pressure_steps", &AquariumProgressionSettings::max_session_pressure_steps},
+        {"escaped_fish_pressure_loss", &AquariumProgressionSettings::escaped_fish_pressure_loss},
+        {"escaped_fish_pace_loss", &AquariumProgressionSettings::escaped_fish_pace_loss},
+    }};
 
-#undef AQ_ROW
+const engine::FieldTable<AquariumKrakenSettings> KRAKEN_TUNING{
+    "Aquarium",
+    {
+        {"kraken_first_stage_capture_gate",
+         &AquariumKrakenSettings::kraken_first_stage_capture_gate},
+        {"kraken_stage_capture_step", &AquariumKrakenSettings::kraken_stage_capture_step},
+        {"kraken_retry_capture_gap", &AquariumKrakenSettings::kraken_retry_capture_gap},
+        {"kraken_min_capture_quality_ratio",
+         &AquariumKrakenSettings::kraken_min_capture_quality_ratio},
+        {"kraken_min_taps", &AquariumKrakenSettings::kraken_min_taps},
+        {"kraken_max_taps", &AquariumKrakenSettings::kraken_max_taps},
+        {"kraken_base_approach_time", &AquariumKrakenSettings::kraken_base_approach_time},
+        {"kraken_min_approach_time", &AquariumKrakenSettings::kraken_min_approach_time},
+        {"kraken_fade_in_time", &AquariumKrakenSettings::kraken_fade_in_time},
+        {"kraken_tap_cost_fish", &AquariumKrakenSettings::kraken_tap_cost_fish},
+        {"kraken_failure_fish_penalty", &AquariumKrakenSettings::kraken_failure_fish_penalty},
+        {"kraken_hitbox_warning_time", &AquariumKrakenSettings::kraken_hitbox_warning_time},
+        {"kraken_hitbox_base_size", &AquariumKrakenSettings::kraken_hitbox_base_size},
+        {"kraken_hitbox_min_size", &AquariumKrakenSettings::kraken_hitbox_min_size},
+        {"kraken_hitbox_margin", &AquariumKrakenSettings::kraken_hitbox_margin},
+        {"kraken_hitbox_min_distance", &AquariumKrakenSettings::kraken_hitbox_min_distance},
+        {"kraken_target_scale_min", &AquariumKrakenSettings::kraken_target_scale_min},
+        {"kraken_target_scale_max", &AquariumKrakenSettings::kraken_target_scale_max},
+        {"kraken_lunge_duration", &AquariumKrakenSettings::kraken_lunge_duration},
+        {"kraken_lunge_scale_multiplier", &AquariumKrakenSettings::kraken_lunge_scale_multiplier},
+        {"kraken_swallow_warning_time", &AquariumKrakenSettings::kraken_swallow_warning_time},
+        {"kraken_swallow_max_darkness", &AquariumKrakenSettings::kraken_swallow_max_darkness},
+        {"kraken_game_over_shake_duration",
+         &AquariumKrakenSettings::kraken_game_over_shake_duration},
+        {"kraken_game_over_shake_angle", &AquariumKrakenSettings::kraken_game_over_shake_angle},
+        {"kraken_game_over_shake_offset", &AquariumKrakenSettings::kraken_game_over_shake_offset},
+        {"kraken_game_over_impact_darkness",
+         &AquariumKrakenSettings::kraken_game_over_impact_darkness},
+    }};
 
 void warn_setting(const std::string& key) {
     engine::log_warning("Aquarium: valeur inutilisable pour " + key + ", valeur par defaut gardee");
@@ -185,33 +194,10 @@ void repair_speeds(Dictionary& entry) {
 
 bool apply_aquarium_setting(AquariumGameSettings& settings, const std::string& key,
                             const Variant& value) {
-    for (const SettingRow& row : setting_rows()) {
-        if (key != row.key) continue;
-        bool ok = std::visit(
-            [&](auto ref) -> bool {
-                using R = std::remove_reference_t<decltype(ref(settings))>;
-                if constexpr (std::is_same_v<R, bool>) {
-                    if (!value.is_bool()) return false;
-                    ref(settings) = value.as_bool();
-                } else if constexpr (std::is_same_v<R, std::string>) {
-                    if (!value.is_string()) return false;
-                    ref(settings) = engine::trim(value.as_string());
-                } else {
-                    if (!value.is_number() || !std::isfinite(value.as_real())) return false;
-                    if constexpr (std::is_same_v<R, int>) {
-                        double v = std::clamp(value.as_real(), -1e9, 1e9);
-                        ref(settings) = int(v);
-                    } else {
-                        ref(settings) = value.as_real();
-                    }
-                }
-                return true;
-            },
-            row.ref);
-        if (!ok) warn_setting(key);
-        return true;
-    }
-    return false;
+    return SCREEN_TUNING.apply(settings.screen, key, value) ||
+           POPULATION_TUNING.apply(settings.population, key, value) ||
+           PROGRESSION_TUNING.apply(settings.progression, key, value) ||
+           KRAKEN_TUNING.apply(settings.kraken, key, value);
 }
 
 const std::vector<std::string>& AquariumGame::music_playlist() {

@@ -321,6 +321,32 @@ TEST_F(AquariumFixture, NegativeSpeedsInTheDataFallBackToTheDefaults) {
     EXPECT_EQ(game->progression().session_escape_total, 0);
 }
 
+TEST_F(AquariumFixture, ASpeciesWithoutAPictureIsLeftOutForTheVisitWithOneWarning) {
+    engine::Dictionary lost =
+        aquatic_record("fantome", "saumon", std::string("{") + LARGE_SOLO + "}");
+    lost.set("image_path", "assets/Animaux coloriers/introuvable.png");
+    engine::Array recs = records({lost});
+    start(&recs, quiet_population);
+    engine::LogCapture capture;
+    EXPECT_FALSE(game->spawn_specific_aquarium_animal("fantome", true));
+    EXPECT_FALSE(game->spawn_specific_aquarium_animal("fantome", true));
+    EXPECT_EQ(capture.count(engine::LogLevel::Warning), 1u);
+    EXPECT_TRUE(capture.contains("Aquarium: image introuvable pour fantome"));
+}
+
+TEST_F(AquariumFixture, SceneValuesGoThroughTheirTablesAndBadOnesKeepTheDefault) {
+    AquariumGame g;
+    engine::LogCapture capture;
+    EXPECT_TRUE(g.set_value("catch_radius", 80));
+    EXPECT_TRUE(g.set_value("kraken_min_taps", 4));
+    EXPECT_TRUE(g.set_value("fish_min_speed", "vite"));
+    EXPECT_TRUE(g.set_value("school_profiles", engine::Array{}));
+    EXPECT_DOUBLE_EQ(g.settings.screen.catch_radius, 80);
+    EXPECT_EQ(g.settings.kraken.kraken_min_taps, 4);
+    EXPECT_DOUBLE_EQ(g.settings.population.fish_min_speed, 55);
+    EXPECT_EQ(capture.count(engine::LogLevel::Warning), 1u);
+}
+
 TEST_F(AquariumFixture, AFailedCaptureWriteLeavesEverythingAsItWas) {
     engine::FaultyFileSystem faulty(fs);
     engine::ScopedFileSystem use_faulty(faulty);
