@@ -207,7 +207,8 @@ const std::vector<std::string>& AquariumGame::music_playlist() {
     return tracks;
 }
 
-AquariumGame::AquariumGame() : engine::Node2D("AquariumGame") {}
+AquariumGame::AquariumGame()
+    : engine::Node2D("AquariumGame"), animal_db_(std::make_unique<AnimalGameplayDatabase>()) {}
 AquariumGame::~AquariumGame() = default;
 
 void AquariumGame::use_aquatic_records(engine::Array records) {
@@ -251,6 +252,10 @@ void AquariumGame::_ready() {
     progression_ = AquariumProgression(ps);
     kraken_ = AquariumKrakenSchedule(settings.kraken);
 
+    // The water changes only with the window, so it keeps its own drawing; it goes under the
+    // bubbles, which are redrawn every frame they live.
+    water_ = add_new_child<AquariumWater>();
+    water_->set_show_behind_parent(true);
     load_catalogue();
     load_inventory_from_save();
     build_ui();
@@ -289,7 +294,7 @@ void AquariumGame::load_catalogue() {
             if (!d.empty()) records.push_back(d);
         }
     } else {
-        records = AnimalGameplayDatabase().get_animals_by_group("aquatic");
+        records = animal_db_->get_animals_by_group("aquatic");
     }
     engine::Array catalogue = load_aquarium_animals(records);
     for (Variant& v : catalogue) repair_speeds(v.dictionary_mut());
@@ -399,6 +404,7 @@ void AquariumGame::layout_ui() {
 void AquariumGame::on_viewport_size_changed() {
     layout_ui();
     position_kraken_camera();
+    if (water_) water_->queue_redraw();
     queue_redraw();
 }
 
@@ -596,13 +602,16 @@ void AquariumGame::update_bubbles(double delta) {
     }
 }
 
-void AquariumGame::_draw() {
+void AquariumWater::_draw() {
     Vector2 size = get_viewport_rect().size;
     draw_rect(Rect2({0, 0}, size), Color(0.04, 0.42, 0.76, 0.38));
     for (double y = 82.0; y < size.y; y += 82.0) {
         draw_arc({size.x / 2.0, y}, 0.55 * size.x, 0.08, PI - 0.08, 64, Color(0.55, 0.9, 1.0, 0.12),
                  2.0);
     }
+}
+
+void AquariumGame::_draw() {
     for (const AquariumBubble& b : bubbles_) {
         double t = engine::clamp_safe(b.age / b.life, 0.0, 1.0);
         double a = 1.0 - t;
@@ -726,8 +735,7 @@ AquariumAnimalGroup* AquariumGame::spawn_group_for_entry(const Dictionary& sourc
 }
 
 AquariumAnimalGroup* AquariumGame::create_group(SpawnPlan& plan) {
-    AnimalGameplayDatabase db;
-    auto texture = db.texture_for(plan.entry, TEXTURE_MAX_SIDE);
+    auto texture = animal_db_->texture_for(plan.entry, TEXTURE_MAX_SIDE);
     if (!texture) {
         // A species that cannot be shown would be drawn again and again: leave it out.
         engine::log_warning("Aquarium: image introuvable pour " + plan.animal_id +

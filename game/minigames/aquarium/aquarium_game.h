@@ -29,6 +29,10 @@ class Label;
 class Button;
 }  // namespace engine
 
+namespace pelko {
+class AnimalGameplayDatabase;
+}
+
 namespace pelko::aquarium {
 
 /// The screen's own tuning values.
@@ -68,6 +72,15 @@ struct AquariumBubble {
     double life = 0.8;
     double age = 0.0;
     double drift = 0.0;
+};
+
+/// The tinted water and its light bands, under everything at draw order 0 and above.
+class AquariumWater : public engine::Node2D {
+  public:
+    AquariumWater() : engine::Node2D("AquariumWater") {}
+
+  protected:
+    void _draw() override;
 };
 
 class AquariumGame : public engine::Node2D,
@@ -219,6 +232,8 @@ class AquariumGame : public engine::Node2D,
     void start_kraken_shake();
 
     engine::Random rng_;
+    // Its picture list keeps each species' picture for the visit.
+    std::unique_ptr<AnimalGameplayDatabase> animal_db_;
     AquariumPopulation population_;
     AquariumPopulationScheduler scheduler_;
     AquariumProgression progression_;
@@ -261,6 +276,7 @@ class AquariumGame : public engine::Node2D,
     engine::ColorRect* kraken_dark_overlay_ = nullptr;
     engine::Control* kraken_hit_layer_ = nullptr;
     engine::Camera2D* kraken_camera_ = nullptr;
+    AquariumWater* water_ = nullptr;
     engine::Connection locale_connection_;
     engine::Connection size_connection_;
 };
