@@ -271,6 +271,13 @@ TEST_F(AquariumFixture, ASpecialEncounterIsReachedFartherAndHiddenMembersNever) 
     EXPECT_EQ(game->member_data(seahorse)->touches_received, 1);
     gui.tap(at(seahorse));
     EXPECT_EQ(game->message_text(), "Presque ! Encore 1 touche !");
+    // Each touch swells the animal once: 1.13 times its size halfway, then back to rest.
+    const Vector2 rest = game->member_data(seahorse)->base_scale;
+    step_frames(18, 0.01);
+    EXPECT_NEAR(seahorse->get_scale().x / rest.x, 1.13, 0.005);
+    step_frames(30, 0.01);
+    EXPECT_EQ(seahorse->get_scale(), rest);
+    EXPECT_EQ(seahorse->get_modulate(), engine::Color::white());
     gui.tap(at(seahorse));
     EXPECT_EQ(game->message_text(), "Incroyable ! Tu as repoussé Saumon !");
     EXPECT_TRUE(SaveGame::is_animal_encountered("hippocampe"));
@@ -384,15 +391,18 @@ TEST_F(AquariumFixture, AKrakenThatCannotComeSaysSoOnce) {
 
 // The kraken of the shipped data, brought early by a low gate.
 struct KrakenFixture : AquariumFixture {
-    void open_with_kraken(int fish) {
+    void open_with_kraken(int fish, Vector2 size = {1280, 720}) {
         SaveGame::add_item("poisson", fish);
         engine::Array recs =
             records({crowd("saumon", 1), pelko::AnimalGameplayDatabase().get_animal("kraken")});
-        start(&recs, [](AquariumGame& g) {
-            quiet_population(g);
-            g.settings.kraken.kraken_first_stage_capture_gate = 1;
-            g.settings.kraken.kraken_retry_capture_gap = 1;
-        });
+        start(
+            &recs,
+            [](AquariumGame& g) {
+                quiet_population(g);
+                g.settings.kraken.kraken_first_stage_capture_gate = 1;
+                g.settings.kraken.kraken_retry_capture_gap = 1;
+            },
+            size);
         engine::Sprite2D* m = game->spawn_specific_aquarium_animal("saumon", true);
         ASSERT_TRUE(m);
         step(2.5);
@@ -474,6 +484,20 @@ TEST_F(KrakenFixture, AFailedPaymentKeepsTheCircleAndTheFish) {
     EXPECT_EQ(fish_in_save(), fish);
     tap_circle();
     EXPECT_EQ(fish_in_save(), fish - 1);
+}
+
+TEST_F(KrakenFixture, TheCirclesStayInsideTheWaterAtEachWindowShape) {
+    for (Vector2 size :
+         {Vector2(1280, 720), Vector2(1920, 1080), Vector2(800, 1280), Vector2(1024, 768)}) {
+        SaveGame::reset_data();
+        ASSERT_NO_FATAL_FAILURE(open_with_kraken(3, size));
+        step(game->kraken_hitbox_reveal_timer() + 0.05);
+        ASSERT_EQ(game->kraken_hit_markers().size(), 3u) << size.x;
+        for (engine::Button* b : game->kraken_hit_markers()) {
+            EXPECT_TRUE(game->play_area_rect().encloses(b->get_global_rect())) << size.x;
+            EXPECT_GE(b->get_size().x, 64.0) << size.x;  // a child's finger
+        }
+    }
 }
 
 TEST_F(KrakenFixture, TappingEveryCircleDrivesTheKrakenBack) {
