@@ -244,6 +244,11 @@ void AquariumGame::_ready() {
         profiles.push_back(AquariumSchoolProfile::from_dictionary(v.dictionary()));
     }
     population_ = AquariumPopulation(settings.population, std::move(profiles));
+    population_.set_marker_lookup([this](std::string_view path) -> std::optional<Vector2> {
+        auto* marker = get_node_as<engine::Node2D>(path);
+        if (!marker) return std::nullopt;
+        return marker->get_global_position();
+    });
     scheduler_ = AquariumPopulationScheduler(settings.population);
     AquariumProgressionSettings ps = settings.progression;
     ps.respawn_interval = settings.population.respawn_interval;

@@ -328,6 +328,22 @@ TEST_F(AquariumFixture, NegativeSpeedsInTheDataFallBackToTheDefaults) {
     EXPECT_EQ(game->progression().session_escape_total, 0);
 }
 
+TEST_F(AquariumFixture, AZoneMarkerOfTheSceneMovesItsZone) {
+    engine::Array recs = records({aquatic_record(
+        "saumon", "saumon",
+        R"({"aquarium_profile": {"role": "background_large", "zones": ["background_large_lane"],
+            "min_size": 1, "max_size": 1}})")});
+    start(&recs, [](AquariumGame& g) {
+        quiet_population(g);
+        auto* zones = g.add_new_child<engine::Node2D>("AquariumZones");
+        zones->add_new_child<engine::Marker2D>("BackgroundLargeLane")->set_position({640, 500});
+    });
+    ASSERT_TRUE(game->spawn_specific_aquarium_animal("saumon", true));
+    engine::Rect2 zone = game->active_groups().back()->zone_rect;
+    EXPECT_NEAR(zone.center().x, 640, 1e-6);
+    EXPECT_NEAR(zone.center().y, 500, 1e-6);
+}
+
 TEST_F(AquariumFixture, ASpeciesWithoutAPictureIsLeftOutForTheVisitWithOneWarning) {
     engine::Dictionary lost =
         aquatic_record("fantome", "saumon", std::string("{") + LARGE_SOLO + "}");
