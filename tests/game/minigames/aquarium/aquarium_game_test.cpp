@@ -344,6 +344,44 @@ TEST_F(AquariumFixture, AZoneMarkerOfTheSceneMovesItsZone) {
     EXPECT_NEAR(zone.center().y, 500, 1e-6);
 }
 
+TEST_F(AquariumFixture, AVisitStartsItsKrakenGateFromTheLifetimeCaptures) {
+    pelko::Dictionary data = SaveGame::load_or_default();
+    SaveGame::ensure_aquarium_stats(data)["aquarium_stats"].dictionary_mut().set("total_captures",
+                                                                                 100);
+    ASSERT_TRUE(SaveGame::save_data(data));
+    engine::Array none;
+    start(&none);
+    EXPECT_EQ(game->capture_total(), 100);
+    EXPECT_EQ(SaveGame::get_aquarium_stats().get("kraken_next_capture_at").as_int(), 140);
+    EXPECT_EQ(game->kraken().next_session_capture_at, 40);
+}
+
+TEST_F(AquariumFixture, PressesOnTheTopPanelNeverReachTheWater) {
+    engine::Array none;
+    start(&none);
+    engine::Rect2 panel = game->top_panel()->get_global_rect();
+    engine::Rect2 back = game->back_button()->get_global_rect();
+    gui.tap({back.end().x + 40, panel.center().y});
+    EXPECT_TRUE(game->bubbles().empty());
+    EXPECT_FALSE(game->showing_message());
+}
+
+TEST_F(AquariumFixture, BackGoesToTheOriginOrTheWorldMapThroughTheLoadingScreen) {
+    add_services();
+    engine::Array none;
+    start(&none);
+    engine::LogCapture capture;
+    tap(game->back_button());
+    EXPECT_TRUE(capture.contains(engine::LogLevel::Warning, "aucune origine definie"));
+    ASSERT_FALSE(nav_backend->changes.empty());
+    EXPECT_EQ(nav_backend->changes.back(), pelko::scene_paths::LOADING_SCREEN);
+    EXPECT_EQ(nav->pending_scene_path, pelko::scene_paths::WORLD_MAP);
+
+    nav->return_scene_path = pelko::scene_paths::TITLE_SCREEN;
+    tap(game->back_button());
+    EXPECT_EQ(nav->pending_scene_path, pelko::scene_paths::TITLE_SCREEN);
+}
+
 TEST_F(AquariumFixture, ASpeciesWithoutAPictureIsLeftOutForTheVisitWithOneWarning) {
     engine::Dictionary lost =
         aquatic_record("fantome", "saumon", std::string("{") + LARGE_SOLO + "}");
