@@ -556,6 +556,7 @@ TEST_F(KrakenFixture, TheCirclesStayInsideTheWaterAtEachWindowShape) {
 
 TEST_F(KrakenFixture, TappingEveryCircleDrivesTheKrakenBack) {
     ASSERT_NO_FATAL_FAILURE(open_with_kraken(10));
+    EXPECT_EQ(SaveGame::get_aquarium_stats().get("kraken_encounters").as_int(), 1);
     step(game->kraken_hitbox_reveal_timer() + 0.05);
     int64_t fish = fish_in_save();
     for (int i = 0; i < 3; ++i) tap_circle();
