@@ -6,6 +6,7 @@
 #include "game/app/loading_screen.h"
 #include "game/app/title_screen.h"
 #include "game/data/animal_gameplay_database.h"
+#include "game/drawing/draw_area.h"
 #include "game/minigames/aquarium/aquarium_backdrop.h"
 #include "game/minigames/aquarium/aquarium_game.h"
 #include "game/ui/home_backdrop.h"
@@ -31,6 +32,7 @@ void register_pelko_node_types(engine::NodeRegistry& r) {
     r.add<HomeBackdrop>("HomeBackdrop");
     r.add<aquarium::AquariumGame>("AquariumGame");
     r.add<aquarium::AquariumBackdrop>("AquariumBackdrop");
+    r.add<DrawArea>("DrawArea");
 }
 
 }  // namespace pelko
