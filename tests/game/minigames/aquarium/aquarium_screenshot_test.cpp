@@ -3,6 +3,8 @@
 // with its circles and the darkening, in Albanian. A few pixels are checked.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/scene/scene_loader.h"
 #include "game/data/animal_gameplay_database.h"
 #include "game/minigames/aquarium/aquarium_game.h"
@@ -12,6 +14,13 @@ namespace pelko_test {
 namespace {
 
 using pelko::aquarium::AquariumGame;
+
+// Under <build>/screenshots, beside the other screens' pictures.
+std::string shot_name(const std::string& file) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::string(PELKO_BINARY_DIR) + "/screenshots", ec);
+    return "screenshots/" + file;
+}
 
 AquariumGame* open_seeded(Shot& shot, uint64_t seed,
                           const std::function<void(AquariumGame&)>& tweak = {}) {
@@ -49,7 +58,7 @@ TEST_F(ScreenshotTest, ThePopulatedAquariumWithACaptureMessageInFrench) {
         game->try_catch_fish(game->member_screen_position(target));
         shot.frames(4);
         EXPECT_NE(game->message_text().find(" !"), std::string::npos) << game->message_text();
-        engine::Image img = shot.capture("aquarium_fr_" + size_tag(size) + ".png");
+        engine::Image img = shot.capture(shot_name("aquarium_fr_" + size_tag(size) + ".png"));
         if (img.is_empty()) continue;
         // The top panel is the warm cream of the house style; the water below it is blue.
         Color panel = img.get_pixel(int(size.x) - 40, 24);
@@ -77,7 +86,7 @@ TEST_F(ScreenshotTest, TheKrakenComingWithItsCirclesInAlbanian) {
     game->try_catch_fish(game->member_screen_position(kraken->member_nodes().front()));
     EXPECT_EQ(game->message_text(), "Prek të 3 rrathët për t’i kthyer peshq Krakenit!");
     shot.frames(2);
-    engine::Image img = shot.capture("aquarium_kraken_sq_1280x720.png");
+    engine::Image img = shot.capture(shot_name("aquarium_kraken_sq_1280x720.png"));
     if (img.is_empty()) return;
     engine::Rect2 circle = game->kraken_hit_markers().front()->get_global_rect();
     Color c = img.get_pixel(int(circle.center().x), int(circle.center().y));
