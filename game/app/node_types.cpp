@@ -8,6 +8,8 @@
 #include "game/app/title_screen.h"
 #include "game/data/animal_gameplay_database.h"
 #include "game/drawing/draw_area.h"
+#include "game/minigames/aquarium/aquarium_backdrop.h"
+#include "game/minigames/aquarium/aquarium_game.h"
 #include "game/ui/home_backdrop.h"
 #include "game/ui/icon_button_art.h"
 #include "game/ui/minigame_timing_bar.h"
@@ -34,6 +36,8 @@ void register_pelko_node_types(engine::NodeRegistry& r) {
     r.add<IconButtonArt>("IconButtonArt");
     r.add<MinigameTimingBar>("MinigameTimingBar");
     r.add<HomeBackdrop>("HomeBackdrop");
+    r.add<aquarium::AquariumGame>("AquariumGame");
+    r.add<aquarium::AquariumBackdrop>("AquariumBackdrop");
     r.add<DrawArea>("DrawArea");
     r.add<WorldMap>("WorldMap");
     r.add<Poulet>("Poulet");
