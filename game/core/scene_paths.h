@@ -41,8 +41,8 @@ inline constexpr const char* NOT_BUILT_YET[] = {
     MILL,         AQUARIUM,      CAMERA,
     COOKING_OVEN, COUNTING,      DISCOVER,
     DRAW,         FIND_ANIMAL,   FUN_DICTAPHONE,
-    GLOBE,        LETTERS,       MAZE,
-    PUZZLE,       SHADOWS,
+    GLOBE,        LETTERS,       PUZZLE,
+    SHADOWS,
 };
 
 }  // namespace pelko::scene_paths
