@@ -28,6 +28,10 @@ struct MazeGameProbe {
         g.new_maze();
     }
     static void press_next(MazeGame& g) { g.new_maze(); }
+    /// Board events straight to the trace, for tests that hold a window instead of a viewport.
+    static void press(MazeGame& g, engine::Vector2 local) { g.trace_.press(local); }
+    static void drag(MazeGame& g, engine::Vector2 local) { g.trace_.drag(local); }
+    static void release(MazeGame& g) { g.trace_.release(); }
 };
 }  // namespace pelko::maze
 
