@@ -41,8 +41,7 @@ inline constexpr const char* NOT_BUILT_YET[] = {
     MILL,         AQUARIUM,      CAMERA,
     COOKING_OVEN, COUNTING,      DISCOVER,
     DRAW,         FIND_ANIMAL,   FUN_DICTAPHONE,
-    GLOBE,        LETTERS,       PUZZLE,
-    SHADOWS,
+    GLOBE,        PUZZLE,        SHADOWS,
 };
 
 }  // namespace pelko::scene_paths
