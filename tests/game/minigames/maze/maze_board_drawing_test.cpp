@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/recording_painter.h"
 #include "tests/game/minigames/maze/maze_test_grids.h"
 
 using engine::Color;
@@ -15,47 +16,8 @@ using pelko::maze::MazeLayout;
 
 namespace {
 
-// Records every shape, so a test can measure what the board drew.
-struct Shape {
-    std::string kind;
-    Vector2 a, b;
-    double size = 0.0;  // radius, or line width
-    Color color;
-};
-
-class RecordingPainter : public pelko::ui::ShapePainter {
-  public:
-    std::vector<Shape> shapes;
-    void disc(Vector2 c, double r, const Color& col) override {
-        shapes.push_back({"disc", c, c, r, col});
-    }
-    void ring(Vector2 c, double r, double w, const Color& col) override {
-        shapes.push_back({"ring", c, {w, 0}, r, col});
-    }
-    void line(Vector2 a, Vector2 b, double w, const Color& col) override {
-        shapes.push_back({"line", a, b, w, col});
-    }
-    void rect(const engine::Rect2& r, const Color& col) override {
-        shapes.push_back({"rect", r.position, r.size, 0, col});
-    }
-    void rect_outline(const engine::Rect2& r, double w, const Color& col) override {
-        shapes.push_back({"outline", r.position, r.size, w, col});
-    }
-    void picture(const std::shared_ptr<const engine::Texture>&, const engine::Rect2& r,
-                 const Color& col) override {
-        shapes.push_back({"picture", r.position, r.size, 0, col});
-    }
-    bool text(double, double, double, std::string_view, int, const Color&) override {
-        return false;
-    }
-    void set_transform(const engine::Transform2D&) override {}
-    std::vector<Shape> of(const std::string& kind, const Color& col) const {
-        std::vector<Shape> out;
-        for (const Shape& s : shapes)
-            if (s.kind == kind && s.color == col) out.push_back(s);
-        return out;
-    }
-};
+using RecordingPainter = pelko_test::RecordingPainter;
+using Shape = pelko_test::RecordedShape;
 
 const Color CREAM(0.93, 0.92, 0.76), RIM(0.52, 0.68, 0.51);
 const Color ORANGE(1.0, 0.55, 0.08), BLUE(0.2, 0.49, 0.88), GOLD(1.0, 0.74, 0.18);
