@@ -179,7 +179,7 @@ void LettersGame::build_ui() {
 
     // The reward card.
     card_ = add_new_child<engine::PanelContainer>("LetterAnimalReward");
-    auto box = ui::flat_box(Color(1.0, 0.97, 0.9, 0.97), Color(0.72, 0.5, 0.3), 4.0, 26.0, 0.0);
+    auto box = ui::flat_box(Color(1.0, 0.97, 0.9, 1.0), Color(0.72, 0.5, 0.3), 4.0, 26.0, 0.0);
     box->content_margin_left = box->content_margin_right = 22;
     box->content_margin_top = box->content_margin_bottom = 16;
     card_->add_theme_stylebox_override("panel", box);
@@ -236,8 +236,10 @@ void LettersGame::layout_ui() {
     letter_box_ = letter_box_in(content_);
     place(background_.get(), 0, 0, W, H);
     place(menu_.get(), 16, 16, 116, 54);
-    place(level_one_.get(), (W - 126) / 2, 16, 58, 54);
-    place(level_two_.get(), (W - 126) / 2 + 68, 16, 58, 54);
+    // On a narrow phone the centred pair would sit on the menu button: it moves right of it.
+    const double levels_left = std::max((W - 126) / 2, 16.0 + 116.0 + 12.0);
+    place(level_one_.get(), levels_left, 16, 58, 54);
+    place(level_two_.get(), levels_left + 68, 16, 58, 54);
     for (engine::Control* c : {static_cast<engine::Control*>(letter_image_.get()),
                                static_cast<engine::Control*>(canvas_.get())})
         place(c, letter_box_.position.x, letter_box_.position.y, letter_box_.size.x,
@@ -399,7 +401,7 @@ void LettersGame::on_trace_failed() {
 
 void LettersGame::on_tutorial_finished() {
     if (completing_) return;
-    set_status(loc("letters.trace_user_turn", "A toi de tracer"));
+    set_status(loc("letters.trace_user_turn", "À toi de tracer"));
     set_reference_alpha(level_alpha());
 }
 

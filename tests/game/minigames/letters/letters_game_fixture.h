@@ -18,6 +18,18 @@
 #include "support/temp_folder.h"
 #include "tests/engine/gui/gui_fixture.h"
 
+namespace pelko::letters {
+// Reaches the screen's own letter and level choice for tests that hold a window.
+struct LettersGameProbe {
+    static void show(LettersGame& g, const std::string& letter) {
+        for (size_t i = 0; i < g.letters_.size(); ++i)
+            if (g.letters_[i] == letter) g.index_ = int(i);
+        g.update_letter();
+    }
+    static void set_level(LettersGame& g, int level) { g.set_level(level); }
+};
+}  // namespace pelko::letters
+
 namespace pelko_test {
 
 struct LettersGameFixture : ::testing::Test {

@@ -86,7 +86,7 @@ TEST_F(LettersGameFixture, PromptsForProgressRefusalAndTheChildsTurn) {
     EXPECT_EQ(g->status_text(), "Essaie encore en suivant les numéros");
     ASSERT_TRUE(g->canvas()->checker().tutorial_active());
     EXPECT_TRUE(frames_until([&] { return !g->canvas()->checker().tutorial_active(); }, 600));
-    EXPECT_EQ(g->status_text(), "A toi de tracer");
+    EXPECT_EQ(g->status_text(), "À toi de tracer");
     (void)loc;
 }
 
