@@ -60,6 +60,7 @@ const ScreenCase kScreens[] = {
     {"home", "scenes/app/TitleScreen", Script::PointerSweep},
     {"home_card_bounce", "scenes/app/TitleScreen", Script::OneCardBounce},
     {"maze", "MiniGames/Maze/MazeGame", Script::PointerSweep},
+    {"letters", "MiniGames/Letters/LettersGame", Script::PointerSweep},
 };
 
 double thread_cpu_seconds() {

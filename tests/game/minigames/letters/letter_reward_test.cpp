@@ -56,7 +56,11 @@ TEST(LetterReward, WhichNamesMatchALetter) {
     EXPECT_EQ(i[1].letter_position, 2);  // "Dh" is one letter, then "i"
     EXPECT_TRUE(animals_for_letter(zoo, "I", "fr", nullptr).empty());
     // The title comes from the caller (the text service in the game).
-    auto title = [](const Dictionary& e) { return "Z" + e.get("id").as_string(); };
+    auto title = [](const Dictionary& e) {
+        std::string name = "Z";
+        name += e.get("id").as_string();
+        return name;
+    };
     EXPECT_EQ(animals_for_letter(zoo, "Z", "fr", title).size(), 5u);
 }
 
