@@ -59,6 +59,8 @@ struct ScreenCase {
 const ScreenCase kScreens[] = {
     {"home", "scenes/app/TitleScreen", Script::PointerSweep},
     {"home_card_bounce", "scenes/app/TitleScreen", Script::OneCardBounce},
+    {"aquarium", "MiniGames/Aquarium/Aquarium", Script::PointerSweep},
+    {"draw_area", "scenes/drawing/DrawAreaTest", Script::PointerSweep},
     {"maze", "MiniGames/Maze/MazeGame", Script::PointerSweep},
     {"letters", "MiniGames/Letters/LettersGame", Script::PointerSweep},
 };

@@ -6,6 +6,9 @@
 #include "game/app/loading_screen.h"
 #include "game/app/title_screen.h"
 #include "game/data/animal_gameplay_database.h"
+#include "game/drawing/draw_area.h"
+#include "game/minigames/aquarium/aquarium_backdrop.h"
+#include "game/minigames/aquarium/aquarium_game.h"
 #include "game/minigames/letters/letters_game.h"
 #include "game/minigames/maze/maze_game.h"
 #include "game/ui/home_backdrop.h"
@@ -29,6 +32,9 @@ void register_pelko_node_types(engine::NodeRegistry& r) {
     r.add<IconButtonArt>("IconButtonArt");
     r.add<MinigameTimingBar>("MinigameTimingBar");
     r.add<HomeBackdrop>("HomeBackdrop");
+    r.add<aquarium::AquariumGame>("AquariumGame");
+    r.add<aquarium::AquariumBackdrop>("AquariumBackdrop");
+    r.add<DrawArea>("DrawArea");
     r.add<maze::MazeGame>("MazeGame");
     r.add<letters::LettersGame>("LettersGame");
     r.add<letters::LetterTraceCanvas>("LetterTraceCanvas");
