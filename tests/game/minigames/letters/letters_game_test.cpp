@@ -117,6 +117,16 @@ TEST_F(LettersGameFixture, TheCardComesAfterThePopAndTheButtonsAfterTheWait) {
     EXPECT_FALSE(g->completion_in_progress());
 }
 
+TEST_F(LettersGameFixture, TheMenuButtonInsideThePopLeavesNoCard) {
+    LettersGame* g = bare();
+    ASSERT_TRUE(g->letter_animal());
+    g->canvas()->checker().trace_completed.emit();
+    seconds(0.1);
+    tap_center(*button(*g, "MenuButton"));
+    seconds(1.5);
+    EXPECT_FALSE(g->reward_visible());
+}
+
 TEST_F(LettersGameFixture, AutoAdvanceComesAfterTheCardAndALanguageChangeCutsItShort) {
     auto* loc = gui.add<pelko::PelkoLocalization>();
     LettersGame* g =
