@@ -68,8 +68,8 @@ const ScreenCase kScreens[] = {
     {"home_card_bounce", "scenes/app/TitleScreen", Script::OneCardBounce},
     {"aquarium", "MiniGames/Aquarium/Aquarium", Script::PointerSweep},
     {"draw_area", "scenes/drawing/DrawAreaTest", Script::PointerSweep},
-    {"world", "scenes/world/WorldMap", Script::PointerSweep},
-    {"portal_prompt", "scenes/ui/PortalPrompt", Script::PointerSweep},
+    {"maze", "MiniGames/Maze/MazeGame", Script::PointerSweep},
+    {"letters", "MiniGames/Letters/LettersGame", Script::PointerSweep},
 };
 
 // Private dirty pages of the heap and of anonymous mappings, in MiB.

@@ -10,6 +10,8 @@
 #include "game/drawing/draw_area.h"
 #include "game/minigames/aquarium/aquarium_backdrop.h"
 #include "game/minigames/aquarium/aquarium_game.h"
+#include "game/minigames/letters/letters_game.h"
+#include "game/minigames/maze/maze_game.h"
 #include "game/ui/home_backdrop.h"
 #include "game/ui/icon_button_art.h"
 #include "game/ui/minigame_timing_bar.h"
@@ -39,12 +41,9 @@ void register_pelko_node_types(engine::NodeRegistry& r) {
     r.add<aquarium::AquariumGame>("AquariumGame");
     r.add<aquarium::AquariumBackdrop>("AquariumBackdrop");
     r.add<DrawArea>("DrawArea");
-    r.add<WorldMap>("WorldMap");
-    r.add<Poulet>("Poulet");
-    r.add<FollowCam>("FollowCam");
-    r.add<TouchJoystick>("TouchJoystick");
-    r.add<DialoguePanel>("DialoguePanel");
-    r.add<PortalPrompt>("PortalPrompt");
+    r.add<maze::MazeGame>("MazeGame");
+    r.add<letters::LettersGame>("LettersGame");
+    r.add<letters::LetterTraceCanvas>("LetterTraceCanvas");
 }
 
 }  // namespace pelko

@@ -38,7 +38,7 @@ inline constexpr const char* ALL[] = {
 /// lands takes its line out (a test fails while a built scene is still listed here).
 inline constexpr const char* NOT_BUILT_YET[] = {
     ANIMAL_CHOICE_CARD, MILL,           CAMERA, COOKING_OVEN, COUNTING, DISCOVER, DRAW,
-    FIND_ANIMAL,        FUN_DICTAPHONE, GLOBE,  LETTERS,      MAZE,     PUZZLE,   SHADOWS,
+    FIND_ANIMAL,        FUN_DICTAPHONE, GLOBE,  PUZZLE,       SHADOWS,
 };
 
 }  // namespace pelko::scene_paths
