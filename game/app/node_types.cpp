@@ -6,6 +6,9 @@
 #include "game/app/loading_screen.h"
 #include "game/app/title_screen.h"
 #include "game/data/animal_gameplay_database.h"
+#include "game/minigames/shadows/shadow_drop_target.h"
+#include "game/minigames/shadows/shadow_game.h"
+#include "game/ui/animal_choice_card.h"
 #include "game/ui/home_backdrop.h"
 #include "game/ui/icon_button_art.h"
 #include "game/ui/minigame_timing_bar.h"
@@ -27,6 +30,9 @@ void register_pelko_node_types(engine::NodeRegistry& r) {
     r.add<IconButtonArt>("IconButtonArt");
     r.add<MinigameTimingBar>("MinigameTimingBar");
     r.add<HomeBackdrop>("HomeBackdrop");
+    r.add<AnimalChoiceCard>("AnimalChoiceCard");
+    r.add<shadows::ShadowDropTarget>("ShadowDropTarget");
+    r.add<shadows::ShadowGame>("ShadowGame");
 }
 
 }  // namespace pelko
