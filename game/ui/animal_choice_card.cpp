@@ -66,6 +66,8 @@ void AnimalChoiceCard::apply_look(const std::string& name, Color fill, Color bor
     add_theme_stylebox_override("normal", box(fill, width));
     add_theme_stylebox_override("hover", box(fill.lightened(0.08), width));
     add_theme_stylebox_override("pressed", box(fill.darkened(0.06), width + 1.0));
+    // A disabled card keeps its look, only softened, so the right answer stays green.
+    add_theme_stylebox_override("disabled", box(fill.with_alpha(fill.a * 0.8), width));
 }
 
 void AnimalChoiceCard::apply_texture() {

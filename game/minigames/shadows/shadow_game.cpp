@@ -42,6 +42,15 @@ const Color BUTTON_FILL{0.2, 0.27, 0.33, 0.94};
 const Color BUTTON_BORDER{0.56, 0.78, 0.86, 0.9};
 const Color LIGHT_TEXT{0.95, 0.93, 0.86, 1.0};
 
+/// Paints the picture's shape in its tint alone: multiplying a picture with dark outlines by
+/// gold would leave the rim dark, so the rim copies keep only the coverage.
+std::shared_ptr<const engine::ShaderMaterial2D> rim_material() {
+    static const auto material = std::make_shared<const engine::ShaderMaterial2D>(R"(
+void main() { frag_color = vec4(v_color.rgb, v_color.a * texture(u_texture, v_uv).a); }
+)");
+    return material;
+}
+
 /// Places a control by its rectangle in the parent's space (anchors at the top left).
 void place(engine::Control& c, const Rect2& r) {
     c.set_anchor(engine::SideLeft, 0.0);
@@ -236,6 +245,7 @@ void ShadowGame::configure_scene_nodes() {
     }
     if (feedback_label_) {
         feedback_label_->add_theme_font_size_override("font_size", 26);
+        feedback_label_->set_autowrap_mode(engine::TextWrap::Word);
         feedback_label_->add_theme_color_override("font_color", LIGHT_TEXT);
         feedback_label_->set_horizontal_alignment(engine::HAlign::Center);
         feedback_label_->set_vertical_alignment(engine::VAlign::Center);
@@ -311,8 +321,10 @@ void ShadowGame::rebuild_success_outline() {
         copy->set_offset(engine::SideTop, offset.y);
         copy->set_offset(engine::SideBottom, offset.y);
         copy->set_modulate(tint);
+        return copy;
     };
-    for (int i = 0; i < 8; ++i) add_copy("GoldRim", OUTLINE_OFFSETS[i], GOLD);
+    for (int i = 0; i < 8; ++i)
+        add_copy("GoldRim", OUTLINE_OFFSETS[i], GOLD)->set_material(rim_material());
     add_copy("CenterAnimal", {0, 0}, Color(1, 1, 1, 1));
 }
 
@@ -351,7 +363,9 @@ void ShadowGame::layout_tablet_ui() {
         feedback_label_->set_offset(engine::SideRight, -24);
         feedback_label_->set_offset(engine::SideTop, 78);
         feedback_label_->set_offset(engine::SideBottom, 122);
-        feedback_label_->add_theme_font_size_override("font_size", 26);
+        // A phone's narrow line would wrap the prompt past its 44 px: a smaller font keeps it
+        // on one or two readable lines.
+        feedback_label_->add_theme_font_size_override("font_size", w < 600 ? 19 : 26);
     }
     // The four-card panel keeps its full size wherever it fits; a narrower screen scales it
     // and its cards down together so that no card leaves the screen.
