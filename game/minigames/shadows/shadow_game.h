@@ -16,6 +16,7 @@
 #include "engine/gui/controls.h"
 #include "engine/gui/input_handler.h"
 #include "engine/scene/run_counter.h"
+#include "game/core/scene_paths.h"
 #include "game/minigames/shadows/shadow_rules.h"
 
 namespace engine {
@@ -42,7 +43,7 @@ struct ShadowChoiceEntry {
 
 class ShadowGame : public engine::Control, public engine::InputHandler {
   public:
-    static constexpr const char* CHOICE_CARD_SCENE = "scenes/farm/AnimalChoiceCard";
+    static constexpr const char* CHOICE_CARD_SCENE = scene_paths::ANIMAL_CHOICE_CARD;
     static constexpr engine::Vector2 CARD_SIZE{206, 154};
     static constexpr double CARD_GAP = 14.0;
     static constexpr double PANEL_SIDE_MARGIN = 16.0;
