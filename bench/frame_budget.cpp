@@ -60,6 +60,7 @@ const ScreenCase kScreens[] = {
     {"home", "scenes/app/TitleScreen", Script::PointerSweep},
     {"home_card_bounce", "scenes/app/TitleScreen", Script::OneCardBounce},
     {"shadows", "MiniGames/Shadows/ShadowGame", Script::PointerSweep},
+    {"puzzle", "MiniGames/Puzzle/PuzzleGame", Script::PointerSweep},
 };
 
 double thread_cpu_seconds() {

@@ -6,7 +6,7 @@
 #include "engine/gui/viewport.h"
 #include "engine/scene/scene_tree.h"
 #include "game/minigames/coloring_request.h"
-#include "tests/game/minigames/shadows/shadow_fixture.h"
+#include "support/minigame_fixture.h"
 
 namespace pelko_test {
 namespace {

@@ -153,7 +153,7 @@ TEST_F(ShadowFixture, TheWorkedExampleAt1280x720AndEveryCardInsideTheScreenAtOth
 
 TEST_F(ShadowFixture, ASceneWithOnlyItsRootGetsTheWholeInterfaceAndPlays) {
     engine::LogCapture log;
-    pelko::shadows::ShadowGame* g = open("tests/shadows/RootOnly");
+    pelko::shadows::ShadowGame* g = open("tests/shadows/fixtures/RootOnly");
     ASSERT_TRUE(g);
     EXPECT_TRUE(g->generated_interface());
     EXPECT_TRUE(log.contains(engine::LogLevel::Warning, "Ombres: noeuds requis absents"));
