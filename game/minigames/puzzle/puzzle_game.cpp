@@ -95,7 +95,12 @@ void PuzzleBoardView::_draw() {
     const Color line = FRAME_BROWN.with_alpha(0.18);
     for (int c = 1; c < cols; ++c) draw_line({c * cell.x, 0}, {c * cell.x, r.size.y}, line, 2.0);
     for (int y = 1; y < rws; ++y) draw_line({0, y * cell.y}, {r.size.x, y * cell.y}, line, 2.0);
-    draw_rect(Rect2(2, 2, r.size.x - 4, r.size.y - 4), FRAME_BROWN, false, 4.0);
+    // The frame as four bands inside the square, so that nothing lies outside the board.
+    const double f = std::min(4.0, std::min(r.size.x, r.size.y) / 2.0);
+    draw_rect(Rect2(0, 0, r.size.x, f), FRAME_BROWN);
+    draw_rect(Rect2(0, r.size.y - f, r.size.x, f), FRAME_BROWN);
+    draw_rect(Rect2(0, 0, f, r.size.y), FRAME_BROWN);
+    draw_rect(Rect2(r.size.x - f, 0, f, r.size.y), FRAME_BROWN);
 }
 
 PuzzleGame::PuzzleGame() : engine::Control("PuzzleGame") {}
