@@ -6,6 +6,7 @@
 #include "game/app/loading_screen.h"
 #include "game/app/title_screen.h"
 #include "game/data/animal_gameplay_database.h"
+#include "game/drawing/draw_area.h"
 #include "game/minigames/puzzle/puzzle_game.h"
 #include "game/minigames/shadows/shadow_drop_target.h"
 #include "game/minigames/shadows/shadow_game.h"
@@ -31,6 +32,7 @@ void register_pelko_node_types(engine::NodeRegistry& r) {
     r.add<IconButtonArt>("IconButtonArt");
     r.add<MinigameTimingBar>("MinigameTimingBar");
     r.add<HomeBackdrop>("HomeBackdrop");
+    r.add<DrawArea>("DrawArea");
     r.add<AnimalChoiceCard>("AnimalChoiceCard");
     r.add<shadows::ShadowDropTarget>("ShadowDropTarget");
     r.add<shadows::ShadowGame>("ShadowGame");
