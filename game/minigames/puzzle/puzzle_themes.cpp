@@ -58,8 +58,8 @@ bool puzzle_asset_exists(const std::string& raw) {
 std::string background_path_for_theme(std::string_view theme_id) {
     if (theme_id == "loading_screens") return png(std::string(LOADING_SCREEN_FOLDER) + "puzzle");
     if (theme_id == "aquarium") return "assets/Background_aquarium/background_fond_marin.png";
-    if (theme_id == "fair") return png("MiniGames/TrouveAnimal/Background_Foire");
-    return png("MiniGames/Counting/chapeau magicien");
+    if (theme_id == "fair") return "MiniGames/TrouveAnimal/Background_Foire.png";
+    return "MiniGames/Counting/chapeau magicien.png";
 }
 
 std::vector<std::string> theme_object_paths(std::string_view theme_id) {
@@ -76,11 +76,11 @@ std::vector<engine::Dictionary> loading_screen_items() {
     static const Row rows[] = {
         {"loading_draw", "common.draw", "Dessiner", "dessiner"},
         {"loading_aquarium", "menu.aquarium", "Aquarium", "aquarium"},
-        {"loading_find_animal", "menu.find_animal", "Trouve l'animal", "trouve_animal"},
-        {"loading_discover", "menu.discover", "Decouvrir", "decouvrir"},
+        {"loading_find_animal", "menu.find_animal", "Trouve l’animal", "trouve_animal"},
+        {"loading_discover", "menu.discover", "Découvrir", "decouvrir"},
         {"loading_counting", "menu.counting", "Compter", "compter"},
         {"loading_shadows", "menu.shadows", "Ombres", "ombres"},
-        {"loading_camera", "menu.camera", "Camera", "photo"},
+        {"loading_camera", "menu.camera", "Caméra", "photo"},
         {"loading_puzzle", "menu.puzzle", "Puzzle", "puzzle"},
         {"loading_maze", "menu.maze", "Labyrinthe", "labyrinthe"},
         {"loading_letters", "menu.letters", "Lettres", "lettres"},
