@@ -194,8 +194,9 @@ TEST(PuzzleThemes, OverrideFallbacksTitlesAndEqualChances) {
 TEST_F(PuzzleFixture, EveryPictureTheThemesNameIsPackaged) {
     using namespace pelko::puzzle;
     for (const char* id : PUZZLE_THEME_IDS) {
-        if (std::string(id) != "loading_screens")
+        if (std::string(id) != "loading_screens") {
             EXPECT_TRUE(puzzle_asset_exists(background_path_for_theme(id))) << id;
+        }
         for (const std::string& p : theme_object_paths(id))
             EXPECT_TRUE(puzzle_asset_exists(p)) << p;
     }
