@@ -59,6 +59,7 @@ struct ScreenCase {
 const ScreenCase kScreens[] = {
     {"home", "scenes/app/TitleScreen", Script::PointerSweep},
     {"home_card_bounce", "scenes/app/TitleScreen", Script::OneCardBounce},
+    {"aquarium", "MiniGames/Aquarium/Aquarium", Script::PointerSweep},
     {"draw_area", "scenes/drawing/DrawAreaTest", Script::PointerSweep},
     {"shadows", "MiniGames/Shadows/ShadowGame", Script::PointerSweep},
     {"puzzle", "MiniGames/Puzzle/PuzzleGame", Script::PointerSweep},
