@@ -206,3 +206,27 @@ TEST_F(PuzzleFixture, EveryPictureTheThemesNameIsPackaged) {
 
 }  // namespace
 }  // namespace pelko_test
+
+namespace pelko_test {
+namespace {
+
+TEST_F(PuzzleFixture, AMissingBackgroundOrSeaFloorDetailFallsBackWithoutAnError) {
+    using namespace pelko::puzzle;
+    engine::Random random(2);
+    PuzzlePictureComposer composer(PuzzleComposerSettings{}, random);
+    const engine::Image item = composer.load_image("assets/Animaux coloriers/crabe.png");
+    ASSERT_FALSE(item.is_empty());
+    PuzzlePictureRequest request;
+    request.image_path = "assets/Animaux coloriers/crabe.png";
+    request.theme_id = "aquarium";
+    request.background_path = "assets/Background_aquarium/absent.png";
+    request.theme_object_paths = {"assets/Animaux coloriers/absent.png"};
+    engine::LogCapture log;
+    const PuzzlePictures out = composer.prepare_puzzle_textures(item, request);
+    EXPECT_EQ(log.count(engine::LogLevel::Error), 0u);
+    ASSERT_TRUE(out.source);
+    EXPECT_FALSE(out.source->is_empty());
+}
+
+}  // namespace
+}  // namespace pelko_test
