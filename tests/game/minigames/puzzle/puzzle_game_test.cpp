@@ -230,3 +230,30 @@ TEST_F(PuzzleFixture, AMissingBackgroundOrSeaFloorDetailFallsBackWithoutAnError)
 
 }  // namespace
 }  // namespace pelko_test
+
+namespace pelko_test {
+namespace {
+
+TEST_F(PuzzleFixture, TheAutomaticAdvanceStartsTheNextRoundUnlessTheGridChangedMeanwhile) {
+    PuzzleGame* g = open("tests/puzzle/fixtures/AutoAdvance");
+    ASSERT_TRUE(g);
+    auto* next = node<engine::Button>("NextButton");
+    const int64_t serial = g->flow().puzzle_round_serial;
+    solve();
+    EXPECT_EQ(g->status_text(), "Bravo !");
+    EXPECT_TRUE(next->is_disabled());
+    frames(60);  // 1 s > 0.86 s
+    EXPECT_EQ(g->flow().puzzle_round_serial, serial + 1);
+    EXPECT_FALSE(g->board().puzzle_finished());
+
+    frames(20);
+    solve();
+    tap(node<engine::Button>("MorePiecesButton"));  // a new split during the wait
+    EXPECT_EQ(g->board().piece_count(), 6);
+    frames(60);
+    EXPECT_EQ(g->flow().puzzle_round_serial, serial + 1);
+    EXPECT_FALSE(next->is_disabled());
+}
+
+}  // namespace
+}  // namespace pelko_test
