@@ -68,8 +68,8 @@ const ScreenCase kScreens[] = {
     {"home_card_bounce", "scenes/app/TitleScreen", Script::OneCardBounce},
     {"aquarium", "MiniGames/Aquarium/Aquarium", Script::PointerSweep},
     {"draw_area", "scenes/drawing/DrawAreaTest", Script::PointerSweep},
-    {"maze", "MiniGames/Maze/MazeGame", Script::PointerSweep},
-    {"letters", "MiniGames/Letters/LettersGame", Script::PointerSweep},
+    {"shadows", "MiniGames/Shadows/ShadowGame", Script::PointerSweep},
+    {"puzzle", "MiniGames/Puzzle/PuzzleGame", Script::PointerSweep},
 };
 
 // Private dirty pages of the heap and of anonymous mappings, in MiB.

@@ -10,8 +10,10 @@
 #include "game/drawing/draw_area.h"
 #include "game/minigames/aquarium/aquarium_backdrop.h"
 #include "game/minigames/aquarium/aquarium_game.h"
-#include "game/minigames/letters/letters_game.h"
-#include "game/minigames/maze/maze_game.h"
+#include "game/minigames/puzzle/puzzle_game.h"
+#include "game/minigames/shadows/shadow_drop_target.h"
+#include "game/minigames/shadows/shadow_game.h"
+#include "game/ui/animal_choice_card.h"
 #include "game/ui/home_backdrop.h"
 #include "game/ui/icon_button_art.h"
 #include "game/ui/minigame_timing_bar.h"
@@ -41,9 +43,10 @@ void register_pelko_node_types(engine::NodeRegistry& r) {
     r.add<aquarium::AquariumGame>("AquariumGame");
     r.add<aquarium::AquariumBackdrop>("AquariumBackdrop");
     r.add<DrawArea>("DrawArea");
-    r.add<maze::MazeGame>("MazeGame");
-    r.add<letters::LettersGame>("LettersGame");
-    r.add<letters::LetterTraceCanvas>("LetterTraceCanvas");
+    r.add<AnimalChoiceCard>("AnimalChoiceCard");
+    r.add<shadows::ShadowDropTarget>("ShadowDropTarget");
+    r.add<shadows::ShadowGame>("ShadowGame");
+    r.add<puzzle::PuzzleGame>("PuzzleGame");
 }
 
 }  // namespace pelko
