@@ -6,6 +6,9 @@
 #include "game/app/loading_screen.h"
 #include "game/app/title_screen.h"
 #include "game/data/animal_gameplay_database.h"
+#include "game/minigames/counting/counting_game.h"
+#include "game/ui/counting_widgets.h"
+#include "game/ui/finger_count_display.h"
 #include "game/ui/home_backdrop.h"
 #include "game/ui/icon_button_art.h"
 #include "game/ui/minigame_timing_bar.h"
@@ -27,6 +30,12 @@ void register_pelko_node_types(engine::NodeRegistry& r) {
     r.add<IconButtonArt>("IconButtonArt");
     r.add<MinigameTimingBar>("MinigameTimingBar");
     r.add<HomeBackdrop>("HomeBackdrop");
+    r.add<counting::CountingGame>("CountingGame");
+    r.add<CountingAnimal>("CountingAnimal");
+    r.add<NumberButton>("NumberButton");
+    r.add<CountingResultPopup>("CountingResultPopup");
+    r.add<FingerCountDisplay>("FingerCountDisplay");
+    r.add<CountingHand>("CountingHand");
 }
 
 }  // namespace pelko
