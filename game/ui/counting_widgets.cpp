@@ -1,5 +1,7 @@
 #include "game/ui/counting_widgets.h"
 
+#include <algorithm>
+
 #include "engine/core/strings.h"
 #include "engine/scene/tween.h"
 #include "game/core/loc_text.h"
@@ -160,9 +162,15 @@ void NumberButton::setup(int number) {
     rebuild();
 }
 
+void NumberButton::set_button_width(double width) {
+    width_ = std::min(FULL_WIDTH, std::max(64.0, width));
+    set_custom_minimum_size({width_, 136.0});
+    rebuild();
+}
+
 void NumberButton::_enter_tree() {
     set_focus_mode_none();
-    set_custom_minimum_size({132.0, 136.0});
+    set_custom_minimum_size({width_, 136.0});
     set_clip_contents(false);
     auto normal = ui::flat_box(CREAM, BROWN, 2.0, 8.0, 0.0);
     normal->content_margin_left = normal->content_margin_right = 14.0;
@@ -193,8 +201,9 @@ void NumberButton::rebuild() {
     box->set_mouse_filter(engine::MouseFilter::Ignore);
     auto* fingers = box->add_new_child<FingerCountDisplay>("FingerCountDisplay");
     fingers->set_h_size_flags(engine::SizeExpandFill);
-    fingers->set_custom_minimum_size({0.0, 72.0});
-    fingers->setup(number_, {54.0, 58.0});
+    const double share = width_ / FULL_WIDTH;
+    fingers->set_custom_minimum_size({0.0, 72.0 * share});
+    fingers->setup(number_, engine::Vector2(54.0, 58.0) * share);
     auto* label = box->add_new_child<engine::Label>("NumberLabel", std::to_string(number_));
     label->set_horizontal_alignment(engine::HAlign::Center);
     label->set_h_size_flags(engine::SizeExpandFill);

@@ -67,6 +67,10 @@ class NumberButton : public engine::Button {
     /// Keeps the number and rebuilds the content.
     void setup(int number);
     int number() const { return number_; }
+    /// Narrows the button below its usual 132 px (a row of three on a small phone), with its
+    /// finger pictures in step; 132 or more gives the usual button.
+    void set_button_width(double width);
+    static constexpr double FULL_WIDTH = 132.0;
 
     /// Pressed while enabled.
     engine::Signal<int> number_pressed;
@@ -78,6 +82,7 @@ class NumberButton : public engine::Button {
   private:
     void rebuild();
     int number_ = 1;
+    double width_ = FULL_WIDTH;
 };
 
 class CountingResultPopup : public engine::Control {

@@ -105,8 +105,9 @@ CountingHand::CountingHand(std::string name) : engine::VBoxContainer(std::move(n
     digit_ = add_new_child<engine::Label>("FingerDigit", "0");
     digit_->set_horizontal_alignment(engine::HAlign::Center);
     digit_->add_theme_font_size_override("font_size", 34);
-    digit_->add_theme_color_override("font_color", engine::Color(1.0, 0.97, 0.88, 1.0));
-    digit_->add_theme_color_override("font_shadow_color", engine::Color(0.27, 0.17, 0.1, 1.0));
+    // Dark on a cream glow: a light digit vanished on the pale backdrops the game stands on.
+    digit_->add_theme_color_override("font_color", engine::Color(0.27, 0.17, 0.1, 1.0));
+    digit_->add_theme_color_override("font_shadow_color", engine::Color(1.0, 0.97, 0.88, 0.9));
     digit_->add_theme_constant_override("shadow_offset_x", 2);
     digit_->add_theme_constant_override("shadow_offset_y", 2);
     digit_->set_mouse_filter(engine::MouseFilter::Ignore);

@@ -345,6 +345,19 @@ void CountingGame::spawn_number_buttons(int largest) {
         button->number_pressed.connect(this, [this](int n) { on_number_pressed(n); });
         buttons_.emplace_back(button);
     }
+    fit_answer_row();
+}
+
+void CountingGame::fit_answer_row() {
+    engine::GridContainer* grid = answer_grid();
+    const std::vector<NumberButton*> buttons = number_buttons();
+    if (!grid || buttons.empty()) return;
+    // The row must fit the window less the screen's side margins.
+    engine::Vector2 window = get_viewport() ? get_viewport()->get_visible_rect().size : get_size();
+    const double gap = grid->get_theme_constant("h_separation");
+    const double n = static_cast<double>(buttons.size());
+    const double width = (window.x - 32.0 - gap * (n - 1.0)) / n;
+    for (NumberButton* b : buttons) b->set_button_width(width);
 }
 
 void CountingGame::set_answers_enabled(bool enabled) {
@@ -415,6 +428,8 @@ void CountingGame::show_hands() {
 engine::Sequence relayout_sequence(CountingGame* self) {
     // After the containers have taken the new size.
     const engine::RunToken run = self->relayouts_.start();
+    co_await engine::next_frame(self, run);
+    self->fit_answer_row();
     co_await engine::next_frame(self, run);
     self->layout_hands();
     if (!self->animal_tiles().empty()) self->layout_spawned_animals();

@@ -122,6 +122,7 @@ class CountingGame : public engine::Control {
     engine::Dictionary pick_animal();
     void spawn_animals(const engine::Dictionary& record, int count);
     void spawn_number_buttons(int largest);
+    void fit_answer_row();
     void layout_spawned_animals();
     void layout_hands();
     void show_hands();

@@ -67,6 +67,16 @@ HandsLayout hands_layout(engine::Vector2 area) {
     l.hand_width = engine::clamp_safe(area.x * 0.18, 72.0, 187.2);
     l.hand_height = l.hand_width + 48.0;
     const double inset = std::max(0.0, 0.1 * (area.x - l.hand_width));
+    if (area.y > area.x) {
+        // Upright screens: hands beside the stage would squeeze it to a sliver, so they stand
+        // in the lower corners and the stage takes the whole width above them.
+        const double top = std::max(0.0, area.y - l.hand_height);
+        l.left_hand = {{inset, top}, {l.hand_width, l.hand_height}};
+        l.right_hand = {{std::max(0.0, area.x - inset - l.hand_width), top},
+                        {l.hand_width, l.hand_height}};
+        l.stage = {{0.0, 0.0}, {area.x, std::max(0.0, top - 8.0)}};
+        return l;
+    }
     const double top = std::max(0.0, (area.y - l.hand_height) * 0.5);
     l.left_hand = {{inset, top}, {l.hand_width, l.hand_height}};
     l.right_hand = {{std::max(0.0, area.x - inset - l.hand_width), top},

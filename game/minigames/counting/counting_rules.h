@@ -51,7 +51,8 @@ struct HandSplit {
 };
 HandSplit hand_split(int counted);
 
-/// Where the counting hands and the stage go inside an animal area of `area` pixels.
+/// Where the counting hands and the stage go inside an animal area of `area` pixels: beside
+/// the stage on a wide area, in its lower corners under the stage on an upright one.
 struct HandsLayout {
     double hand_width = 72.0;
     double hand_height = 120.0;

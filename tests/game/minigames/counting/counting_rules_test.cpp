@@ -98,9 +98,15 @@ TEST(CountingRules, HandsFillTheLeftHandFirstAndFrameTheStage) {
     EXPECT_DOUBLE_EQ(l.right_hand.position.x, 1000.0 - 82.0 - 180.0);
     EXPECT_DOUBLE_EQ(l.stage.position.x, 180.0 + 82.0 + 12.0);
     EXPECT_DOUBLE_EQ(l.stage.end().x, 1000.0 - 274.0);
-    // A narrow area keeps the hands at 72 px and never pushes them off its edges.
-    const HandsLayout n = hands_layout({60, 100});
-    EXPECT_DOUBLE_EQ(n.hand_width, 72.0);
+    // An upright area puts the hands under a stage of its whole width.
+    const HandsLayout u = hands_layout({328, 380});
+    EXPECT_DOUBLE_EQ(u.hand_width, 72.0);
+    EXPECT_DOUBLE_EQ(u.stage.size.x, 328.0);
+    EXPECT_LE(u.stage.end().y, u.left_hand.position.y);
+    EXPECT_DOUBLE_EQ(u.left_hand.end().y, 380.0);
+    EXPECT_LE(u.right_hand.end().x, 328.0);
+    // A tiny area never pushes the hands off its edges.
+    const HandsLayout n = hands_layout({60, 50});
     EXPECT_GE(n.right_hand.position.x, 0.0);
     EXPECT_GE(n.left_hand.position.y, 0.0);
     EXPECT_GE(n.stage.size.x, 0.0);
