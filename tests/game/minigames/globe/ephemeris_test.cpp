@@ -12,9 +12,9 @@ namespace {
 
 constexpr double DEG = std::numbers::pi / 180.0;
 
-// Ecliptic longitude and latitude (degrees) of a scene vector (x, pole, y).
+// Ecliptic longitude and latitude (degrees) of a scene vector (x, pole, -y).
 double longitude_deg(const Vector3& v) {
-    double lon = std::atan2(v.z, v.x) / DEG;
+    double lon = std::atan2(-v.z, v.x) / DEG;
     return lon < 0 ? lon + 360.0 : lon;
 }
 double latitude_deg(const Vector3& v) {
@@ -51,7 +51,7 @@ Vector3 reference_position(const PlanetaryElements& p, double days) {
     double x = r * (std::cos(node) * std::cos(u) - std::sin(node) * std::sin(u) * std::cos(i));
     double y = r * (std::sin(node) * std::cos(u) + std::cos(node) * std::sin(u) * std::cos(i));
     double z = r * std::sin(u) * std::sin(i);
-    return {x, z, y};
+    return {x, z, -y};
 }
 
 }  // namespace
@@ -176,4 +176,25 @@ TEST(SolarEphemeris, DisplayPositions) {
     EXPECT_NEAR(latitude_deg(moon), latitude_deg(geo_now), 1e-9);
     EXPECT_DOUBLE_EQ(days_since_epoch(J2000_UNIX_TIME), 0.0);
     EXPECT_DOUBLE_EQ(days_since_epoch(J2000_UNIX_TIME + 86400 * 1.5), 1.5);
+}
+
+TEST(SolarEphemeris, OrbitsRunCounterClockwiseFromAboveAndSpinsFollowThem) {
+    // r x v points up (+Y) for a counter-clockwise orbit seen from above the north pole; a
+    // positive spin angle turns about +Y the same way, so prograde planets spin positive.
+    for (const PlanetaryElements& p : PLANETARY_ELEMENTS) {
+        for (double d : {-36525.0, 0.0, 9000.0, 36525.0}) {
+            const Vector3 a = heliocentric_ecliptic_position(p.id, d);
+            const Vector3 b = heliocentric_ecliptic_position(p.id, d + 1.0);
+            EXPECT_GT(a.cross(b).y, 0.0) << p.id << " " << d;
+        }
+        const bool retrograde = p.id == "venus" || p.id == "uranus";
+        EXPECT_EQ(axial_rotation_period_days(p.id) < 0.0, retrograde) << p.id;
+    }
+    // The Moon too goes round the Earth counter-clockwise.
+    const Vector3 m0 = moon_geocentric_ecliptic_position(100.0);
+    const Vector3 m1 = moon_geocentric_ecliptic_position(100.5);
+    EXPECT_GT(m0.cross(m1).y, 0.0);
+    // The mapping is a rotation: ecliptic +x stays +X, +y goes to -Z, the pole to +Y.
+    const Vector3 earth = heliocentric_ecliptic_position("earth", 0.0);
+    EXPECT_LT(earth.z, 0.0);  // longitude 100 degrees: ecliptic y > 0
 }
