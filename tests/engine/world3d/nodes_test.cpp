@@ -274,3 +274,23 @@ TEST(World3DSceneFile, ModelOfNamedMeshesAndAnchors) {
     EXPECT_TRUE(logs.contains(LogLevel::Warning, "maillage inconnu 'teapot'"));
     EXPECT_TRUE(logs.contains(LogLevel::Warning, "materiau inconnue 'sparkle'"));
 }
+
+TEST(World3DMeshInstance, ARingReadsItsRadiiBackFromTheScene) {
+    engine::MeshInstance3D ring("Guide");
+    double inner = 0, outer = 0;
+    EXPECT_FALSE(ring.ring_radii(inner, outer));  // no mesh yet
+    ring.set_value("mesh", engine::Dictionary{
+                               {"type", "torus"}, {"inner_radius", 9.0}, {"outer_radius", 11.0}});
+    ASSERT_TRUE(ring.ring_radii(inner, outer));
+    EXPECT_DOUBLE_EQ(inner, 9.0);
+    EXPECT_DOUBLE_EQ(outer, 11.0);
+    // Keys the scene leaves out read as the primitive's own defaults.
+    ring.set_value("mesh", engine::Dictionary{{"type", "torus"}, {"outer_radius", 4.0}});
+    ASSERT_TRUE(ring.ring_radii(inner, outer));
+    EXPECT_DOUBLE_EQ(inner, engine::TorusMeshSettings{}.inner_radius);
+    EXPECT_DOUBLE_EQ(outer, 4.0);
+    // A sphere is no ring.
+    engine::MeshInstance3D ball("Ball");
+    ball.set_value("mesh", engine::Dictionary{{"type", "sphere"}, {"radius", 1.0}});
+    EXPECT_FALSE(ball.ring_radii(inner, outer));
+}
