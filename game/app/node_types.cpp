@@ -7,6 +7,7 @@
 #include "game/app/title_screen.h"
 #include "game/data/animal_gameplay_database.h"
 #include "game/minigames/counting/counting_game.h"
+#include "game/minigames/globe/globe_game.h"
 #include "game/ui/counting_widgets.h"
 #include "game/ui/finger_count_display.h"
 #include "game/ui/home_backdrop.h"
@@ -36,6 +37,7 @@ void register_pelko_node_types(engine::NodeRegistry& r) {
     r.add<CountingResultPopup>("CountingResultPopup");
     r.add<FingerCountDisplay>("FingerCountDisplay");
     r.add<CountingHand>("CountingHand");
+    r.add<globe::GlobeGame>("GlobeGame");
 }
 
 }  // namespace pelko
