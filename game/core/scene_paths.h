@@ -40,6 +40,7 @@ inline constexpr const char* ALL[] = {
     AQUARIUM,
     CAMERA,
     COOKING_OVEN,
+    COUNTING,
     DISCOVER,
     DRAW,
     FIND_ANIMAL,
