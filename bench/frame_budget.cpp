@@ -60,6 +60,7 @@ const ScreenCase kScreens[] = {
     {"home", "scenes/app/TitleScreen", Script::PointerSweep},
     {"home_card_bounce", "scenes/app/TitleScreen", Script::OneCardBounce},
     {"counting", "MiniGames/Counting/CountingGame", Script::PointerSweep},
+    {"globe", "MiniGames/Globe/GlobeGame", Script::PointerSweep},
 };
 
 double thread_cpu_seconds() {
