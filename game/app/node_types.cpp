@@ -6,6 +6,7 @@
 #include "game/app/loading_screen.h"
 #include "game/app/title_screen.h"
 #include "game/data/animal_gameplay_database.h"
+#include "game/drawing/draw_area.h"
 #include "game/minigames/counting/counting_game.h"
 #include "game/minigames/globe/globe_game.h"
 #include "game/ui/counting_widgets.h"
@@ -38,6 +39,7 @@ void register_pelko_node_types(engine::NodeRegistry& r) {
     r.add<FingerCountDisplay>("FingerCountDisplay");
     r.add<CountingHand>("CountingHand");
     r.add<globe::GlobeGame>("GlobeGame");
+    r.add<DrawArea>("DrawArea");
 }
 
 }  // namespace pelko
