@@ -106,9 +106,10 @@ std::string format_time_counter(double simulated_unix_time, const std::string& s
                                 const std::vector<std::string>& month_names) {
     const engine::UtcDateTime d =
         engine::utc_date_time(engine::whole_unix_seconds(simulated_unix_time));
-    std::string year = std::to_string(d.year < 0 ? -d.year : d.year);
-    if (year.size() < 4) year.insert(0, 4 - year.size(), '0');
-    if (d.year < 0) year.insert(0, "-");
+    // Years before year 0 keep their sign in front of the four padded digits.
+    char year[32];
+    std::snprintf(year, sizeof year, "%s%04lld", d.year < 0 ? "-" : "",
+                  static_cast<long long>(d.year < 0 ? -d.year : d.year));
     const std::string month = d.month >= 1 && d.month <= static_cast<int>(month_names.size())
                                   ? month_names[d.month - 1]
                                   : std::string();
