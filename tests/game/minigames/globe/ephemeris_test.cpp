@@ -198,3 +198,23 @@ TEST(SolarEphemeris, OrbitsRunCounterClockwiseFromAboveAndSpinsFollowThem) {
     const Vector3 earth = heliocentric_ecliptic_position("earth", 0.0);
     EXPECT_LT(earth.z, 0.0);  // longitude 100 degrees: ecliptic y > 0
 }
+
+TEST(SolarEphemeris, PublishedPositionsReadBackThroughTheSceneMapping) {
+    // Published worked examples, given in the ecliptic of their date; general precession
+    // (50.29 arc seconds a year) carries them to the J2000 frame the elements use.
+    auto to_j2000 = [](double lon_of_date, double jd) {
+        return lon_of_date - 50.29 / 3600.0 * (jd - 2451545.0) / 365.25;
+    };
+    // Venus, 1992-12-20 0h: heliocentric longitude 26.11412, latitude -2.62060, 0.724603 AU.
+    const double jd_venus = 2448976.5;
+    const Vector3 venus = heliocentric_ecliptic_position("venus", jd_venus - 2451545.0);
+    EXPECT_LT(angle_diff_deg(longitude_deg(venus), to_j2000(26.11412, jd_venus)), 0.1);
+    EXPECT_NEAR(latitude_deg(venus), -2.6206, 0.1);
+    EXPECT_NEAR(venus.length(), 0.724603, 1e-3);
+    // The Moon, 1992-04-12 0h: longitude 133.162655, latitude -3.229126, 368409.7 km.
+    const double jd_moon = 2448724.5;
+    const Vector3 moon = moon_geocentric_ecliptic_position(jd_moon - 2451545.0);
+    EXPECT_LT(angle_diff_deg(longitude_deg(moon), to_j2000(133.162655, jd_moon)), 0.3);
+    EXPECT_NEAR(latitude_deg(moon), -3.229126, 0.3);
+    EXPECT_NEAR(moon.length() * ASTRONOMICAL_UNIT_KM, 368409.7, 200.0);
+}
