@@ -61,6 +61,7 @@ const ScreenCase kScreens[] = {
     {"home_card_bounce", "scenes/app/TitleScreen", Script::OneCardBounce},
     {"counting", "MiniGames/Counting/CountingGame", Script::PointerSweep},
     {"globe", "MiniGames/Globe/GlobeGame", Script::PointerSweep},
+    {"aquarium", "MiniGames/Aquarium/Aquarium", Script::PointerSweep},
     {"draw_area", "scenes/drawing/DrawAreaTest", Script::PointerSweep},
 };
 

@@ -7,6 +7,8 @@
 #include "game/app/title_screen.h"
 #include "game/data/animal_gameplay_database.h"
 #include "game/drawing/draw_area.h"
+#include "game/minigames/aquarium/aquarium_backdrop.h"
+#include "game/minigames/aquarium/aquarium_game.h"
 #include "game/minigames/counting/counting_game.h"
 #include "game/minigames/globe/globe_game.h"
 #include "game/ui/counting_widgets.h"
@@ -39,6 +41,8 @@ void register_pelko_node_types(engine::NodeRegistry& r) {
     r.add<FingerCountDisplay>("FingerCountDisplay");
     r.add<CountingHand>("CountingHand");
     r.add<globe::GlobeGame>("GlobeGame");
+    r.add<aquarium::AquariumGame>("AquariumGame");
+    r.add<aquarium::AquariumBackdrop>("AquariumBackdrop");
     r.add<DrawArea>("DrawArea");
 }
 
