@@ -66,6 +66,8 @@ struct ScreenCase {
 const ScreenCase kScreens[] = {
     {"home", "scenes/app/TitleScreen", Script::PointerSweep},
     {"home_card_bounce", "scenes/app/TitleScreen", Script::OneCardBounce},
+    {"counting", "MiniGames/Counting/CountingGame", Script::PointerSweep},
+    {"globe", "MiniGames/Globe/GlobeGame", Script::PointerSweep},
     {"aquarium", "MiniGames/Aquarium/Aquarium", Script::PointerSweep},
     {"draw_area", "scenes/drawing/DrawAreaTest", Script::PointerSweep},
     {"shadows", "MiniGames/Shadows/ShadowGame", Script::PointerSweep},

@@ -10,10 +10,10 @@
 #include "game/drawing/draw_area.h"
 #include "game/minigames/aquarium/aquarium_backdrop.h"
 #include "game/minigames/aquarium/aquarium_game.h"
-#include "game/minigames/puzzle/puzzle_game.h"
-#include "game/minigames/shadows/shadow_drop_target.h"
-#include "game/minigames/shadows/shadow_game.h"
-#include "game/ui/animal_choice_card.h"
+#include "game/minigames/counting/counting_game.h"
+#include "game/minigames/globe/globe_game.h"
+#include "game/ui/counting_widgets.h"
+#include "game/ui/finger_count_display.h"
 #include "game/ui/home_backdrop.h"
 #include "game/ui/icon_button_art.h"
 #include "game/ui/minigame_timing_bar.h"
@@ -40,6 +40,13 @@ void register_pelko_node_types(engine::NodeRegistry& r) {
     r.add<IconButtonArt>("IconButtonArt");
     r.add<MinigameTimingBar>("MinigameTimingBar");
     r.add<HomeBackdrop>("HomeBackdrop");
+    r.add<counting::CountingGame>("CountingGame");
+    r.add<CountingAnimal>("CountingAnimal");
+    r.add<NumberButton>("NumberButton");
+    r.add<CountingResultPopup>("CountingResultPopup");
+    r.add<FingerCountDisplay>("FingerCountDisplay");
+    r.add<CountingHand>("CountingHand");
+    r.add<globe::GlobeGame>("GlobeGame");
     r.add<aquarium::AquariumGame>("AquariumGame");
     r.add<aquarium::AquariumBackdrop>("AquariumBackdrop");
     r.add<DrawArea>("DrawArea");
