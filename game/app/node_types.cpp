@@ -5,6 +5,9 @@
 #include "game/app/legacy_menu.h"
 #include "game/app/loading_screen.h"
 #include "game/app/title_screen.h"
+#include "game/minigames/find_animal/find_animal_choice_spot.h"
+#include "game/minigames/find_animal/find_animal_game.h"
+#include "game/minigames/find_animal/find_animal_target_card.h"
 #include "game/ui/home_backdrop.h"
 #include "game/ui/icon_button_art.h"
 #include "game/ui/minigame_timing_bar.h"
@@ -24,6 +27,9 @@ void register_pelko_node_types(engine::NodeRegistry& r) {
     r.add<IconButtonArt>("IconButtonArt");
     r.add<MinigameTimingBar>("MinigameTimingBar");
     r.add<HomeBackdrop>("HomeBackdrop");
+    r.add<find_animal::FindAnimalGame>("FindAnimalGame");
+    r.add<find_animal::FindAnimalChoiceSpot>("FindAnimalChoiceSpot");
+    r.add<find_animal::FindAnimalTargetCard>("FindAnimalTargetCard");
 }
 
 }  // namespace pelko
