@@ -130,7 +130,7 @@ bool Polygon2D::set_value(const std::string& key, const Variant& v) {
             for (const Variant& p : v.array()) pts.push_back(p.as_vector2());
         set_polygon(std::move(pts));
     } else if (key == "color") {
-        set_color(v.as_color(color_));
+        set_color(v.is_string() ? Color::html(v.string(), color_) : v.as_color(color_));
     } else {
         return Node2D::set_value(key, v);
     }

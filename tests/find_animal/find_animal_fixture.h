@@ -91,10 +91,8 @@ struct FindAnimalFixture : ::testing::Test {
         nlohmann::json list = nlohmann::json::array();
         for (const TestAnimal& a : animals) {
             const std::string picture = "assets/animals/" + a.id + ".png";
-            list.push_back({{"id", a.id},
-                            {"image_path", picture},
-                            {"group", a.group},
-                            {"biome", a.biome}});
+            list.push_back(
+                {{"id", a.id}, {"image_path", picture}, {"group", a.group}, {"biome", a.biome}});
             if (a.broken_picture) {
                 folder.put(folder.res(picture), "not a picture");
             } else {

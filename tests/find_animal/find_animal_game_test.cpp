@@ -38,7 +38,8 @@ TEST_F(FindAnimalFixture, RoundSizeFollowsTheLevelAndTheEligibleAnimals) {
 TEST_F(FindAnimalFixture, TheTargetComesFromLockedPagesThenFromAllThenFromPicturesThatLoad) {
     write_many(30);
     for (int i = 0; i < 30; ++i)
-        if (i != 4 && i != 9) pelko::SaveGame::unlock_encyclopedia_text_page("a" + std::to_string(i));
+        if (i != 4 && i != 9)
+            pelko::SaveGame::unlock_encyclopedia_text_page("a" + std::to_string(i));
     FindAnimalGame* game = open();
     ASSERT_TRUE(game);
     for (int round = 0; round < 8; ++round) {
@@ -60,7 +61,8 @@ TEST_F(FindAnimalFixture, LockedPagesWhosePicturesAllFailLeaveTheTargetToTheOthe
     std::vector<TestAnimal> list;
     for (int i = 0; i < 20; ++i) list.push_back({"a" + std::to_string(i), "farm", "farm", i < 3});
     write_animals(list);
-    for (int i = 3; i < 20; ++i) pelko::SaveGame::unlock_encyclopedia_text_page("a" + std::to_string(i));
+    for (int i = 3; i < 20; ++i)
+        pelko::SaveGame::unlock_encyclopedia_text_page("a" + std::to_string(i));
     FindAnimalGame* game = open();
     ASSERT_TRUE(game);
     EXPECT_FALSE(game->current_target_id().empty());
@@ -134,7 +136,8 @@ TEST_F(ProtectionFixture, ANeighbourInsideTheTargetsProtectionCountsAsTheTarget)
         tap({500 + c.centre_distance + c.touch_offset, 300});
         EXPECT_EQ(game->input_locked(), c.right);
         EXPECT_EQ(saved_encountered(game->current_target_id()), c.right);
-        EXPECT_EQ(target->halo()->is_visible(), c.right);  // the target's spot plays, not the tapped one
+        EXPECT_EQ(target->halo()->is_visible(),
+                  c.right);  // the target's spot plays, not the tapped one
         EXPECT_EQ(game->feedback_text(), c.right ? "Bravo !" : "Encore");
         neighbour = nullptr;
     }

@@ -38,7 +38,7 @@ constexpr double CARD_MAX_HEIGHT = 216.0;
 constexpr double CARD_MIN_HEIGHT = 64.0;
 constexpr double CARD_BOTTOM_MARGIN = 10.0;
 constexpr double CARD_GAP = 6.0;
-constexpr double FEEDBACK_HEIGHT = 44.0;
+constexpr double FEEDBACK_HEIGHT = 56.0;
 
 size_t habitat_slot(std::string_view habitat) {
     if (habitat == "sky") return 0;
@@ -205,8 +205,11 @@ void FindAnimalGame::configure_ui() {
     feedback_ = engine::WeakRef<engine::Label>(get_node_as<engine::Label>("UI/FeedbackLabel"));
     if (engine::Label* l = feedback_.get()) {
         l->set_text("");
-        l->add_theme_font_size_override("font_size", 26);
+        // Large, with a cream outline, so that it reads over the busy fair.
+        l->add_theme_font_size_override("font_size", 40);
         l->add_theme_color_override("font_color", Color(0.12, 0.4, 0.12));
+        l->add_theme_constant_override("outline_size", 8);
+        l->add_theme_color_override("font_outline_color", Color(1.0, 0.97, 0.86));
         l->set_horizontal_alignment(engine::HAlign::Center);
         l->set_vertical_alignment(engine::VAlign::Center);
         l->set_mouse_filter(engine::MouseFilter::Ignore);
