@@ -1,10 +1,19 @@
 #!/usr/bin/env bash
 # Builds a Debug build with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test.
+# `./test.sh --quick` leaves out the long cases labelled "slow" (fuzz replay, crash loop, full
+# picture decode, contact sheet); other arguments go to ctest.
 set -euo pipefail
+quick=()
+if [ "${1:-}" = "--quick" ]; then
+  quick=(-LE slow)
+  shift
+fi
 here=$(cd "$(dirname "$0")" && pwd)
 "$here/tools/setup-deps.sh" --tests
 # The engine includes only lower engine modules, never the game.
 python3 "$here/tools/check-layering.py"
+# Formatting: fails, listing the files, when clang-format would change any C++ file.
+"$here/tools/check-format.sh"
 build="$here/build/debug-asan"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPELKO_SANITIZE=ON >/dev/null
 cmake --build "$build"
@@ -14,4 +23,5 @@ export SDL_AUDIODRIVER=dummy
 cd "$build"
 # Screenshot tests need a display; everything else runs headless anyway.
 xvfb-run -a -s "-screen 0 1920x1080x24" \
-  ctest --output-on-failure -j "$(nproc)" "$@"
+  ctest --output-on-failure -j "$(nproc)" "${quick[@]}" "$@"
+

@@ -2,44 +2,28 @@
 // and a category's items (a copy of the list built once).
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
 #include <string>
 #include <vector>
 
-#include "engine/io/file_system.h"
-#include "engine/io/posix_file_system.h"
 #include "game/core/pelko_texture_cache.h"
 #include "game/data/content_registry.h"
 #include "game/data/item_catalog.h"
+#include "support/temp_folder.h"
 
 namespace {
 
-/// A resource folder in /tmp holding every clothes fallback picture (empty files).
+/// A private resource folder holding every clothes fallback picture (empty files).
 class BenchFiles {
   public:
     BenchFiles() {
-        char tmpl[] = "/tmp/pelko-bench-XXXXXX";
-        const char* made = ::mkdtemp(tmpl);
-        root_ = made ? made : "/tmp";
-        fs_ = std::make_unique<engine::PosixFileSystem>(
-            engine::FileRoots{root_ + "/res", root_ + "/user"});
-        scope_ = std::make_unique<engine::ScopedFileSystem>(*fs_);
         for (const std::string& p : pelko::ContentRegistry::category_fallback_image_paths("habits"))
-            if (auto w = fs_->open_write(root_ + "/res/" + p)) w->close();
+            files_.put(files_.res(p), "");
         pelko::ContentRegistry::clear_caches();
     }
-    ~BenchFiles() {
-        scope_.reset();
-        pelko::ContentRegistry::clear_caches();
-        const std::string cmd = "rm -rf '" + root_ + "'";
-        if (std::system(cmd.c_str()) != 0) return;
-    }
+    ~BenchFiles() { pelko::ContentRegistry::clear_caches(); }
 
   private:
-    std::string root_;
-    std::unique_ptr<engine::PosixFileSystem> fs_;
-    std::unique_ptr<engine::ScopedFileSystem> scope_;
+    pelko_test::ScopedTempFiles files_;
 };
 
 const std::vector<std::string> kIds = {"ble",      "wheat", "laine",          "hand3",

@@ -6,9 +6,9 @@
 namespace {
 
 void BM_BuildCrowdPlan(benchmark::State& state) {
-    pelko::CrowdLayout layout;
-    pelko::MotionKindPicker motion;
-    pelko::CrowdPlanInput input;
+    pelko::find_animal::CrowdLayout layout;
+    pelko::find_animal::MotionKindPicker motion;
+    pelko::find_animal::CrowdPlanInput input;
     static const char* groups[] = {"bird", "farm", "aquatic"};
     for (int i = 0; i < state.range(0); ++i) {
         engine::Dictionary d;
@@ -19,7 +19,7 @@ void BM_BuildCrowdPlan(benchmark::State& state) {
     input.motion_scene.route_count = 6;
     engine::Random rng(42);
     for (auto _ : state)
-        benchmark::DoNotOptimize(pelko::build_crowd_plan(layout, motion, input, rng));
+        benchmark::DoNotOptimize(pelko::find_animal::build_crowd_plan(layout, motion, input, rng));
 }
 BENCHMARK(BM_BuildCrowdPlan)->Arg(18)->Arg(78)->Unit(benchmark::kMicrosecond);
 

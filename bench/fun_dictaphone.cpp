@@ -8,12 +8,13 @@
 namespace {
 
 void BM_PianoSynthThirteenVoices4096Frames(benchmark::State& state) {
-    pelko::PianoSynth synth;
+    pelko::fun_dictaphone::PianoSynth synth;
     double sink = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         synth.clear_voices();
-        for (const auto& n : pelko::all_note_data()) synth.start_note(n.id, n.frequency);
+        for (const auto& n : pelko::fun_dictaphone::all_note_data())
+            synth.start_note(n.id, n.frequency);
         state.ResumeTiming();
         for (int i = 0; i < 4096; ++i) sink += synth.next_sample();
     }

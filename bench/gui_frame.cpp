@@ -35,7 +35,7 @@ struct BusyScreen {
         // 100 buttons, 100 labels, 100 panels.
         for (int i = 0; i < 100; ++i) {
             auto* b = grid->add_new_child<Button>("B", "Carte " + std::to_string(i));
-            b->set_h_size_flags(SIZE_EXPAND_FILL);
+            b->set_h_size_flags(SizeExpandFill);
             auto* l = grid->add_new_child<Label>("L", "Texte " + std::to_string(i));
             labels.push_back(l);
             auto* p = grid->add_new_child<Panel>("P");

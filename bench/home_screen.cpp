@@ -2,7 +2,6 @@
 // steady state and when every control must be drawn again (a language change, a resize).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -15,16 +14,14 @@
 #include "game/app/node_types.h"
 #include "game/app/title_screen.h"
 #include "game/core/pelko_localization.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 struct Home {
-    std::string user = [] {
-        char tmpl[] = "/tmp/pelko-bench-XXXXXX";
-        const char* made = ::mkdtemp(tmpl);
-        return std::string(made ? made : "/tmp");
-    }();
-    engine::PosixFileSystem fs{engine::FileRoots{PELKO_RES_BUILD_DIR, user}};
+    // The built resources, and a private user folder removed afterwards.
+    pelko_test::TempFolder user;
+    engine::PosixFileSystem fs{engine::FileRoots{PELKO_RES_BUILD_DIR, user.root() + "/user"}};
     engine::ScopedFileSystem scoped{fs};
     engine::SceneTree tree;
     engine::Viewport viewport{tree, {1280, 720}};

@@ -8,21 +8,21 @@ namespace {
 
 void BM_GenerateLargestMaze(benchmark::State& state) {
     const int level = 10;  // side 14, 220 candidates
-    const int n = pelko::MazeGenerator::maze_size_for_level(level);
-    const int attempts = pelko::MazeGenerator::seed_attempts_for_level(level);
+    const int n = pelko::maze::MazeGenerator::maze_size_for_level(level);
+    const int attempts = pelko::maze::MazeGenerator::seed_attempts_for_level(level);
     int64_t seed = 1;
     for (auto _ : state) {
-        auto grid = pelko::MazeGenerator::generate_maze_for_level(n, seed++, level, attempts);
+        auto grid = pelko::maze::MazeGenerator::generate_maze_for_level(n, seed++, level, attempts);
         benchmark::DoNotOptimize(grid.data());
     }
 }
 BENCHMARK(BM_GenerateLargestMaze)->Unit(benchmark::kMillisecond);
 
 void BM_NewLargestMazeWithDoors(benchmark::State& state) {
-    pelko::MazeDifficultySettings settings;
+    pelko::maze::MazeDifficultySettings settings;
     int64_t seed = 1;
     for (auto _ : state) {
-        auto maze = pelko::MazeLayout::new_maze(12, seed++, settings, nullptr);
+        auto maze = pelko::maze::MazeLayout::new_maze(12, seed++, settings, nullptr);
         benchmark::DoNotOptimize(maze.locked_doors.data());
     }
 }
@@ -31,8 +31,8 @@ BENCHMARK(BM_NewLargestMazeWithDoors)->Unit(benchmark::kMillisecond);
 void BM_SingleCandidate(benchmark::State& state) {
     int64_t seed = 1;
     for (auto _ : state) {
-        auto grid = pelko::MazeGenerator::generate_branchy_maze(14, seed++);
-        benchmark::DoNotOptimize(pelko::MazeGenerator::maze_difficulty_score(14, grid, 10));
+        auto grid = pelko::maze::MazeGenerator::generate_branchy_maze(14, seed++);
+        benchmark::DoNotOptimize(pelko::maze::MazeGenerator::maze_difficulty_score(14, grid, 10));
     }
 }
 BENCHMARK(BM_SingleCandidate)->Unit(benchmark::kMicrosecond);

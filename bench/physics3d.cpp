@@ -9,13 +9,13 @@ using namespace engine;
 
 static void BM_PhysicsTick(benchmark::State& state) {
     PhysicsWorld3D world;
-    world.add_static_body(
-        Shape3D::triangle_mesh(make_plane_mesh({{80, 80}, 8, 8}).triangle_soup()), {});
+    world.add_static_body(Shape3D::triangle_mesh(make_plane_mesh({{80, 80}, 8, 8}).triangle_soup()),
+                          {});
     for (int i = 0; i < 39; ++i) {
         double x = (i % 8) * 9.0 - 32.0, z = (i / 8) * 15.0 - 30.0;
         Shape3D shape = i % 3 == 0   ? Shape3D::box({2, 2, 2})
-                                 : i % 3 == 1 ? Shape3D::cylinder(0.6, 3)
-                                              : Shape3D::sphere(1);
+                        : i % 3 == 1 ? Shape3D::cylinder(0.6, 3)
+                                     : Shape3D::sphere(1);
         world.add_static_body(shape, Transform3D::from_origin({x, 1, z}));
     }
     for (int i = 0; i < 12; ++i) {

@@ -1,18 +1,14 @@
 // Cost of the crash-safe save against the physical floor of writing and reading the same
 // bytes once (with the same fsync). Runs in a private folder under $TMPDIR (else /tmp).
 #include <benchmark/benchmark.h>
-#include <ftw.h>
-#include <stdlib.h>
 
-#include <cstdio>
-#include <memory>
 #include <string>
 
 #include "engine/core/json.h"
 #include "engine/core/log.h"
-#include "engine/io/posix_file_system.h"
 #include "game/core/save_game.h"
 #include "game/core/save_values.h"
+#include "support/temp_folder.h"
 
 using namespace pelko;
 
@@ -55,25 +51,8 @@ Dictionary realistic_save() {
     return d;
 }
 
-struct Folder {
-    Folder() {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/pelko-bench-XXXXXX";
-        root = ::mkdtemp(tmpl.data()) ? tmpl : "/tmp";
-        fs = std::make_unique<engine::PosixFileSystem>(
-            engine::FileRoots{root + "/res", root + "/user"});
-        engine::set_files(fs.get());
-    }
-    ~Folder() {
-        engine::set_files(nullptr);
-        ::nftw(
-            root.c_str(),
-            [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 16,
-            FTW_DEPTH | FTW_PHYS);
-    }
-    std::string root;
-    std::unique_ptr<engine::PosixFileSystem> fs;
-};
+/// A private folder installed as the file system for one benchmark.
+using Folder = pelko_test::ScopedTempFiles;
 
 void BM_SaveData(benchmark::State& state) {
     Folder folder;
@@ -132,6 +111,44 @@ void BM_WriteReadFloorNoSync(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WriteReadFloorNoSync)->Unit(benchmark::kMicrosecond);
+
+double seconds_of(clockid_t clock) {
+    timespec t{};
+    ::clock_gettime(clock, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+/// One save and the floor (the same bytes written with fsync and read once) side by side in
+/// every iteration, so both ratios come from the same moments of a noisy machine. Targets:
+/// cpu_ratio at most 5, wall_ratio at most 4.
+void BM_SaveAgainstFloor(benchmark::State& state) {
+    Folder folder;
+    Dictionary data = realistic_save();
+    SaveGame::save_data(data);
+    const std::string bytes = engine::json_write(Variant(data));
+    auto& fs = engine::files();
+    double save_cpu = 0, save_wall = 0, floor_cpu = 0, floor_wall = 0;
+    int64_t n = 0;
+    for (auto _ : state) {
+        data["inventory"].dictionary_mut().set("ble", whole(++n));
+        const double w0 = seconds_of(CLOCK_MONOTONIC), c0 = seconds_of(CLOCK_THREAD_CPUTIME_ID);
+        if (!SaveGame::save_data(data)) state.SkipWithError("save failed");
+        const double w1 = seconds_of(CLOCK_MONOTONIC), c1 = seconds_of(CLOCK_THREAD_CPUTIME_ID);
+        auto w = fs.open_write("user://floor.json");
+        bool ok = w && w->write(bytes) && w->sync();
+        ok = w && w->close() && ok;
+        auto back = fs.read_text("user://floor.json");
+        if (!ok || !back || back->size() != bytes.size()) state.SkipWithError("io failed");
+        const double w2 = seconds_of(CLOCK_MONOTONIC), c2 = seconds_of(CLOCK_THREAD_CPUTIME_ID);
+        save_wall += w1 - w0, save_cpu += c1 - c0;
+        floor_wall += w2 - w1, floor_cpu += c2 - c1;
+    }
+    if (floor_cpu > 0) state.counters["cpu_ratio"] = save_cpu / floor_cpu;
+    if (floor_wall > 0) state.counters["wall_ratio"] = save_wall / floor_wall;
+    state.counters["save_cpu_ms"] = 1e3 * save_cpu / double(std::max<int64_t>(n, 1));
+    state.counters["floor_cpu_ms"] = 1e3 * floor_cpu / double(std::max<int64_t>(n, 1));
+}
+BENCHMARK(BM_SaveAgainstFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -45,6 +45,14 @@ add_custom_command(
   COMMENT "Images du jeu (OpenMoji, rsvg-convert)"
   VERBATIM)
 
+# Interface sounds (the press click), made from a few lines of arithmetic.
+add_custom_command(
+  OUTPUT ${PELKO_RES_BUILD_DIR}/sounds/ui/tap.wav
+  COMMAND ${Python3_EXECUTABLE} ${PELKO_CONTENT_SRC}/sounds.py --out ${PELKO_RES_BUILD_DIR}
+  DEPENDS ${PELKO_CONTENT_SRC}/sounds.py
+  COMMENT "Sons de l'interface"
+  VERBATIM)
+
 # The hand without raised fingers is shipped as a drawing: the counting game loads it as SVG.
 add_custom_command(
   OUTPUT ${PELKO_RES_BUILD_DIR}/assets/items/Hand0.svg
@@ -98,6 +106,7 @@ add_custom_command(
 add_custom_target(pelko_content ALL
   DEPENDS ${PELKO_CONTENT_WORK}/res_copy.stamp ${PELKO_CONTENT_WORK}/pictures.stamp
           ${PELKO_CONTENT_WORK}/music.stamp ${PELKO_RES_BUILD_DIR}/assets/items/Hand0.svg
+          ${PELKO_RES_BUILD_DIR}/sounds/ui/tap.wav
           ${_pelko_font_outputs} ${PELKO_RES_BUILD_DIR}/data/credits/OpenMoji-LICENSE.txt)
 file(MAKE_DIRECTORY ${PELKO_CONTENT_WORK})
 

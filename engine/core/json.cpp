@@ -91,7 +91,13 @@ class VariantSax : public nlohmann::json_sax<nlohmann::json> {
 
 void write_string(std::string& out, std::string_view s) {
     out.push_back('"');
-    for (unsigned char c : s) {
+    // Runs that need no escape are copied whole: saves are mostly plain ids and paths.
+    size_t plain = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(s.data() + plain, i - plain);
+        plain = i + 1;
         switch (c) {
             case '"':
                 out += "\\\"";
@@ -119,11 +125,10 @@ void write_string(std::string& out, std::string_view s) {
                     char buf[8];
                     std::snprintf(buf, sizeof buf, "\\u%04x", c);
                     out += buf;
-                } else {
-                    out.push_back(char(c));
                 }
         }
     }
+    out.append(s.data() + plain, s.size() - plain);
     out.push_back('"');
 }
 
@@ -200,34 +205,36 @@ class Writer {
                 out.push_back(']');
                 break;
             }
-            case T::Dictionary: {
-                const Dictionary& d = v.dictionary();
-                if (d.empty()) {
-                    out += "{}";
-                    break;
-                }
-                std::vector<const Dictionary::Entry*> entries;
-                entries.reserve(d.size());
-                for (const auto& e : d) entries.push_back(&e);
-                if (opt_.sort_keys)
-                    std::sort(entries.begin(), entries.end(),
-                              [](auto* a, auto* b) { return a->first < b->first; });
-                out.push_back('{');
-                bool first = true;
-                for (const auto* e : entries) {
-                    if (!first) out.push_back(',');
-                    first = false;
-                    newline(depth + 1);
-                    write_string(out, e->first);
-                    out.push_back(':');
-                    if (!opt_.indent.empty()) out.push_back(' ');
-                    value(e->second, depth + 1);
-                }
-                newline(depth);
-                out.push_back('}');
+            case T::Dictionary:
+                object(v.dictionary(), depth);
                 break;
-            }
         }
+    }
+
+    void object(const Dictionary& d, int depth) {
+        if (d.empty()) {
+            out += "{}";
+            return;
+        }
+        std::vector<const Dictionary::Entry*> entries;
+        entries.reserve(d.size());
+        for (const auto& e : d) entries.push_back(&e);
+        if (opt_.sort_keys)
+            std::sort(entries.begin(), entries.end(),
+                      [](auto* a, auto* b) { return a->first < b->first; });
+        out.push_back('{');
+        bool first = true;
+        for (const auto* e : entries) {
+            if (!first) out.push_back(',');
+            first = false;
+            newline(depth + 1);
+            write_string(out, e->first);
+            out.push_back(':');
+            if (!opt_.indent.empty()) out.push_back(' ');
+            value(e->second, depth + 1);
+        }
+        newline(depth);
+        out.push_back('}');
     }
 
   private:
@@ -277,6 +284,12 @@ JsonParseResult json_parse(std::string_view text) {
 std::string json_write(const Variant& value, const JsonWriteOptions& options) {
     Writer w(options);
     w.value(value, 0);
+    return std::move(w.out);
+}
+
+std::string json_write(const Dictionary& object, const JsonWriteOptions& options) {
+    Writer w(options);
+    w.object(object, 0);
     return std::move(w.out);
 }
 

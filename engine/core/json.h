@@ -30,6 +30,8 @@ struct JsonWriteOptions {
 /// Serialises a value. Non-finite reals become null; Vector2/Vector3 become arrays; a Color
 /// becomes "#rrggbbaa".
 std::string json_write(const Variant& value, const JsonWriteOptions& options = {});
+/// The same for an object, without copying it into a Variant first.
+std::string json_write(const Dictionary& object, const JsonWriteOptions& options = {});
 /// Shorthand for the indented form with a tab and sorted keys.
 std::string json_write_pretty(const Variant& value);
 

@@ -14,9 +14,9 @@
 namespace engine {
 
 enum ConnectFlags : uint32_t {
-    CONNECT_DEFAULT = 0,
+    ConnectDefault = 0,
     /// Disconnect after the first call.
-    CONNECT_ONE_SHOT = 1,
+    ConnectOneShot = 1,
 };
 
 namespace detail {
@@ -57,16 +57,16 @@ class Signal {
     ~Signal() { *alive_ = false; }
 
     /// Connects a free handler; it lives until disconnected or the signal dies.
-    Connection connect(Handler fn, uint32_t flags = CONNECT_DEFAULT) {
+    Connection connect(Handler fn, uint32_t flags = ConnectDefault) {
         return add(std::move(fn), nullptr, flags);
     }
     /// Connects a handler bound to a receiver; dropped automatically when the receiver dies.
-    Connection connect(const Object* receiver, Handler fn, uint32_t flags = CONNECT_DEFAULT) {
+    Connection connect(const Object* receiver, Handler fn, uint32_t flags = ConnectDefault) {
         return add(std::move(fn), receiver, flags);
     }
     /// Connects a member function of the receiver.
     template <class R>
-    Connection connect(R* receiver, void (R::*method)(Args...), uint32_t flags = CONNECT_DEFAULT) {
+    Connection connect(R* receiver, void (R::*method)(Args...), uint32_t flags = ConnectDefault) {
         return add([receiver, method](Args... a) { (receiver->*method)(a...); }, receiver, flags);
     }
 
@@ -99,7 +99,7 @@ class Signal {
             // Once the owner is gone the rest of its handlers would act for a dead object.
             if (!*alive) return;
             if (!slot->state->alive()) continue;
-            if (slot->flags & CONNECT_ONE_SHOT) slot->state->connected = false;
+            if (slot->flags & ConnectOneShot) slot->state->connected = false;
             auto fn = slot->fn;  // keep the handler alive even if it disconnects itself
             fn(args...);
         }

@@ -31,15 +31,15 @@ void Container::fit_child_in_rect(Control* child, const Rect2& rect) {
     Vector2 min = child->get_combined_minimum_size();
     Rect2 r = rect;
     auto place = [](int flags, double start, double avail, double want, double& pos, double& size) {
-        if (flags & SIZE_FILL) {
+        if (flags & SizeFill) {
             pos = start;
             size = avail;
             return;
         }
         size = want;
-        if (flags & SIZE_SHRINK_CENTER)
+        if (flags & SizeShrinkCenter)
             pos = start + std::floor((avail - want) / 2.0);
-        else if (flags & SIZE_SHRINK_END)
+        else if (flags & SizeShrinkEnd)
             pos = start + avail - want;
         else
             pos = start;
@@ -73,6 +73,13 @@ void MarginContainer::sort() {
 
 BoxContainer::BoxContainer(bool vertical, std::string name)
     : Container(std::move(name)), vertical_(vertical) {}
+
+void BoxContainer::set_vertical(bool vertical) {
+    if (vertical == vertical_) return;
+    vertical_ = vertical;
+    update_minimum_size();
+    queue_sort();
+}
 
 void BoxContainer::set_alignment(BoxAlignment a) {
     alignment_ = a;
@@ -118,7 +125,7 @@ void BoxContainer::sort() {
     for (Control* c : kids) {
         Vector2 cm = c->get_combined_minimum_size();
         int flags = vertical_ ? c->get_v_size_flags() : c->get_h_size_flags();
-        Slot s{vertical_ ? cm.y : cm.x, 0.0, (flags & SIZE_EXPAND) != 0, c->get_stretch_ratio()};
+        Slot s{vertical_ ? cm.y : cm.x, 0.0, (flags & SizeExpand) != 0, c->get_stretch_ratio()};
         s.size = s.min;
         min_total += s.min;
         if (s.expand) ratio_total += s.ratio;
@@ -243,8 +250,8 @@ void GridContainer::sort() {
     // Columns and rows with an expanding child share the spare room equally.
     std::vector<bool> col_expand(cw.size(), false), row_expand(rh.size(), false);
     for (size_t i = 0; i < kids.size(); ++i) {
-        if (kids[i]->get_h_size_flags() & SIZE_EXPAND) col_expand[i % cols] = true;
-        if (kids[i]->get_v_size_flags() & SIZE_EXPAND) row_expand[i / cols] = true;
+        if (kids[i]->get_h_size_flags() & SizeExpand) col_expand[i % cols] = true;
+        if (kids[i]->get_v_size_flags() & SizeExpand) row_expand[i / cols] = true;
     }
     auto spread = [](std::vector<double>& sizes, const std::vector<bool>& expand, double avail) {
         double total = 0;
@@ -393,7 +400,7 @@ void ScrollContainer::sort() {
         Vector2 size(h_mode_ == ScrollMode::Disabled ? get_size().x : std::max(m.x, get_size().x),
                      v_mode_ == ScrollMode::Disabled ? get_size().y : std::max(m.y, get_size().y));
         // Only expanding children stretch to the visible size; others keep their minimum.
-        if (!(c->get_h_size_flags() & SIZE_EXPAND) && h_mode_ != ScrollMode::Disabled)
+        if (!(c->get_h_size_flags() & SizeExpand) && h_mode_ != ScrollMode::Disabled)
             size.x = std::max(m.x, get_size().x);
         c->fit_in_rect(Rect2(-scroll_, size));
     }
@@ -464,7 +471,7 @@ void ScrollContainer::_gui_input(const InputEvent& e) {
         case InputEvent::Kind::MouseMotion:
         case InputEvent::Kind::ScreenDrag: {
             if (e.kind() == InputEvent::Kind::MouseMotion &&
-                !(static_cast<const InputEventMouseMotion&>(e).button_mask & MOUSE_MASK_LEFT))
+                !(static_cast<const InputEventMouseMotion&>(e).button_mask & MouseMaskLeft))
                 return;
             Vector2 p = e.position();
             if (!dragging_ && press_tracking_ && p.distance_to(press_origin_) > scroll_deadzone) {

@@ -45,6 +45,8 @@ class BoxContainer : public Container {
   public:
     BoxContainer(bool vertical, std::string name = {});
     bool is_vertical() const { return vertical_; }
+    /// Turns a row into a column or back (a row that no longer fits stacks its children).
+    void set_vertical(bool vertical);
     BoxAlignment get_alignment() const { return alignment_; }
     void set_alignment(BoxAlignment a);
     /// Space between children ("separation" constant, pixels).

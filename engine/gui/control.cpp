@@ -50,17 +50,17 @@ void Control::set_rect_internal(Vector2 pos, Vector2 size) {
 
 void Control::compute_offsets_from_rect() {
     Vector2 ps = get_parent_area_size();
-    offsets_[SIDE_LEFT] = position_.x - anchors_[SIDE_LEFT] * ps.x;
-    offsets_[SIDE_TOP] = position_.y - anchors_[SIDE_TOP] * ps.y;
-    offsets_[SIDE_RIGHT] = position_.x + size_.x - anchors_[SIDE_RIGHT] * ps.x;
-    offsets_[SIDE_BOTTOM] = position_.y + size_.y - anchors_[SIDE_BOTTOM] * ps.y;
+    offsets_[SideLeft] = position_.x - anchors_[SideLeft] * ps.x;
+    offsets_[SideTop] = position_.y - anchors_[SideTop] * ps.y;
+    offsets_[SideRight] = position_.x + size_.x - anchors_[SideRight] * ps.x;
+    offsets_[SideBottom] = position_.y + size_.y - anchors_[SideBottom] * ps.y;
 }
 
 void Control::apply_anchors(Vector2 ps) {
-    double l = anchors_[SIDE_LEFT] * ps.x + offsets_[SIDE_LEFT];
-    double t = anchors_[SIDE_TOP] * ps.y + offsets_[SIDE_TOP];
-    double r = anchors_[SIDE_RIGHT] * ps.x + offsets_[SIDE_RIGHT];
-    double b = anchors_[SIDE_BOTTOM] * ps.y + offsets_[SIDE_BOTTOM];
+    double l = anchors_[SideLeft] * ps.x + offsets_[SideLeft];
+    double t = anchors_[SideTop] * ps.y + offsets_[SideTop];
+    double r = anchors_[SideRight] * ps.x + offsets_[SideRight];
+    double b = anchors_[SideBottom] * ps.y + offsets_[SideBottom];
     set_rect_internal(Vector2(l, t), Vector2(r - l, b - t));
 }
 
@@ -81,7 +81,7 @@ void Control::layout_children() {
 void Control::set_anchor(Side side, double value, bool keep_offset) {
     if (!std::isfinite(value)) return;
     Vector2 ps = get_parent_area_size();
-    double extent = (side == SIDE_LEFT || side == SIDE_RIGHT) ? ps.x : ps.y;
+    double extent = (side == SideLeft || side == SideRight) ? ps.x : ps.y;
     double before = anchors_[side] * extent + offsets_[side];
     anchors_[side] = value;
     if (!keep_offset) offsets_[side] = before - value * extent;
@@ -187,8 +187,8 @@ void Control::set_anchors_and_offsets_preset(LayoutPreset preset, double margin)
             offsets_[hi] = offsets_[lo] + extent;
         }
     };
-    axis(SIDE_LEFT, SIDE_RIGHT, size.x);
-    axis(SIDE_TOP, SIDE_BOTTOM, size.y);
+    axis(SideLeft, SideRight, size.x);
+    axis(SideTop, SideBottom, size.y);
     apply_anchors(get_parent_area_size());
 }
 
@@ -427,12 +427,12 @@ namespace {
 int size_flags_from(const Variant& v, int fallback) {
     if (v.is_number()) return int(clamp_safe<int64_t>(v.as_int(fallback), 0, 15));
     const std::string& s = v.string();
-    if (s == "fill") return SIZE_FILL;
-    if (s == "expand") return SIZE_EXPAND;
-    if (s == "expand_fill") return SIZE_EXPAND_FILL;
-    if (s == "shrink_begin") return SIZE_SHRINK_BEGIN;
-    if (s == "shrink_center") return SIZE_SHRINK_CENTER;
-    if (s == "shrink_end") return SIZE_SHRINK_END;
+    if (s == "fill") return SizeFill;
+    if (s == "expand") return SizeExpand;
+    if (s == "expand_fill") return SizeExpandFill;
+    if (s == "shrink_begin") return SizeShrinkBegin;
+    if (s == "shrink_center") return SizeShrinkCenter;
+    if (s == "shrink_end") return SizeShrinkEnd;
     return fallback;
 }
 }  // namespace

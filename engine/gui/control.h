@@ -22,15 +22,15 @@ enum class MouseFilter {
 };
 
 enum SizeFlags : int {
-    SIZE_SHRINK_BEGIN = 0,
-    SIZE_FILL = 1,
-    SIZE_EXPAND = 2,
-    SIZE_EXPAND_FILL = 3,
-    SIZE_SHRINK_CENTER = 4,
-    SIZE_SHRINK_END = 8,
+    SizeShrinkBegin = 0,
+    SizeFill = 1,
+    SizeExpand = 2,
+    SizeExpandFill = 3,
+    SizeShrinkCenter = 4,
+    SizeShrinkEnd = 8,
 };
 
-enum Side { SIDE_LEFT = 0, SIDE_TOP = 1, SIDE_RIGHT = 2, SIDE_BOTTOM = 3 };
+enum Side { SideLeft = 0, SideTop = 1, SideRight = 2, SideBottom = 3 };
 
 enum class LayoutPreset {
     TopLeft,
@@ -223,8 +223,8 @@ class Control : public CanvasItem {
     Vector2 scale_{1, 1};
     double rotation_ = 0.0;
     Vector2 pivot_;
-    int h_flags_ = SIZE_FILL;
-    int v_flags_ = SIZE_FILL;
+    int h_flags_ = SizeFill;
+    int v_flags_ = SizeFill;
     double stretch_ratio_ = 1.0;
     MouseFilter mouse_filter_ = MouseFilter::Stop;
     bool clip_contents_ = false;

@@ -25,9 +25,9 @@ enum class MouseButton : int {
 
 /// Bit mask of held mouse buttons (1 << (button - 1)).
 enum MouseButtonMask : uint32_t {
-    MOUSE_MASK_LEFT = 1u << 0,
-    MOUSE_MASK_MIDDLE = 1u << 1,
-    MOUSE_MASK_RIGHT = 1u << 2,
+    MouseMaskLeft = 1u << 0,
+    MouseMaskMiddle = 1u << 1,
+    MouseMaskRight = 1u << 2,
 };
 
 class InputEvent {

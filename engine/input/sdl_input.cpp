@@ -189,7 +189,7 @@ std::vector<std::unique_ptr<InputEvent>> SdlInputTranslator::cancel_touches() {
     }
     fingers_.clear();
     finger_pos_.clear();
-    if (mouse_mask_ & MOUSE_MASK_LEFT) {
+    if (mouse_mask_ & MouseMaskLeft) {
         // A held mouse button whose release the window will never see.
         auto m = std::make_unique<InputEventMouseButton>();
         m->pos = m->global_pos = mouse_pos_;

@@ -1,6 +1,9 @@
 #include "engine/platform/app_loop.h"
 
 #include <SDL.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <chrono>
 #include <cmath>
@@ -12,6 +15,14 @@
 namespace engine {
 
 namespace {
+
+// Hands pages freed since the screen settled (the kept frame, the driver's compile buffers)
+// back to the system, so that a still screen holds only what it uses.
+void give_back_free_memory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 double now_seconds() {
     using namespace std::chrono;
@@ -42,6 +53,7 @@ int AppLoop::run(const EventHandler& on_event, const FrameFunction& frame,
     double last_draw = -1.0;
     bool moving = true;
     bool changed_by_events = false;
+    bool gave_back = false;  // once per still period
     auto handler = [&](const SDL_Event& e) {
         if (on_event && on_event(e)) changed_by_events = true;
         // Exposure and resizes need a fresh frame even when the game did not change.
@@ -56,7 +68,13 @@ int AppLoop::run(const EventHandler& on_event, const FrameFunction& frame,
             double wait = settings_.idle_wait_seconds;
             if (wakeup_at_ >= 0.0) wait = std::min(wait, wakeup_at_ - now_seconds());
             int ms = int(std::ceil(clamp_safe(wait, 0.0, 60.0) * 1000.0));
-            window_.wait_event_timeout(ms, handler);
+            // A screen left still for a whole idle wait gives back its kept frame.
+            if (window_.wait_event_timeout(ms, handler) == 0 &&
+                wait >= settings_.idle_wait_seconds && !gave_back) {
+                renderer_.release_kept_frame();
+                give_back_free_memory();
+                gave_back = true;
+            }
         }
         if (quit_ || window_.close_requested()) break;
         if (wakeup_at_ >= 0.0 && now_seconds() >= wakeup_at_) wakeup_at_ = -1.0;
@@ -79,6 +97,7 @@ int AppLoop::run(const EventHandler& on_event, const FrameFunction& frame,
         last_draw = now_seconds();
         if (draw) draw(renderer_, window_.get_drawable_size());
         ++drawn_;
+        gave_back = false;
         if (fixed_frames && drawn_ >= uint64_t(settings_.frames)) {
             int code = 0;
             if (!settings_.screenshot_path.empty()) {

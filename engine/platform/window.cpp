@@ -79,6 +79,13 @@ extern "C" const char* __lsan_default_suppressions() {
     return "leak:libdbus-1.so\nleak:_dri.so\nleak:libgallium\nleak:libGLX_mesa\nleak:libLLVM\n";
 }
 
+// This toolchain's sanitizer misreads the dynamic TLS blocks of modules the GL driver loads
+// and its leak check then crashes at exit; our own thread-locals are static TLS and are still
+// scanned.
+extern "C" const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
+
 Window::~Window() {
     close();
 }
@@ -105,7 +112,14 @@ bool Window::open(const WindowSettings& s) {
     }
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, s.touch_emulates_mouse ? "1" : "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    // A busy display server can refuse a connection for a moment (its listen queue is full
+    // while many programs start at once): try again briefly before giving up.
+    bool video_started = false;
+    for (int attempt = 0; attempt < 5 && !video_started; ++attempt) {
+        if (attempt > 0) SDL_Delay(200u * unsigned(attempt));
+        video_started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    }
+    if (!video_started) {
         log_error(std::string("Window: initialisation video impossible: ") + SDL_GetError());
         return false;
     }

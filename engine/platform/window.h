@@ -31,8 +31,10 @@ struct WindowSettings {
     bool high_dpi = true;
     /// Waits for the display at each swap.
     bool vsync = true;
-    /// Multisample count asked for (0 = none); falls back to none when refused.
-    int msaa_samples = 4;
+    /// Multisample count asked for (0 = none); falls back to none when refused. None by
+    /// default: the 2D renderer smooths its own edges and the 3D pass has its own multisampled
+    /// target, so window samples would only double the cost of every frame on software GL.
+    int msaa_samples = 0;
     /// No window, no GL: sizes are the settings' own and no events arrive.
     bool headless = false;
     /// Lets SDL turn the first finger's touch into mouse events too (off: one tap, one event).

@@ -3,6 +3,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/log.h"
@@ -64,7 +65,7 @@ std::string header(bool es) {
 }
 
 constexpr GlProgramMessages kMessages{"Renderer2D: compilation du shader impossible: ",
-                                     "Renderer2D: edition des liens du shader impossible: "};
+                                      "Renderer2D: edition des liens du shader impossible: "};
 
 GLuint link(const std::string& vs_src, const std::string& fs_src) {
     return gl_link_program(vs_src, fs_src, kMessages);
@@ -107,6 +108,7 @@ void GlBackend2D::shutdown() {
     flush_graveyard();
     // Records still held by live textures will find the graveyard gone and do nothing.
     graveyard_ = std::make_shared<Graveyard>();
+    free_kept_frame();
     glDeleteProgram(standard_.id);
     glDeleteBuffers(1, &vbo_);
     glDeleteBuffers(1, &ibo_);
@@ -114,6 +116,41 @@ void GlBackend2D::shutdown() {
     standard_ = {};
     vao_ = vbo_ = ibo_ = 0;
     ready_ = false;
+}
+
+void GlBackend2D::free_kept_frame() {
+    if (kept_fbo_) glDeleteFramebuffers(1, &kept_fbo_);
+    if (kept_texture_) glDeleteTextures(1, &kept_texture_);
+    kept_fbo_ = kept_texture_ = 0;
+    kept_w_ = kept_h_ = 0;
+    kept_valid_ = false;
+}
+
+bool GlBackend2D::ensure_kept_frame(int w, int h, bool& fresh) {
+    fresh = !kept_valid_;
+    if (kept_fbo_ && kept_w_ == w && kept_h_ == h) return true;
+    free_kept_frame();
+    fresh = true;
+    if (kept_refused_) return false;
+    glGenTextures(1, &kept_texture_);
+    glBindTexture(GL_TEXTURE_2D, kept_texture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGenFramebuffers(1, &kept_fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, kept_fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, kept_texture_, 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        log_warning("Renderer2D: image conservee refusee, chaque image est redessinee");
+        free_kept_frame();
+        kept_refused_ = true;
+        return false;
+    }
+    kept_w_ = w;
+    kept_h_ = h;
+    return true;
 }
 
 void GlBackend2D::flush_graveyard() {
@@ -195,85 +232,125 @@ void GlBackend2D::bind_program(Program& p, Vector2 size) {
 
 size_t GlBackend2D::draw(Vector2 size, const Color& clear, const std::vector<Vertex2D>& vertices,
                          const std::vector<uint32_t>& indices, const std::vector<DrawCall>& calls,
-                         const std::shared_ptr<const TextureSource>& white) {
+                         const std::shared_ptr<const TextureSource>& white,
+                         const FrameDamage& damage) {
     if (!ready_) return 0;
     flush_graveyard();
     size_t uploads = 0;
     const int w = int(std::max(1.0, size.x)), h = int(std::max(1.0, size.y));
+    // Only frames for the window go through the kept frame; a framebuffer bound by someone
+    // else (the 3D overlay) gets the whole frame, and the kept one is stale afterwards.
+    GLint bound = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+    bool fresh = true;
+    const bool kept = bound == 0 && ensure_kept_frame(w, h, fresh);
+    if (bound != 0) kept_valid_ = false;
+    const bool full = damage.full || fresh || !kept;
+    const ClipRect area = full ? ClipRect{0, 0, w, h} : damage.rect;
+
+    if (kept) glBindFramebuffer(GL_FRAMEBUFFER, kept_fbo_);
     glViewport(0, 0, w, h);
-    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     if (!es_) glEnable(GL_MULTISAMPLE);
-    glClearColor(float(clear.r), float(clear.g), float(clear.b), float(clear.a));
-    glClear(GL_COLOR_BUFFER_BIT);
-    if (indices.empty()) return 0;
-    glEnable(GL_BLEND);
-    // Straight alpha in, and the frame's own alpha accumulates as coverage.
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex2D)), vertices.data(),
-                 GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)),
-                 indices.data(), GL_STREAM_DRAW);
-
-    bind_program(standard_, size);
-    const ShaderMaterial2D* bound_material = nullptr;
-    for (const DrawCall& c : calls) {
-        if (c.index_count == 0) continue;
-        if (c.clip) {
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(c.clip->x, h - (c.clip->y + c.clip->height), c.clip->width, c.clip->height);
-        } else {
+    const bool draw_any = full || !area.is_empty();
+    if (draw_any) {
+        if (full) {
             glDisable(GL_SCISSOR_TEST);
+        } else {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(area.x, h - (area.y + area.height), area.width, area.height);
         }
-        if (c.material.get() != bound_material) {
-            if (c.material) {
-                Program* p = program_for(*c.material);
-                if (!p) continue;  // Logged once at compile; the rectangle is skipped.
-                bind_program(*p, size);
-                int unit = 1;
-                for (const auto& [name, value] : c.material->uniforms()) {
-                    GLint loc = p->location(name);
-                    if (loc < 0) continue;
-                    if (auto* d = std::get_if<double>(&value))
-                        glUniform1f(loc, float(*d));
-                    else if (auto* v2 = std::get_if<Vector2>(&value))
-                        glUniform2f(loc, float(v2->x), float(v2->y));
-                    else if (auto* v3 = std::get_if<Vector3>(&value))
-                        glUniform3f(loc, float(v3->x), float(v3->y), float(v3->z));
-                    else if (auto* col = std::get_if<Color>(&value))
-                        glUniform4f(loc, float(col->r), float(col->g), float(col->b),
-                                    float(col->a));
-                    else if (auto* t = std::get_if<std::shared_ptr<const TextureSource>>(&value)) {
-                        glActiveTexture(GLenum(GL_TEXTURE0 + unit));
-                        GLuint id = *t ? texture_for(**t, uploads) : 0;
-                        if (!id) id = texture_for(*white, uploads);
-                        glBindTexture(GL_TEXTURE_2D, id);
-                        glUniform1i(loc, unit);
-                        ++unit;
-                    }
-                }
-                glActiveTexture(GL_TEXTURE0);
+        glClearColor(float(clear.r), float(clear.g), float(clear.b), float(clear.a));
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    if (draw_any && !indices.empty()) {
+        glEnable(GL_BLEND);
+        // Straight alpha in, and the frame's own alpha accumulates as coverage.
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+        glBindVertexArray(vao_);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex2D)),
+                     vertices.data(), GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)),
+                     indices.data(), GL_STREAM_DRAW);
+
+        bind_program(standard_, size);
+        const ShaderMaterial2D* bound_material = nullptr;
+        for (const DrawCall& c : calls) {
+            if (c.index_count == 0) continue;
+            // Calls wholly outside the damage keep what the kept frame already shows.
+            ClipRect scissor = area;
+            if (c.clip) scissor = scissor.intersection(*c.clip);
+            if (!full) scissor = scissor.intersection(c.bounds);
+            if (scissor.is_empty()) continue;
+            if (c.clip || !full) {
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(scissor.x, h - (scissor.y + scissor.height), scissor.width,
+                          scissor.height);
             } else {
-                bind_program(standard_, size);
+                glDisable(GL_SCISSOR_TEST);
             }
-            bound_material = c.material.get();
+            if (c.material.get() != bound_material) {
+                if (c.material) {
+                    Program* p = program_for(*c.material);
+                    if (!p) continue;  // Logged once at compile; the rectangle is skipped.
+                    bind_program(*p, size);
+                    set_uniforms(*p, *c.material, *white, uploads);
+                } else {
+                    bind_program(standard_, size);
+                }
+                bound_material = c.material.get();
+            }
+            GLuint tex = c.texture ? texture_for(*c.texture, uploads) : 0;
+            if (!tex) tex = texture_for(*white, uploads);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, tex);
+            glDrawElements(GL_TRIANGLES, GLsizei(c.index_count), GL_UNSIGNED_INT,
+                           (void*)(uintptr_t(c.first_index) * sizeof(uint32_t)));
         }
-        GLuint tex = c.texture ? texture_for(*c.texture, uploads) : 0;
-        if (!tex) tex = texture_for(*white, uploads);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, tex);
-        glDrawElements(GL_TRIANGLES, GLsizei(c.index_count), GL_UNSIGNED_INT,
-                       (void*)(uintptr_t(c.first_index) * sizeof(uint32_t)));
+        glBindVertexArray(0);
+        glUseProgram(0);
     }
     glDisable(GL_SCISSOR_TEST);
-    glBindVertexArray(0);
-    glUseProgram(0);
+    if (kept) {
+        kept_valid_ = true;
+        // The window's back buffer is undefined after each swap: the whole kept frame goes
+        // on it every time (a plain copy, cheaper than any textured draw).
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, kept_fbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
     return uploads;
+}
+
+void GlBackend2D::set_uniforms(Program& p, const ShaderMaterial2D& material,
+                               const TextureSource& white, size_t& uploads) {
+    int unit = 1;
+    for (const auto& [name, value] : material.uniforms()) {
+        GLint loc = p.location(name);
+        if (loc < 0) continue;
+        if (auto* d = std::get_if<double>(&value))
+            glUniform1f(loc, float(*d));
+        else if (auto* v2 = std::get_if<Vector2>(&value))
+            glUniform2f(loc, float(v2->x), float(v2->y));
+        else if (auto* v3 = std::get_if<Vector3>(&value))
+            glUniform3f(loc, float(v3->x), float(v3->y), float(v3->z));
+        else if (auto* col = std::get_if<Color>(&value))
+            glUniform4f(loc, float(col->r), float(col->g), float(col->b), float(col->a));
+        else if (auto* t = std::get_if<std::shared_ptr<const TextureSource>>(&value)) {
+            glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+            GLuint id = *t ? texture_for(**t, uploads) : 0;
+            if (!id) id = texture_for(white, uploads);
+            glBindTexture(GL_TEXTURE_2D, id);
+            glUniform1i(loc, unit);
+            ++unit;
+        }
+    }
+    glActiveTexture(GL_TEXTURE0);
 }
 
 Image GlBackend2D::read_pixels(Vector2 size) const {

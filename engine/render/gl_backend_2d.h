@@ -16,11 +16,15 @@ class GlBackend2D {
 
     bool init();
     void shutdown();
-    /// Draws one frame; returns the number of textures uploaded for it.
+    /// Draws one frame; returns the number of textures uploaded for it. On the window the
+    /// frame goes through the kept frame and only `damage` is drawn again; on another bound
+    /// framebuffer (a 3D overlay) everything is drawn there directly.
     size_t draw(Vector2 size, const Color& clear, const std::vector<Vertex2D>& vertices,
                 const std::vector<uint32_t>& indices, const std::vector<DrawCall>& calls,
-                const std::shared_ptr<const TextureSource>& white);
+                const std::shared_ptr<const TextureSource>& white, const FrameDamage& damage);
     Image read_pixels(Vector2 size) const;
+    /// Frees the kept frame; the next frame on the window is drawn whole.
+    void free_kept_frame();
 
     /// GL names whose owners died since the last frame; freed at the next draw, on the GL
     /// thread. Shared with the owners' deleters through a weak handle.
@@ -42,11 +46,20 @@ class GlBackend2D {
     unsigned texture_for(const TextureSource& tex, size_t& uploads);
     Program* program_for(const ShaderMaterial2D& material);
     void bind_program(Program& p, Vector2 size);
+    void set_uniforms(Program& p, const ShaderMaterial2D& material, const TextureSource& white,
+                      size_t& uploads);
     void flush_graveyard();
+    /// The kept frame at this size; false when the driver refuses it (then frames are drawn
+    /// straight on the window). `fresh` tells that its pixels are undefined.
+    bool ensure_kept_frame(int w, int h, bool& fresh);
 
     std::shared_ptr<Graveyard> graveyard_;
     Program standard_;
     unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
+    unsigned kept_fbo_ = 0, kept_texture_ = 0;
+    int kept_w_ = 0, kept_h_ = 0;
+    bool kept_valid_ = false;
+    bool kept_refused_ = false;
     bool ready_ = false;
     bool es_ = false;
 };

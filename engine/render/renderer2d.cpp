@@ -1,6 +1,10 @@
 #include "engine/render/renderer2d.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "engine/render/gl_backend_2d.h"
 
@@ -16,6 +20,48 @@ std::optional<ClipRect> to_clip(const std::optional<Rect2>& r) {
     auto hi_x = std::ceil(a.end().x), hi_y = std::ceil(a.end().y);
     auto clampi = [](double v) { return int(clamp_safe(v, -1e6, 1e6)); };
     return ClipRect{clampi(lo_x), clampi(lo_y), clampi(hi_x - lo_x), clampi(hi_y - lo_y)};
+}
+
+// A fast digest of what an item draws; only compared with itself from one frame to the next.
+struct Digest {
+    uint64_t h = 0x9e3779b97f4a7c15ULL;
+    void add(uint64_t v) {
+        h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+        h *= 0xff51afd7ed558ccdULL;
+    }
+    void add_double(double d) { add(std::bit_cast<uint64_t>(d)); }
+    void add_pointer(const void* p) { add(uint64_t(reinterpret_cast<uintptr_t>(p))); }
+};
+
+void digest_texture(Digest& d, const TextureSource* t) {
+    d.add_pointer(t);
+    if (t) d.add(t->revision());
+}
+
+void digest_material(Digest& d, const ShaderMaterial2D* m) {
+    d.add_pointer(m);
+    if (!m) return;
+    for (const auto& [name, value] : m->uniforms()) {
+        d.add(std::hash<std::string>{}(name));
+        d.add(value.index());
+        if (auto* v = std::get_if<double>(&value)) {
+            d.add_double(*v);
+        } else if (auto* v2 = std::get_if<Vector2>(&value)) {
+            d.add_double(v2->x);
+            d.add_double(v2->y);
+        } else if (auto* v3 = std::get_if<Vector3>(&value)) {
+            d.add_double(v3->x);
+            d.add_double(v3->y);
+            d.add_double(v3->z);
+        } else if (auto* c = std::get_if<Color>(&value)) {
+            d.add_double(c->r);
+            d.add_double(c->g);
+            d.add_double(c->b);
+            d.add_double(c->a);
+        } else if (auto* t = std::get_if<std::shared_ptr<const TextureSource>>(&value)) {
+            digest_texture(d, t->get());
+        }
+    }
 }
 
 uint8_t mul8(uint8_t a, double m) {
@@ -53,11 +99,15 @@ void Renderer2D::begin_frame(Vector2 size, const Color& clear_color) {
     vertices_.clear();
     indices_.clear();
     calls_.clear();
+    items_.clear();
     stats_ = {};
 }
 
 void Renderer2D::add(const DrawList& list, const Transform2D& t, const Color& modulate,
                      std::optional<Rect2> clip_rect) {
+    // Every add leaves a record, an empty one too, so that an item fading out or leaving its
+    // clip damages only where it was.
+    ItemRecord& record = items_.emplace_back();
     if (list.empty() || modulate.a <= 0.0) return;
     const std::optional<ClipRect> clip = to_clip(clip_rect);
     if (clip && (clip->width <= 0 || clip->height <= 0)) return;
@@ -67,6 +117,9 @@ void Renderer2D::add(const DrawList& list, const Transform2D& t, const Color& mo
     const float ax = float(t.x.x), ay = float(t.x.y), bx = float(t.y.x), by = float(t.y.y),
                 ox = float(t.origin.x), oy = float(t.origin.y);
     const bool tint = !(modulate == Color::white());
+    Digest digest;
+    float lo_x = 1e30f, lo_y = 1e30f, hi_x = -1e30f, hi_y = -1e30f;
+    bool finite = true;
     vertices_.reserve(vertices_.size() + list.vertices().size());
     for (const Vertex2D& v : list.vertices()) {
         Vertex2D o = v;
@@ -79,11 +132,37 @@ void Renderer2D::add(const DrawList& list, const Transform2D& t, const Color& mo
             o.a = mul8(v.a, modulate.a);
         }
         vertices_.push_back(o);
+        digest.add(uint64_t(std::bit_cast<uint32_t>(o.x)) << 32 | std::bit_cast<uint32_t>(o.y));
+        digest.add(uint64_t(std::bit_cast<uint32_t>(o.u)) << 32 | std::bit_cast<uint32_t>(o.v));
+        digest.add(uint64_t(o.r) | uint64_t(o.g) << 8 | uint64_t(o.b) << 16 | uint64_t(o.a) << 24);
+        if (!std::isfinite(o.x) || !std::isfinite(o.y)) finite = false;
+        lo_x = std::min(lo_x, o.x);
+        lo_y = std::min(lo_y, o.y);
+        hi_x = std::max(hi_x, o.x);
+        hi_y = std::max(hi_y, o.y);
+    }
+    // A pixel of margin for the edge smoothing and rounding; anything odd covers the canvas.
+    const ClipRect canvas{0, 0, int(clamp_safe(std::ceil(size_.x), 0.0, 1e6)),
+                          int(clamp_safe(std::ceil(size_.y), 0.0, 1e6))};
+    ClipRect bounds = canvas;
+    if (finite && lo_x <= hi_x) {
+        auto clampi = [](double v) { return int(clamp_safe(v, -1e6, 1e6)); };
+        const int x0 = clampi(std::floor(lo_x) - 1), y0 = clampi(std::floor(lo_y) - 1);
+        const int x1 = clampi(std::ceil(hi_x) + 1), y1 = clampi(std::ceil(hi_y) + 1);
+        bounds = canvas.intersection({x0, y0, x1 - x0, y1 - y0});
+    }
+    if (clip) {
+        bounds = bounds.intersection(*clip);
+        digest.add(uint64_t(uint32_t(clip->x)) << 32 | uint32_t(clip->y));
+        digest.add(uint64_t(uint32_t(clip->width)) << 32 | uint32_t(clip->height));
     }
 
     const std::vector<uint32_t>& src = list.indices();
     for (const DrawRange& r : list.ranges()) {
         if (r.index_count == 0) continue;
+        digest_texture(digest, r.texture.get());
+        digest_material(digest, r.material.get());
+        digest.add(uint64_t(r.first_index) << 32 | r.index_count);
         bool merged = false;
         if (!calls_.empty()) {
             DrawCall& c = calls_.back();
@@ -101,20 +180,52 @@ void Renderer2D::add(const DrawList& list, const Transform2D& t, const Color& mo
                 }
             }
         }
-        if (!merged) calls_.push_back({r.texture, r.material, clip, uint32_t(indices_.size()), 0});
+        if (!merged)
+            calls_.push_back({r.texture, r.material, clip, uint32_t(indices_.size()), 0, {}});
         DrawCall& c = calls_.back();
+        c.bounds = c.bounds.merged(bounds);
         const uint32_t end =
             std::min<uint32_t>(r.first_index + r.index_count, uint32_t(src.size()));
-        for (uint32_t i = r.first_index; i < end; ++i) indices_.push_back(src[i] + base);
+        for (uint32_t i = r.first_index; i < end; ++i) {
+            indices_.push_back(src[i] + base);
+            digest.add(src[i]);
+        }
         c.index_count += end - r.first_index;
     }
+    record.digest = digest.h;
+    record.bounds = bounds;
+}
+
+void Renderer2D::compute_damage() {
+    damage_ = FrameDamage{};
+    if (has_previous_ && size_ == previous_size_ && clear_ == previous_clear_ &&
+        items_.size() == previous_items_.size()) {
+        damage_.full = false;
+        for (size_t i = 0; i < items_.size(); ++i) {
+            const ItemRecord &now = items_[i], &before = previous_items_[i];
+            if (now.digest == before.digest && now.bounds == before.bounds) continue;
+            damage_.rect = damage_.rect.merged(now.bounds.merged(before.bounds));
+        }
+    }
+    std::swap(items_, previous_items_);
+    previous_size_ = size_;
+    previous_clear_ = clear_;
+    has_previous_ = true;
 }
 
 void Renderer2D::end_frame() {
     stats_.draw_calls = calls_.size();
     stats_.vertices = vertices_.size();
     stats_.triangles = indices_.size() / 3;
-    if (gl_) stats_.texture_uploads = gl_->draw(size_, clear_, vertices_, indices_, calls_, white_);
+    compute_damage();
+    if (gl_)
+        stats_.texture_uploads =
+            gl_->draw(size_, clear_, vertices_, indices_, calls_, white_, damage_);
+}
+
+void Renderer2D::release_kept_frame() {
+    if (gl_) gl_->free_kept_frame();
+    invalidate();
 }
 
 Image Renderer2D::capture_frame() const {

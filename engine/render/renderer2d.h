@@ -1,6 +1,7 @@
 #pragma once
 // Collects draw lists with their transforms, merges them into as few draw calls as the
 // textures and clips allow, and submits them to OpenGL (or only counts them, headless).
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -17,6 +18,24 @@ namespace engine {
 struct ClipRect {
     int x = 0, y = 0, width = 0, height = 0;
     bool operator==(const ClipRect&) const = default;
+    bool is_empty() const { return width <= 0 || height <= 0; }
+    /// The common part; empty when they do not overlap.
+    ClipRect intersection(const ClipRect& o) const {
+        const int x0 = std::max(x, o.x), y0 = std::max(y, o.y);
+        const int x1 = std::min(x + width, o.x + o.width),
+                  y1 = std::min(y + height, o.y + o.height);
+        if (x1 <= x0 || y1 <= y0) return {};
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+    /// The smallest rectangle holding both; an empty one adds nothing.
+    ClipRect merged(const ClipRect& o) const {
+        if (is_empty()) return o;
+        if (o.is_empty()) return *this;
+        const int x0 = std::min(x, o.x), y0 = std::min(y, o.y);
+        const int x1 = std::max(x + width, o.x + o.width),
+                  y1 = std::max(y + height, o.y + o.height);
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
 };
 
 /// One GL draw call of a frame.
@@ -26,6 +45,18 @@ struct DrawCall {
     std::optional<ClipRect> clip;
     uint32_t first_index = 0;
     uint32_t index_count = 0;
+    /// Canvas pixels its triangles may touch (clip included).
+    ClipRect bounds;
+};
+
+/// What a frame changed on the canvas, compared with the frame before it.
+struct FrameDamage {
+    /// Everything is drawn: the first frame, a new size or clear colour, or items that came
+    /// or went.
+    bool full = true;
+    /// The changed pixels when not full; empty when the frame equals the last one.
+    ClipRect rect;
+    bool is_empty() const { return !full && rect.is_empty(); }
 };
 
 /// Figures of the last finished frame.
@@ -59,8 +90,17 @@ class Renderer2D {
     /// to `clip` (canvas pixels) when given.
     void add(const DrawList& list, const Transform2D& transform = {},
              const Color& modulate = Color::white(), std::optional<Rect2> clip = std::nullopt);
-    /// Builds the batches and, with GL, draws them.
+    /// Builds the batches and, with GL, draws them. On the window, the frame is kept in a
+    /// texture and only the damaged rectangle is drawn again before it is put on screen, so
+    /// one moving button costs little more than that button.
     void end_frame();
+    /// What the last finished frame changed (headless too).
+    const FrameDamage& damage() const { return damage_; }
+    /// Makes the next frame draw everything (the kept frame was disturbed).
+    void invalidate() { has_previous_ = false; }
+    /// Gives back the kept frame (a window-sized buffer) while the screen stands still; the
+    /// next frame is drawn whole.
+    void release_kept_frame();
 
     /// The draw calls of the last frame (headless too).
     const std::vector<DrawCall>& draw_calls() const { return calls_; }
@@ -76,6 +116,13 @@ class Renderer2D {
     const std::shared_ptr<const TextureSource>& white_texture() const { return white_; }
 
   private:
+    /// One add() of a frame: what it drew, as a digest, and where.
+    struct ItemRecord {
+        uint64_t digest = 0;
+        ClipRect bounds;
+    };
+    void compute_damage();
+
     std::shared_ptr<const TextureSource> white_;
     std::unique_ptr<GlBackend2D> gl_;
     Vector2 size_;
@@ -84,6 +131,11 @@ class Renderer2D {
     std::vector<uint32_t> indices_;
     std::vector<DrawCall> calls_;
     RenderStats stats_;
+    std::vector<ItemRecord> items_, previous_items_;
+    Vector2 previous_size_;
+    Color previous_clear_;
+    bool has_previous_ = false;
+    FrameDamage damage_;
 };
 
 }  // namespace engine

@@ -159,6 +159,7 @@ struct Renderer3D::Gl {
     Target scene_ms, scene, overlay;
     int wanted_samples = 4;
     bool overlay_used = false;
+    bool programs_failed = false;
 
     std::string header() const {
         return es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
@@ -380,10 +381,6 @@ bool Renderer3D::init_gl() {
     }
     auto g = std::make_unique<Gl>();
     g->es = !epoxy_is_desktop_gl();
-    if (!g->link(g->mesh, MESH_VS, MESH_FS) || !g->link(g->blit, BLIT_VS, BLIT_FS)) {
-        g->release();
-        return false;
-    }
     GLint max_samples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
     g->wanted_samples = clamp_safe(int(max_samples), 0, 4);
@@ -396,6 +393,39 @@ bool Renderer3D::init_gl() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     gl_ = std::move(g);
     return true;
+}
+
+bool Renderer3D::prepare_programs() {
+    if (!gl_) return false;
+    Gl& g = *gl_;
+    if (g.mesh.id && g.blit.id) return true;
+    // Refused once, refused again: do not ask the driver every frame.
+    if (g.programs_failed) return false;
+    if (!g.link(g.mesh, MESH_VS, MESH_FS) || !g.link(g.blit, BLIT_VS, BLIT_FS)) {
+        if (g.mesh.id) glDeleteProgram(g.mesh.id);
+        if (g.blit.id) glDeleteProgram(g.blit.id);
+        g.mesh = Gl::Program();
+        g.blit = Gl::Program();
+        g.programs_failed = true;
+        return false;
+    }
+    return true;
+}
+
+bool Renderer3D::programs_ready() const {
+    return gl_ && gl_->mesh.id && gl_->blit.id;
+}
+
+void Renderer3D::release_targets() {
+    if (!gl_) return;
+    Gl::free_target(gl_->scene_ms);
+    Gl::free_target(gl_->scene);
+    Gl::free_target(gl_->overlay);
+    gl_->overlay_used = false;
+}
+
+bool Renderer3D::has_targets() const {
+    return gl_ && (gl_->scene_ms.fbo || gl_->scene.fbo || gl_->overlay.fbo);
 }
 
 bool Renderer3D::has_gl() const {
@@ -418,7 +448,7 @@ void Renderer3D::render(const RenderWorld3D& world, const Camera3DView& camera_i
     int w = int(clamp_safe(size.x, 1.0, 16384.0)), h = int(clamp_safe(size.y, 1.0, 16384.0));
     Gl& g = *gl_;
     g.collect_garbage();
-    if (!g.ensure_targets(w, h)) return;
+    if (!prepare_programs() || !g.ensure_targets(w, h)) return;
     Camera3DView camera = camera_in;
     camera.viewport_size = {double(w), double(h)};
 
@@ -557,7 +587,7 @@ void Renderer3D::end_overlay() {
 }
 
 void Renderer3D::present() {
-    if (!gl_ || !gl_->scene.fbo) return;
+    if (!gl_ || !gl_->scene.fbo || !gl_->blit.id) return;
     Gl& g = *gl_;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, g.scene.width, g.scene.height);

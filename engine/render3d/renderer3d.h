@@ -1,7 +1,8 @@
 #pragma once
 // Forward 3D renderer over OpenGL 3.3 core (or GLES 3.0): Lambert shading with a small
 // highlight, directional and point lights, ambient light, depth, blended meshes back to front.
-// The 3D view is drawn into its own multisampled target with a 24-bit depth buffer, a 2D
+// The 3D view is drawn into its own multisampled target with a 24-bit depth buffer (the
+// window itself has no samples), sized to the drawable and resolved before the 2D layers; a 2D
 // overlay target collects the interface drawn on top, and `present` puts both on screen.
 // A frame: render(world, camera, size); begin_overlay(); the 2D renderer's frame;
 // end_overlay(); present(); then the window's swap (Renderer2D::capture_frame reads it back).
@@ -30,8 +31,14 @@ class Renderer3D {
     Renderer3D(const Renderer3D&) = delete;
     Renderer3D& operator=(const Renderer3D&) = delete;
 
-    /// Builds shaders and buffers; needs a current GL context. False (logged) otherwise.
+    /// Readies the renderer on the current GL context; false (logged) without one. The
+    /// shaders are compiled at the first render, or earlier by prepare_programs, so that a
+    /// game that starts on 2D screens does not pay for them.
     bool init_gl();
+    /// Compiles the 3D programs now (a loading screen before the first 3D scene); true when
+    /// they are ready. A refusal is logged once and not retried.
+    bool prepare_programs();
+    bool programs_ready() const;
     bool has_gl() const;
     /// Frees every GL object while the context still exists.
     void shutdown_gl();
@@ -45,6 +52,11 @@ class Renderer3D {
     void end_overlay();
     /// Draws the 3D view and then the overlay onto the window's framebuffer.
     void present();
+
+    /// Frees the 3D and overlay targets (several window-sized buffers, multisampled): call
+    /// when no 3D scene is on screen. The next render makes them again.
+    void release_targets();
+    bool has_targets() const;
 
     const RenderStats3D& stats() const { return stats_; }
     /// Multisample count of the 3D target (0 when refused).

@@ -102,7 +102,7 @@ SequenceWait wait_signal(Node* owner, Signal<Args...>& signal, RunToken token = 
         [weak](Args...) {
             if (auto w = weak.lock()) w->fired = true;
         },
-        CONNECT_ONE_SHOT);
+        ConnectOneShot);
     return SequenceWait(owner, std::move(token), [watch](double) { return watch->fired; });
 }
 

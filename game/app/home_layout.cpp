@@ -26,15 +26,33 @@ HomeLayout compute_home_layout(engine::Vector2 view, int cards, bool world_butto
         clamp_safe((w - s.panel_inner_margins - s.grid_gap * (out.columns - 1)) / out.columns,
                    s.card_min_width, s.card_max_width);
     const double reserved = s.reserved_height + (world_button ? s.world_button_height : 0.0);
-    const double card_h = clamp_safe((h - reserved - s.grid_gap * (out.rows - 1)) / out.rows,
-                                     s.card_min_height, s.card_max_height);
+    const bool narrow = card_w < s.two_line_caption_below;
+    const double caption_floor = narrow ? s.two_line_caption_height : s.caption_min_height;
+    const double card_h =
+        std::max(clamp_safe((h - reserved - s.grid_gap * (out.rows - 1)) / out.rows,
+                            s.card_min_height, s.card_max_height),
+                 s.picture_min_height + caption_floor + s.caption_room);
     out.card_size = {card_w, card_h};
     out.picture_size = {
         clamp_safe(card_w - s.picture_width_room, s.picture_min_width, s.picture_max_width),
         clamp_safe(card_h - s.picture_height_room, s.picture_min_height, s.picture_max_height)};
-    out.caption_height = clamp_safe(card_h - out.picture_size.y - s.caption_room,
-                                    s.caption_min_height, s.caption_max_height);
-    out.caption_font_size = card_h < s.small_card_height ? s.caption_small_font : s.caption_font;
+    out.caption_height = clamp_safe(card_h - out.picture_size.y - s.caption_room, caption_floor,
+                                    std::max(caption_floor, s.caption_max_height));
+    out.caption_font_size =
+        narrow || card_h < s.small_card_height ? s.caption_small_font : s.caption_font;
+    return out;
+}
+
+TitleRowLayout arrange_title_row(double content_width, double title_width,
+                                 const HomeLayoutSettings& s) {
+    TitleRowLayout out;
+    const double beside = content_width - title_width - s.title_row_gap;
+    if (beside >= s.world_button_min_width) {
+        out.world_width = std::min(s.world_button_width, beside);
+        return out;
+    }
+    out.stacked = true;
+    out.world_width = std::max(0.0, std::min(s.world_button_width, content_width));
     return out;
 }
 

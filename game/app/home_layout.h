@@ -30,22 +30,46 @@ struct HomeLayoutSettings {
     double four_columns_from = 560.0;
     double three_columns_from = 420.0;
     double card_min_width = 110.0, card_max_width = 190.0;
-    double card_min_height = 82.0, card_max_height = 164.0;
+    /// Tall enough for a 72 px picture over its caption: a child recognises a game by its
+    /// picture, so below this height the grid scrolls instead of shrinking the pictures.
+    double card_min_height = 124.0, card_max_height = 164.0;
     /// Height of the panel that is not cards (title area, margins, settings row).
     double reserved_height = 208.0;
     /// Extra height reserved for the world button when it is shown.
     double world_button_height = 58.0;
     double picture_min_width = 64.0, picture_max_width = 126.0;
-    double picture_min_height = 36.0, picture_max_height = 104.0;
-    /// Card width minus picture width, and card height minus picture height.
-    double picture_width_room = 48.0, picture_height_room = 54.0;
+    double picture_min_height = 72.0, picture_max_height = 104.0;
+    /// Card width minus picture width, and card height minus picture height: the picture
+    /// takes the room first, the caption keeps what is left above its floor.
+    double picture_width_room = 48.0, picture_height_room = 52.0;
     double caption_min_height = 26.0, caption_max_height = 42.0;
-    /// Card height minus picture height minus caption height.
-    double caption_room = 18.0;
+    /// Card height minus picture height minus caption height (the card's insets and spacing).
+    double caption_room = 20.0;
     /// Caption font sizes below and from the small-card height.
     int caption_small_font = 15, caption_font = 17;
     double small_card_height = 110.0;
+    /// Below this card width a caption may take two lines: the card grows to hold them under
+    /// a full-size picture, in the smaller caption font.
+    double two_line_caption_below = 150.0;
+    double two_line_caption_height = 40.0;
+    /// The world button's width beside the title, and the least it may shrink to before the
+    /// title row stacks.
+    double world_button_width = 280.0, world_button_min_width = 220.0;
+    /// Gap between the title column and the world button.
+    double title_row_gap = 16.0;
 };
+
+/// How the title row is arranged for a content width.
+struct TitleRowLayout {
+    /// The world button goes under the title instead of beside it.
+    bool stacked = false;
+    /// The world button's minimum width.
+    double world_width = 0.0;
+};
+
+/// Beside the title while both fit at their least widths; stacked, full width, otherwise.
+TitleRowLayout arrange_title_row(double content_width, double title_width,
+                                 const HomeLayoutSettings& settings = {});
 
 /// The outcome of one layout pass.
 struct HomeLayout {

@@ -44,20 +44,20 @@ void LegacyMenu::setup() {
         if (!button) continue;
         if (button->get_custom_minimum_size() == engine::Vector2())
             button->set_custom_minimum_size({260, 52});
-        button->set_text(_loc_text(get_tree(), e.key, e.fallback));
+        button->set_text(loc_text(get_tree(), e.key, e.fallback));
         if (button->pressed.is_connected_to(this)) continue;
         const std::string scene = e.scene;
         if (std::string(e.node) == "Monde")
-            button->pressed.connect(this, [this] { _on_world_pressed(); });
+            button->pressed.connect(this, [this] { on_world_pressed(); });
         else
-            button->pressed.connect(this, [this, scene] { _on_minigame_pressed(scene); });
+            button->pressed.connect(this, [this, scene] { on_minigame_pressed(scene); });
     }
     if (PelkoLocalization* loc = localization_service(get_tree());
         loc && !loc->locale_changed.is_connected_to(this))
         loc->locale_changed.connect(this, [this](const std::string&) { setup(); });
 }
 
-void LegacyMenu::_on_minigame_pressed(const std::string& scene) {
+void LegacyMenu::on_minigame_pressed(const std::string& scene) {
     if (auto* nav = service<NavigationContext>(NavigationContext::SERVICE_NAME)) {
         nav->open_minigame_from_scene(scene, MENU_PATH);
         return;
@@ -65,7 +65,7 @@ void LegacyMenu::_on_minigame_pressed(const std::string& scene) {
     change_scene(scene);
 }
 
-void LegacyMenu::_on_world_pressed() {
+void LegacyMenu::on_world_pressed() {
     SaveGame::save_data(SaveGame::load_or_default());
     if (auto* nav = service<NavigationContext>(NavigationContext::SERVICE_NAME)) nav->clear();
     change_scene(WORLDMAP_PATH);

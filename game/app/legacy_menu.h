@@ -35,13 +35,14 @@ class LegacyMenu : public engine::Node2D {
 
     /// Finds and creates the buttons, texts them, connects them and the locale signal once.
     void setup();
-    void _on_world_pressed();
-    void _on_minigame_pressed(const std::string& scene);
 
   protected:
     void _ready() override { setup(); }
 
   private:
+    void on_world_pressed();
+    void on_minigame_pressed(const std::string& scene);
+
     void change_scene(const std::string& scene);
 };
 

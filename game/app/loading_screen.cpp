@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/field_table.h"
 #include "engine/core/log.h"
 #include "engine/core/strings.h"
 #include "engine/gui/containers.h"
@@ -20,15 +21,16 @@ using engine::Color;
 
 LoadingScreen::LoadingScreen() : engine::Control("LoadingScreen") {}
 
+namespace {
+const engine::FieldTable<LoadingScreenSettings> LOADING_TUNING{
+    "LoadingScreen",
+    {{"min_visible_time", &LoadingScreenSettings::min_visible_time},
+     {"background_load_limit", &LoadingScreenSettings::background_load_limit}}};
+}  // namespace
+
 bool LoadingScreen::set_value(const std::string& key, const engine::Variant& value) {
-    if (key == "min_visible_time") {
-        settings.min_visible_time = value.as_real(settings.min_visible_time);
-    } else if (key == "background_load_limit") {
-        settings.background_load_limit = value.as_real(settings.background_load_limit);
-    } else {
-        return engine::Control::set_value(key, value);
-    }
-    return true;
+    if (LOADING_TUNING.apply(settings, key, value)) return true;
+    return engine::Control::set_value(key, value);
 }
 
 void LoadingScreen::ensure_required_nodes() {
@@ -74,7 +76,7 @@ void LoadingScreen::read_pending_load() {
         loading_background_path = engine::trim(load.get("background_path").as_string());
     }
     if (loading_label_text.empty() || loading_label_text == "Chargement")
-        loading_label_text = _loc_text(get_tree(), "common.loading", "Chargement");
+        loading_label_text = loc_text(get_tree(), "common.loading", "Chargement");
 }
 
 void LoadingScreen::apply_style() {
@@ -141,7 +143,7 @@ void LoadingScreen::set_bar(double value) {
 }
 
 std::string LoadingScreen::title_text() const {
-    if (failed) return _loc_text(get_tree(), "common.oops", "Oups");
+    if (failed) return loc_text(get_tree(), "common.oops", "Oups");
     const int dots = int(std::floor(3.0 * elapsed)) % 4;
     return loading_label_text + std::string(size_t(std::max(0, dots)), '.');
 }

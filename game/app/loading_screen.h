@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/object.h"
 #include "engine/gui/controls.h"
 #include "engine/scene/scene_file.h"
 #include "game/core/scene_paths.h"
@@ -68,9 +69,11 @@ class LoadingScreen : public engine::Control {
     double pulse() const;
     void ensure_required_nodes();
 
-    engine::Label* title_ = nullptr;
-    engine::ProgressBar* bar_ = nullptr;
-    engine::Control* panel_ = nullptr;
+    // Scene nodes, or built in their place when the scene lacks them: held weakly, as a
+    // scene may free its own nodes.
+    engine::WeakRef<engine::Label> title_;
+    engine::WeakRef<engine::ProgressBar> bar_;
+    engine::WeakRef<engine::Control> panel_;
 };
 
 }  // namespace pelko

@@ -5,6 +5,7 @@
 #include "game/app/legacy_menu.h"
 #include "game/app/loading_screen.h"
 #include "game/app/title_screen.h"
+#include "game/data/animal_gameplay_database.h"
 #include "game/minigames/find_animal/find_animal_choice_spot.h"
 #include "game/minigames/find_animal/find_animal_game.h"
 #include "game/minigames/find_animal/find_animal_target_card.h"
@@ -16,6 +17,8 @@
 namespace pelko {
 
 void register_pelko_node_types(engine::NodeRegistry& r) {
+    // Every screen built from these nodes may touch the inventory, which asks the animal data.
+    AnimalGameplayDatabase::install_animal_facts();
     engine::register_engine_node_types(r);
     // Scene files name pictures by path; the game's picture control loads them (it replaces
     // the engine's TextureRect).

@@ -13,6 +13,7 @@
 #include "game/core/pelko_localization.h"
 #include "game/core/save_game.h"
 #include "game/ui/icon_button_art.h"
+#include "game/ui/press_feedback.h"
 #include "game/ui/ui_style.h"
 
 namespace pelko {
@@ -35,10 +36,10 @@ MusicManager* music(const engine::Node& host) {
 
 void place(engine::Control& c, const engine::Rect2& r) {
     c.set_anchors_preset(engine::LayoutPreset::TopLeft);
-    c.set_offset(engine::SIDE_LEFT, r.position.x);
-    c.set_offset(engine::SIDE_TOP, r.position.y);
-    c.set_offset(engine::SIDE_RIGHT, r.position.x + r.size.x);
-    c.set_offset(engine::SIDE_BOTTOM, r.position.y + r.size.y);
+    c.set_offset(engine::SideLeft, r.position.x);
+    c.set_offset(engine::SideTop, r.position.y);
+    c.set_offset(engine::SideRight, r.position.x + r.size.x);
+    c.set_offset(engine::SideBottom, r.position.y + r.size.y);
 }
 
 }  // namespace
@@ -56,20 +57,22 @@ engine::Label* SettingsPanel::add_label(engine::Node* parent, const std::string&
     return l;
 }
 
-engine::Button* SettingsPanel::add_button(engine::Node* parent, const std::string& name,
-                                          int font_size, const Color& fill) {
-    auto* b = parent->add_new_child<engine::Button>(name);
+template <class B>
+B* SettingsPanel::add_button(engine::Node* parent, const std::string& name, int font_size,
+                             const Color& fill) {
+    auto* b = parent->add_new_child<B>(name);
     ui::FlatButtonLook look;
     look.fill = fill;
     look.border = BUTTON_BORDER;
     look.text = INK;
     ui::style_flat_button(*b, look, font_size);
     b->set_custom_minimum_size({0, 48});
-    b->set_h_size_flags(engine::SIZE_EXPAND_FILL);
+    b->set_h_size_flags(engine::SizeExpandFill);
+    PressFeedback::attach(*b);
     return b;
 }
 
-void SettingsPanel::_build_audio_panel() {
+void SettingsPanel::build_audio_panel() {
     if (panel_) return;
     overlay_ =
         host_.add_new_child<engine::ColorRect>("AudioOverlay", Color(0.16, 0.09, 0.04, 0.36));
@@ -96,22 +99,26 @@ void SettingsPanel::_build_audio_panel() {
     spacer->set_custom_minimum_size({58, 48});
     spacer->set_mouse_filter(engine::MouseFilter::Ignore);
     auto* title = add_label(header, "SettingsTitle", 30, false, true);
-    title->set_h_size_flags(engine::SIZE_EXPAND_FILL);
+    title->set_h_size_flags(engine::SizeExpandFill);
     title->set_horizontal_alignment(engine::HAlign::Center);
     title->set_vertical_alignment(engine::VAlign::Center);
     auto* header_close = add_button(header, "AudioHeaderCloseButton", 18, Color(0.97, 0.89, 0.78));
     header_close->set_custom_minimum_size({58, 48});
-    header_close->set_h_size_flags(engine::SIZE_SHRINK_END);
+    header_close->set_h_size_flags(engine::SizeShrinkEnd);
     IconButtonArt::attach(*header_close, IconButtonArt::CLOSE, IconButtonArt::DEFAULT_STROKE);
 
     scroll_ = shell->add_new_child<engine::ScrollContainer>("AudioScroll");
     scroll_->set_horizontal_scroll_mode(engine::ScrollMode::Disabled);
     scroll_->set_vertical_scroll_mode(engine::ScrollMode::Auto);
     scroll_->set_clip_contents(true);
-    scroll_->set_v_size_flags(engine::SIZE_EXPAND_FILL);
-    auto* content = scroll_->add_new_child<engine::VBoxContainer>("AudioContent");
+    scroll_->set_v_size_flags(engine::SizeExpandFill);
+    // The scroll bar is drawn over the content's right edge: keep that strip empty.
+    content_inset_ = scroll_->add_new_child<engine::MarginContainer>("AudioContentInset");
+    content_inset_->set_h_size_flags(engine::SizeExpandFill);
+    content_inset_->set_mouse_filter(engine::MouseFilter::Ignore);
+    auto* content = content_inset_->add_new_child<engine::VBoxContainer>("AudioContent");
     content->add_theme_constant_override("separation", 14);
-    content->set_h_size_flags(engine::SIZE_EXPAND_FILL);
+    content->set_h_size_flags(engine::SizeExpandFill);
     build_content(content);
 
     actions_ = shell->add_new_child<engine::GridContainer>("AudioActions");
@@ -123,15 +130,15 @@ void SettingsPanel::_build_audio_panel() {
     auto* close = add_button(actions_, "AudioCloseButton", 18, Color(0.97, 0.89, 0.78));
     // Close buttons keep their 58 x 48 so the cross is not stretched.
     close->set_custom_minimum_size({58, 48});
-    close->set_h_size_flags(engine::SIZE_SHRINK_END);
+    close->set_h_size_flags(engine::SizeShrinkEnd);
     IconButtonArt::attach(*close, IconButtonArt::CLOSE, IconButtonArt::DEFAULT_STROKE);
 
-    test->pressed.connect(&host_, [this] { _on_audio_test_pressed(); });
-    stop->pressed.connect(&host_, [this] { _on_audio_stop_pressed(); });
-    close->pressed.connect(&host_, [this] { _on_audio_close_pressed(); });
-    header_close->pressed.connect(&host_, [this] { _on_audio_close_pressed(); });
+    test->pressed.connect(&host_, [this] { on_audio_test_pressed(); });
+    stop->pressed.connect(&host_, [this] { on_audio_stop_pressed(); });
+    close->pressed.connect(&host_, [this] { on_audio_close_pressed(); });
+    header_close->pressed.connect(&host_, [this] { on_audio_close_pressed(); });
 
-    _layout_audio_panel();
+    layout_audio_panel();
     apply_texts();
 }
 
@@ -139,20 +146,22 @@ void SettingsPanel::build_content(engine::VBoxContainer* content) {
     add_label(content, "SaveTitle", 19, false, true);
     auto* save_actions = content->add_new_child<engine::HBoxContainer>("SaveActions");
     auto* new_save = add_button(save_actions, "NewSaveButton", 18, Color(1.0, 0.8, 0.72));
-    new_save->pressed.connect(&host_, [this] { _on_new_save_pressed(); });
+    new_save->pressed.connect(&host_, [this] { on_new_save_pressed(); });
     add_label(content, "SaveStatusLabel", 16, true);
 
     confirm_row_ = content->add_new_child<engine::HBoxContainer>("SaveConfirmRow");
     confirm_row_->add_theme_constant_override("separation", 12);
     auto* question = add_label(confirm_row_, "ConfirmNewSaveLabel", 16, true, true);
-    question->set_h_size_flags(engine::SIZE_EXPAND_FILL);
+    question->set_h_size_flags(engine::SizeExpandFill);
     question->set_vertical_alignment(engine::VAlign::Center);
-    confirm_button_ = add_button(confirm_row_, "ConfirmNewSaveButton", 18, Color(1.0, 0.62, 0.54));
-    confirm_button_->set_h_size_flags(engine::SIZE_FILL);
+    // Wiping the save takes a one-second hold: taps, double taps included, never confirm.
+    confirm_button_ =
+        add_button<HoldButton>(confirm_row_, "ConfirmNewSaveButton", 18, Color(1.0, 0.62, 0.54));
+    confirm_button_->set_h_size_flags(engine::SizeFill);
     cancel_button_ = add_button(confirm_row_, "CancelNewSaveButton", 18, Color(0.91, 0.89, 0.85));
-    cancel_button_->set_h_size_flags(engine::SIZE_FILL);
-    confirm_button_->pressed.connect(&host_, [this] { _on_new_save_confirmed(); });
-    cancel_button_->pressed.connect(&host_, [this] { _on_new_save_cancelled(); });
+    cancel_button_->set_h_size_flags(engine::SizeFill);
+    confirm_button_->held_through.connect(&host_, [this] { on_new_save_confirmed(); });
+    cancel_button_->pressed.connect(&host_, [this] { on_new_save_cancelled(); });
     confirm_row_->hide();
 
     add_label(content, "LanguageTitle", 19, false, true);
@@ -164,7 +173,7 @@ void SettingsPanel::build_content(engine::VBoxContainer* content) {
     audio_switch_ = add_button(content, "AudioEnabledToggle", 18, MUSIC_ON);
     audio_switch_->set_toggle_mode(true);
     audio_switch_->set_pressed_no_signal(true);
-    audio_switch_->toggled.connect(&host_, [this](bool on) { _on_audio_enabled_toggled(on); });
+    audio_switch_->toggled.connect(&host_, [this](bool on) { on_audio_enabled_toggled(on); });
 
     auto* volume_row = content->add_new_child<engine::HBoxContainer>("VolumeRow");
     volume_row->add_theme_constant_override("separation", 12);
@@ -176,15 +185,14 @@ void SettingsPanel::build_content(engine::VBoxContainer* content) {
     volume_slider_->set_max(0.0);
     volume_slider_->set_step(1.0);
     volume_slider_->set_value_no_signal(-8.0);
-    volume_slider_->set_h_size_flags(engine::SIZE_EXPAND_FILL);
-    volume_slider_->set_v_size_flags(engine::SIZE_SHRINK_CENTER);
-    volume_slider_->value_changed.connect(&host_,
-                                          [this](double v) { _on_audio_volume_changed(v); });
+    volume_slider_->set_h_size_flags(engine::SizeExpandFill);
+    volume_slider_->set_v_size_flags(engine::SizeShrinkCenter);
+    volume_slider_->value_changed.connect(&host_, [this](double v) { on_audio_volume_changed(v); });
     volume_value_ = add_label(volume_row, "VolumeValueLabel", 17, false);
     volume_value_->set_custom_minimum_size({86, 38});
     volume_value_->set_horizontal_alignment(engine::HAlign::Right);
     volume_value_->set_vertical_alignment(engine::VAlign::Center);
-    volume_value_->set_text(_format_db(-8.0));
+    volume_value_->set_text(format_db(-8.0));
 
     audio_status_ = add_label(content, "AudioStatusLabel", 17, true);
     audio_status_->set_vertical_alignment(engine::VAlign::Top);
@@ -197,19 +205,20 @@ void SettingsPanel::build_content(engine::VBoxContainer* content) {
     add_label(content, "EngineLicenseTitle", 15, false, true);
     auto* license = add_label(content, "EngineLicenseLabel", 12, true);
     license->set_vertical_alignment(engine::VAlign::Top);
-    license->set_text(_engine_license_text());
+    license->set_text(engine_license_text());
 }
 
 void SettingsPanel::build_language_buttons() {
-    for (auto& [code, button] : language_buttons) language_row_->remove_child(button);
+    for (auto& [code, button] : language_buttons)
+        if (engine::Button* b = button.get()) language_row_->remove_child(b);
     language_buttons.clear();
-    language_codes_ = _supported_locale_codes();
+    language_codes_ = supported_locale_codes();
     int index = 0;
     for (const std::string& code : language_codes_) {
         auto* b =
             add_button(language_row_, "LanguageButton_" + code, 18, LANGUAGE_COLOURS[index++ % 4]);
         b->set_toggle_mode(true);
-        b->pressed.connect(&host_, [this, code] { _on_language_pressed(code); });
+        b->pressed.connect(&host_, [this, code] { on_language_pressed(code); });
         language_buttons[code] = b;
     }
 }
@@ -222,20 +231,22 @@ bool SettingsPanel::is_open() const {
     return panel_ && panel_->is_visible();
 }
 
-void SettingsPanel::_show_audio_panel() {
-    _build_audio_panel();
+void SettingsPanel::show_audio_panel() {
+    build_audio_panel();
     overlay_->show();
     panel_->show();
     host_.move_child(overlay_, -1);
     host_.move_child(panel_, -1);
     confirm_row_->hide();
-    _sync_audio_controls();
-    _refresh_audio_status();
+    // Always from the top: a tap meant for the first control must not land on the credits.
+    scroll_->set_v_scroll(0);
+    sync_audio_controls();
+    refresh_audio_status();
     status_timer_ = 0.0;
-    _layout_audio_panel();
+    layout_audio_panel();
 }
 
-void SettingsPanel::_layout_audio_panel() {
+void SettingsPanel::layout_audio_panel() {
     if (!panel_) return;
     engine::Viewport* vp = host_.get_viewport();
     const Vector2 view = vp ? vp->get_size() : host_.get_size();
@@ -245,7 +256,11 @@ void SettingsPanel::_layout_audio_panel() {
     margin_->add_theme_constant_override("margin_top", int(layout_.margin_vertical));
     margin_->add_theme_constant_override("margin_bottom", int(layout_.margin_vertical));
     scroll_->set_custom_minimum_size({0, layout_.scroll_min_height});
+    content_inset_->add_theme_constant_override("margin_right", int(layout_.scroll_bar_room));
     actions_->set_columns(layout_.action_columns);
+    // On a narrow panel the question takes its own line above the two buttons, instead of
+    // being squeezed into a column of single words.
+    confirm_row_->set_vertical(layout_.text_width < layout_settings.stacked_confirm_below);
     confirm_button_->set_custom_minimum_size({layout_.confirm_min_width, 44});
     cancel_button_->set_custom_minimum_size({layout_.cancel_min_width, 44});
     const double tw = layout_.text_width;
@@ -287,8 +302,8 @@ void SettingsPanel::apply_texts() {
         {"EngineLicenseTitle", {"credits.engine_license", "Licence Pelko Engine"}},
     };
     for (const auto& [name, kf] : texts)
-        if (auto* l = label(name)) l->set_text(_loc_text(host_.get_tree(), kf.first, kf.second));
-    if (auto* l = label("EngineLicenseLabel")) l->set_text(_engine_license_text());
+        if (auto* l = label(name)) l->set_text(loc_text(host_.get_tree(), kf.first, kf.second));
+    if (auto* l = label("EngineLicenseLabel")) l->set_text(engine_license_text());
     const std::pair<const char*, std::pair<const char*, const char*>> buttons[] = {
         {"NewSaveButton", {"settings.new_game", "Nouvelle partie"}},
         {"ConfirmNewSaveButton", {"settings.confirm", "Confirmer"}},
@@ -298,18 +313,21 @@ void SettingsPanel::apply_texts() {
     };
     for (const auto& [name, kf] : buttons)
         if (auto* b = dynamic_cast<engine::Button*>(panel_->find_child(name)))
-            b->set_text(_loc_text(host_.get_tree(), kf.first, kf.second));
-    const std::string close = _loc_text(host_.get_tree(), "settings.close", "Fermer");
+            b->set_text(loc_text(host_.get_tree(), kf.first, kf.second));
+    const std::string close = loc_text(host_.get_tree(), "settings.close", "Fermer");
     for (const char* name : {"AudioHeaderCloseButton", "AudioCloseButton"})
         if (auto* b = dynamic_cast<engine::Button*>(panel_->find_child(name)))
             b->set_tooltip_text(close);
     PelkoLocalization* loc = localization_service(host_.get_tree());
     // A locale file may add a language while the game runs: rebuild the row when the list moved.
-    if (_supported_locale_codes() != language_codes_) build_language_buttons();
+    if (supported_locale_codes() != language_codes_) build_language_buttons();
     for (auto& [code, button] : language_buttons)
-        button->set_text(loc ? loc->locale_name(code) : code);
+        if (engine::Button* b = button.get()) b->set_text(loc ? loc->locale_name(code) : code);
     set_audio_switch_text();
-    _update_language_buttons();
+    update_language_buttons();
+    // Every line the panel shows follows the language, the save status and music line too.
+    set_save_status(save_status_);
+    refresh_audio_status();
 }
 
 void SettingsPanel::process(double delta) {
@@ -317,7 +335,7 @@ void SettingsPanel::process(double delta) {
     status_timer_ += delta;
     if (status_timer_ >= STATUS_REFRESH_SECONDS) {
         status_timer_ = 0.0;
-        _refresh_audio_status();
+        refresh_audio_status();
     }
 }
 
@@ -325,15 +343,35 @@ void SettingsPanel::hide_confirmation() {
     if (confirm_row_) confirm_row_->hide();
 }
 
-void SettingsPanel::_on_new_save_pressed() {
-    confirm_row_->show();
-    if (auto* l = label("SaveStatusLabel"))
-        l->set_text(_loc_text(host_.get_tree(), "settings.save_reset_pending",
-                              "La prochaine action remettra la sauvegarde à zéro."));
+void SettingsPanel::set_save_status(SaveStatus status) {
+    save_status_ = status;
+    engine::Label* l = label("SaveStatusLabel");
+    if (!l) return;
+    switch (status) {
+        case SaveStatus::None:
+            l->set_text("");
+            break;
+        case SaveStatus::Pending:
+            l->set_text(loc_text(host_.get_tree(), "settings.save_reset_pending",
+                                 "La prochaine action remettra la sauvegarde à zéro."));
+            break;
+        case SaveStatus::Done:
+            l->set_text(loc_text(host_.get_tree(), "settings.save_reset_done",
+                                 "Sauvegarde remise à zéro."));
+            break;
+        case SaveStatus::Failed:
+            l->set_text(loc_text(host_.get_tree(), "settings.save_reset_failed",
+                                 "Impossible de remettre la sauvegarde à zéro."));
+            break;
+    }
 }
 
-void SettingsPanel::_on_new_save_confirmed() {
-    engine::Label* status = label("SaveStatusLabel");
+void SettingsPanel::on_new_save_pressed() {
+    confirm_row_->show();
+    set_save_status(SaveStatus::Pending);
+}
+
+void SettingsPanel::on_new_save_confirmed() {
     if (SaveGame::reset_data()) {
         if (auto* nav = host_.service<NavigationContext>(NavigationContext::SERVICE_NAME))
             nav->clear();
@@ -341,38 +379,36 @@ void SettingsPanel::_on_new_save_confirmed() {
             clock->load_state();
         if (set_home_status)
             set_home_status(
-                _loc_text(host_.get_tree(), "settings.new_save_ready", "Nouvelle partie prête"));
-        if (status)
-            status->set_text(_loc_text(host_.get_tree(), "settings.save_reset_done",
-                                       "Sauvegarde remise à zéro."));
-    } else if (status) {
-        status->set_text(_loc_text(host_.get_tree(), "settings.save_reset_failed",
-                                   "Impossible de remettre la sauvegarde à zéro."));
+                loc_text(host_.get_tree(), "settings.new_save_ready", "Nouvelle partie prête"));
+        set_save_status(SaveStatus::Done);
+    } else {
+        set_save_status(SaveStatus::Failed);
     }
     hide_confirmation();
 }
 
-void SettingsPanel::_on_new_save_cancelled() {
+void SettingsPanel::on_new_save_cancelled() {
     hide_confirmation();
-    if (auto* l = label("SaveStatusLabel")) l->set_text("");
+    set_save_status(SaveStatus::None);
 }
 
-void SettingsPanel::_on_language_pressed(const std::string& code) {
+void SettingsPanel::on_language_pressed(const std::string& code) {
     if (PelkoLocalization* loc = localization_service(host_.get_tree())) loc->set_locale(code);
-    _update_language_buttons();
+    update_language_buttons();
 }
 
-void SettingsPanel::_update_language_buttons() {
+void SettingsPanel::update_language_buttons() {
     PelkoLocalization* loc = localization_service(host_.get_tree());
     const std::string current = loc ? loc->get_locale() : std::string("fr");
-    for (auto& [code, button] : language_buttons) button->set_pressed_no_signal(code == current);
+    for (auto& [code, button] : language_buttons)
+        if (engine::Button* b = button.get()) b->set_pressed_no_signal(code == current);
 }
 
 void SettingsPanel::set_audio_switch_text() {
     if (!audio_switch_) return;
     const bool on = audio_switch_->is_pressed();
-    audio_switch_->set_text(on ? _loc_text(host_.get_tree(), "audio.enabled", "Musique active")
-                               : _loc_text(host_.get_tree(), "audio.disabled", "Musique coupée"));
+    audio_switch_->set_text(on ? loc_text(host_.get_tree(), "audio.enabled", "Musique active")
+                               : loc_text(host_.get_tree(), "audio.disabled", "Musique coupée"));
     ui::FlatButtonLook look;
     look.fill = on ? MUSIC_ON : MUSIC_OFF;
     look.border = BUTTON_BORDER;
@@ -380,65 +416,73 @@ void SettingsPanel::set_audio_switch_text() {
     ui::style_flat_button(*audio_switch_, look, 18);
 }
 
-void SettingsPanel::_on_audio_enabled_toggled(bool enabled) {
+void SettingsPanel::on_audio_enabled_toggled(bool enabled) {
     if (MusicManager* m = music(host_)) m->set_music_enabled(enabled);
     set_audio_switch_text();
-    _refresh_audio_status();
+    refresh_audio_status();
 }
 
-void SettingsPanel::_on_audio_volume_changed(double value) {
+void SettingsPanel::on_audio_volume_changed(double value) {
     if (MusicManager* m = music(host_)) m->set_music_volume_db(value);
-    volume_value_->set_text(_format_db(value));
-    _refresh_audio_status();
+    volume_value_->set_text(format_db(value));
+    refresh_audio_status();
 }
 
-void SettingsPanel::_on_audio_test_pressed() {
+void SettingsPanel::on_audio_test_pressed() {
     if (MusicManager* m = music(host_)) m->play_test_music();
-    _refresh_audio_status();
+    refresh_audio_status();
 }
 
-void SettingsPanel::_on_audio_stop_pressed() {
+void SettingsPanel::on_audio_stop_pressed() {
     if (MusicManager* m = music(host_)) m->stop_music();
-    _refresh_audio_status();
+    refresh_audio_status();
 }
 
-void SettingsPanel::_on_audio_close_pressed() {
+void SettingsPanel::on_audio_close_pressed() {
     if (overlay_) overlay_->hide();
     if (panel_) panel_->hide();
     hide_confirmation();
-    if (auto* l = label("SaveStatusLabel")) l->set_text("");
+    set_save_status(SaveStatus::None);
 }
 
-void SettingsPanel::_sync_audio_controls() {
+void SettingsPanel::sync_audio_controls() {
     MusicManager* m = music(host_);
     if (!m) return;
     const MusicStatus status = m->get_music_status();
     audio_switch_->set_pressed_no_signal(status.enabled);
     volume_slider_->set_value_no_signal(status.volume_db);
-    volume_value_->set_text(_format_db(volume_slider_->get_value()));
+    volume_value_->set_text(format_db(volume_slider_->get_value()));
     set_audio_switch_text();
 }
 
-void SettingsPanel::_refresh_audio_status() {
+void SettingsPanel::refresh_audio_status() {
     if (!audio_status_) return;
     MusicManager* m = music(host_);
     if (!m) {
         audio_status_->set_text("");
         return;
     }
-    audio_status_->set_text(m->get_music_status().playing
-                                ? _loc_text(host_.get_tree(), "audio.playing", "lecture en cours")
-                                : _loc_text(host_.get_tree(), "audio.stopped", "arrêtée"));
+    // Without an open device nothing plays, whatever the player believes: say so ("Sortie
+    // audio : non"), in words the text table already holds in both languages.
+    const MusicStatus status = m->get_music_status();
+    if (!status.sound_available) {
+        audio_status_->set_text(loc_text(host_.get_tree(), "audio.output", "Sortie audio") + " : " +
+                                loc_text(host_.get_tree(), "audio.no", "non"));
+        return;
+    }
+    audio_status_->set_text(status.playing
+                                ? loc_text(host_.get_tree(), "audio.playing", "lecture en cours")
+                                : loc_text(host_.get_tree(), "audio.stopped", "arrêtée"));
 }
 
-std::string SettingsPanel::_format_db(double value) {
+std::string SettingsPanel::format_db(double value) {
     if (value == 0.0) value = 0.0;  // no "-0.0 dB" at the top of the slider
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.1f dB", value);
     return buf;
 }
 
-std::vector<std::string> SettingsPanel::_supported_locale_codes() const {
+std::vector<std::string> SettingsPanel::supported_locale_codes() const {
     std::vector<std::string> codes;
     if (PelkoLocalization* loc = localization_service(host_.get_tree())) {
         for (const std::string& raw : loc->supported_locale_codes()) {
@@ -450,8 +494,13 @@ std::vector<std::string> SettingsPanel::_supported_locale_codes() const {
     return codes;
 }
 
-std::string SettingsPanel::_engine_license_text() {
+std::string SettingsPanel::engine_license_text() {
     std::string text = engine::trim(engine::OS::get_license_text());
+    // The licence file opens with its own heading in French and English; the panel shows its
+    // translated title above, so the text starts at the first "== ... ==" section.
+    if (const size_t section = text.find("\n==");
+        section != std::string::npos && text.rfind("==", 0) != 0)
+        text = engine::trim(text.substr(section + 1));
     if (text.empty()) text = std::string(ENGINE_NAME) + " - MIT License";
     return text;
 }

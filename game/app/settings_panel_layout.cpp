@@ -25,8 +25,7 @@ SettingsPanelLayout compute_settings_panel_layout(engine::Vector2 view, engine::
         out.cancel_min_width = 96.0;
         out.license_min_height = 150.0;
     }
-    out.action_columns = out.panel_size.x < s.two_columns_below ? 2 : 3;
-    out.text_width = std::max(1.0, out.panel_size.x - 2.0 * out.margin_side - 8.0);
+    out.text_width = std::max(1.0, out.panel_size.x - 2.0 * out.margin_side - out.scroll_bar_room);
     return out;
 }
 

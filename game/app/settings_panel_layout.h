@@ -12,8 +12,8 @@ struct SettingsPanelLayoutSettings {
     double height_share = 0.88, min_height = 320.0, max_height = 620.0;
     /// Below this panel height the layout is compact.
     double compact_below = 500.0;
-    /// Panel width below which the action grid has two columns.
-    double two_columns_below = 430.0;
+    /// Text width below which the new-game question goes above its two buttons.
+    double stacked_confirm_below = 460.0;
 };
 
 /// The outcome of one layout pass, before the content's own minimum size is taken in.
@@ -23,7 +23,11 @@ struct SettingsPanelLayout {
     bool compact = false;
     double margin_side = 24.0, margin_vertical = 22.0;
     double scroll_min_height = 140.0;
+    /// Test, stop and close stay on one row at every width: the close button alone on a
+    /// second row reads as a separate, stray control.
     int action_columns = 3;
+    /// Room kept at the right of the scrolled content for the scroll bar.
+    double scroll_bar_room = 8.0;
     double confirm_min_width = 132.0, cancel_min_width = 112.0;
     /// Width given to the wrapping texts.
     double text_width = 0.0;

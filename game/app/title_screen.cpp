@@ -12,6 +12,7 @@
 #include "game/core/pelko_localization.h"
 #include "game/core/save_game.h"
 #include "game/ui/picture_rect.h"
+#include "game/ui/press_feedback.h"
 #include "game/ui/ui_style.h"
 
 namespace pelko {
@@ -33,8 +34,10 @@ const Color CARD_COLOURS[12] = {
 
 const std::array<HomeCard, 12>& TitleScreen::cards() {
     static const std::array<HomeCard, 12> table = {{
-        {"BtnGlobe", GLOBE_PATH, "menu.globe", "Globe", "Globe_Miniature.png", false},
-        {"BtnDraw", DRAW_PATH, "menu.draw", "Dessiner", "assets/items/Pen_thumb.png", false},
+        {"BtnGlobe", GLOBE_PATH, "menu.globe", "Globe", "assets/ui/minigame_thumbnails/globe.png",
+         false},
+        {"BtnDraw", DRAW_PATH, "menu.draw", "Dessiner", "assets/ui/minigame_thumbnails/draw.png",
+         false},
         {"BtnFish", FISH_PATH, "menu.aquarium", "Aquarium", "", false},
         {"BtnFindAnimal", FIND_ANIMAL_PATH, "menu.find_animal", "Trouve l’animal",
          "assets/ui/minigame_thumbnails/find_animal.png", false},
@@ -48,16 +51,21 @@ const std::array<HomeCard, 12>& TitleScreen::cards() {
          "assets/ui/minigame_thumbnails/puzzle.png", true},
         {"BtnMaze", MAZE_PATH, "menu.maze", "Labyrinthe", "assets/ui/minigame_thumbnails/maze.png",
          true},
-        {"BtnLetters", LETTERS_PATH, "menu.letters", "Lettres", "assets/Lettres/A.png", true},
+        {"BtnLetters", LETTERS_PATH, "menu.letters", "Lettres",
+         "assets/ui/minigame_thumbnails/letters.png", true},
         {"BtnDictaphone", DICTAPHONE_PATH, "menu.fun_dictaphone", "Dictaphone",
          "assets/ui/minigame_thumbnails/dictafun.png", true},
     }};
     return table;
 }
 
+engine::Color TitleScreen::card_colour(int index) {
+    return CARD_COLOURS[((index % 12) + 12) % 12];
+}
+
 const std::vector<std::pair<std::string, std::string>>& TitleScreen::minigame_thumbnails() {
     static const std::vector<std::pair<std::string, std::string>> table = {
-        {"draw", "assets/items/Pen_thumb.png"},
+        {"draw", "assets/ui/minigame_thumbnails/draw.png"},
         {"camera", "assets/ui/minigame_thumbnails/camera.png"},
         {"dictaphone", "assets/ui/minigame_thumbnails/dictafun.png"},
         {"puzzle", "assets/ui/minigame_thumbnails/puzzle.png"},
@@ -83,6 +91,13 @@ TitleScreen::TitleScreen() : engine::Control("TitleScreen") {
     settings_->set_home_status = [this](const std::string& text) { set_status_text(text); };
 }
 
+std::vector<engine::Button*> TitleScreen::game_buttons() const {
+    std::vector<engine::Button*> out;
+    out.reserve(game_buttons_.size());
+    for (const auto& b : game_buttons_) out.push_back(b.get());
+    return out;
+}
+
 engine::Label* TitleScreen::find_label(engine::Node* parent, const char* name) const {
     return parent ? dynamic_cast<engine::Label*>(parent->find_child(name)) : nullptr;
 }
@@ -92,130 +107,139 @@ void TitleScreen::_ready() {
         m->play_music_playlist(title_music_playlist());
     set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
     if (engine::Viewport* vp = get_viewport(); vp && !vp->size_changed.is_connected_to(this))
-        vp->size_changed.connect(this, [this] { _layout_ui(); });
-    _configure_ui();
-    _layout_ui();
-    _refresh_ui();
-    settings_->_build_audio_panel();
+        vp->size_changed.connect(this, [this] { layout_ui(); });
+    configure_ui();
+    layout_ui();
+    refresh_ui();
+    settings_->build_audio_panel();
     if (PelkoLocalization* loc = localization_service(get_tree());
         loc && !loc->locale_changed.is_connected_to(this))
-        loc->locale_changed.connect(this, [this](const std::string&) { _on_locale_changed(); });
-    _apply_localized_texts();
+        loc->locale_changed.connect(this, [this](const std::string&) { on_locale_changed(); });
+    apply_localized_texts();
 }
 
 void TitleScreen::_process(double delta) {
     settings_->process(delta);
 }
 
-void TitleScreen::_configure_ui() {
+void TitleScreen::configure_ui() {
     menu_panel_ = dynamic_cast<engine::Control*>(find_child("MenuPanel"));
-    content_ =
-        menu_panel_ ? dynamic_cast<engine::Control*>(menu_panel_->find_child("Content")) : nullptr;
-    grid_ = content_ ? dynamic_cast<engine::GridContainer*>(content_->find_child("MiniGamesGrid"))
-                     : nullptr;
-    title_area_ =
-        content_ ? dynamic_cast<engine::Control*>(content_->find_child("TitleArea")) : nullptr;
-    world_button_ =
-        title_area_ ? dynamic_cast<engine::Button*>(title_area_->find_child("BtnWorld")) : nullptr;
-    auto* utility = content_ ? content_->find_child("UtilityActions") : nullptr;
+    content_ = menu_panel_.get()
+                   ? dynamic_cast<engine::Control*>(menu_panel_->find_child("Content"))
+                   : nullptr;
+    grid_ = content_.get()
+                ? dynamic_cast<engine::GridContainer*>(content_->find_child("MiniGamesGrid"))
+                : nullptr;
+    title_area_ = content_.get() ? dynamic_cast<engine::Control*>(content_->find_child("TitleArea"))
+                                 : nullptr;
+    world_button_ = title_area_.get()
+                        ? dynamic_cast<engine::Button*>(title_area_->find_child("BtnWorld"))
+                        : nullptr;
+    auto* utility = content_.get() ? content_->find_child("UtilityActions") : nullptr;
     setup_button_ =
         utility ? dynamic_cast<engine::Button*>(utility->find_child("BtnSetup")) : nullptr;
 
     // The version line is required; a scene without it still opens, with a default one.
-    if (!find_label(title_area_ ? title_area_ : static_cast<engine::Node*>(this), "VersionLabel")) {
+    if (!find_label(title_area_.get() ? title_area_.get() : static_cast<engine::Node*>(this),
+                    "VersionLabel")) {
         engine::log_warning("TitleScreen: VersionLabel introuvable, ligne de version creee");
-        engine::Node* parent = title_area_ ? static_cast<engine::Node*>(title_area_) : this;
+        engine::Node* parent =
+            title_area_.get() ? static_cast<engine::Node*>(title_area_.get()) : this;
         auto* version = parent->add_new_child<engine::Label>("VersionLabel");
         version->set_mouse_filter(engine::MouseFilter::Ignore);
-        if (!title_area_)
+        if (!title_area_.get())
             version->set_anchors_and_offsets_preset(engine::LayoutPreset::BottomLeft, 8);
     }
 
-    game_buttons_.assign(cards().size(), nullptr);
+    game_buttons_.assign(cards().size(), engine::WeakRef<engine::Button>());
     for (size_t i = 0; i < cards().size(); ++i) {
         const HomeCard& card = cards()[i];
-        if (!grid_) break;
+        if (!grid_.get()) break;
         auto* found = dynamic_cast<engine::Button*>(grid_->find_child(card.node, false));
-        if (!found && card.built_when_missing) found = _ensure_game_button(*grid_, card);
+        if (!found && card.built_when_missing) found = ensure_game_button(*grid_.get(), card);
         game_buttons_[i] = found;
     }
 
-    if (menu_panel_) {
-        auto box =
-            ui::flat_box(Color(1.0, 0.98, 0.93, 0.97), Color(0.85, 0.62, 0.4), 2.0, 8.0, 0.0);
+    if (menu_panel_.get()) {
+        auto box = ui::flat_box(Color(1.0, 0.98, 0.93, 1.0), Color(0.85, 0.62, 0.4), 2.0, 8.0, 0.0);
         box->shadow_size = 22.0;
         box->shadow_offset = {0, 8};
         box->shadow_color = Color(0.35, 0.2, 0.05, 0.25);
         menu_panel_->add_theme_stylebox_override("panel", box);
     }
 
-    if (world_button_ && !world_button_->pressed.is_connected_to(this))
-        world_button_->pressed.connect(this, [this] { _on_world_pressed(); });
-    if (setup_button_ && !setup_button_->pressed.is_connected_to(this))
-        setup_button_->pressed.connect(this, [this] { _on_setup_pressed(); });
+    if (world_button_.get() && !world_button_->pressed.is_connected_to(this))
+        world_button_->pressed.connect(this, [this] { on_world_pressed(); });
+    if (setup_button_.get() && !setup_button_->pressed.is_connected_to(this))
+        setup_button_->pressed.connect(this, [this] { on_setup_pressed(); });
     for (size_t i = 0; i < game_buttons_.size(); ++i) {
-        engine::Button* b = game_buttons_[i];
+        engine::Button* b = game_buttons_[i].get();
         if (!b || b->pressed.is_connected_to(this)) continue;
         const std::string scene = cards()[i].scene;
-        b->pressed.connect(this, [this, scene] { _open_minigame(scene); });
+        b->pressed.connect(this, [this, scene] { open_minigame(scene); });
     }
 
-    if (setup_button_) {
+    if (setup_button_.get()) {
         ui::FlatButtonLook look;
         look.fill = Color::html("#ffe2b8");
         look.border = CARD_BORDER;
         look.text = INK;
-        ui::style_flat_button(*setup_button_, look, 18);
+        ui::style_flat_button(*setup_button_.get(), look, 18);
         setup_button_->set_custom_minimum_size({168, 48});
     }
-    if (world_button_) {
+    if (world_button_.get()) {
         ui::FlatButtonLook look;
         look.fill = Color::html("#8fd694");
         look.border = Color::html("#4f9a57");
         look.text = Color::html("#1f4a24");
         look.shadow_size = 6.0;
-        ui::style_flat_button(*world_button_, look, 21);
+        ui::style_flat_button(*world_button_.get(), look, 21);
         world_button_->add_theme_font_override("font", engine::FontLibrary::bold_font());
-        world_button_->set_custom_minimum_size({280, 50});
+        world_button_->set_custom_minimum_size({layout_settings.world_button_width, 50});
         world_button_->show();
     }
     for (size_t i = 0; i < game_buttons_.size(); ++i)
-        if (game_buttons_[i]) style_card(*game_buttons_[i], int(i));
-    if (auto* title = find_label(title_area_, "TitleLabel")) {
+        if (game_buttons_[i].get()) style_card(*game_buttons_[i].get(), int(i));
+    // Every press answers at once, even one whose scene does not exist yet.
+    for (engine::Button* b : game_buttons())
+        if (b) PressFeedback::attach(*b);
+    for (engine::Button* b : {world_button_.get(), setup_button_.get()})
+        if (b) PressFeedback::attach(*b);
+    if (auto* title = find_label(title_area_.get(), "TitleLabel")) {
         title->add_theme_font_override("font", engine::FontLibrary::bold_font());
         title->add_theme_color_override("font_color", Color::html("#e0703a"));
     }
-    if (auto* subtitle = find_label(title_area_, "SubtitleLabel"))
+    if (auto* subtitle = find_label(title_area_.get(), "SubtitleLabel"))
         subtitle->add_theme_color_override("font_color", INK);
     for (const char* name : {"StatusLabel", "VersionLabel"})
-        if (auto* l = find_label(title_area_, name))
+        if (auto* l = find_label(title_area_.get(), name))
             l->add_theme_color_override("font_color", Color(0.5, 0.38, 0.28, 1.0));
 
     for (size_t i = 0; i < game_buttons_.size(); ++i) {
-        engine::Button* b = game_buttons_[i];
+        engine::Button* b = game_buttons_[i].get();
         const HomeCard& card = cards()[i];
         if (!b || card.picture[0] == '\0') continue;
         // A card the screen built already holds its letter picture.
         if (std::string(card.node) == "BtnLetters" && b->has_meta("built_by_home")) continue;
-        _set_game_button_texture_icon(*b, card.picture);
+        set_game_button_texture_icon(*b, card.picture);
     }
 }
 
-engine::Button* TitleScreen::_ensure_game_button(engine::GridContainer& grid,
-                                                 const HomeCard& card) {
+engine::Button* TitleScreen::ensure_game_button(engine::GridContainer& grid, const HomeCard& card) {
     auto* button = grid.add_new_child<engine::Button>(card.node);
-    button->set_h_size_flags(engine::SIZE_EXPAND_FILL);
-    button->set_v_size_flags(engine::SIZE_EXPAND_FILL);
+    button->set_h_size_flags(engine::SizeExpandFill);
+    button->set_v_size_flags(engine::SizeExpandFill);
     button->set_focus_mode_none();
     button->set_meta("built_by_home", true);
     auto* column = button->add_new_child<engine::VBoxContainer>("Content");
     column->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect, 8);
     column->set_alignment(engine::BoxAlignment::Center);
+    column->add_theme_constant_override("separation", 4);
     column->set_mouse_filter(engine::MouseFilter::Ignore);
     auto* icon = column->add_new_child<PictureRect>("Icon");
     icon->set_expand_mode(engine::ExpandMode::IgnoreSize);
     icon->set_stretch_mode(engine::StretchMode::KeepAspectCentered);
-    icon->set_h_size_flags(engine::SIZE_SHRINK_CENTER);
+    icon->set_h_size_flags(engine::SizeShrinkCenter);
     icon->set_mouse_filter(engine::MouseFilter::Ignore);
     icon->load_picture(card.picture);
     auto* caption = column->add_new_child<engine::Label>("Label", card.caption_fallback);
@@ -225,7 +249,7 @@ engine::Button* TitleScreen::_ensure_game_button(engine::GridContainer& grid,
     return button;
 }
 
-bool TitleScreen::_set_game_button_texture_icon(engine::Button& button, const std::string& path) {
+bool TitleScreen::set_game_button_texture_icon(engine::Button& button, const std::string& path) {
     ui::remove_icon_art(button);
     auto* icon = dynamic_cast<engine::TextureRect*>(button.find_child("Icon"));
     if (!icon) return false;
@@ -238,7 +262,7 @@ bool TitleScreen::_set_game_button_texture_icon(engine::Button& button, const st
 
 void TitleScreen::style_card(engine::Button& card, int index) {
     ui::FlatButtonLook look;
-    look.fill = CARD_COLOURS[index % 12];
+    look.fill = card_colour(index);
     look.border = CARD_BORDER;
     look.text = INK;
     look.hover_lighten = 0.10;
@@ -261,35 +285,54 @@ void TitleScreen::style_card(engine::Button& card, int index) {
     }
 }
 
-void TitleScreen::_layout_ui() {
+void TitleScreen::layout_ui() {
     engine::Viewport* vp = get_viewport();
     const Vector2 view = vp ? vp->get_size() : get_size();
     int shown = 0;
-    for (engine::Button* b : game_buttons_)
+    for (engine::Button* b : game_buttons())
         if (b && b->is_visible()) ++shown;
-    const bool world = world_button_ && world_button_->is_visible();
+    const bool world = world_button_.get() && world_button_->is_visible();
     layout_ = compute_home_layout(view, shown, world, layout_settings);
-    if (menu_panel_) {
+    if (menu_panel_.get()) {
         menu_panel_->set_anchors_preset(engine::LayoutPreset::TopLeft);
-        menu_panel_->set_offset(engine::SIDE_LEFT, layout_.panel_position.x);
-        menu_panel_->set_offset(engine::SIDE_TOP, layout_.panel_position.y);
-        menu_panel_->set_offset(engine::SIDE_RIGHT,
-                                layout_.panel_position.x + layout_.panel_size.x);
-        menu_panel_->set_offset(engine::SIDE_BOTTOM,
+        menu_panel_->set_offset(engine::SideLeft, layout_.panel_position.x);
+        menu_panel_->set_offset(engine::SideTop, layout_.panel_position.y);
+        menu_panel_->set_offset(engine::SideRight, layout_.panel_position.x + layout_.panel_size.x);
+        menu_panel_->set_offset(engine::SideBottom,
                                 layout_.panel_position.y + layout_.panel_size.y);
     }
-    if (grid_) {
+    arrange_title_area();
+    if (grid_.get()) {
         grid_->set_columns(layout_.columns);
         grid_->add_theme_constant_override("h_separation", int(layout_settings.grid_gap));
         grid_->add_theme_constant_override("v_separation", int(layout_settings.grid_gap));
-        _resize_game_buttons(layout_);
+        resize_game_buttons(layout_);
     }
-    settings_->_layout_audio_panel();
+    settings_->layout_audio_panel();
 }
 
-void TitleScreen::_resize_game_buttons(const HomeLayout& layout) {
+void TitleScreen::arrange_title_area() {
+    auto* row = dynamic_cast<engine::BoxContainer*>(title_area_.get());
+    if (!row || !world_button_.get()) return;
+    // The title column's width is what its texts need, in the current language.
+    double title_width = 0.0;
+    for (engine::Node* n : row->get_children())
+        if (auto* c = dynamic_cast<engine::Control*>(n);
+            c && c != world_button_.get() && c->is_visible())
+            title_width = std::max(title_width, c->get_combined_minimum_size().x);
+    title_row_ = arrange_title_row(layout_.panel_size.x - layout_settings.panel_inner_margins,
+                                   title_width, layout_settings);
+    row->set_vertical(title_row_.stacked);
+    world_button_->set_custom_minimum_size({title_row_.world_width, 50});
+    // Beside the title it sits centred on the title's height; under it, it spans the row.
+    world_button_->set_h_size_flags(title_row_.stacked ? engine::SizeFill : engine::SizeShrinkEnd);
+    world_button_->set_v_size_flags(title_row_.stacked ? engine::SizeFill
+                                                       : engine::SizeShrinkCenter);
+}
+
+void TitleScreen::resize_game_buttons(const HomeLayout& layout) {
     if (layout.rows == 0) return;
-    for (engine::Button* b : game_buttons_) {
+    for (engine::Button* b : game_buttons()) {
         if (!b) continue;
         b->set_custom_minimum_size(layout.card_size);
         if (auto* icon = dynamic_cast<engine::Control*>(b->find_child("Icon")))
@@ -303,66 +346,70 @@ void TitleScreen::_resize_game_buttons(const HomeLayout& layout) {
     }
 }
 
-void TitleScreen::_refresh_ui() {
-    if (auto* version = find_label(title_area_ ? title_area_ : static_cast<engine::Node*>(this),
-                                   "VersionLabel")) {
+void TitleScreen::refresh_ui() {
+    if (auto* version =
+            find_label(title_area_.get() ? title_area_.get() : static_cast<engine::Node*>(this),
+                       "VersionLabel")) {
         std::string v = engine::OS::get_version();
         if (v.empty()) v = FALLBACK_VERSION;
-        version->set_text(fill_placeholder(_loc_text(get_tree(), "menu.version", "Bêta {version}"),
-                                           "version", v));
+        version->set_text(
+            fill_placeholder(loc_text(get_tree(), "menu.version", "Bêta {version}"), "version", v));
     }
-    set_status_text(_loc_text(get_tree(), "menu.status", "Bon retour, Pelko"));
+    set_status_text(loc_text(get_tree(), "menu.status", "Bon retour, Pelko"));
 }
 
 void TitleScreen::set_status_text(const std::string& text) {
-    if (auto* status = find_label(title_area_, "StatusLabel")) status->set_text(text);
+    if (auto* status = find_label(title_area_.get(), "StatusLabel")) status->set_text(text);
 }
 
-void TitleScreen::_apply_localized_texts() {
-    if (auto* l = find_label(title_area_, "TitleLabel"))
-        l->set_text(_loc_text(get_tree(), "app.title", "Pelko"));
-    if (auto* l = find_label(title_area_, "SubtitleLabel"))
-        l->set_text(_loc_text(get_tree(), "menu.subtitle", "Choisis une aventure"));
-    _refresh_ui();
-    if (world_button_) world_button_->set_text(_loc_text(get_tree(), "menu.world_3d", "Monde 3D"));
-    if (setup_button_)
-        setup_button_->set_text(_loc_text(get_tree(), "settings.title", "Paramètres"));
+void TitleScreen::apply_localized_texts() {
+    if (auto* l = find_label(title_area_.get(), "TitleLabel"))
+        l->set_text(loc_text(get_tree(), "app.title", "Pelko"));
+    if (auto* l = find_label(title_area_.get(), "SubtitleLabel"))
+        l->set_text(loc_text(get_tree(), "menu.subtitle", "Choisis une aventure"));
+    refresh_ui();
+    if (world_button_.get())
+        world_button_->set_text(loc_text(get_tree(), "menu.world_3d", "Monde 3D"));
+    if (setup_button_.get())
+        setup_button_->set_text(loc_text(get_tree(), "settings.title", "Paramètres"));
     for (size_t i = 0; i < game_buttons_.size(); ++i) {
-        if (!game_buttons_[i]) continue;
-        if (auto* caption = find_label(game_buttons_[i], "Label"))
+        if (!game_buttons_[i].get()) continue;
+        if (auto* caption = find_label(game_buttons_[i].get(), "Label"))
             caption->set_text(
-                _loc_text(get_tree(), cards()[i].caption_key, cards()[i].caption_fallback));
+                loc_text(get_tree(), cards()[i].caption_key, cards()[i].caption_fallback));
     }
     settings_->apply_texts();
+    // The title row's arrangement depends on how wide its texts are in this language.
+    arrange_title_area();
 }
 
-void TitleScreen::_on_locale_changed() {
-    _apply_localized_texts();
+void TitleScreen::on_locale_changed() {
+    apply_localized_texts();
 }
 
-void TitleScreen::_ensure_single_save() {
+void TitleScreen::ensure_single_save() {
     SaveGame::save_data(SaveGame::load_or_default());
 }
 
-void TitleScreen::_on_world_pressed() {
-    _ensure_single_save();
+void TitleScreen::on_world_pressed() {
+    ensure_single_save();
     if (auto* nav = service<NavigationContext>(NavigationContext::SERVICE_NAME)) {
         nav->clear();
-        nav->request_scene_load(WORLDMAP_PATH, _loc_text(get_tree(), "menu.world", "Monde"));
+        nav->request_scene_load(WORLDMAP_PATH, loc_text(get_tree(), "menu.world", "Monde"));
         return;
     }
-    _change_scene(WORLDMAP_PATH);
+    change_scene(WORLDMAP_PATH);
 }
 
-void TitleScreen::_open_minigame(const std::string& scene_path) {
+void TitleScreen::open_minigame(const std::string& scene_path) {
     if (auto* nav = service<NavigationContext>(NavigationContext::SERVICE_NAME)) {
         nav->open_minigame_from_scene(scene_path, TITLE_SCREEN_PATH);
         return;
     }
-    _change_scene(scene_path);
+    change_scene(scene_path);
 }
 
-bool TitleScreen::_change_scene(const std::string& scene_path) {
+bool TitleScreen::change_scene(const std::string& scene_path) {
     if (!engine::ResourceLoader::exists(scene_path)) {
         engine::log_error("TitleScreen: scene introuvable: " + scene_path);
         return false;
@@ -375,8 +422,8 @@ bool TitleScreen::_change_scene(const std::string& scene_path) {
     return tree->change_scene_to_file(scene_path);
 }
 
-void TitleScreen::_on_setup_pressed() {
-    settings_->_show_audio_panel();
+void TitleScreen::on_setup_pressed() {
+    settings_->show_audio_panel();
 }
 
 }  // namespace pelko

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/object.h"
 #include "engine/gui/containers.h"
 #include "engine/gui/controls.h"
 #include "game/app/home_layout.h"
@@ -52,6 +53,8 @@ class TitleScreen : public engine::Control {
 
     /// The twelve cards in grid order.
     static const std::array<HomeCard, 12>& cards();
+    /// The fill colour of the card at that grid position.
+    static engine::Color card_colour(int index);
     /// Card pictures by game key (seven entries).
     static const std::vector<std::pair<std::string, std::string>>& minigame_thumbnails();
     /// The eight title tracks, in order.
@@ -61,46 +64,55 @@ class TitleScreen : public engine::Control {
 
     HomeLayoutSettings layout_settings;
 
-    /// The twelve cards in grid order; a card the scene lacks is null.
-    const std::vector<engine::Button*>& game_buttons() const { return game_buttons_; }
+    /// The twelve cards in grid order; a card the scene lacks (or freed since) is null.
+    std::vector<engine::Button*> game_buttons() const;
     SettingsPanel& settings_panel() { return *settings_; }
     /// The last home layout.
     const HomeLayout& last_layout() const { return layout_; }
+    /// The last arrangement of the title row.
+    const TitleRowLayout& title_row() const { return title_row_; }
 
-    void _configure_ui();
-    void _layout_ui();
-    void _resize_game_buttons(const HomeLayout& layout);
-    void _refresh_ui();
-    void _apply_localized_texts();
-    void _on_world_pressed();
-    void _open_minigame(const std::string& scene_path);
-    /// Direct change without the loading screen; false (logged) when it cannot happen.
-    bool _change_scene(const std::string& scene_path);
-    void _on_setup_pressed();
-    void _on_locale_changed();
-    /// Makes sure a save file exists (the world button's first step).
-    static void _ensure_single_save();
+    /// What a tap on the settings button does: builds the panel once and opens it.
+    void on_setup_pressed();
 
   protected:
     void _ready() override;
     void _process(double delta) override;
 
   private:
-    engine::Button* _ensure_game_button(engine::GridContainer& grid, const HomeCard& card);
-    bool _set_game_button_texture_icon(engine::Button& button, const std::string& path);
+    void configure_ui();
+    void layout_ui();
+    void resize_game_buttons(const HomeLayout& layout);
+    void refresh_ui();
+    void apply_localized_texts();
+    void on_world_pressed();
+    void open_minigame(const std::string& scene_path);
+    /// Direct change without the loading screen; false (logged) when it cannot happen.
+    bool change_scene(const std::string& scene_path);
+    void on_locale_changed();
+    /// Makes sure a save file exists (the world button's first step).
+    static void ensure_single_save();
+
+    engine::Button* ensure_game_button(engine::GridContainer& grid, const HomeCard& card);
+    bool set_game_button_texture_icon(engine::Button& button, const std::string& path);
     void style_card(engine::Button& card, int index);
+    /// Puts the world button beside the title, or under it when the row does not fit.
+    void arrange_title_area();
     void set_status_text(const std::string& text);
     engine::Label* find_label(engine::Node* parent, const char* name) const;
 
-    std::vector<engine::Button*> game_buttons_;
-    engine::Control* menu_panel_ = nullptr;
-    engine::Control* content_ = nullptr;
-    engine::GridContainer* grid_ = nullptr;
-    engine::Control* title_area_ = nullptr;
-    engine::Button* world_button_ = nullptr;
-    engine::Button* setup_button_ = nullptr;
+    // Nodes of the scene, not made by this screen: held weakly, so a node the scene frees
+    // (a card removed, a panel rebuilt) is skipped instead of used after it is gone.
+    std::vector<engine::WeakRef<engine::Button>> game_buttons_;
+    engine::WeakRef<engine::Control> menu_panel_;
+    engine::WeakRef<engine::Control> content_;
+    engine::WeakRef<engine::GridContainer> grid_;
+    engine::WeakRef<engine::Control> title_area_;
+    engine::WeakRef<engine::Button> world_button_;
+    engine::WeakRef<engine::Button> setup_button_;
     std::unique_ptr<SettingsPanel> settings_;
     HomeLayout layout_;
+    TitleRowLayout title_row_;
 };
 
 }  // namespace pelko

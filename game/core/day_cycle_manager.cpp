@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/field_table.h"
 #include "engine/core/strings.h"
 #include "game/core/save_game.h"
 #include "game/core/save_values.h"
+#include "game/core/world_day_section.h"
 
 namespace pelko {
 
@@ -17,7 +19,7 @@ bool is_phase(const std::string& p) {
 
 int64_t stored_count(const engine::Variant& v) {
     if (v.is_bool()) return v.as_bool() ? 1 : 0;
-    return std::max<int64_t>(whole_number(v, 0), 0);
+    return std::max<int64_t>(v.as_int(0), 0);
 }
 
 /// A finite, non-negative number of seconds (NaN and negatives give 0).
@@ -28,15 +30,16 @@ double safe_seconds(double s) {
 
 DayCycleManager::DayCycleManager(DayCycleSettings s) : engine::Node(SERVICE_NAME), settings(s) {}
 
+namespace {
+const engine::FieldTable<DayCycleSettings> DAY_TUNING{
+    "DayCycleManager",
+    {{"day_length_seconds", &DayCycleSettings::day_length_seconds,
+      engine::FieldRule::at_least(1.0)},
+     {"autosave_interval_seconds", &DayCycleSettings::autosave_interval_seconds}}};
+}  // namespace
+
 bool DayCycleManager::set_value(const std::string& key, const engine::Variant& value) {
-    if (key == "day_length_seconds" && value.is_number()) {
-        settings.day_length_seconds = std::max(real_number(value, DEFAULT_DAY_LENGTH_SECONDS), 1.0);
-        return true;
-    }
-    if (key == "autosave_interval_seconds" && value.is_number()) {
-        settings.autosave_interval_seconds = real_number(value, 2.0);
-        return true;
-    }
+    if (DAY_TUNING.apply(settings, key, value)) return true;
     return engine::Node::set_value(key, value);
 }
 
@@ -49,13 +52,12 @@ std::string DayCycleManager::phase_for(double t, double length) {
 }
 
 void DayCycleManager::load_state() {
-    Dictionary day = SaveGame::get_world_day();
-    day_index_ = std::max<int64_t>(whole_number(day.get("day_index"), 1), 1);
-    elapsed_seconds_ = std::max(real_number(day.get("elapsed_seconds"), 0.0), 0.0);
-    const Variant resources = day.get("daily_resources");
-    daily_resources_ = resources.is_dictionary() ? resources.dictionary() : Dictionary{};
-    std::string stored = engine::trim(text_of(day.get("phase")));
-    phase_ = is_phase(stored) ? stored : phase_for(elapsed_seconds_, settings.day_length_seconds);
+    const WorldDaySection day = WorldDaySection::from(SaveGame::get_world_day());
+    day_index_ = day.day_index;
+    elapsed_seconds_ = day.elapsed_seconds;
+    daily_resources_ = day.daily_resources;
+    phase_ =
+        is_phase(day.phase) ? day.phase : phase_for(elapsed_seconds_, settings.day_length_seconds);
     if (elapsed_seconds_ >= settings.day_length_seconds || phase_ == PHASE_NIGHT) {
         elapsed_seconds_ = settings.day_length_seconds;
         phase_ = PHASE_NIGHT;
@@ -70,10 +72,8 @@ void DayCycleManager::ensure_loaded() {
 }
 
 Dictionary DayCycleManager::world_day_record() const {
-    return Dictionary{{"day_index", whole(day_index_)},
-                      {"elapsed_seconds", elapsed_seconds_},
-                      {"phase", phase_},
-                      {"daily_resources", daily_resources_}};
+    return WorldDaySection::fields().to_dictionary(
+        WorldDaySection{day_index_, elapsed_seconds_, phase_, daily_resources_});
 }
 
 bool DayCycleManager::save_state() {

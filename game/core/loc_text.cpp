@@ -10,13 +10,13 @@ PelkoLocalization* localization_service(const engine::SceneTree* tree) {
     return tree ? tree->service<PelkoLocalization>(PelkoLocalization::SERVICE_NAME) : nullptr;
 }
 
-std::string _loc_text(const engine::SceneTree* tree, std::string_view key,
-                      std::string_view fallback) {
+std::string loc_text(const engine::SceneTree* tree, std::string_view key,
+                     std::string_view fallback) {
     if (auto* loc = localization_service(tree)) return loc->text(key, fallback);
     return std::string(fallback);
 }
 
-std::string _content_title(const engine::SceneTree* tree, const engine::Dictionary& record) {
+std::string content_title(const engine::SceneTree* tree, const engine::Dictionary& record) {
     if (auto* loc = localization_service(tree)) return loc->content_title(record);
     const engine::Variant title = record.get("title");
     if (title.is_string() && !engine::trim(title.string()).empty()) return title.string();

@@ -20,12 +20,12 @@ PelkoLocalization* localization_service(const engine::SceneTree* tree);
 
 /// `text(key, fallback)` of the tree's service when it exists, else `fallback` unchanged.
 /// Callers fill placeholders ({count}, {name}) afterwards, on whatever came back.
-std::string _loc_text(const engine::SceneTree* tree, std::string_view key,
-                      std::string_view fallback);
+std::string loc_text(const engine::SceneTree* tree, std::string_view key,
+                     std::string_view fallback);
 
 /// `content_title` of the tree's service when it exists, else the record's "title", else its
 /// "id".
-std::string _content_title(const engine::SceneTree* tree, const engine::Dictionary& record);
+std::string content_title(const engine::SceneTree* tree, const engine::Dictionary& record);
 
 /// Replaces every "{name}" in `text` by `value` (plain text replacement).
 std::string fill_placeholder(std::string_view text, std::string_view name, std::string_view value);

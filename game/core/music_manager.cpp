@@ -7,6 +7,7 @@
 #include "engine/audio/audio_stream_file.h"
 #include "engine/audio/pcm_wav_reader.h"
 #include "engine/core/clock.h"
+#include "engine/core/field_table.h"
 #include "engine/core/log.h"
 #include "engine/core/strings.h"
 #include "engine/io/file_system.h"
@@ -127,6 +128,9 @@ MusicStatus MusicManager::get_music_status() const {
     s.bus_muted = bus >= 0 && engine::AudioServer::is_bus_mute(bus);
     s.bus_volume_db = bus >= 0 ? engine::AudioServer::get_bus_volume_db(bus) : 0.0;
     s.output_device = engine::AudioServer::get_output_device();
+    s.sound_available = engine::AudioServer::is_initialized() &&
+                        (engine::AudioServer::get_mode() == engine::AudioServer::Mode::Manual ||
+                         engine::AudioServer::has_device());
     s.output_devices = engine::AudioServer::get_output_device_list();
     s.last_status = last_status_;
     s.last_error = last_error_;
@@ -448,36 +452,23 @@ void MusicManager::stop_legacy_music_players() {
     }
 }
 
+namespace {
+// A fade or a level that is not a finite number would hold the music where it stands.
+const engine::FieldTable<MusicManagerSettings> MUSIC_TUNING{
+    "MusicManager",
+    {{"music_volume_db", &MusicManagerSettings::music_volume_db,
+      engine::FieldRule::any().keep_outside()},
+     {"music_enabled", &MusicManagerSettings::music_enabled},
+     {"music_bus_name", &MusicManagerSettings::music_bus_name},
+     {"print_diagnostics", &MusicManagerSettings::print_diagnostics},
+     {"fade_in_duration", &MusicManagerSettings::fade_in_duration,
+      engine::FieldRule::any().keep_outside()},
+     {"fade_out_duration", &MusicManagerSettings::fade_out_duration,
+      engine::FieldRule::any().keep_outside()}}};
+}  // namespace
+
 bool MusicManager::set_value(const std::string& key, const engine::Variant& value) {
-    if (key == "music_volume_db" && value.is_number()) {
-        const double db = value.as_real();
-        if (std::isfinite(db)) settings_.music_volume_db = db;
-        return true;
-    }
-    if (key == "music_enabled" && value.is_bool()) {
-        settings_.music_enabled = value.as_bool();
-        return true;
-    }
-    if (key == "music_bus_name" && value.is_string()) {
-        settings_.music_bus_name = value.string();
-        return true;
-    }
-    if (key == "print_diagnostics" && value.is_bool()) {
-        settings_.print_diagnostics = value.as_bool();
-        return true;
-    }
-    if (key == "fade_in_duration" && value.is_number()) {
-        // A fade that never ends would hold the music at the level it reached.
-        const double seconds = value.as_real();
-        if (std::isfinite(seconds)) settings_.fade_in_duration = seconds;
-        return true;
-    }
-    if (key == "fade_out_duration" && value.is_number()) {
-        // A fade that never ends would hold the music at the level it reached.
-        const double seconds = value.as_real();
-        if (std::isfinite(seconds)) settings_.fade_out_duration = seconds;
-        return true;
-    }
+    if (MUSIC_TUNING.apply(settings_, key, value)) return true;
     return Node::set_value(key, value);
 }
 

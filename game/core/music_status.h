@@ -42,6 +42,8 @@ struct MusicStatus {
     double bus_volume_db = 0.0;
     /// The output device in use ("" without one).
     std::string output_device;
+    /// Sound can be heard or mixed: a device is open, or the mixer is run by hand (tests).
+    bool sound_available = false;
     /// The output devices available.
     std::vector<std::string> output_devices;
     /// Last status text.

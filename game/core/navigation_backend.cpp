@@ -4,9 +4,9 @@
 #include "engine/core/strings.h"
 #include "engine/io/file_system.h"
 #include "engine/scene/scene_tree.h"
+#include "game/core/animal_facts.h"
 #include "game/core/pelko_texture_cache.h"
 #include "game/core/save_game.h"
-#include "game/data/animal_gameplay_database.h"
 
 namespace pelko {
 
@@ -38,7 +38,7 @@ void DefaultNavigationBackend::change_scene(engine::SceneTree* tree,
 
 void DefaultNavigationBackend::trim_picture_caches(int limit) {
     PelkoTextureCache::trim(limit);
-    AnimalGameplayDatabase::trim_texture_cache(limit);
+    animal_facts::trim_pictures(limit);
 }
 
 engine::Dictionary DefaultNavigationBackend::inventory() {

@@ -92,8 +92,8 @@ void NavigationContext::set_backend(std::shared_ptr<NavigationBackend> backend) 
 std::string NavigationContext::loading_label_for_scene(std::string_view scene_path) const {
     const std::string base = scene_base_name(scene_path);
     for (const auto& row : kLoadingLabels)
-        if (row.base_name == base) return _loc_text(get_tree(), row.key, row.fallback);
-    return _loc_text(get_tree(), "common.loading", "Chargement");
+        if (row.base_name == base) return loc_text(get_tree(), row.key, row.fallback);
+    return loc_text(get_tree(), "common.loading", "Chargement");
 }
 
 std::string NavigationContext::loading_background_for_scene(std::string_view scene_path) {
@@ -142,8 +142,8 @@ void NavigationContext::consume_worldmap_return() {
 std::string NavigationContext::return_button_text() const {
     const std::string origin = engine::trim(return_scene_path);
     if (origin.empty() || origin == TITLE_SCREEN_SCENE || origin == LEGACY_MENU_SCENE)
-        return _loc_text(get_tree(), "common.menu", "Menu");
-    return _loc_text(get_tree(), "common.back", "Retour");
+        return loc_text(get_tree(), "common.menu", "Menu");
+    return loc_text(get_tree(), "common.back", "Retour");
 }
 
 void NavigationContext::request_scene_load(std::string_view scene_path_raw,
@@ -158,7 +158,7 @@ void NavigationContext::request_scene_load(std::string_view scene_path_raw,
     pending_scene_path = scene_path;
     pending_loading_label = engine::trim(loading_label);
     if (pending_loading_label.empty())
-        pending_loading_label = _loc_text(get_tree(), "common.loading", "Chargement");
+        pending_loading_label = loc_text(get_tree(), "common.loading", "Chargement");
     pending_loading_background_path = engine::trim(loading_background_path);
     if (pending_loading_background_path.empty())
         pending_loading_background_path = loading_background_for_scene(scene_path);

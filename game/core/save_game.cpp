@@ -1,10 +1,13 @@
 // The save file protocol: verified write, crash-safe replacement, recovery and migration.
 #include "game/core/save_game.h"
 
+#include <mutex>
+
 #include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "engine/io/file_system.h"
 #include "game/core/save_game_internal.h"
+#include "game/core/save_section.h"
 #include "game/core/save_values.h"
 
 namespace pelko {
@@ -66,10 +69,9 @@ namespace {
 
 using save_detail::load_from_path;
 
-/// Writes `data` to `path`, syncs it, reads it back and checks it; false on any difference.
-bool write_verified(std::string_view path, const Dictionary& data) {
-    if (data.empty()) return false;
-    const std::string payload = engine::json_write(Variant(data));
+/// Writes `payload` (a non-empty JSON object) to `path`, syncs it, reads it back and compares
+/// it byte for byte; false on any difference.
+bool write_bytes_verified(std::string_view path, const std::string& payload) {
     auto& fs = files();
     auto w = fs.open_write(path);
     if (!w) {
@@ -87,13 +89,52 @@ bool write_verified(std::string_view path, const Dictionary& data) {
         engine::log_error("SaveGame: ecriture incomplete " + std::string(path));
         return false;
     }
-    return !load_from_path(path, false).empty();
+    return true;
+}
+
+/// `write_bytes_verified` of the data's JSON; a non-empty object always reads back as one.
+bool write_verified(std::string_view path, const Dictionary& data) {
+    if (data.empty()) return false;
+    return write_bytes_verified(path, engine::json_write(data));
 }
 
 /// Renames source onto target when the source holds a usable save.
 bool replace_user_file(std::string_view source, std::string_view target) {
     if (load_from_path(source, false).empty()) return false;
     return files().rename(source, target);
+}
+
+/// The bytes of the main file as this process last wrote and verified them. A main that still
+/// holds exactly these bytes is known to be a usable save without parsing it again; anything
+/// else (another writer, a damaged disk) is parsed as before.
+struct VerifiedMain {
+    std::mutex lock;
+    std::string bytes;
+};
+VerifiedMain& verified_main() {
+    static VerifiedMain v;
+    return v;
+}
+bool is_verified_main(const std::string& bytes) {
+    VerifiedMain& v = verified_main();
+    std::lock_guard<std::mutex> hold(v.lock);
+    return !v.bytes.empty() && v.bytes == bytes;
+}
+void remember_verified_main(std::string bytes) {
+    VerifiedMain& v = verified_main();
+    std::lock_guard<std::mutex> hold(v.lock);
+    v.bytes = std::move(bytes);
+}
+
+/// The JSON of the main file's usable content, to become the backup; empty when the main is
+/// absent or not a usable save.
+std::string previous_main_payload() {
+    auto text = files().read_text(SaveGame::SAVE_PATH);
+    if (!text) return {};
+    if (is_verified_main(*text)) return std::move(*text);
+    engine::JsonParseResult parsed = engine::json_parse(*text);
+    if (!parsed.ok || !parsed.value.is_dictionary() || parsed.value.dictionary().empty()) return {};
+    return engine::json_write(parsed.value);
 }
 
 /// Keeps the bytes of an unreadable main file before anything can write over it.
@@ -116,6 +157,17 @@ void keep_corrupt_main() {
 }
 
 }  // namespace
+
+Dictionary& SaveView::section(std::string_view name) {
+    return save_detail::section(data_, name);
+}
+
+bool save_transaction(const std::function<bool(SaveView&)>& change) {
+    Dictionary data = save_detail::load_for_transaction();
+    SaveView view(data);
+    if (!change(view)) return false;
+    return SaveGame::save_data(data);
+}
 
 Dictionary SaveGame::default_data() {
     Dictionary d;
@@ -141,20 +193,22 @@ Dictionary SaveGame::default_data() {
 }
 
 bool SaveGame::save_data(const Dictionary& data) {
-    if (!write_verified(SAVE_TEMP_PATH, data)) return false;
-    const Dictionary previous = load_from_path(SAVE_PATH, false);
-    if (!previous.empty() && !write_verified(SAVE_BACKUP_TEMP_PATH, previous)) return false;
-    if (!replace_user_file(SAVE_TEMP_PATH, SAVE_PATH)) {
+    if (data.empty()) return false;
+    const std::string payload = engine::json_write(data);
+    if (!write_bytes_verified(SAVE_TEMP_PATH, payload)) return false;
+    const std::string previous = previous_main_payload();
+    if (!previous.empty() && !write_bytes_verified(SAVE_BACKUP_TEMP_PATH, previous)) return false;
+    // Both files were read back byte for byte just above, so they need no second parse.
+    if (!files().rename(SAVE_TEMP_PATH, SAVE_PATH)) {
         engine::log_error("SaveGame.save_data: remplacement impossible.");
         return false;
     }
-    engine::JsonParseResult expected = engine::json_parse(engine::json_write(Variant(data)));
-    const Dictionary stored = load_from_path(SAVE_PATH, false);
-    if (!expected.ok || stored != expected.value.dictionary()) {
+    if (files().read_text(SAVE_PATH) != payload) {
         engine::log_error("SaveGame.save_data: verification du principal impossible.");
         return false;
     }
-    if (!previous.empty() && !replace_user_file(SAVE_BACKUP_TEMP_PATH, SAVE_BACKUP_PATH))
+    remember_verified_main(payload);
+    if (!previous.empty() && !files().rename(SAVE_BACKUP_TEMP_PATH, SAVE_BACKUP_PATH))
         engine::log_warning("SaveGame.save_data: backup conserve dans le fichier pending.");
     return true;
 }
@@ -162,6 +216,9 @@ bool SaveGame::save_data(const Dictionary& data) {
 Dictionary SaveGame::load_data() {
     Dictionary main = load_from_path(SAVE_PATH, true);
     if (!main.empty()) return main;
+    // A damaged main may hold newer progress than any recovery file; whatever replaces it
+    // (a backup or the defaults) would erase those bytes, so keep them aside first.
+    if (files().exists(SAVE_PATH)) keep_corrupt_main();
     for (const char* path : {SAVE_BACKUP_TEMP_PATH, SAVE_BACKUP_PATH, SAVE_TEMP_PATH}) {
         Dictionary recovered = load_from_path(path, false);
         if (recovered.empty()) continue;
@@ -176,9 +233,6 @@ Dictionary SaveGame::load_data() {
         }
         return recovered;
     }
-    // Nothing can replace the main file: callers will fall back to the defaults and the next
-    // write would erase whatever the damaged file still held, so keep its bytes aside.
-    if (files().exists(SAVE_PATH)) keep_corrupt_main();
     return {};
 }
 

@@ -2,7 +2,10 @@
 // SaveGame: the one persistent store. The whole game state is one JSON object (SaveData) in
 // the user folder, written by a verified, crash-safe protocol through three companion files.
 // Nothing is cached: every operation reads and parses the file and every change is written at
-// once, so every screen sees what the file holds. Static operations only; never throws.
+// once, so every screen sees what the file holds (a save only remembers the bytes it last
+// verified, to know that an unchanged main needs no second parse before it becomes the backup).
+// Each area keeps its section and its operations next to its own code (save_section.h); the
+// transaction entry is `save_transaction`. Static operations only; never throws.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,7 +32,8 @@ class SaveGame {
     static constexpr const char* SAVE_BACKUP_TEMP_PATH = "user://savegame.backup.pending.json";
     /// The content the main file had before the last successful save.
     static constexpr const char* SAVE_BACKUP_PATH = "user://savegame.backup.json";
-    /// A copy of an unreadable main file that no recovery file could replace (newest kept).
+    /// A copy of an unreadable main file, kept before a recovery file or the defaults replace it
+    /// (newest kept).
     static constexpr const char* SAVE_CORRUPT_PATH = "user://savegame.corrupt.json";
     /// The inventory item every caught aquatic animal becomes.
     static constexpr const char* AQUATIC_RESOURCE_ID = "poisson";
@@ -82,7 +86,9 @@ class SaveGame {
     static Dictionary add_caught_animal(std::string_view animal_id, int64_t amount = 1);
     static bool consume_caught_animal(std::string_view animal_id, int64_t amount = 1);
 
-    /// One capture in one write; see AquariumCaptureResult in the docs of the fields.
+    /// One capture in one write: the animal met (and caught when it counts for quests), one
+    /// aquatic resource more, one capture more. Answers {"success", "is_new_encounter",
+    /// "inventory", "total_captures"}; on failure success is false and nothing was written.
     static Dictionary record_aquarium_capture(std::string_view animal_id,
                                               bool counts_for_quests = true);
     static Dictionary get_aquarium_stats();

@@ -1,7 +1,9 @@
 #pragma once
-// Pieces shared by the save store's source files; not for use outside SaveGame.
+// Pieces shared by the save store's source files (in core and in each area that keeps a
+// section); not for use outside SaveGame's own operations.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/variant.h"
 
@@ -28,5 +30,12 @@ engine::Dictionary normalize_lookup(const engine::Variant& stored,
 /// Sorted cleaned ids of a lookup.
 std::vector<std::string> sorted_lookup_ids(const engine::Dictionary& lookup,
                                            std::string (*clean)(std::string_view));
+
+/// The met-animal lookup, merged from both of its stored forms.
+engine::Dictionary& animal_lookup(engine::Dictionary& data);
+/// Saves when a reader found a section's change report set (never after load_or_default).
+void save_if_reported(engine::Dictionary& data, std::string_view section);
+/// Seconds since the epoch, from the engine's clock.
+double now_unix();
 
 }  // namespace pelko::save_detail

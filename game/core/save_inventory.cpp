@@ -5,11 +5,12 @@
 #include <utility>
 
 #include "engine/core/strings.h"
+#include "game/core/animal_facts.h"
 #include "game/core/item_ids.h"
 #include "game/core/save_game.h"
 #include "game/core/save_game_internal.h"
+#include "game/core/save_section.h"
 #include "game/core/save_values.h"
-#include "game/data/animal_gameplay_database.h"
 
 namespace pelko {
 
@@ -44,21 +45,10 @@ constexpr const char* LEGACY_AQUATIC_RESOURCE_IDS[] = {"fish"};
 constexpr const char* BUCKET_WATER = item_ids::BUCKET_WATER;
 constexpr const char* BUCKET_EMPTY = item_ids::BUCKET_EMPTY;
 
-bool is_aquatic_animal(const std::string& id) {
-    Dictionary animal = AnimalGameplayDatabase().get_animal(id);
-    if (animal.empty()) return false;
-    if (engine::to_lower(engine::trim(text_of(animal.get("group")))) == "aquatic") return true;
-    const Variant groups = animal.get("groups");
-    if (!groups.is_array()) return false;
-    for (const Variant& g : groups.array())
-        if (engine::to_lower(engine::trim(text_of(g))) == "aquatic") return true;
-    return false;
-}
-
 /// The single-bucket rule: at most one bucket, and a full one wins.
 bool normalize_bucket_counts(Dictionary& inventory) {
-    int64_t full = std::max<int64_t>(whole_number(inventory.get(BUCKET_WATER)), 0);
-    int64_t empty = std::max<int64_t>(whole_number(inventory.get(BUCKET_EMPTY)), 0);
+    int64_t full = std::max<int64_t>(inventory.get(BUCKET_WATER).as_int(), 0);
+    int64_t empty = std::max<int64_t>(inventory.get(BUCKET_EMPTY).as_int(), 0);
     bool changed = false;
     if (full > 0) {
         if (full != 1) {
@@ -97,7 +87,7 @@ std::optional<std::vector<std::pair<std::string, int64_t>>> transaction_counts(
 }
 
 void add_count(Dictionary& inventory, const std::string& id, int64_t amount) {
-    inventory.set(id, whole(saturating_add(whole_number(inventory.get(id)), amount)));
+    inventory.set(id, whole(saturating_add(inventory.get(id).as_int(), amount)));
 }
 
 }  // namespace
@@ -110,7 +100,7 @@ std::string SaveGame::gameplay_item_id(std::string_view item_id) {
         if (id == legacy) return AQUATIC_RESOURCE_ID;
     for (const auto& [alias, canonical] : ITEM_ID_ALIASES)
         if (id == alias) return canonical;
-    if (is_aquatic_animal(id)) return AQUATIC_RESOURCE_ID;
+    if (animal_facts::is_aquatic(id)) return AQUATIC_RESOURCE_ID;
     return id;
 }
 
@@ -125,7 +115,7 @@ bool SaveGame::normalize_inventory_for_gameplay(Dictionary& inventory) {
         if (!value) continue;
         std::string trimmed = engine::trim(name);
         // Values that are not numbers (hand-edited files) count 0 and leave the bag.
-        int64_t count = whole_number(*value, 0);
+        int64_t count = value->as_int(0);
         if (trimmed.empty() || count <= 0) {
             inventory.erase(name);
             changed = true;
@@ -157,7 +147,7 @@ Dictionary SaveGame::get_inventory() {
 int64_t SaveGame::get_item_count(std::string_view item_id) {
     std::string id = gameplay_item_id(item_id);
     if (id.empty()) return 0;
-    return std::max<int64_t>(whole_number(get_inventory().get(id)), 0);
+    return std::max<int64_t>(get_inventory().get(id).as_int(), 0);
 }
 
 Dictionary SaveGame::add_item(std::string_view item_id, int64_t amount) {
@@ -179,7 +169,7 @@ Dictionary SaveGame::remove_item(std::string_view item_id, int64_t amount) {
     normalize_inventory_for_gameplay(inventory);
     std::string id = gameplay_item_id(item_id);
     if (id.empty() || amount <= 0) return inventory;
-    int64_t left = std::max<int64_t>(saturating_add(whole_number(inventory.get(id)), -amount), 0);
+    int64_t left = std::max<int64_t>(saturating_add(inventory.get(id).as_int(), -amount), 0);
     if (left == 0) {
         inventory.erase(id);
     } else {
@@ -194,44 +184,46 @@ Dictionary SaveGame::remove_item(std::string_view item_id, int64_t amount) {
 bool SaveGame::inventory_transaction(const Dictionary& removals, const Dictionary& additions,
                                      const Dictionary& world_day,
                                      std::string_view cooking_recipe_id) {
-    Dictionary data = save_detail::load_for_transaction();
-    Dictionary& inventory = ensure_inventory(data);
-    normalize_inventory_for_gameplay(inventory);
-    auto out = transaction_counts(removals);
-    auto in = transaction_counts(additions);
-    if (!out || !in) return false;
-    for (const auto& [id, amount] : *out)
-        if (whole_number(inventory.get(id)) < amount) return false;
-    for (const auto& [id, amount] : *out) add_count(inventory, id, -amount);
-    for (const auto& [id, amount] : *in) add_count(inventory, id, amount);
-    normalize_inventory_for_gameplay(inventory);
-    if (!world_day.empty()) data.set("world_day", world_day);
-    std::string recipe = clean_snake_id(cooking_recipe_id);
-    if (!recipe.empty()) {
-        ensure_cooking_recipes(data);
-        save_detail::take_change_report(data, "cooking_recipes");
-        section(data, "cooking_recipes")["unlocked"].dictionary_mut().set(recipe, true);
-    }
-    return save_data(data);
+    return save_transaction([&](SaveView& view) {
+        Dictionary& inventory = view.section("inventory");
+        normalize_inventory_for_gameplay(inventory);
+        auto out = transaction_counts(removals);
+        auto in = transaction_counts(additions);
+        if (!out || !in) return false;
+        for (const auto& [id, amount] : *out)
+            if (inventory.get(id).as_int() < amount) return false;
+        for (const auto& [id, amount] : *out) add_count(inventory, id, -amount);
+        for (const auto& [id, amount] : *in) add_count(inventory, id, amount);
+        normalize_inventory_for_gameplay(inventory);
+        if (!world_day.empty()) view.data().set("world_day", world_day);
+        std::string recipe = clean_snake_id(cooking_recipe_id);
+        if (!recipe.empty()) {
+            ensure_cooking_recipes(view.data());
+            save_detail::take_change_report(view.data(), "cooking_recipes");
+            view.section("cooking_recipes")["unlocked"].dictionary_mut().set(recipe, true);
+        }
+        return true;
+    });
 }
 
 bool SaveGame::reward_transaction(const std::vector<std::string>& page_ids,
                                   const Dictionary& additions) {
-    Dictionary data = save_detail::load_for_transaction();
-    Dictionary& inventory = ensure_inventory(data);
-    normalize_inventory_for_gameplay(inventory);
-    auto in = transaction_counts(additions);
-    if (!in) return false;
-    for (const auto& [id, amount] : *in) add_count(inventory, id, amount);
-    normalize_inventory_for_gameplay(inventory);
-    ensure_encyclopedia_pages(data);
-    Dictionary& unlocked = section(data, "encyclopedia_pages")["unlocked"].dictionary_mut();
-    for (const std::string& page : page_ids) {
-        std::string id = engine::trim(page);
-        if (id.empty()) return false;
-        unlocked.set(id, true);
-    }
-    return save_data(data);
+    return save_transaction([&](SaveView& view) {
+        Dictionary& inventory = view.section("inventory");
+        normalize_inventory_for_gameplay(inventory);
+        auto in = transaction_counts(additions);
+        if (!in) return false;
+        for (const auto& [id, amount] : *in) add_count(inventory, id, amount);
+        normalize_inventory_for_gameplay(inventory);
+        ensure_encyclopedia_pages(view.data());
+        Dictionary& unlocked = view.section("encyclopedia_pages")["unlocked"].dictionary_mut();
+        for (const std::string& page : page_ids) {
+            std::string id = engine::trim(page);
+            if (id.empty()) return false;
+            unlocked.set(id, true);
+        }
+        return true;
+    });
 }
 
 }  // namespace pelko

@@ -7,12 +7,6 @@
 
 namespace pelko {
 
-int64_t whole_number(const engine::Variant& v, int64_t fallback) {
-    if (v.is_int()) return v.as_int();
-    if (v.is_real()) return engine::to_int_saturated(v.as_real(), fallback);
-    return fallback;
-}
-
 double real_number(const engine::Variant& v, double fallback) {
     if (!v.is_number()) return fallback;
     double d = v.as_real();

@@ -1,7 +1,8 @@
 #pragma once
 // Type-checked reads of values from the save file and data files. JSON gives every number as
-// a real and a hand-edited file may hold anything, so every count goes through these: no
-// undefined behaviour on NaN, huge or negative values, and a fallback for other types.
+// a real and a hand-edited file may hold anything, so every count goes through these (or
+// Variant::as_int for whole numbers): no undefined behaviour on NaN, huge or negative values,
+// and a fallback for other types.
 #include <cstdint>
 #include <string>
 
@@ -9,9 +10,6 @@
 
 namespace pelko {
 
-/// A number as a whole number, truncated toward zero and saturated; `fallback` for NaN and
-/// for anything that is not a number.
-int64_t whole_number(const engine::Variant& v, int64_t fallback = 0);
 /// A number as a real; `fallback` for NaN and non-numbers; infinities saturate to the largest
 /// finite reals so that they survive a JSON round trip.
 double real_number(const engine::Variant& v, double fallback = 0.0);

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/strings.h"
 #include "engine/io/file_system.h"
+#include "game/core/animal_facts.h"
 #include "game/core/pelko_texture_cache.h"
 #include "game/core/save_values.h"
 #include "game/data/key_display_form.h"
@@ -56,7 +57,7 @@ bool truth(const Dictionary& raw, const char* key, bool fallback) {
 }
 
 Variant whole_field(const Dictionary& raw, const char* key, int64_t fallback) {
-    return whole(whole_number(raw.get(key), fallback));
+    return whole(raw.get(key).as_int(fallback));
 }
 
 Variant real_field(const Dictionary& raw, const char* key, double fallback) {
@@ -319,6 +320,26 @@ void AnimalGameplayDatabase::trim_texture_cache(int cache_limit) {
         s.pictures.erase(s.picture_order.front());
         s.picture_order.pop_front();
     }
+}
+
+namespace {
+bool is_aquatic_animal(std::string_view id) {
+    Dictionary animal = AnimalGameplayDatabase().get_animal(id);
+    if (animal.empty()) return false;
+    if (engine::to_lower(engine::trim(text_of(animal.get("group")))) == "aquatic") return true;
+    const Variant groups = animal.get("groups");
+    if (!groups.is_array()) return false;
+    for (const Variant& g : groups.array())
+        if (engine::to_lower(engine::trim(text_of(g))) == "aquatic") return true;
+    return false;
+}
+
+[[maybe_unused]] const bool FACTS_INSTALLED =
+    (AnimalGameplayDatabase::install_animal_facts(), true);
+}  // namespace
+
+void AnimalGameplayDatabase::install_animal_facts() {
+    animal_facts::install({&is_aquatic_animal, &AnimalGameplayDatabase::trim_texture_cache});
 }
 
 void AnimalGameplayDatabase::reset_process_cache() {

@@ -41,6 +41,9 @@ class AnimalGameplayDatabase {
 
     /// One raw record normalised into an AnimalEntry; empty when refused (warnings logged).
     static engine::Dictionary normalize_record(const engine::Dictionary& raw);
+    /// Gives core code (the save's item ids, the navigation's cache trim) its animal answers.
+    /// Runs when this file is linked in; the app calls it too, so it never depends on that.
+    static void install_animal_facts();
     /// Forgets everything process-wide so that the next query reads the file again (tests).
     static void reset_process_cache();
 

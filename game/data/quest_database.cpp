@@ -2,13 +2,27 @@
 
 #include <algorithm>
 
+#include "engine/core/field_table.h"
 #include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "engine/core/strings.h"
 #include "engine/io/file_system.h"
-#include "game/core/save_values.h"
 
 namespace pelko {
+
+namespace {
+const engine::FieldTable<QuestRecord>& quest_fields() {
+    using engine::FieldRule;
+    static const engine::FieldTable<QuestRecord> table{
+        "QuestDatabase",
+        {{"id", &QuestRecord::id, FieldRule::text()},
+         {"giver_id", &QuestRecord::giver_id, FieldRule::text()},
+         {"animal_id", &QuestRecord::animal_id, FieldRule::text()},
+         {"reward_type", &QuestRecord::reward_type, FieldRule::text()},
+         {"required_count", &QuestRecord::required_count, FieldRule::at_least(1)}}};
+    return table;
+}
+}  // namespace
 
 void QuestDatabase::ensure_loaded() {
     if (loaded_) return;
@@ -33,14 +47,11 @@ void QuestDatabase::ensure_loaded() {
     }
     for (const engine::Variant& element : parsed.value.array()) {
         if (!element.is_dictionary()) continue;
-        const engine::Dictionary& raw = element.dictionary();
-        QuestRecord q;
-        q.id = engine::trim(text_of(raw.get("id")));
-        q.giver_id = engine::trim(text_of(raw.get("giver_id")));
-        q.animal_id = engine::trim(text_of(raw.get("animal_id")));
-        q.reward_type = engine::trim(text_of(raw.get("reward_type")));
-        // A count that is not a number (text, null, list) needs one catch, like a missing one.
-        q.required_count = std::max<int64_t>(whole_number(raw.get("required_count"), 1), 1);
+        // Quiet: a count that is not a number (text, null, list) needs one catch, like a
+        // missing one; only a record without its ids is worth a warning.
+        QuestRecord q = quest_fields().from(element.dictionary(), nullptr, engine::FieldLog::Quiet);
+        for (std::string* text : {&q.id, &q.giver_id, &q.animal_id, &q.reward_type})
+            *text = engine::trim(*text);
         if (q.id.empty() || q.giver_id.empty() || q.animal_id.empty() || q.reward_type.empty()) {
             engine::log_warning("QuestDatabase: quete ignoree, champ requis manquant.");
             continue;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/image/texture.h"
+#include "game/core/pelko_texture_cache.h"
+
 namespace pelko {
 
 using engine::Color;
@@ -13,9 +16,34 @@ HomeBackdrop::HomeBackdrop(std::string name) : engine::Control(std::move(name)) 
     set_mouse_filter(engine::MouseFilter::Ignore);
 }
 
+const char* HomeBackdrop::picture_for(Vector2 size) {
+    const double aspect = size.y > 0.0 ? size.x / size.y : 1.0;
+    if (aspect < 0.8) return "assets/ui/home/farm_portrait.png";
+    if (aspect >= 2.0) return "assets/ui/home/farm_wide.png";
+    return "assets/ui/home/farm_landscape.png";
+}
+
+engine::Rect2 HomeBackdrop::cover_region(Vector2 picture, Vector2 target) {
+    if (picture.x <= 0.0 || picture.y <= 0.0 || target.x <= 0.0 || target.y <= 0.0)
+        return {{0, 0}, picture};
+    const double scale = std::max(target.x / picture.x, target.y / picture.y);
+    const Vector2 shown(std::min(picture.x, target.x / scale),
+                        std::min(picture.y, target.y / scale));
+    return {{(picture.x - shown.x) / 2.0, picture.y - shown.y}, shown};
+}
+
 void HomeBackdrop::_draw() {
     const Vector2 size = get_size();
     if (size.x <= 0.0 || size.y <= 0.0) return;
+    if (TextureRef farm = PelkoTextureCache::texture(picture_for(size))) {
+        const Vector2 picture = farm->size();
+        draw_texture_rect_region(farm, {{0, 0}, size}, cover_region(picture, size));
+        return;
+    }
+    draw_shapes(size);
+}
+
+void HomeBackdrop::draw_shapes(Vector2 size) {
     // Bands instead of a gradient shader: a handful of rectangles is cheap and looks smooth.
     constexpr int bands = 24;
     const double horizon = size.y * 0.72;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/field_table.h"
 #include "engine/core/strings.h"
 #include "game/core/save_game.h"
 #include "game/ui/ui_style.h"
@@ -22,8 +23,8 @@ MinigameTimingBar::MinigameTimingBar(std::string name) : engine::ProgressBar(std
     set_step(0.0);
     set_show_percentage(false);
     set_custom_minimum_size({180, 18});
-    set_h_size_flags(engine::SIZE_EXPAND_FILL);
-    set_v_size_flags(engine::SIZE_SHRINK_CENTER);
+    set_h_size_flags(engine::SizeExpandFill);
+    set_v_size_flags(engine::SizeShrinkCenter);
 }
 
 void MinigameTimingBar::_enter_tree() {
@@ -137,24 +138,22 @@ void MinigameTimingBar::_draw() {
     marker(settings.half_threshold, 3.0, engine::Color(1.0, 1.0, 1.0, 0.96));
 }
 
+namespace {
+const engine::FieldTable<TimingBarSettings> TIMING_TUNING{
+    "MinigameTimingBar",
+    {{"game_id", &TimingBarSettings::game_id},
+     {"perfect_points", &TimingBarSettings::perfect_points},
+     {"fast_points", &TimingBarSettings::fast_points},
+     {"slow_points", &TimingBarSettings::slow_points},
+     {"perfect_threshold", &TimingBarSettings::perfect_threshold},
+     {"half_threshold", &TimingBarSettings::half_threshold},
+     {"wrong_answer_penalty_ratio", &TimingBarSettings::wrong_answer_penalty_ratio}}};
+}  // namespace
+
 bool MinigameTimingBar::set_value(const std::string& key, const engine::Variant& value) {
-    if (key == "game_id") {
-        settings.game_id = engine::trim(value.as_string());
-    } else if (key == "perfect_points") {
-        settings.perfect_points = value.as_int(settings.perfect_points);
-    } else if (key == "fast_points") {
-        settings.fast_points = value.as_int(settings.fast_points);
-    } else if (key == "slow_points") {
-        settings.slow_points = value.as_int(settings.slow_points);
-    } else if (key == "perfect_threshold") {
-        settings.perfect_threshold = value.as_real(settings.perfect_threshold);
-    } else if (key == "half_threshold") {
-        settings.half_threshold = value.as_real(settings.half_threshold);
-    } else if (key == "wrong_answer_penalty_ratio") {
-        settings.wrong_answer_penalty_ratio = value.as_real(settings.wrong_answer_penalty_ratio);
-    } else {
+    if (!TIMING_TUNING.apply(settings, key, value))
         return engine::ProgressBar::set_value(key, value);
-    }
+    if (key == "game_id") settings.game_id = engine::trim(settings.game_id);
     return true;
 }
 

@@ -14,6 +14,7 @@ struct ManifestPicture {
     int width = 0;
     int height = 0;
     std::string source;
+    std::string options;
     std::string path;
     int line = 0;
 };
@@ -38,8 +39,8 @@ inline std::vector<ManifestPicture> read_manifest() {
         if (first == std::string::npos || line[first] == '#') continue;
         std::istringstream fields(line);
         ManifestPicture p;
-        std::string size, options;
-        fields >> p.kind >> size >> p.source >> options;
+        std::string size;
+        fields >> p.kind >> size >> p.source >> p.options;
         std::getline(fields, p.path);
         p.path.erase(0, p.path.find_first_not_of(" \t"));
         p.line = number;

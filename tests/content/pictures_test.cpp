@@ -42,13 +42,15 @@ TEST(ContentPictures, EveryManifestPictureDecodesAtItsDeclaredSize) {
         EXPECT_EQ(img.width(), p.width);
         EXPECT_EQ(img.height(), p.height);
         img.convert(engine::ImageFormat::RGBA8);
-        if (p.kind == "color" || p.kind == "outline") {
+        // Card pictures ("soft") stand on the card's own colour like single drawings.
+        const bool soft = p.kind == "compose" && p.options.find("soft") != std::string::npos;
+        if (p.kind == "color" || p.kind == "outline" || soft) {
             // Pictures stand on their own: nothing is painted in the corners.
             EXPECT_TRUE(is_transparent(img, 0, 0));
             EXPECT_TRUE(is_transparent(img, img.width() - 1, img.height() - 1));
             EXPECT_TRUE(img.get_used_rect(20).has_area());
         }
-        if (p.kind == "compose" || p.kind == "backdrop") {
+        if ((p.kind == "compose" && !soft) || p.kind == "backdrop" || p.kind == "landscape") {
             EXPECT_FALSE(img.has_transparency());
         }
     }

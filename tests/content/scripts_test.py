@@ -14,6 +14,7 @@ sys.path.insert(0, os.path.join(os.environ.get("PELKO_SOURCE_DIR", "."), "tools"
 sys.dont_write_bytecode = True
 import music  # noqa: E402
 import pictures  # noqa: E402
+import sounds  # noqa: E402
 
 SVG = "http://www.w3.org/2000/svg"
 
@@ -52,6 +53,47 @@ class Manifest(unittest.TestCase):
         for text in ("zz:ffffff", "fff", "ffffff:fff"):
             with self.subTest(text=text), self.assertRaises(pictures.ManifestError):
                 pictures.parse_recolor(text)
+
+
+class Landscape(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.addCleanup(self.dir.cleanup)
+        folder = os.path.join(self.dir.name, "color", "svg")
+        os.makedirs(folder)
+        for code in pictures.LANDSCAPE_EMOJI:
+            write(os.path.join(folder, code + ".svg"),
+                  f'<svg xmlns="{SVG}" viewBox="0 0 72 72"><circle id="c" cx="36" cy="36"'
+                  ' r="30" fill="#ea5a47"/></svg>')
+
+    def svg(self, w, h, path="a.png"):
+        entry = {"kind": "landscape", "size": (w, h), "source": "farm", "options": {},
+                 "path": path}
+        return pictures.landscape_svg(entry, self.dir.name)
+
+    def test_the_same_line_draws_the_same_farm_and_each_shape_its_own(self):
+        self.assertEqual(self.svg(1920, 1080), self.svg(1920, 1080))
+        self.assertNotEqual(self.svg(1920, 1080), self.svg(1080, 1920))
+        root = ET.fromstring(self.svg(1080, 1920))
+        self.assertEqual((root.get("width"), root.get("height")), ("1080", "1920"))
+
+    def test_flowers_are_scattered_not_set_on_a_grid(self):
+        root = ET.fromstring(self.svg(1920, 1080))
+        centres = sorted(float(c.get("cx")) for c in root.iter(f"{{{SVG}}}circle")
+                         if c.get("fill") == "#f4a33a")
+        self.assertGreater(len(centres), 30)
+        gaps = {round(b - a) for a, b in zip(centres, centres[1:])}
+        self.assertGreater(len(gaps), len(centres) // 3)
+
+
+class Click(unittest.TestCase):
+    def test_a_short_soft_click_that_starts_and_ends_in_silence(self):
+        samples = sounds.click()
+        self.assertEqual(len(samples), int(sounds.RATE * 0.07))
+        self.assertLess(max(abs(s) for s in samples), 0.33 * 32767)
+        self.assertGreater(max(abs(s) for s in samples), 0.1 * 32767)
+        self.assertLess(abs(samples[0]), 200)
+        self.assertLess(max(abs(s) for s in samples[-50:]), 0.01 * 32767)
 
 
 class Outline(unittest.TestCase):

@@ -1,11 +1,19 @@
 #pragma once
-// A private folder for one test, with a file system whose "res://" and "user://" roots lie
-// inside it, installed as `engine::files()` for the test's lifetime.
+// A private folder for one test or benchmark, with a file system whose "res://" and "user://"
+// roots lie inside it, installed as `engine::files()` for the owner's lifetime.
+//
+// When no folder can be made the program stops with the reason: every test runs in its own
+// process, so that test fails, and nothing outside a folder this helper made is ever written
+// to or deleted.
+#include <errno.h>
 #include <ftw.h>
+#include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -17,9 +25,14 @@ namespace pelko_test {
 class TempFolder {
   public:
     TempFolder() {
-        char tmpl[] = "/tmp/pelko-test-XXXXXX";
-        char* made = ::mkdtemp(tmpl);
-        root_ = made ? made : "/tmp";
+        const char* base = ::getenv("TMPDIR");
+        std::string tmpl = std::string(base && *base ? base : "/tmp") + "/pelko-test-XXXXXX";
+        if (!::mkdtemp(tmpl.data())) {
+            ::fprintf(stderr, "TempFolder: aucun dossier prive %s: %s\n", tmpl.c_str(),
+                      ::strerror(errno));
+            ::abort();
+        }
+        root_ = tmpl;
         fs_ = std::make_unique<engine::PosixFileSystem>(
             engine::FileRoots{root_ + "/res", root_ + "/user"});
         fs_->make_dirs(root_ + "/res");

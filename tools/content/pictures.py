@@ -11,9 +11,13 @@ hold blanks):
   compose  a picture laid out on a soft background from several emoji (thumbnails, loading
            screens); SOURCE is the emoji joined by "+"
   letter   one letter of the alphabet in the rounded text font
+  landscape the farm scene behind the home, loading and menu screens, laid out for the
+           picture's own shape (portrait, landscape or wide): layered hills, a path to a barn,
+           trees, a few animals, clouds and flowers scattered irregularly; SOURCE is a seed word
 SIZE is "N" (N by N) or "WxH". OPTIONS is "-" or a ";"-separated list: recolor=RRGGBB:RRGGBB,...
 flip, bg=RRGGBB:RRGGBB (compose background, top and bottom), shadow (compose: the first emoji as
-a dark silhouette).
+a dark silhouette), soft (compose: no background tile, only a light halo that fades out before
+the edges, and larger figures: the home screen's card pictures, drawn on the card's own colour).
 
 Work is skipped for pictures whose line, sources and this script are unchanged since the last
 run (a state file in the build folder remembers them), and rasterising runs in parallel.
@@ -39,7 +43,7 @@ ET.register_namespace("xlink", XLINK_NS)
 
 SHAPES = {"path", "circle", "ellipse", "rect", "polygon", "polyline", "line"}
 HERE = os.path.dirname(os.path.abspath(__file__))
-KINDS = {"color", "backdrop", "outline", "compose", "letter"}
+KINDS = {"color", "backdrop", "outline", "compose", "letter", "landscape"}
 
 # Maps dark ink to opaque black and white to transparent, keeping anti-aliased edges: the
 # alpha becomes (1 - luminance) of the drawing, so white shapes hide what lies under them but
@@ -107,9 +111,14 @@ def source_file(source, openmoji_dir):
     return os.path.join(openmoji_dir, "color", "svg", source.upper() + ".svg")
 
 
+LANDSCAPE_EMOJI = ["1F333", "1F332", "1F404", "1F411", "1F414", "1F416", "1F337", "1F33C"]
+
+
 def sources_of(entry, openmoji_dir):
     if entry["kind"] == "letter":
         return []
+    if entry["kind"] == "landscape":
+        return [source_file(c, openmoji_dir) for c in LANDSCAPE_EMOJI]
     names = entry["source"].split("+") if entry["kind"] == "compose" else [entry["source"]]
     return [source_file(n.split("!")[0], openmoji_dir) for n in names]
 
@@ -283,6 +292,16 @@ def drawing_svg(entry, openmoji_dir):
     return f'<svg xmlns="{SVG_NS}" xmlns:xlink="{XLINK_NS}" viewBox="{view}">{inner}</svg>'
 
 
+def soft_slots(count, w, h):
+    """Card pictures: the main figure fills most of the height, the others sit low beside it."""
+    if count == 1:
+        return [(w / 2, h / 2, h * 0.9)]
+    if count == 2:
+        return [(w * 0.42, h * 0.5, h * 0.86), (w * 0.8, h * 0.64, h * 0.52)]
+    return [(w * 0.5, h * 0.47, h * 0.8), (w * 0.15, h * 0.66, h * 0.46),
+            (w * 0.85, h * 0.66, h * 0.46)][:count]
+
+
 def compose_slots(count, w, h):
     """Where the emoji of a composed picture go: (centre x, centre y, side), the first largest."""
     big = min(w * 0.55, h * 0.78)
@@ -305,21 +324,33 @@ def compose_svg(entry, openmoji_dir):
     names = entry["source"].split("+")
     if len(names) > 5:
         raise ManifestError("au plus cinq dessins par composition: " + entry["path"])
-    parts = [f'<svg xmlns="{SVG_NS}" xmlns:xlink="{XLINK_NS}" width="{w}" height="{h}"'
-             f' viewBox="0 0 {w} {h}"><defs>'
-             f'<linearGradient id="bg" x1="0" y1="0" x2="0" y2="1">'
-             f'<stop offset="0" stop-color="#{top}"/><stop offset="1" stop-color="#{bottom}"/>'
-             f'</linearGradient></defs>'
-             f'<rect width="{w}" height="{h}" fill="url(#bg)"/>']
-    # Soft light spots and a low hill give depth without drawing the eye away from the emoji.
-    r = min(w, h)
-    parts.append(f'<circle cx="{w * 0.12:.1f}" cy="{h * 0.18:.1f}" r="{r * 0.22:.1f}"'
-                 f' fill="#ffffff" opacity="0.35"/>')
-    parts.append(f'<circle cx="{w * 0.9:.1f}" cy="{h * 0.1:.1f}" r="{r * 0.16:.1f}"'
-                 f' fill="#ffffff" opacity="0.3"/>')
-    parts.append(f'<ellipse cx="{w * 0.5:.1f}" cy="{h * 1.08:.1f}" rx="{w * 0.75:.1f}"'
-                 f' ry="{h * 0.32:.1f}" fill="#ffffff" opacity="0.4"/>')
-    for i, (name, (cx, cy, side)) in enumerate(zip(names, compose_slots(len(names), w, h))):
+    head = (f'<svg xmlns="{SVG_NS}" xmlns:xlink="{XLINK_NS}" width="{w}" height="{h}"'
+            f' viewBox="0 0 {w} {h}">')
+    if "soft" in opts:
+        # A halo that is fully transparent well inside the frame: no tile edge shows on the card.
+        parts = [head, '<defs><radialGradient id="halo" cx="0.5" cy="0.55" r="0.5">'
+                 '<stop offset="0" stop-color="#ffffff" stop-opacity="0.7"/>'
+                 '<stop offset="0.6" stop-color="#ffffff" stop-opacity="0.35"/>'
+                 '<stop offset="1" stop-color="#ffffff" stop-opacity="0"/></radialGradient></defs>'
+                 f'<ellipse cx="{w / 2:.1f}" cy="{h * 0.55:.1f}" rx="{w * 0.48:.1f}"'
+                 f' ry="{h * 0.44:.1f}" fill="url(#halo)"/>']
+        slots = soft_slots(len(names), w, h)
+    else:
+        parts = [head + '<defs>'
+                 f'<linearGradient id="bg" x1="0" y1="0" x2="0" y2="1">'
+                 f'<stop offset="0" stop-color="#{top}"/><stop offset="1" stop-color="#{bottom}"/>'
+                 f'</linearGradient></defs>'
+                 f'<rect width="{w}" height="{h}" fill="url(#bg)"/>']
+        # Soft light spots and a low hill give depth without drawing the eye away from the emoji.
+        r = min(w, h)
+        parts.append(f'<circle cx="{w * 0.12:.1f}" cy="{h * 0.18:.1f}" r="{r * 0.22:.1f}"'
+                     f' fill="#ffffff" opacity="0.35"/>')
+        parts.append(f'<circle cx="{w * 0.9:.1f}" cy="{h * 0.1:.1f}" r="{r * 0.16:.1f}"'
+                     f' fill="#ffffff" opacity="0.3"/>')
+        parts.append(f'<ellipse cx="{w * 0.5:.1f}" cy="{h * 1.08:.1f}" rx="{w * 0.75:.1f}"'
+                     f' ry="{h * 0.32:.1f}" fill="#ffffff" opacity="0.4"/>')
+        slots = compose_slots(len(names), w, h)
+    for i, (name, (cx, cy, side)) in enumerate(zip(names, slots)):
         code, _, mod = name.partition("!")
         root = load_drawing(code, openmoji_dir)
         prefixed_ids(root, f"e{i}_")
@@ -331,6 +362,163 @@ def compose_svg(entry, openmoji_dir):
         parts.append(f'<svg x="{cx - side / 2:.1f}" y="{cy - side / 2:.1f}" width="{side:.1f}"'
                      f' height="{side:.1f}" viewBox="{root.get("viewBox", "0 0 72 72")}">'
                      f'{inner}</svg>')
+    parts.append("</svg>")
+    return "".join(parts)
+
+
+def emoji_at(code, cx, base_y, side, openmoji_dir, prefix, flip=False):
+    """An emoji standing with its feet at base_y (emoji leave about a tenth of margin)."""
+    root = load_drawing(code, openmoji_dir)
+    prefixed_ids(root, prefix)
+    inner = "".join(ET.tostring(c, encoding="unicode") for c in root)
+    if flip:
+        inner = f'<g transform="matrix(-1 0 0 1 72 0)">{inner}</g>'
+    y = base_y - side * 0.92
+    return (f'<svg x="{cx - side / 2:.1f}" y="{y:.1f}" width="{side:.1f}" height="{side:.1f}"'
+            f' viewBox="{root.get("viewBox", "0 0 72 72")}">{inner}</svg>')
+
+
+def hill_path(w, h, top, amp, phase, waves, rnd):
+    """A soft hill line across the frame (smooth cubic curves), closed along the bottom."""
+    import math
+    n = 6
+    pts = []
+    for i in range(n + 1):
+        x = w * i / n
+        y = top + amp * math.sin(phase + waves * math.pi * i / n) + rnd.uniform(-amp, amp) * 0.25
+        pts.append((x, y))
+    d = f"M0,{h} L{pts[0][0]:.1f},{pts[0][1]:.1f}"
+    for (x0, y0), (x1, y1) in zip(pts, pts[1:]):
+        mx = (x1 - x0) / 2
+        d += f" C{x0 + mx:.1f},{y0:.1f} {x1 - mx:.1f},{y1:.1f} {x1:.1f},{y1:.1f}"
+    return d + f" L{w},{h} Z", pts
+
+
+def hill_y(pts, x):
+    """Height of a hill line at x (linear between its points; close enough to stand on)."""
+    for (x0, y0), (x1, y1) in zip(pts, pts[1:]):
+        if x0 <= x <= x1:
+            t = (x - x0) / (x1 - x0) if x1 > x0 else 0.0
+            t = t * t * (3 - 2 * t)  # the curve is flat at its points
+            return y0 + (y1 - y0) * t
+    return pts[-1][1]
+
+
+def barn_svg(cx, base_y, side):
+    """A red barn with a white trim, drawn in the emoji's style (flat colours, dark outline)."""
+    s = side
+    x0, x1 = cx - s * 0.45, cx + s * 0.45
+    wall_top = base_y - s * 0.55
+    roof_top = base_y - s * 0.95
+    ol = f'stroke="#3a2a20" stroke-width="{s * 0.025:.1f}" stroke-linejoin="round"'
+    return (f'<g>'
+            f'<polygon points="{x0:.1f},{base_y:.1f} {x0:.1f},{wall_top:.1f} {cx:.1f},{roof_top:.1f}'
+            f' {x1:.1f},{wall_top:.1f} {x1:.1f},{base_y:.1f}" fill="#d9584a" {ol}/>'
+            f'<polyline points="{x0 - s * 0.06:.1f},{wall_top + s * 0.05:.1f} {cx:.1f},'
+            f'{roof_top - s * 0.04:.1f} {x1 + s * 0.06:.1f},{wall_top + s * 0.05:.1f}"'
+            f' fill="none" stroke="#7a2f28" stroke-width="{s * 0.07:.1f}" stroke-linecap="round"'
+            f' stroke-linejoin="round"/>'
+            f'<rect x="{cx - s * 0.16:.1f}" y="{base_y - s * 0.36:.1f}" width="{s * 0.32:.1f}"'
+            f' height="{s * 0.36:.1f}" fill="#fff4e0" {ol}/>'
+            f'<path d="M{cx - s * 0.16:.1f},{base_y - s * 0.36:.1f} L{cx + s * 0.16:.1f},{base_y:.1f}'
+            f' M{cx + s * 0.16:.1f},{base_y - s * 0.36:.1f} L{cx - s * 0.16:.1f},{base_y:.1f}"'
+            f' stroke="#d9584a" stroke-width="{s * 0.04:.1f}"/>'
+            f'<circle cx="{cx:.1f}" cy="{wall_top - s * 0.08:.1f}" r="{s * 0.07:.1f}"'
+            f' fill="#fff4e0" {ol}/>'
+            f'</g>')
+
+
+def landscape_svg(entry, openmoji_dir):
+    import random
+    w, h = entry["size"]
+    rnd = random.Random(entry["source"] + entry["path"])
+    portrait = h > w
+    wide = w > 2 * h
+    u = min(w, h)
+    parts = [f'<svg xmlns="{SVG_NS}" xmlns:xlink="{XLINK_NS}" width="{w}" height="{h}"'
+             f' viewBox="0 0 {w} {h}"><defs>'
+             '<linearGradient id="sky" x1="0" y1="0" x2="0" y2="1">'
+             '<stop offset="0" stop-color="#ffe6bd"/><stop offset="1" stop-color="#fff7e0"/>'
+             '</linearGradient>'
+             '<radialGradient id="sunhalo"><stop offset="0.45" stop-color="#ffd36b"'
+             ' stop-opacity="0.55"/><stop offset="1" stop-color="#ffd36b" stop-opacity="0"/>'
+             '</radialGradient></defs>'
+             f'<rect width="{w}" height="{h}" fill="url(#sky)"/>']
+    # Sun, top right, and soft clouds made of overlapping round puffs.
+    sx, sy = w * (0.84 if not portrait else 0.78), h * (0.13 if not portrait else 0.08)
+    parts.append(f'<circle cx="{sx:.1f}" cy="{sy:.1f}" r="{u * 0.2:.1f}" fill="url(#sunhalo)"/>'
+                 f'<circle cx="{sx:.1f}" cy="{sy:.1f}" r="{u * 0.075:.1f}" fill="#ffcc55"/>')
+    clouds = 5 if wide else 4
+    for i in range(clouds):
+        cx = w * (i + 0.3 + rnd.uniform(-0.15, 0.15)) / clouds
+        cy = h * (0.08 + rnd.uniform(0.0, 0.14 if not portrait else 0.1))
+        r = u * rnd.uniform(0.035, 0.055)
+        puffs = [(0, 0, 1.0), (r * 1.1, r * 0.25, 0.8), (-r * 1.0, r * 0.3, 0.7),
+                 (r * 0.4, -r * 0.45, 0.75)]
+        parts.append('<g fill="#ffffff" opacity="0.92">' + "".join(
+            f'<circle cx="{cx + dx:.1f}" cy="{cy + dy:.1f}" r="{r * k:.1f}"/>'
+            for dx, dy, k in puffs) + "</g>")
+    # Three layers of hills, far to near, lighter and bluer far away.
+    horizon = h * (0.5 if portrait else 0.56)
+    far_d, far = hill_path(w, h, horizon, u * 0.035, rnd.uniform(0, 3), 2.2, rnd)
+    mid_d, mid = hill_path(w, h, horizon + h * 0.09, u * 0.04, rnd.uniform(0, 3), 1.6, rnd)
+    near_d, near = hill_path(w, h, horizon + h * 0.22, u * 0.045, rnd.uniform(0, 3), 1.2, rnd)
+    parts.append(f'<path d="{far_d}" fill="#d3e6ae"/>')
+    # Trees along the far hill's crest.
+    items = []
+    tree_xs = [0.05, 0.14, 0.27, 0.62, 0.93] if not portrait else [0.08, 0.3, 0.85]
+    for i, fx in enumerate(tree_xs):
+        x = w * (fx + rnd.uniform(-0.02, 0.02))
+        side = u * rnd.uniform(0.13, 0.18)
+        items.append((hill_y(far, x), emoji_at("1F333" if i % 2 == 0 else "1F332", x,
+                                              hill_y(far, x) + side * 0.05, side, openmoji_dir,
+                                              f"t{i}_")))
+    for _, svg in sorted(items, key=lambda t: t[0]):
+        parts.append(svg)
+    parts.append(f'<path d="{mid_d}" fill="#b9da92"/>')
+    # The barn on the middle hill, at the right, with a path winding down to the front.
+    bx = w * (0.8 if not portrait else 0.72)
+    by = hill_y(mid, bx) + u * 0.01
+    bside = u * 0.2
+    px = w * (0.6 if not portrait else 0.45)
+    parts.append(barn_svg(bx, by, bside))
+    parts.append(f'<path d="{near_d}" fill="#97c877"/>')
+    parts.append(f'<path d="M{bx - bside * 0.1:.1f},{by:.1f} C{bx - bside * 0.5:.1f},{by + h * 0.08:.1f}'
+                 f' {px + w * 0.12:.1f},{h * 0.82:.1f} {px:.1f},{h + 2:.1f}'
+                 f' L{px + w * 0.14:.1f},{h + 2:.1f} C{px + w * 0.2:.1f},{h * 0.84:.1f}'
+                 f' {bx - bside * 0.2:.1f},{by + h * 0.09:.1f} {bx + bside * 0.1:.1f},{by:.1f} Z"'
+                 f' fill="#f3dfb0"/>')
+    # Animals in the grass, near the edges the panel leaves free.
+    animals = [("1F404", 0.1, 0.16, False), ("1F411", 0.25, 0.12, True), ("1F414", 0.9, 0.08, False),
+               ("1F416", 0.72, 0.11, True)]
+    if portrait:
+        animals = [("1F404", 0.18, 0.14, False), ("1F411", 0.5, 0.11, True),
+                   ("1F414", 0.85, 0.08, False)]
+    for i, (code, fx, k, flip) in enumerate(animals):
+        x = w * fx
+        base = hill_y(near, x) + h * 0.1 + rnd.uniform(-0.02, 0.03) * h
+        parts.append(emoji_at(code, x, min(base, h * 0.97), u * k * 1.1, openmoji_dir, f"a{i}_", flip))
+    # Flowers scattered at random in the near grass, small drawn ones plus a few emoji.
+    colours = ["#f7a1b6", "#ffffff", "#ffd95a", "#c9b3f0", "#ff9f80"]
+    count = int(w * h / (u * u) * 38)
+    flowers = []
+    for i in range(count):
+        x = rnd.uniform(0, w)
+        top = hill_y(near, x) + u * 0.02
+        y = rnd.uniform(top, h * 0.99)
+        r = u * rnd.uniform(0.005, 0.009) * (0.7 + 0.6 * (y - top) / max(1.0, h - top))
+        c = rnd.choice(colours)
+        petals = "".join(f'<circle cx="{x + r * dx:.1f}" cy="{y + r * dy:.1f}" r="{r:.1f}"/>'
+                         for dx, dy in [(0, -1), (0.95, -0.3), (0.6, 0.8), (-0.6, 0.8), (-0.95, -0.3)])
+        flowers.append((y, f'<g fill="{c}">{petals}</g><circle cx="{x:.1f}" cy="{y:.1f}"'
+                           f' r="{r * 0.7:.1f}" fill="#f4a33a"/>'))
+    for i in range(4 if not portrait else 3):
+        x = rnd.uniform(0.03, 0.97) * w
+        y = rnd.uniform(hill_y(near, x) + u * 0.06, h * 0.98)
+        flowers.append((y, emoji_at(rnd.choice(["1F337", "1F33C"]), x, y, u * 0.05, openmoji_dir,
+                                    f"f{i}_")))
+    for _, svg in sorted(flowers, key=lambda t: t[0]):
+        parts.append(svg)
     parts.append("</svg>")
     return "".join(parts)
 
@@ -368,6 +556,8 @@ def render(entry, out_root, openmoji_dir, rsvg):
         svg = compose_svg(entry, openmoji_dir)
     elif entry["kind"] == "letter":
         svg = letter_svg(entry)
+    elif entry["kind"] == "landscape":
+        svg = landscape_svg(entry, openmoji_dir)
     else:
         svg = drawing_svg(entry, openmoji_dir)
     out = os.path.join(out_root, entry["path"])

@@ -10,10 +10,10 @@
 #include "engine/core/math.h"
 #include "engine/core/random.h"
 #include "engine/core/variant.h"
+#include "game/minigames/aquarium/aquarium_cooldowns.h"
 #include "game/minigames/aquarium/aquarium_population_settings.h"
 #include "game/minigames/aquarium/aquarium_roles.h"
 #include "game/minigames/aquarium/aquarium_school_profile.h"
-#include "game/minigames/aquarium/aquarium_cooldowns.h"
 #include "game/minigames/aquarium/aquarium_zones.h"
 
 namespace pelko::aquarium {

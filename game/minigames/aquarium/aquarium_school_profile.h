@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/field_table.h"
 #include "engine/core/variant.h"
 
 namespace pelko {
@@ -31,6 +32,8 @@ struct AquariumSchoolProfile {
     std::string movement_override;           ///< Blank keeps the species' movement.
     std::string depth_override;              ///< Blank keeps the species' depth.
 
+    /// The twenty keys of a profile with the ranges above (`animal_id` is not one of them).
+    static const engine::FieldTable<AquariumSchoolProfile>& fields();
     /// The profile with all twenty keys present (blank texts stay blank texts).
     engine::Dictionary to_dictionary() const;
 };

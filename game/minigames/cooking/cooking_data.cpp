@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "engine/core/field_table.h"
 #include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "engine/core/strings.h"
@@ -12,7 +13,7 @@
 #include "game/core/save_values.h"
 #include "game/data/item_catalog.h"
 
-namespace pelko {
+namespace pelko::cooking {
 
 using engine::Array;
 using engine::Dictionary;
@@ -69,6 +70,42 @@ Array read_raw_list(const std::string& path, const char* key, const RawListWarni
 
 std::string canonical(const Variant& v) {
     return SaveGame::gameplay_item_id(engine::trim(text_of(v)));
+}
+
+std::string canonical_id(std::string_view id) {
+    return SaveGame::gameplay_item_id(engine::trim(id));
+}
+
+/// A recipe as the file writes it; every member optional, repaired by normalize_recipe.
+struct RawRecipe {
+    std::string id, name, output, success_key, success;
+    Array ingredients;
+};
+
+const engine::FieldTable<RawRecipe>& recipe_fields() {
+    const auto text = engine::FieldRule::text();
+    static const engine::FieldTable<RawRecipe> table{
+        "CookingOven",
+        {{"id", &RawRecipe::id, text},
+         {"name", &RawRecipe::name, text},
+         {"output", &RawRecipe::output, text},
+         {"ingredients", &RawRecipe::ingredients},
+         {"success_key", &RawRecipe::success_key, text},
+         {"success", &RawRecipe::success, text}}};
+    return table;
+}
+
+struct RawItem {
+    std::string id, group;
+    int64_t order = CookingData::DEFAULT_ITEM_ORDER;
+};
+
+const engine::FieldTable<RawItem>& item_fields() {
+    const auto text = engine::FieldRule::text();
+    static const engine::FieldTable<RawItem> table{
+        "CookingOven",
+        {{"id", &RawItem::id, text}, {"group", &RawItem::group, text}, {"order", &RawItem::order}}};
+    return table;
 }
 
 // The usable records of a raw list, the first of each id kept.
@@ -131,42 +168,42 @@ Array CookingData::DEFAULT_COOKING_ITEMS() {
     return out;
 }
 
+// Quiet reads: a record that cannot be used is dropped, and the built-in table stands in for a
+// file without one usable record.
 std::optional<CookingRecipe> CookingData::normalize_recipe(const Dictionary& raw) {
+    const RawRecipe in = recipe_fields().from(raw, nullptr, engine::FieldLog::Quiet);
     CookingRecipe r;
-    r.output = canonical(raw.get("output"));
+    r.output = canonical_id(in.output);
     if (r.output.empty()) return std::nullopt;
 
-    const Variant ingredients = raw.get("ingredients");
-    if (ingredients.is_array()) {
-        for (const Variant& element : ingredients.array()) {
-            std::string id = canonical(element);
-            if (!id.empty()) r.ingredients.push_back(std::move(id));
-        }
+    for (const Variant& element : in.ingredients) {
+        std::string id = canonical(element);
+        if (!id.empty()) r.ingredients.push_back(std::move(id));
     }
     if (r.ingredients.empty() || r.ingredients.size() > static_cast<size_t>(SLOT_COUNT))
         return std::nullopt;
 
-    r.id = SaveGame::clean_snake_id(text_of(raw.get("id")));
+    r.id = SaveGame::clean_snake_id(in.id);
     if (r.id.empty()) r.id = SaveGame::clean_snake_id(r.output);
     if (r.id.empty()) return std::nullopt;
 
-    r.name = engine::trim(text_of(raw.get("name")));
+    r.name = engine::trim(in.name);
     if (r.name.empty()) r.name = ItemCatalog::display_name(r.output);
-    r.success_key = engine::trim(text_of(raw.get("success_key")));
+    r.success_key = engine::trim(in.success_key);
     // Only an absent line takes the default: a blank one lets the text key show through.
-    const engine::Variant* success = raw.find("success");
-    r.success = success ? engine::trim(text_of(*success)) : DEFAULT_SUCCESS_TEXT;
+    r.success = raw.has("success") ? engine::trim(in.success) : DEFAULT_SUCCESS_TEXT;
     return r;
 }
 
 std::optional<CookingItemEntry> CookingData::normalize_item(const Dictionary& raw) {
+    const RawItem in = item_fields().from(raw, nullptr, engine::FieldLog::Quiet);
     CookingItemEntry e;
-    e.id = canonical(raw.get("id"));
+    e.id = canonical_id(in.id);
     if (e.id.empty()) return std::nullopt;
-    const std::string group = engine::to_lower(engine::trim(text_of(raw.get("group"))));
+    const std::string group = engine::to_lower(engine::trim(in.group));
     e.group = group == COOKING_ITEM_GROUP_TRANSFORMATION ? COOKING_ITEM_GROUP_TRANSFORMATION
                                                          : COOKING_ITEM_GROUP_BASE;
-    e.order = whole_number(raw.get("order"), DEFAULT_ITEM_ORDER);
+    e.order = in.order;
     return e;
 }
 
@@ -191,4 +228,4 @@ std::vector<CookingItemEntry> CookingData::load_items() {
     return items;
 }
 
-}  // namespace pelko
+}  // namespace pelko::cooking

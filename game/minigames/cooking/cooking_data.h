@@ -9,7 +9,7 @@
 #include "game/minigames/cooking/cooking_item_entry.h"
 #include "game/minigames/cooking/cooking_recipe.h"
 
-namespace pelko {
+namespace pelko::cooking {
 
 struct CookingData {
     CookingData() = delete;
@@ -41,4 +41,4 @@ struct CookingData {
     static std::vector<CookingItemEntry> load_items();
 };
 
-}  // namespace pelko
+}  // namespace pelko::cooking

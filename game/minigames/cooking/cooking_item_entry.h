@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace pelko {
+namespace pelko::cooking {
 
 struct CookingItemEntry {
     /// Canonical item id.
@@ -14,4 +14,4 @@ struct CookingItemEntry {
     int64_t order = 1000;
 };
 
-}  // namespace pelko
+}  // namespace pelko::cooking

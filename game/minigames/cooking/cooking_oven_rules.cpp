@@ -10,7 +10,7 @@
 #include "game/core/save_game.h"
 #include "game/core/save_values.h"
 
-namespace pelko {
+namespace pelko::cooking {
 
 namespace {
 
@@ -29,16 +29,16 @@ engine::Dictionary to_dictionary(const CookingOvenRules::ItemCounts& counts) {
 CookingOvenRules::CookingOvenRules(engine::SceneTree* tree) : tree_(tree) {}
 
 void CookingOvenRules::start() {
-    _consume_launch_context();
-    _load_recipes();
-    _load_cooking_items();
-    _ensure_recipe_outputs_in_cooking_items();
-    _reload_unlocked_recipes();
+    consume_launch_context();
+    load_recipes();
+    load_cooking_items();
+    ensure_recipe_outputs_in_cooking_items();
+    reload_unlocked_recipes();
     placed_items.fill("");
 }
 
-void CookingOvenRules::_consume_launch_context() {
-    launch_context = LaunchContext::WORLD;
+void CookingOvenRules::consume_launch_context() {
+    launch_context = LaunchContext::World;
     engine::SceneTree* tree = tree_;
     if (tree && tree->has_meta(LAUNCH_CONTEXT_META)) {
         const std::string value =
@@ -46,7 +46,7 @@ void CookingOvenRules::_consume_launch_context() {
         // Consumed whatever it says, so it never leaks into the next visit.
         tree->remove_meta(LAUNCH_CONTEXT_META);
         if (value == "FREE_PLAY") {
-            launch_context = LaunchContext::FREE_PLAY;
+            launch_context = LaunchContext::FreePlay;
             return;
         }
     }
@@ -54,15 +54,15 @@ void CookingOvenRules::_consume_launch_context() {
         const std::string origin = engine::trim(nav->return_scene_path);
         if (origin == NavigationContext::TITLE_SCREEN_SCENE ||
             origin == NavigationContext::LEGACY_MENU_SCENE)
-            launch_context = LaunchContext::FREE_PLAY;
+            launch_context = LaunchContext::FreePlay;
     }
 }
 
-void CookingOvenRules::_load_recipes() {
+void CookingOvenRules::load_recipes() {
     recipes = CookingData::load_recipes();
 }
 
-void CookingOvenRules::_load_cooking_items() {
+void CookingOvenRules::load_cooking_items() {
     base_cooking_item_ids.clear();
     transformation_cooking_item_ids.clear();
     for (const CookingItemEntry& entry : CookingData::load_items()) {
@@ -73,7 +73,7 @@ void CookingOvenRules::_load_cooking_items() {
     }
 }
 
-void CookingOvenRules::_ensure_recipe_outputs_in_cooking_items() {
+void CookingOvenRules::ensure_recipe_outputs_in_cooking_items() {
     for (const CookingRecipe& recipe : recipes) {
         if (recipe.output.empty() || contains(base_cooking_item_ids, recipe.output) ||
             contains(transformation_cooking_item_ids, recipe.output))
@@ -82,7 +82,7 @@ void CookingOvenRules::_ensure_recipe_outputs_in_cooking_items() {
     }
 }
 
-void CookingOvenRules::_reload_unlocked_recipes() {
+void CookingOvenRules::reload_unlocked_recipes() {
     unlocked_recipe_ids = SaveGame::get_unlocked_cooking_recipes();
 }
 
@@ -90,46 +90,46 @@ bool CookingOvenRules::is_unlocked(std::string_view recipe_id) const {
     return contains(unlocked_recipe_ids, recipe_id);
 }
 
-int64_t CookingOvenRules::_context_item_count(std::string_view item_id) const {
+int64_t CookingOvenRules::context_item_count(std::string_view item_id) const {
     const std::string id = SaveGame::gameplay_item_id(item_id);
     if (id.empty()) return 0;
-    if (_is_free_play()) return FREE_PLAY_ITEM_COUNT;
+    if (is_free_play()) return FREE_PLAY_ITEM_COUNT;
     return SaveGame::get_item_count(id);
 }
 
-std::vector<std::string> CookingOvenRules::_visible_cooking_item_ids() const {
+std::vector<std::string> CookingOvenRules::visible_cooking_item_ids() const {
     std::vector<std::string> out;
     for (const std::string& id : base_cooking_item_ids) {
-        if (_is_free_play() || _context_item_count(id) > 0) out.push_back(id);
+        if (is_free_play() || context_item_count(id) > 0) out.push_back(id);
     }
     for (const std::string& id : transformation_cooking_item_ids) {
         bool offered = false;
-        if (_is_free_play()) {
+        if (is_free_play()) {
             offered = std::any_of(recipes.begin(), recipes.end(), [&](const CookingRecipe& r) {
-                return r.output == id && is_unlocked(_recipe_id(r));
+                return r.output == id && is_unlocked(normalized_recipe_id(r));
             });
         } else {
-            offered = _context_item_count(id) > 0;
+            offered = context_item_count(id) > 0;
         }
         if (offered) out.push_back(id);
     }
     return out;
 }
 
-bool CookingOvenRules::_inventory_can_cover(const std::vector<std::string>& item_ids) const {
-    if (_is_free_play()) return true;
-    for (const auto& [id, needed] : _counts_for(item_ids)) {
-        if (_context_item_count(id) < needed) return false;
+bool CookingOvenRules::inventory_can_cover(const std::vector<std::string>& item_ids) const {
+    if (is_free_play()) return true;
+    for (const auto& [id, needed] : counts_for(item_ids)) {
+        if (context_item_count(id) < needed) return false;
     }
     return true;
 }
 
-bool CookingOvenRules::_inventory_can_cover(
+bool CookingOvenRules::inventory_can_cover(
     const std::array<std::string, CookingData::SLOT_COUNT>& slots) const {
-    return _inventory_can_cover(std::vector<std::string>(slots.begin(), slots.end()));
+    return inventory_can_cover(std::vector<std::string>(slots.begin(), slots.end()));
 }
 
-std::vector<std::string> CookingOvenRules::_filled_items() const {
+std::vector<std::string> CookingOvenRules::filled_items() const {
     std::vector<std::string> out;
     for (const std::string& id : placed_items) {
         if (!engine::trim(id).empty()) out.push_back(id);
@@ -137,7 +137,7 @@ std::vector<std::string> CookingOvenRules::_filled_items() const {
     return out;
 }
 
-CookingOvenRules::ItemCounts CookingOvenRules::_counts_for(
+CookingOvenRules::ItemCounts CookingOvenRules::counts_for(
     const std::vector<std::string>& item_ids) {
     ItemCounts counts;
     for (const std::string& raw : item_ids) {
@@ -147,7 +147,7 @@ CookingOvenRules::ItemCounts CookingOvenRules::_counts_for(
     return counts;
 }
 
-bool CookingOvenRules::_same_counts(const ItemCounts& a, const ItemCounts& b) {
+bool CookingOvenRules::same_counts(const ItemCounts& a, const ItemCounts& b) {
     if (a.size() != b.size()) return false;
     for (const auto& [id, count] : a) {
         auto it = b.find(id);
@@ -156,24 +156,24 @@ bool CookingOvenRules::_same_counts(const ItemCounts& a, const ItemCounts& b) {
     return true;
 }
 
-CookingRecipe CookingOvenRules::_matching_recipe(const std::vector<std::string>& item_ids) const {
-    const ItemCounts wanted = _counts_for(item_ids);
+CookingRecipe CookingOvenRules::matching_recipe(const std::vector<std::string>& item_ids) const {
+    const ItemCounts wanted = counts_for(item_ids);
     if (wanted.empty()) return {};
     for (const CookingRecipe& recipe : recipes) {
-        if (_same_counts(wanted, _counts_for(recipe.ingredients))) return recipe;
+        if (same_counts(wanted, counts_for(recipe.ingredients))) return recipe;
     }
     return {};
 }
 
-std::string CookingOvenRules::_recipe_id(const CookingRecipe& recipe) {
+std::string CookingOvenRules::normalized_recipe_id(const CookingRecipe& recipe) {
     return SaveGame::clean_snake_id(recipe.id);
 }
 
-bool CookingOvenRules::_unlock_recipe(const CookingRecipe& recipe) {
-    const std::string id = _recipe_id(recipe);
+bool CookingOvenRules::unlock_recipe(const CookingRecipe& recipe) {
+    const std::string id = normalized_recipe_id(recipe);
     if (id.empty()) return false;
     const bool added = SaveGame::unlock_cooking_recipe(id);
-    _reload_unlocked_recipes();
+    reload_unlocked_recipes();
     return added;
 }
 
@@ -181,17 +181,17 @@ NavigationContext* CookingOvenRules::navigation() const {
     return tree_ ? tree_->service<NavigationContext>(NavigationContext::SERVICE_NAME) : nullptr;
 }
 
-std::string CookingOvenRules::_recipe_success_text(const CookingRecipe& recipe,
-                                                   std::string_view output_id) const {
+std::string CookingOvenRules::recipe_success_text(const CookingRecipe& recipe,
+                                                  std::string_view output_id) const {
     const std::string key = !engine::trim(recipe.success_key).empty()
                                 ? engine::trim(recipe.success_key)
                                 : "cooking.recipe." + std::string(output_id) + ".success";
-    return _loc_text(tree_, key, recipe.success);
+    return loc_text(tree_, key, recipe.success);
 }
 
-void CookingOvenRules::_mark_inventory_item_consumed(std::string_view item_id,
-                                                     int64_t amount) const {
-    if (_is_free_play()) return;
+void CookingOvenRules::mark_inventory_item_consumed(std::string_view item_id,
+                                                    int64_t amount) const {
+    if (is_free_play()) return;
     if (!tree_) {
         // The world's inventory guard would give these back on return.
         engine::log_warning("CookingOven: hors de l'arbre de scene, consommation non declaree: " +
@@ -201,59 +201,58 @@ void CookingOvenRules::_mark_inventory_item_consumed(std::string_view item_id,
     if (NavigationContext* nav = navigation()) nav->mark_inventory_item_consumed(item_id, amount);
 }
 
-CookingFireResult CookingOvenRules::_on_fire_pressed(bool animating) {
+CookingFireResult CookingOvenRules::on_fire_pressed(bool animating) {
     CookingFireResult result;
     if (animating) return result;
 
-    const std::vector<std::string> filled = _filled_items();
+    const std::vector<std::string> filled = filled_items();
     if (filled.empty()) {
-        result.status = CookingFireStatus::WAITING;
-        result.message =
-            _loc_text(tree_, "cooking.oven_waiting", "Le four attend des ingrédients.");
+        result.status = CookingFireStatus::Waiting;
+        result.message = loc_text(tree_, "cooking.oven_waiting", "Le four attend des ingrédients.");
         return result;
     }
-    if (!_inventory_can_cover(placed_items)) {
-        result.status = CookingFireStatus::MISSING_INGREDIENT;
+    if (!inventory_can_cover(placed_items)) {
+        result.status = CookingFireStatus::MissingIngredient;
         result.message =
-            _loc_text(tree_, "cooking.missing_ingredient", "Il manque un ingrédient dans le sac.");
+            loc_text(tree_, "cooking.missing_ingredient", "Il manque un ingrédient dans le sac.");
         return result;
     }
-    const CookingRecipe recipe = _matching_recipe(filled);
+    const CookingRecipe recipe = matching_recipe(filled);
     if (recipe.empty()) {
-        result.status = CookingFireStatus::BAD_RECIPE;
-        result.message = _loc_text(tree_, "cooking.bad_recipe",
-                                   "Le four chauffe, mais cette recette ne prend pas.");
+        result.status = CookingFireStatus::BadRecipe;
+        result.message = loc_text(tree_, "cooking.bad_recipe",
+                                  "Le four chauffe, mais cette recette ne prend pas.");
         return result;
     }
 
     const std::string output = SaveGame::gameplay_item_id(recipe.output);
-    const std::string recipe_id = _recipe_id(recipe);
-    const ItemCounts removals = _counts_for(recipe.ingredients);
+    const std::string recipe_id = normalized_recipe_id(recipe);
+    const ItemCounts removals = counts_for(recipe.ingredients);
     ItemCounts additions;
     additions[output] += 1;
     // The bucket of water comes back empty.
     if (auto it = removals.find(BUCKET_WATER_ID); it != removals.end())
         additions[BUCKET_EMPTY_ID] += it->second;
 
-    if (_is_free_play()) {
-        result.newly_unlocked = _unlock_recipe(recipe);
+    if (is_free_play()) {
+        result.newly_unlocked = unlock_recipe(recipe);
     } else {
         const bool was_unlocked = is_unlocked(recipe_id);
         if (!SaveGame::inventory_transaction(to_dictionary(removals), to_dictionary(additions),
                                              engine::Dictionary(), recipe_id)) {
-            result.status = CookingFireStatus::SAVE_FAILED;
+            result.status = CookingFireStatus::SaveFailed;
             result.message =
-                _loc_text(tree_, "cooking.save_failed", "Sauvegarde impossible. Réessaie.");
+                loc_text(tree_, "cooking.save_failed", "Sauvegarde impossible. Réessaie.");
             return result;
         }
-        for (const auto& [id, count] : removals) _mark_inventory_item_consumed(id, count);
-        _reload_unlocked_recipes();
+        for (const auto& [id, count] : removals) mark_inventory_item_consumed(id, count);
+        reload_unlocked_recipes();
         result.newly_unlocked = !was_unlocked;
     }
-    result.status = CookingFireStatus::COOKED;
+    result.status = CookingFireStatus::Cooked;
     result.recipe = recipe;
-    result.message = _recipe_success_text(recipe, output);
+    result.message = recipe_success_text(recipe, output);
     return result;
 }
 
-}  // namespace pelko
+}  // namespace pelko::cooking

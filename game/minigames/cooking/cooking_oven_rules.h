@@ -20,28 +20,30 @@ class SceneTree;
 }
 
 namespace pelko {
-
 class NavigationContext;
+}
 
-enum class LaunchContext { FREE_PLAY, WORLD };
+namespace pelko::cooking {
+
+enum class LaunchContext { FreePlay, World };
 
 /// What a press of the fire button came to.
 enum class CookingFireStatus {
-    IGNORED,             ///< the cooking animation runs
-    WAITING,             ///< no filled slot
-    MISSING_INGREDIENT,  ///< the slots hold more than the inventory
-    BAD_RECIPE,          ///< the slots match no recipe
-    SAVE_FAILED,         ///< the transaction could not be written; nothing changed
-    COOKED,              ///< the dish is made
+    Ignored,            ///< the cooking animation runs
+    Waiting,            ///< no filled slot
+    MissingIngredient,  ///< the slots hold more than the inventory
+    BadRecipe,          ///< the slots match no recipe
+    SaveFailed,         ///< the transaction could not be written; nothing changed
+    Cooked,             ///< the dish is made
 };
 
 struct CookingFireResult {
-    CookingFireStatus status = CookingFireStatus::IGNORED;
-    /// The refusal text for the message line; for COOKED the recipe's success text.
+    CookingFireStatus status = CookingFireStatus::Ignored;
+    /// The refusal text for the message line; for Cooked the recipe's success text.
     std::string message;
-    /// The cooked recipe (COOKED only).
+    /// The cooked recipe (Cooked only).
     CookingRecipe recipe;
-    /// For COOKED: whether the unlock was new (free play) or the recipe was not unlocked
+    /// For Cooked: whether the unlock was new (free play) or the recipe was not unlocked
     /// before (world).
     bool newly_unlocked = false;
 };
@@ -62,33 +64,27 @@ class CookingOvenRules {
     /// The screen's start sequence: context, recipes, table, outputs, unlocks, empty slots.
     void start();
 
-    void _consume_launch_context();
-    void _load_recipes();
-    void _load_cooking_items();
-    void _ensure_recipe_outputs_in_cooking_items();
-    void _reload_unlocked_recipes();
+    void consume_launch_context();
+    void load_recipes();
+    void load_cooking_items();
+    void reload_unlocked_recipes();
 
-    bool _is_free_play() const { return launch_context == LaunchContext::FREE_PLAY; }
-    int64_t _context_item_count(std::string_view item_id) const;
-    std::vector<std::string> _visible_cooking_item_ids() const;
-    bool _inventory_can_cover(const std::vector<std::string>& item_ids) const;
-    bool _inventory_can_cover(const std::array<std::string, CookingData::SLOT_COUNT>& slots) const;
-    std::vector<std::string> _filled_items() const;
-    CookingRecipe _matching_recipe(const std::vector<std::string>& item_ids) const;
-    static ItemCounts _counts_for(const std::vector<std::string>& item_ids);
-    static bool _same_counts(const ItemCounts& a, const ItemCounts& b);
-    static std::string _recipe_id(const CookingRecipe& recipe);
-    bool _unlock_recipe(const CookingRecipe& recipe);
+    bool is_free_play() const { return launch_context == LaunchContext::FreePlay; }
+    /// Units of `item_id` the visit may use: the inventory's, or 99 each in free play.
+    int64_t context_item_count(std::string_view item_id) const;
+    std::vector<std::string> visible_cooking_item_ids() const;
+    bool inventory_can_cover(const std::vector<std::string>& item_ids) const;
+    bool inventory_can_cover(const std::array<std::string, CookingData::SLOT_COUNT>& slots) const;
+    std::vector<std::string> filled_items() const;
     /// The rule part of the fire button (`animating`: the cooking animation runs).
-    CookingFireResult _on_fire_pressed(bool animating = false);
-    std::string _recipe_success_text(const CookingRecipe& recipe, std::string_view output_id) const;
-    void _mark_inventory_item_consumed(std::string_view item_id, int64_t amount) const;
+    CookingFireResult on_fire_pressed(bool animating = false);
+    std::string recipe_success_text(const CookingRecipe& recipe, std::string_view output_id) const;
 
     /// True when `recipe_id` stands among the unlocked ids.
     bool is_unlocked(std::string_view recipe_id) const;
 
-    /// The visit's context (WORLD unless the launch says otherwise).
-    LaunchContext launch_context = LaunchContext::WORLD;
+    /// The visit's context (World unless the launch says otherwise).
+    LaunchContext launch_context = LaunchContext::World;
     /// Recipes in load order.
     std::vector<CookingRecipe> recipes;
     /// Raw ingredients offered in the panel, in order.
@@ -103,7 +99,18 @@ class CookingOvenRules {
   private:
     NavigationContext* navigation() const;
 
+    /// The tests check the matching and unlock rules one by one.
+    friend struct CookingOvenRulesProbe;
+
+    void ensure_recipe_outputs_in_cooking_items();
+    CookingRecipe matching_recipe(const std::vector<std::string>& item_ids) const;
+    static ItemCounts counts_for(const std::vector<std::string>& item_ids);
+    static bool same_counts(const ItemCounts& a, const ItemCounts& b);
+    static std::string normalized_recipe_id(const CookingRecipe& recipe);
+    bool unlock_recipe(const CookingRecipe& recipe);
+    void mark_inventory_item_consumed(std::string_view item_id, int64_t amount) const;
+
     engine::SceneTree* tree_;
 };
 
-}  // namespace pelko
+}  // namespace pelko::cooking

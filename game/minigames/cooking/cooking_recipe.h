@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace pelko {
+namespace pelko::cooking {
 
 struct CookingRecipe {
     /// Trimmed snake-case id, unique within the loaded list.
@@ -23,4 +23,4 @@ struct CookingRecipe {
     bool empty() const { return id.empty() && output.empty() && ingredients.empty(); }
 };
 
-}  // namespace pelko
+}  // namespace pelko::cooking

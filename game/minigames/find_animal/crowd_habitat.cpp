@@ -5,7 +5,7 @@
 
 #include "engine/core/strings.h"
 
-namespace pelko {
+namespace pelko::find_animal {
 
 namespace {
 
@@ -48,4 +48,4 @@ std::string habitat_for_entry(const engine::Dictionary& entry) {
     return "land";
 }
 
-}  // namespace pelko
+}  // namespace pelko::find_animal

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-namespace pelko {
+namespace pelko::find_animal {
 
 using engine::Random;
 using engine::Rect2;
@@ -288,4 +288,4 @@ double CrowdLayout::display_size(double depth, bool target, double size_multipli
     return std::max(size, settings.minimum_animal_display_size) * size_multiplier;
 }
 
-}  // namespace pelko
+}  // namespace pelko::find_animal

@@ -8,7 +8,7 @@
 #include "engine/core/math.h"
 #include "engine/core/random.h"
 
-namespace pelko {
+namespace pelko::find_animal {
 
 /// Tuning of the crowd geometry (pixels).
 struct CrowdLayoutSettings {
@@ -110,4 +110,4 @@ class CrowdLayout {
     CrowdLayoutSettings settings;  ///< tuning values
 };
 
-}  // namespace pelko
+}  // namespace pelko::find_animal

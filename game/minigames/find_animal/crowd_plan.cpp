@@ -5,7 +5,7 @@
 #include "engine/core/strings.h"
 #include "game/minigames/find_animal/crowd_habitat.h"
 
-namespace pelko {
+namespace pelko::find_animal {
 
 using engine::Random;
 using engine::Rect2;
@@ -143,4 +143,4 @@ CrowdPlan build_crowd_plan(const CrowdLayout& layout, const MotionKindPicker& mo
     return plan;
 }
 
-}  // namespace pelko
+}  // namespace pelko::find_animal

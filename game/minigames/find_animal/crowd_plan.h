@@ -12,7 +12,7 @@
 #include "game/minigames/find_animal/crowd_layout.h"
 #include "game/minigames/find_animal/motion_decision.h"
 
-namespace pelko {
+namespace pelko::find_animal {
 
 /// Where and how one animal of a round starts.
 struct CrowdPlacement {
@@ -80,4 +80,4 @@ struct CrowdPlan {
 CrowdPlan build_crowd_plan(const CrowdLayout& layout, const MotionKindPicker& motion,
                            const CrowdPlanInput& input, engine::Random& rng);
 
-}  // namespace pelko
+}  // namespace pelko::find_animal

@@ -4,7 +4,7 @@
 
 #include "game/minigames/find_animal/crowd_layout.h"
 
-namespace pelko {
+namespace pelko::find_animal {
 
 double target_card_top_y(engine::Vector2 viewport, const std::optional<TargetCardGeometry>& card) {
     const double height = CrowdLayout::effective_viewport(viewport).y;
@@ -43,4 +43,4 @@ std::optional<bool> mirrored_for_velocity(double velocity_x, bool faces_right) {
     return faces_right ? velocity_x < 0.0 : velocity_x > 0.0;
 }
 
-}  // namespace pelko
+}  // namespace pelko::find_animal

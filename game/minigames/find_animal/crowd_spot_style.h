@@ -6,7 +6,7 @@
 #include "engine/core/random.h"
 #include "engine/core/variant.h"
 
-namespace pelko {
+namespace pelko::find_animal {
 
 /// What the screen reads of its target card control.
 struct TargetCardGeometry {
@@ -36,4 +36,4 @@ bool source_faces_right_for_entry(const engine::Dictionary& entry, bool default_
 /// Mirroring that makes a picture face a horizontal velocity; empty when |v| < 0.01.
 std::optional<bool> mirrored_for_velocity(double velocity_x, bool faces_right);
 
-}  // namespace pelko
+}  // namespace pelko::find_animal

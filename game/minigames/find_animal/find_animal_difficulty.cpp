@@ -6,7 +6,7 @@
 
 #include "engine/core/math.h"
 
-namespace pelko {
+namespace pelko::find_animal {
 
 namespace {
 
@@ -105,4 +105,4 @@ bool FindAnimalDifficulty::can_increase(bool controls_enabled) const {
     return controls_enabled && level_in_use() < highest_level();
 }
 
-}  // namespace pelko
+}  // namespace pelko::find_animal

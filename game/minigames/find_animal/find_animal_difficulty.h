@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace pelko {
+namespace pelko::find_animal {
 
 /// Difficulty and crowd-size settings of the find-the-animal screen.
 struct FindAnimalDifficultySettings {
@@ -58,4 +58,4 @@ class FindAnimalDifficulty {
     FindAnimalDifficultySettings settings;  ///< tuning values
 };
 
-}  // namespace pelko
+}  // namespace pelko::find_animal

@@ -119,7 +119,7 @@ bool FindAnimalGame::set_value(const std::string& key, const engine::Variant& va
 }
 
 std::string FindAnimalGame::text(const char* key, const char* fallback) const {
-    return _loc_text(get_tree(), key, fallback);
+    return loc_text(get_tree(), key, fallback);
 }
 
 void FindAnimalGame::_ready() {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace pelko {
+namespace pelko::find_animal {
 
 using engine::Random;
 using engine::Vector2;
@@ -131,4 +131,4 @@ MotionDecision MotionKindPicker::pick_motion_decision_for_entry(
     return decide("route", "primary");
 }
 
-}  // namespace pelko
+}  // namespace pelko::find_animal

@@ -10,7 +10,7 @@
 #include "engine/core/math.h"
 #include "engine/core/random.h"
 
-namespace pelko {
+namespace pelko::find_animal {
 
 /// Motion chosen for one animal of a crowd build.
 struct MotionDecision {
@@ -87,4 +87,4 @@ class MotionKindPicker {
     MotionKindSettings settings;  ///< tuning values
 };
 
-}  // namespace pelko
+}  // namespace pelko::find_animal

@@ -4,7 +4,7 @@
 
 #include "game/minigames/fun_dictaphone/piano_notes.h"
 
-namespace pelko {
+namespace pelko::fun_dictaphone {
 
 namespace {
 constexpr const char* kNoteColor = "#573b1d";
@@ -55,14 +55,14 @@ std::vector<std::string> MelodyMemoryGame::current_memory_passage_notes() const 
     return notes;
 }
 
-bool MelodyMemoryGame::memory_run_is_current(int run) const {
+bool MelodyMemoryGame::memory_run_is_current(const engine::RunToken& run) const {
     const bool in_tree = host_.is_in_tree ? host_.is_in_tree() : true;
-    return in_tree && memory_game_active && run == memory_game_run_id;
+    return in_tree && memory_game_active && run.is_current();
 }
 
-bool MelodyMemoryGame::melody_preview_run_is_current(int run) const {
+bool MelodyMemoryGame::melody_preview_run_is_current(const engine::RunToken& run) const {
     const bool in_tree = host_.is_in_tree ? host_.is_in_tree() : true;
-    return in_tree && melody_preview_active && run == melody_preview_run_id;
+    return in_tree && melody_preview_active && run.is_current();
 }
 
 std::string MelodyMemoryGame::memory_title() const {
@@ -133,7 +133,7 @@ void MelodyMemoryGame::start_memory_game(bool randomize_melody) {
     if (randomize_melody) choose_random_memory_melody();
     if (host_.clear_voices) host_.clear_voices();
     clear_keys();
-    ++memory_game_run_id;
+    const engine::RunToken run = memory_runs.start();
     memory_game_active = true;
     memory_game_waiting_input = false;
     memory_game_playing_demo = false;
@@ -144,11 +144,11 @@ void MelodyMemoryGame::start_memory_game(bool randomize_melody) {
     status(memory_listen_text());
     if (host_.set_duration_text) host_.set_duration_text(memory_progress_text());
     buttons();
-    play_memory_prompt(memory_game_run_id);
+    play_memory_prompt(run);
 }
 
 void MelodyMemoryGame::stop_memory_game() {
-    ++memory_game_run_id;
+    memory_runs.cancel();
     memory_game_active = false;
     memory_game_waiting_input = false;
     memory_game_playing_demo = false;
@@ -162,7 +162,7 @@ void MelodyMemoryGame::stop_memory_game() {
 }
 
 void MelodyMemoryGame::play_demo_note(const std::string& id, int index, bool last, bool preview,
-                                      int run, std::function<void()> next) {
+                                      const engine::RunToken& run, std::function<void()> next) {
     const MemoryMelody& row = *current_memory_data();
     const double on_seconds = memory_note_on_seconds(row, index, settings_.timing);
     const double gap_seconds = last ? 0.0 : memory_note_gap_seconds(row, index, settings_.timing);
@@ -188,7 +188,7 @@ void MelodyMemoryGame::play_demo_note(const std::string& id, int index, bool las
                 });
 }
 
-void MelodyMemoryGame::play_memory_prompt(int run) {
+void MelodyMemoryGame::play_memory_prompt(const engine::RunToken& run) {
     if (!memory_run_is_current(run)) return;
     memory_game_playing_demo = true;
     memory_game_waiting_input = false;
@@ -201,7 +201,7 @@ void MelodyMemoryGame::play_memory_prompt(int run) {
     timer_.wait(settings_.demo_start_delay, [this, run] { play_memory_step(run, 0); });
 }
 
-void MelodyMemoryGame::play_memory_step(int run, int i) {
+void MelodyMemoryGame::play_memory_step(const engine::RunToken& run, int i) {
     if (!memory_run_is_current(run)) return;
     const std::vector<std::string> passage = current_memory_passage_notes();
     if (i >= int(passage.size())) {
@@ -225,18 +225,18 @@ void MelodyMemoryGame::handle_memory_input(const std::string& id) {
     if (memory_input_index < 0 || memory_input_index >= int(notes.size())) return;
     const std::string& expected = notes[size_t(memory_input_index)];
     if (id != expected) {
-        miss_memory_note(id, memory_game_run_id);
+        miss_memory_note(id, memory_runs.token());
         return;
     }
     set_memory_measure_highlight(memory_input_index, "played");
     ++memory_input_index;
     if (memory_input_index >= memory_sequence_length)
-        complete_memory_passage(memory_game_run_id);
+        complete_memory_passage(memory_runs.token());
     else
         status(text("dictaphone.memory.continue", "Continue"));
 }
 
-void MelodyMemoryGame::complete_memory_passage(int run) {
+void MelodyMemoryGame::complete_memory_passage(const engine::RunToken& run) {
     if (!memory_run_is_current(run)) return;
     memory_game_waiting_input = false;
     status(text("dictaphone.memory.bravo", "Bravo !"));
@@ -264,7 +264,7 @@ void MelodyMemoryGame::complete_memory_passage(int run) {
     });
 }
 
-void MelodyMemoryGame::miss_memory_note(const std::string& pressed, int run) {
+void MelodyMemoryGame::miss_memory_note(const std::string& pressed, const engine::RunToken& run) {
     if (!memory_run_is_current(run)) return;
     memory_game_waiting_input = false;
     status(text("dictaphone.memory.listen_again", "On réécoute"));
@@ -286,7 +286,7 @@ void MelodyMemoryGame::play_current_melody_full() {
     stop_melody_preview();
     if (host_.stop_playback) host_.stop_playback();
     silence();
-    ++melody_preview_run_id;
+    const engine::RunToken run = preview_runs.start();
     melody_preview_active = true;
     clear_memory_measure_highlight();
     update_memory_measure();
@@ -294,11 +294,10 @@ void MelodyMemoryGame::play_current_melody_full() {
     if (host_.set_duration_text)
         host_.set_duration_text(full_melody_progress_text(0, int(current_memory_notes().size())));
     buttons();
-    const int run = melody_preview_run_id;
     timer_.wait(settings_.demo_start_delay, [this, run] { play_full_melody_step(run, 0); });
 }
 
-void MelodyMemoryGame::play_full_melody_step(int run, int i) {
+void MelodyMemoryGame::play_full_melody_step(const engine::RunToken& run, int i) {
     if (!melody_preview_run_is_current(run)) return;
     const std::vector<std::string> notes = current_memory_notes();
     const int total = int(notes.size());
@@ -311,7 +310,7 @@ void MelodyMemoryGame::play_full_melody_step(int run, int i) {
                    [this, run, i] { play_full_melody_step(run, i + 1); });
 }
 
-void MelodyMemoryGame::finish_preview(int run) {
+void MelodyMemoryGame::finish_preview(const engine::RunToken& run) {
     if (!melody_preview_run_is_current(run)) return;
     melody_preview_active = false;
     clear_keys();
@@ -324,7 +323,7 @@ void MelodyMemoryGame::finish_preview(int run) {
 
 void MelodyMemoryGame::stop_melody_preview() {
     if (!melody_preview_active) return;
-    ++melody_preview_run_id;
+    preview_runs.cancel();
     melody_preview_active = false;
     clear_keys();
     clear_memory_measure_highlight();
@@ -377,4 +376,4 @@ void MelodyMemoryGame::update_memory_measure() {
     host_.set_measure(visible, visible ? memory_measure_text() : std::string());
 }
 
-}  // namespace pelko
+}  // namespace pelko::fun_dictaphone

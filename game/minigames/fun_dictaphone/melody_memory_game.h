@@ -1,16 +1,17 @@
 #pragma once
 // The melody memory game and the whole-tune preview: the toy plays the first notes of a tune,
-// the child plays them back, and each right passage adds a note. Run counters cancel the
+// the child plays them back, and each right passage adds a note. Run tokens cancel the
 // pending steps of an older game or preview.
 #include <string>
 #include <vector>
 
 #include "engine/core/random.h"
+#include "engine/scene/run_counter.h"
 #include "game/minigames/fun_dictaphone/melody_memory_host.h"
 #include "game/minigames/fun_dictaphone/memory_melodies.h"
 #include "game/minigames/fun_dictaphone/step_timer.h"
 
-namespace pelko {
+namespace pelko::fun_dictaphone {
 
 struct MelodyMemorySettings {
     /// Pause before the first note of a demonstration or preview, seconds.
@@ -79,7 +80,8 @@ class MelodyMemoryGame {
     bool memory_game_active = false;
     bool memory_game_playing_demo = false;
     bool memory_game_waiting_input = false;
-    int memory_game_run_id = 0;
+    /// One run per game started; a newer start or a stop supersedes the steps still waiting.
+    engine::RunCounter memory_runs;
     int memory_melody_index = 0;
     int memory_sequence_length = 1;
     int memory_input_index = 0;
@@ -87,7 +89,8 @@ class MelodyMemoryGame {
     std::string memory_measure_highlight_state;
     std::string memory_measure_played_note;
     bool melody_preview_active = false;
-    int melody_preview_run_id = 0;
+    /// The same for the whole-tune preview.
+    engine::RunCounter preview_runs;
 
     const std::vector<MemoryMelody>& melodies() const { return melodies_; }
     const MemoryMelody* current_memory_data() const;
@@ -95,18 +98,18 @@ class MelodyMemoryGame {
     double time() const { return timer_.now(); }
 
   private:
-    bool memory_run_is_current(int run) const;
-    bool melody_preview_run_is_current(int run) const;
+    bool memory_run_is_current(const engine::RunToken& run) const;
+    bool melody_preview_run_is_current(const engine::RunToken& run) const;
     std::vector<std::string> current_memory_notes() const;
-    void play_memory_prompt(int run);
-    void play_memory_step(int run, int i);
+    void play_memory_prompt(const engine::RunToken& run);
+    void play_memory_step(const engine::RunToken& run, int i);
     /// Sounds and lights note `index` of the tune, then runs `next` after its time and gap.
-    void play_demo_note(const std::string& id, int index, bool last, bool preview, int run,
-                        std::function<void()> next);
-    void complete_memory_passage(int run);
-    void miss_memory_note(const std::string& pressed, int run);
-    void play_full_melody_step(int run, int i);
-    void finish_preview(int run);
+    void play_demo_note(const std::string& id, int index, bool last, bool preview,
+                        const engine::RunToken& run, std::function<void()> next);
+    void complete_memory_passage(const engine::RunToken& run);
+    void miss_memory_note(const std::string& pressed, const engine::RunToken& run);
+    void play_full_melody_step(const engine::RunToken& run, int i);
+    void finish_preview(const engine::RunToken& run);
     void update_memory_measure();
     void set_memory_measure_highlight(int index, const std::string& state,
                                       const std::string& pressed = "");
@@ -124,4 +127,4 @@ class MelodyMemoryGame {
     StepTimer timer_;
 };
 
-}  // namespace pelko
+}  // namespace pelko::fun_dictaphone

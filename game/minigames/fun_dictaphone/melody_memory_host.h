@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-namespace pelko {
+namespace pelko::fun_dictaphone {
 
 struct MelodyMemoryHost {
     /// Sounds a note (note id, frequency in Hz, velocity).
@@ -39,4 +39,4 @@ struct MelodyMemoryHost {
     std::function<bool()> is_in_tree;
 };
 
-}  // namespace pelko
+}  // namespace pelko::fun_dictaphone

@@ -7,7 +7,7 @@
 #include "engine/core/strings.h"
 #include "game/minigames/fun_dictaphone/piano_notes.h"
 
-namespace pelko {
+namespace pelko::fun_dictaphone {
 
 namespace {
 
@@ -163,4 +163,4 @@ int validate_memory_melodies(const std::vector<MemoryMelody>& rows) {
     return warnings;
 }
 
-}  // namespace pelko
+}  // namespace pelko::fun_dictaphone

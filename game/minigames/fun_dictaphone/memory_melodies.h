@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace pelko {
+namespace pelko::fun_dictaphone {
 
 /// One tune: notes from the piano's note table, each with its length in beats.
 struct MemoryMelody {
@@ -46,4 +46,4 @@ double memory_note_gap_seconds(const MemoryMelody& row, int i, const MelodyTimin
 /// Logs a warning for every fault of the rows; changes nothing. Returns the number of warnings.
 int validate_memory_melodies(const std::vector<MemoryMelody>& rows);
 
-}  // namespace pelko
+}  // namespace pelko::fun_dictaphone

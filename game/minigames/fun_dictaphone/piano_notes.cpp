@@ -1,6 +1,6 @@
 #include "game/minigames/fun_dictaphone/piano_notes.h"
 
-namespace pelko {
+namespace pelko::fun_dictaphone {
 
 const std::vector<PianoNote>& white_notes() {
     static const std::vector<PianoNote> rows = {
@@ -56,4 +56,4 @@ const SoundtrackNoteSample* soundtrack_note_sample_for(std::string_view id) {
     return nullptr;
 }
 
-}  // namespace pelko
+}  // namespace pelko::fun_dictaphone

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pelko {
+namespace pelko::fun_dictaphone {
 
 /// One key of the piano: note id, label shown on the key, frequency in Hz.
 struct PianoNote {
@@ -37,4 +37,4 @@ const std::vector<SoundtrackNoteSample>& soundtrack_note_samples();
 /// The row of `id` in the shared recordings; null when there is none.
 const SoundtrackNoteSample* soundtrack_note_sample_for(std::string_view id);
 
-}  // namespace pelko
+}  // namespace pelko::fun_dictaphone

@@ -13,7 +13,7 @@
 #include "engine/io/file_system.h"
 #include "game/minigames/fun_dictaphone/piano_notes.h"
 
-namespace pelko {
+namespace pelko::fun_dictaphone {
 
 namespace {
 constexpr const char* kExtensions[] = {"wav", "ogg", "mp3"};
@@ -212,8 +212,13 @@ std::vector<engine::AudioStreamPlayer*> PianoSoundEngine::sample_players(
 }
 
 std::string PianoSoundEngine::sample_player_name(std::string_view id, int index) const {
-    std::string name = "Sample_" + std::string(id);
-    if (index > 0) name.append("_").append(std::to_string(index + 1));
+    // Appended piece by piece: GCC 12 warns (-Wrestrict) on "_" + std::to_string(...).
+    std::string name = "Sample_";
+    name += id;
+    if (index > 0) {
+        name += '_';
+        name += std::to_string(index + 1);
+    }
     return name;
 }
 
@@ -228,4 +233,4 @@ void PianoSoundEngine::forget_sample_player(std::string_view id, int index) {
         pool->players[size_t(index)].reset();
 }
 
-}  // namespace pelko
+}  // namespace pelko::fun_dictaphone

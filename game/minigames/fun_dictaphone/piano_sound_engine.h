@@ -16,7 +16,7 @@ class AudioStreamPlayer;
 class AudioEffectRecord;
 }  // namespace engine
 
-namespace pelko {
+namespace pelko::fun_dictaphone {
 
 /// The stream a note plays and its pitch factor.
 struct NoteSample {
@@ -111,4 +111,4 @@ class PianoSoundEngine {
     std::vector<Pool> pools_;
 };
 
-}  // namespace pelko
+}  // namespace pelko::fun_dictaphone

@@ -9,7 +9,7 @@
 #include "engine/audio/audio_stream_player.h"
 #include "engine/core/math.h"
 
-namespace pelko {
+namespace pelko::fun_dictaphone {
 
 namespace {
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
@@ -172,4 +172,4 @@ double PianoSynth::wave_for_phase(double phase, double age, double frequency) co
     return body;
 }
 
-}  // namespace pelko
+}  // namespace pelko::fun_dictaphone

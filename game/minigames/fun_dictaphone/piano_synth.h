@@ -10,7 +10,7 @@ namespace engine {
 class AudioStreamPlayer;
 }
 
-namespace pelko {
+namespace pelko::fun_dictaphone {
 
 struct PianoSynthSettings {
     /// Mix rate of the stream, samples per second.
@@ -96,4 +96,4 @@ class PianoSynth {
     Voices voices_;
 };
 
-}  // namespace pelko
+}  // namespace pelko::fun_dictaphone

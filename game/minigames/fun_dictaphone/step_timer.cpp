@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace pelko {
+namespace pelko::fun_dictaphone {
 
 void StepTimer::wait(double seconds, std::function<void()> step) {
     const double delay = std::isfinite(seconds) ? std::max(0.0, seconds) : 0.0;
@@ -27,4 +27,4 @@ void StepTimer::advance(double seconds) {
     now_ = target;
 }
 
-}  // namespace pelko
+}  // namespace pelko::fun_dictaphone

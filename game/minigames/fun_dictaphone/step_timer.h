@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-namespace pelko {
+namespace pelko::fun_dictaphone {
 
 class StepTimer {
   public:
@@ -29,4 +29,4 @@ class StepTimer {
     uint64_t next_order_ = 0;
 };
 
-}  // namespace pelko
+}  // namespace pelko::fun_dictaphone

@@ -23,7 +23,9 @@ void SolarClock::shift_simulated_time(double days) {
     simulated_unix_time += days * SECONDS_PER_DAY;
 }
 
-void SolarClock::pause_time() { timeline_days_per_second = 0.0; }
+void SolarClock::pause_time() {
+    timeline_days_per_second = 0.0;
+}
 
 void SolarClock::normal_time() {
     accelerated_speed_multiplier = 0;
@@ -48,9 +50,9 @@ double SolarClock::days_since_epoch() const {
 
 double axial_rotation_angle(std::string_view planet_id, double simulated_seconds) {
     double period = axial_rotation_period_days(planet_id);
-    if (period == 0.0 || simulated_seconds == 0.0 || !std::isfinite(simulated_seconds))
-        return 0.0;
-    double angle = 2.0 * std::numbers::pi * simulated_seconds / (std::abs(period) * SECONDS_PER_DAY);
+    if (period == 0.0 || simulated_seconds == 0.0 || !std::isfinite(simulated_seconds)) return 0.0;
+    double angle =
+        2.0 * std::numbers::pi * simulated_seconds / (std::abs(period) * SECONDS_PER_DAY);
     return period < 0.0 ? -angle : angle;
 }
 

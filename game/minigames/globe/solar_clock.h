@@ -37,9 +37,9 @@ class SolarClock {
     /// Days since the element epoch at the simulated time.
     double days_since_epoch() const;
 
-    double simulated_unix_time = 0.0;                          ///< seconds since 1970 UTC
+    double simulated_unix_time = 0.0;                               ///< seconds since 1970 UTC
     double timeline_days_per_second = NORMAL_TIME_DAYS_PER_SECOND;  ///< 0 when paused
-    int64_t accelerated_speed_multiplier = 0;                  ///< 0 at normal speed, else m
+    int64_t accelerated_speed_multiplier = 0;                       ///< 0 at normal speed, else m
 };
 
 /// Radians one planet's mesh turns about its parent's vertical during a frame of the given

@@ -9,8 +9,12 @@ namespace {
 
 constexpr double DEG = std::numbers::pi / 180.0;
 
-double sin_deg(double d) { return std::sin(d * DEG); }
-double cos_deg(double d) { return std::cos(d * DEG); }
+double sin_deg(double d) {
+    return std::sin(d * DEG);
+}
+double cos_deg(double d) {
+    return std::cos(d * DEG);
+}
 
 struct SpinPeriod {
     std::string_view id;
@@ -31,26 +35,26 @@ constexpr std::array<SpinPeriod, 8> AXIAL_ROTATION_PERIOD_DAYS = {{
 }  // namespace
 
 const std::array<PlanetaryElements, 8> PLANETARY_ELEMENTS = {{
-    {"mercury", 0.38709843, 0.20563661, 7.00559432, 252.25166724, 77.45771895, 48.33961819,
-     0.0, 0.00002123, -0.00590158, 149472.67486623, 0.15940013, -0.12214182},
+    {"mercury", 0.38709843, 0.20563661, 7.00559432, 252.25166724, 77.45771895, 48.33961819, 0.0,
+     0.00002123, -0.00590158, 149472.67486623, 0.15940013, -0.12214182},
     {"venus", 0.72332102, 0.00676399, 3.39777545, 181.9797085, 131.76755713, 76.67261496,
      -0.00000026, -0.00005107, 0.00043494, 58517.8156026, 0.05679648, -0.27274174},
     {"earth", 1.00000018, 0.01673163, -0.00054346, 100.46691572, 102.93005885, -5.11260389,
      -0.00000003, -0.00003661, -0.01337178, 35999.37306329, 0.3179526, -0.24123856},
-    {"mars", 1.52371243, 0.09336511, 1.85181869, -4.56813164, -23.91744784, 49.71320984,
-     0.00000097, 0.00009149, -0.00724757, 19140.29934243, 0.45223625, -0.26852431},
+    {"mars", 1.52371243, 0.09336511, 1.85181869, -4.56813164, -23.91744784, 49.71320984, 0.00000097,
+     0.00009149, -0.00724757, 19140.29934243, 0.45223625, -0.26852431},
     {"jupiter", 5.20248019, 0.0485359, 1.29861416, 34.33479152, 14.27495244, 100.29282654,
-     -0.00002864, 0.00018026, -0.00322699, 3034.90371757, 0.18199196, 0.13024619,
-     -0.00012452, 0.0606406, -0.35635438, 38.35125},
+     -0.00002864, 0.00018026, -0.00322699, 3034.90371757, 0.18199196, 0.13024619, -0.00012452,
+     0.0606406, -0.35635438, 38.35125},
     {"saturn", 9.54149883, 0.05550825, 2.49424102, 50.07571329, 92.86136063, 113.63998702,
-     -0.00003065, -0.00032044, 0.00451969, 1222.11494724, 0.54179478, -0.25015002,
-     0.00025899, -0.13434469, 0.87320147, 38.35125},
+     -0.00003065, -0.00032044, 0.00451969, 1222.11494724, 0.54179478, -0.25015002, 0.00025899,
+     -0.13434469, 0.87320147, 38.35125},
     {"uranus", 19.18797948, 0.0468574, 0.77298127, 314.20276625, 172.43404441, 73.96250215,
-     -0.00020455, -0.0000155, -0.00180155, 428.49512595, 0.09266985, 0.05739699,
-     0.00058331, -0.97731848, 0.17689245, 7.67025},
+     -0.00020455, -0.0000155, -0.00180155, 428.49512595, 0.09266985, 0.05739699, 0.00058331,
+     -0.97731848, 0.17689245, 7.67025},
     {"neptune", 30.06952752, 0.00895439, 1.7700552, 304.22289287, 46.68158724, 131.78635853,
-     0.00006447, 0.00000818, 0.000224, 218.46515314, 0.01009938, -0.00606302,
-     -0.00041348, 0.68346318, -0.10162547, 7.67025},
+     0.00006447, 0.00000818, 0.000224, 218.46515314, 0.01009938, -0.00606302, -0.00041348,
+     0.68346318, -0.10162547, 7.67025},
 }};
 
 const PlanetaryElements* planetary_elements(std::string_view planet_id) {
@@ -67,12 +71,18 @@ double axial_rotation_period_days(std::string_view planet_id) {
 
 double element_at_century(const PlanetaryElements& entry, ElementKey key, double centuries) {
     switch (key) {
-        case ElementKey::A: return entry.a + entry.a_rate * centuries;
-        case ElementKey::E: return entry.e + entry.e_rate * centuries;
-        case ElementKey::I: return entry.i + entry.i_rate * centuries;
-        case ElementKey::L: return entry.l + entry.l_rate * centuries;
-        case ElementKey::Peri: return entry.peri + entry.peri_rate * centuries;
-        case ElementKey::Node: return entry.node + entry.node_rate * centuries;
+        case ElementKey::A:
+            return entry.a + entry.a_rate * centuries;
+        case ElementKey::E:
+            return entry.e + entry.e_rate * centuries;
+        case ElementKey::I:
+            return entry.i + entry.i_rate * centuries;
+        case ElementKey::L:
+            return entry.l + entry.l_rate * centuries;
+        case ElementKey::Peri:
+            return entry.peri + entry.peri_rate * centuries;
+        case ElementKey::Node:
+            return entry.node + entry.node_rate * centuries;
     }
     return 0.0;
 }

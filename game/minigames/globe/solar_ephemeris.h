@@ -29,8 +29,8 @@ inline constexpr int KEPLER_MAX_STEPS = 8;
 /// One planet's mean elements at the epoch and their rates per Julian century; the four
 /// supplementary mean-anomaly terms are zero for the inner planets.
 struct PlanetaryElements {
-    std::string_view id;  ///< "mercury" .. "neptune"
-    double a, e, i, l, peri, node;  ///< AU, -, degrees x4
+    std::string_view id;                                          ///< "mercury" .. "neptune"
+    double a, e, i, l, peri, node;                                ///< AU, -, degrees x4
     double a_rate, e_rate, i_rate, l_rate, peri_rate, node_rate;  ///< per century
     double b = 0.0, c = 0.0, s = 0.0, f = 0.0;  ///< degrees; f in degrees per century
 };
@@ -58,8 +58,7 @@ double normalize_degrees(double degrees);
 double solve_eccentric_anomaly(double mean_anomaly, double eccentricity);
 
 /// Heliocentric position in AU, scene axes; the zero vector for an unknown id.
-engine::Vector3 heliocentric_ecliptic_position(std::string_view planet_id,
-                                               double days_since_epoch);
+engine::Vector3 heliocentric_ecliptic_position(std::string_view planet_id, double days_since_epoch);
 
 /// Geocentric position of the Moon in AU, scene axes.
 engine::Vector3 moon_geocentric_ecliptic_position(double days_since_epoch);

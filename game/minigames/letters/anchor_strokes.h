@@ -5,7 +5,7 @@
 
 #include "engine/core/math.h"
 
-namespace pelko {
+namespace pelko::letters {
 
 using AnchorStroke = std::vector<engine::Vector2>;
 using AnchorStrokes = std::vector<AnchorStroke>;
@@ -18,4 +18,4 @@ struct GuideBubble {
     int point_index = 0;        ///< position within its stroke; 0 starts a stroke
 };
 
-}  // namespace pelko
+}  // namespace pelko::letters

@@ -2,7 +2,7 @@
 
 #include "engine/core/strings.h"
 
-namespace pelko {
+namespace pelko::letters {
 
 namespace {
 
@@ -129,4 +129,4 @@ int LetterAlphabet::letter_position(std::string_view name, std::string_view lett
     return -1;
 }
 
-}  // namespace pelko
+}  // namespace pelko::letters

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pelko {
+namespace pelko::letters {
 
 class LetterAlphabet {
   public:
@@ -24,4 +24,4 @@ class LetterAlphabet {
                                std::string_view locale);
 };
 
-}  // namespace pelko
+}  // namespace pelko::letters

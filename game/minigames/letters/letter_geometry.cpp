@@ -7,7 +7,7 @@
 
 #include "engine/core/strings.h"
 
-namespace pelko {
+namespace pelko::letters {
 
 using engine::Vector2;
 
@@ -219,4 +219,4 @@ LetterGuide LetterGeometry::build_guide(const std::string& letter, Vector2 size,
     return g;
 }
 
-}  // namespace pelko
+}  // namespace pelko::letters

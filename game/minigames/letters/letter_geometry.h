@@ -8,7 +8,7 @@
 #include "game/minigames/letters/anchor_strokes.h"
 #include "game/minigames/letters/letter_trace_shape.h"
 
-namespace pelko {
+namespace pelko::letters {
 
 /// The guide of one letter at one control size.
 struct LetterGuide {
@@ -41,4 +41,4 @@ class LetterGeometry {
                                    const LetterShapeRoot* shapes);
 };
 
-}  // namespace pelko
+}  // namespace pelko::letters

@@ -4,7 +4,7 @@
 
 #include "engine/core/strings.h"
 
-namespace pelko {
+namespace pelko::letters {
 
 using engine::Vector2;
 
@@ -111,4 +111,4 @@ AnchorStrokes authored_letter_strokes(const LetterShapeRoot& root, const std::st
     return {};
 }
 
-}  // namespace pelko
+}  // namespace pelko::letters

@@ -10,7 +10,7 @@
 #include "engine/core/math.h"
 #include "game/minigames/letters/anchor_strokes.h"
 
-namespace pelko {
+namespace pelko::letters {
 
 /// A plain node under a shape: a stroke (its children are points) or a point.
 struct LetterShapeNode {
@@ -69,4 +69,4 @@ AnchorStrokes authored_letter_strokes(const LetterShapeRoot& root, const std::st
 /// `value` trimmed and upper-cased, as letters are matched.
 std::string normalized_letter(const std::string& value);
 
-}  // namespace pelko
+}  // namespace pelko::letters

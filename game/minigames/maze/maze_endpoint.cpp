@@ -5,7 +5,7 @@
 
 #include "engine/core/strings.h"
 
-namespace pelko {
+namespace pelko::maze {
 
 std::string MazeEndpoint::kind() const {
     if (endpoint_kind) {
@@ -35,4 +35,4 @@ MazeCell configured_endpoint_cell(const MazeEndpointHints* hints, const std::str
     return clamp_cell(fallback);
 }
 
-}  // namespace pelko
+}  // namespace pelko::maze

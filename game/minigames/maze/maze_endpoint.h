@@ -7,7 +7,7 @@
 #include "engine/core/math.h"
 #include "game/minigames/maze/maze_types.h"
 
-namespace pelko {
+namespace pelko::maze {
 
 struct MazeEndpoint {
     std::string node_name;                     ///< name of the marker node
@@ -26,4 +26,4 @@ using MazeEndpointHints = std::vector<MazeEndpoint>;
 MazeCell configured_endpoint_cell(const MazeEndpointHints* hints, const std::string& kind,
                                   MazeCell fallback, int size);
 
-}  // namespace pelko
+}  // namespace pelko::maze

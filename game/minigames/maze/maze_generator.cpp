@@ -8,7 +8,7 @@
 
 #include "engine/core/random.h"
 
-namespace pelko {
+namespace pelko::maze {
 
 namespace {
 
@@ -294,4 +294,4 @@ int MazeGenerator::seed_attempts_for_level(int level, const MazeDifficultySettin
     return int(std::max<int64_t>(1, std::min(count, max)));
 }
 
-}  // namespace pelko
+}  // namespace pelko::maze

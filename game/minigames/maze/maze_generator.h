@@ -6,7 +6,7 @@
 
 #include "game/minigames/maze/maze_types.h"
 
-namespace pelko {
+namespace pelko::maze {
 
 /// Difficulty settings of the maze screen, with their defaults.
 struct MazeDifficultySettings {
@@ -65,4 +65,4 @@ class MazeGenerator {
 /// Rounds to the nearest whole number, halves upward.
 int round_half_up(double v);
 
-}  // namespace pelko
+}  // namespace pelko::maze

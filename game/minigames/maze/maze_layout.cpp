@@ -6,7 +6,7 @@
 
 #include "engine/core/math.h"
 
-namespace pelko {
+namespace pelko::maze {
 
 namespace {
 
@@ -180,4 +180,4 @@ int MazeLayout::current_target_branch_count() const {
     return MazeGenerator::target_branch_count_for_level(size, level);
 }
 
-}  // namespace pelko
+}  // namespace pelko::maze

@@ -7,7 +7,7 @@
 #include "game/minigames/maze/maze_generator.h"
 #include "game/minigames/maze/maze_types.h"
 
-namespace pelko {
+namespace pelko::maze {
 
 struct MazeLayout {
     int size = 0;                         ///< side n
@@ -44,4 +44,4 @@ struct MazeLayout {
     int current_target_branch_count() const;
 };
 
-}  // namespace pelko
+}  // namespace pelko::maze

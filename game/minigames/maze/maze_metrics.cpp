@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace pelko {
+namespace pelko::maze {
 
 using engine::Vector2;
 
@@ -77,4 +77,4 @@ double MazeCorridors::corridor_edge_width(double width, MazeCell a, MazeCell b, 
                                         horizontal ? 37 : 73, maze_level);
 }
 
-}  // namespace pelko
+}  // namespace pelko::maze

@@ -6,7 +6,7 @@
 #include "engine/core/math.h"
 #include "game/minigames/maze/maze_types.h"
 
-namespace pelko {
+namespace pelko::maze {
 
 struct MazeMetrics {
     double side = 0.0;             ///< the largest square inside the board
@@ -47,4 +47,4 @@ struct MazeCorridors {
     static double corridor_edge_width(double width, MazeCell a, MazeCell b, int maze_level);
 };
 
-}  // namespace pelko
+}  // namespace pelko::maze

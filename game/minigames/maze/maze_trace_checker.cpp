@@ -7,7 +7,7 @@
 
 #include "engine/core/math.h"
 
-namespace pelko {
+namespace pelko::maze {
 
 using engine::Vector2;
 
@@ -299,4 +299,4 @@ void MazeTraceChecker::complete_trace() {
     trace_completed.emit();
 }
 
-}  // namespace pelko
+}  // namespace pelko::maze

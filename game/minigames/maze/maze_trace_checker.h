@@ -13,7 +13,7 @@
 #include "game/minigames/maze/maze_layout.h"
 #include "game/minigames/maze/maze_metrics.h"
 
-namespace pelko {
+namespace pelko::maze {
 
 /// The verdict on one piece of trace.
 struct TraceSegmentResult {
@@ -115,4 +115,4 @@ class MazeTraceChecker {
     std::string status_text_;
 };
 
-}  // namespace pelko
+}  // namespace pelko::maze

@@ -3,7 +3,7 @@
 #include <compare>
 #include <vector>
 
-namespace pelko {
+namespace pelko::maze {
 
 /// A grid cell, x from the left, y from the top.
 struct MazeCell {
@@ -34,4 +34,4 @@ struct LockedDoor {
     bool operator==(const LockedDoor&) const = default;
 };
 
-}  // namespace pelko
+}  // namespace pelko::maze

@@ -48,9 +48,9 @@ void PuzzleBoard::relayout(const engine::Rect2& board, const engine::Rect2& tray
     if (pieces_.empty()) return;
     const engine::Vector2 cell(board.size.x / columns_, board.size.y / rows_);
     for (int i = 0; i < int(pieces_.size()); ++i) {
-        targets_.push_back(engine::Rect2(board.position + engine::Vector2((i % columns_) * cell.x,
-                                                                          (i / columns_) * cell.y),
-                                         cell));
+        targets_.push_back(engine::Rect2(
+            board.position + engine::Vector2((i % columns_) * cell.x, (i / columns_) * cell.y),
+            cell));
     }
     TrayLayout layout = tray_layout_for_piece_count(int(pieces_.size()), cell, tray.size);
     tray_columns_ = std::max(layout.columns, 1);
@@ -63,8 +63,9 @@ void PuzzleBoard::relayout(const engine::Rect2& board, const engine::Rect2& tray
             p.rotation_degrees = 0.0;
             continue;
         }
-        engine::Vector2 slot = tray.position + engine::Vector2((s % tray_columns_) * (size.x + TRAY_GAP),
-                                                               (s / tray_columns_) * (size.y + TRAY_GAP));
+        engine::Vector2 slot =
+            tray.position + engine::Vector2((s % tray_columns_) * (size.x + TRAY_GAP),
+                                            (s / tray_columns_) * (size.y + TRAY_GAP));
         engine::Vector2 corner = slot + tray_jitter_[size_t(p.piece_index)] * max_jitter;
         // max before min: a piece larger than the tray keeps to the tray's left/top edge.
         corner.x = std::max(std::min(corner.x, tray.end().x - size.x), tray.position.x);

@@ -16,10 +16,10 @@ inline constexpr double TRAY_MAX_TILT_DEGREES = 6.0;
 
 /// One piece; it shows region `piece_index` of the puzzle picture.
 struct PuzzlePiece {
-    int piece_index = 0;        ///< its own cell
-    bool placed = false;        ///< lies on a board cell
-    int target_index = -1;      ///< the cell it lies on, -1 while not placed
-    engine::Rect2 rect;         ///< untilted rectangle on screen
+    int piece_index = 0;            ///< its own cell
+    bool placed = false;            ///< lies on a board cell
+    int target_index = -1;          ///< the cell it lies on, -1 while not placed
+    engine::Rect2 rect;             ///< untilted rectangle on screen
     double rotation_degrees = 0.0;  ///< tilt about its centre
 };
 

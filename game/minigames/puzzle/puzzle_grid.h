@@ -7,8 +7,8 @@ namespace pelko::puzzle {
 
 /// One selectable grid size.
 struct GridStep {
-    int columns;             ///< cells across
-    int rows;                ///< cells down
+    int columns;  ///< cells across
+    int rows;     ///< cells down
     int pieces() const { return columns * rows; }
     /// Pieces the tray shuffle may leave in their own slot: max(1, pieces / 4).
     int fixed_point_limit() const { return pieces() / 4 > 1 ? pieces() / 4 : 1; }
@@ -16,7 +16,14 @@ struct GridStep {
 
 /// 2x2 .. 6x5, from 4 to 30 pieces.
 inline constexpr std::array<GridStep, 8> GRID_STEPS = {{
-    {2, 2}, {3, 2}, {3, 3}, {4, 3}, {4, 4}, {5, 4}, {5, 5}, {6, 5},
+    {2, 2},
+    {3, 2},
+    {3, 3},
+    {4, 3},
+    {4, 4},
+    {5, 4},
+    {5, 5},
+    {6, 5},
 }};
 
 /// Index of the last step.

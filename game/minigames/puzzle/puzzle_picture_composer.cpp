@@ -53,7 +53,10 @@ const std::vector<PuzzleObjectLayout> PUZZLE_FAIR_OBJECT_LAYOUTS = {
 };
 
 const std::vector<PuzzleObjectLayout> PUZZLE_MAGIC_OBJECT_LAYOUTS = {
-    {{0.5, 0.56}, 0.3}, {{0.26, 0.66}, 0.18}, {{0.74, 0.64}, 0.18}, {{0.5, 0.3}, 0.16},
+    {{0.5, 0.56}, 0.3},
+    {{0.26, 0.66}, 0.18},
+    {{0.74, 0.64}, 0.18},
+    {{0.5, 0.3}, 0.16},
 };
 
 const std::vector<PuzzleObjectLayout>& object_layouts_for_theme(std::string_view theme_id) {
@@ -132,15 +135,15 @@ engine::Image PuzzlePictureComposer::cover_image_to_size(const engine::Image& pi
     engine::Image out = engine::Image::create(std::max(side, 1), std::max(side, 1));
     if (picture.is_empty() || out.is_empty()) return out;
     side = out.width();
-    const double scale =
-        std::max(double(side) / picture.width(), double(side) / picture.height());
+    const double scale = std::max(double(side) / picture.width(), double(side) / picture.height());
     const double sw = std::max(double(side), std::ceil(picture.width() * scale));
     const double sh = std::max(double(side), std::ceil(picture.height() * scale));
     const int ox = int((sw - side) / 2), oy = int((sh - side) / 2);
     if (sw <= COVER_MAX_SCALED_SIDE && sh <= COVER_MAX_SCALED_SIDE) {
-        engine::Image scaled = (int(sw) == picture.width() && int(sh) == picture.height())
-                                   ? picture
-                                   : picture.resized(int(sw), int(sh), puzzle_resize_interpolation());
+        engine::Image scaled =
+            (int(sw) == picture.width() && int(sh) == picture.height())
+                ? picture
+                : picture.resized(int(sw), int(sh), puzzle_resize_interpolation());
         if (!scaled.is_empty()) out.blit_rect(scaled, engine::Rect2i(ox, oy, side, side), 0, 0);
         return out;
     }
@@ -148,7 +151,8 @@ engine::Image PuzzlePictureComposer::cover_image_to_size(const engine::Image& pi
     // same square from the source first and scale just that.
     const double sx = picture.width() / sw, sy = picture.height() / sh;
     engine::Rect2i src(int(std::floor(ox * sx)), int(std::floor(oy * sy)),
-                       std::max(1, int(std::ceil(side * sx))), std::max(1, int(std::ceil(side * sy))));
+                       std::max(1, int(std::ceil(side * sx))),
+                       std::max(1, int(std::ceil(side * sy))));
     engine::Image region = picture.get_region(src.intersection(picture.rect()));
     if (region.is_empty()) return out;
     region.resize(side, side, puzzle_resize_interpolation());
@@ -285,23 +289,44 @@ bool PuzzlePictureComposer::blend_object_into_scene(engine::Image& scene,
     return true;
 }
 
+bool PuzzlePictureComposer::object_source(const std::string& path, int target_side,
+                                          bool safe_padding, engine::Image& out) {
+    // A prepared object in the cache needs no decoding: only a miss reads the file.
+    const std::string key = prepared_object_cache_key(path, target_side, safe_padding);
+    if (!key.empty() && object_cache_.find(key)) {
+        out = engine::Image();
+        return true;
+    }
+    out = load_image(path);
+    return !out.is_empty();
+}
+
 void PuzzlePictureComposer::add_aquarium_details(engine::Image& scene) {
     for (const PuzzleAquariumDetail& detail : PUZZLE_AQUARIUM_DETAIL_PATHS) {
         std::string path = std::string(PUZZLE_AQUARIUM_DETAIL_FOLDER) + std::string(detail.file);
-        engine::Image picture = load_image(path);
-        if (picture.is_empty()) continue;
-        blend_object_into_scene(scene, picture, detail.layout.center, detail.layout.max_side,
-                                false, path);
+        const int target = int(std::lround(scene.width() * detail.layout.max_side));
+        engine::Image picture;
+        if (!object_source(path, target, false, picture)) continue;
+        blend_object_into_scene(scene, picture, detail.layout.center, detail.layout.max_side, false,
+                                path);
     }
 }
 
 engine::Image PuzzlePictureComposer::make_puzzle_scene_background(int side) {
+    // The next split of a round usually has the same side: the last background is kept so
+    // that a re-cut does not decode it again. It holds no random draw, so reuse is exact.
+    const bool bilinear = puzzle_resize_interpolation() == engine::Interpolation::Bilinear;
+    const std::string key = engine::trim(request_.background_path) + "|" + std::to_string(side) +
+                            "|" + (bilinear ? "b" : "l") + (settings_.mobile_profile ? "m" : "d");
+    if (last_background_ && key == last_background_key_) return *last_background_;
     engine::Image picture = load_image(request_.background_path);
     if (picture.is_empty()) return make_puzzle_background_image(side, side);
     engine::Image scene = cover_image_to_size(picture, side);
     if (bare_path(request_.background_path) == PUZZLE_AQUARIUM_BACKGROUND_PATH &&
         !settings_.mobile_profile)
         add_aquarium_details(scene);
+    last_background_key_ = key;
+    last_background_ = std::make_shared<const engine::Image>(scene);
     return scene;
 }
 
@@ -327,17 +352,16 @@ engine::Image PuzzlePictureComposer::make_puzzle_scene_image(const engine::Image
     count = std::min({count, int(slots.size()), int(paths.size())});
     last_placed_objects_ = 0;
     for (int i = 0; i < count; ++i) {
+        const double max_side = slots[size_t(i)].max_side;
         engine::Image loaded;
-        if (i > 0) {
-            loaded = load_image(paths[size_t(i)]);
-            if (loaded.is_empty()) continue;
-        }
+        if (i > 0 && !object_source(paths[size_t(i)], int(std::lround(scene.width() * max_side)),
+                                    true, loaded))
+            continue;
         const engine::Image& object = i == 0 ? main : loaded;
         engine::Vector2 centre = slots[size_t(i)].center;
         centre.x += random_.randf_range(-0.035, 0.035);
         centre.y += random_.randf_range(-0.035, 0.035);
-        if (blend_object_into_scene(scene, object, centre, slots[size_t(i)].max_side, true,
-                                    paths[size_t(i)]))
+        if (blend_object_into_scene(scene, object, centre, max_side, true, paths[size_t(i)]))
             ++last_placed_objects_;
     }
     return scene;
@@ -370,8 +394,9 @@ std::string PuzzlePictureComposer::prepared_texture_cache_key(const std::string&
     if (p.empty()) return {};
     auto flag = [](bool b) { return b ? "1" : "0"; };
     return p + "|" + request_.theme_id + "|" + std::to_string(request_.columns) + "x" +
-           std::to_string(request_.rows) + "|" + std::to_string(effective_puzzle_texture_max_side()) +
-           "|" + flag(settings_.puzzle_background_enabled) +
+           std::to_string(request_.rows) + "|" +
+           std::to_string(effective_puzzle_texture_max_side()) + "|" +
+           flag(settings_.puzzle_background_enabled) +
            flag(settings_.puzzle_board_reference_enabled) + flag(runtime_scene_collage_enabled()) +
            flag(settings_.puzzle_extra_objects_enabled) + flag(settings_.mobile_profile) + "|" +
            request_.background_path;

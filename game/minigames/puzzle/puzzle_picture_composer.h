@@ -68,23 +68,25 @@ PuzzleObjectLayout lightweight_layout_for_theme(std::string_view theme_id);
 
 /// Tuning of the composer (the "Lisibilite" values of the puzzle screen).
 struct PuzzleComposerSettings {
-    PuzzleSizeSettings sizes;                    ///< largest sides and the heavy-effect threshold
-    bool puzzle_background_enabled = true;       ///< compose around the item; false: plain picture
-    bool puzzle_board_reference_enabled = false; ///< also make the board's reference picture
-    bool mobile_runtime_scene_collage_enabled = true;  ///< allow the collage under the mobile profile
-    bool puzzle_scene_collage_enabled = true;    ///< collage; false: lightweight picture
-    bool puzzle_extra_objects_enabled = true;    ///< further theme objects beside the item
-    bool puzzle_object_shadows_enabled = true;   ///< shadow under objects (never under heavy effects)
-    bool mobile_profile = false;                 ///< the mobile puzzle profile is on
+    PuzzleSizeSettings sizes;                     ///< largest sides and the heavy-effect threshold
+    bool puzzle_background_enabled = true;        ///< compose around the item; false: plain picture
+    bool puzzle_board_reference_enabled = false;  ///< also make the board's reference picture
+    bool mobile_runtime_scene_collage_enabled =
+        true;                                  ///< allow the collage under the mobile profile
+    bool puzzle_scene_collage_enabled = true;  ///< collage; false: lightweight picture
+    bool puzzle_extra_objects_enabled = true;  ///< further theme objects beside the item
+    bool puzzle_object_shadows_enabled =
+        true;                     ///< shadow under objects (never under heavy effects)
+    bool mobile_profile = false;  ///< the mobile puzzle profile is on
 };
 
 /// What one picture is made of.
 struct PuzzlePictureRequest {
-    std::string image_path;       ///< the item's picture path (cache key and main object)
-    std::string theme_id;         ///< current_puzzle_theme_id
-    std::string background_path;  ///< current_background_path
-    int columns = 2;              ///< puzzle_grid columns
-    int rows = 2;                 ///< puzzle_grid rows
+    std::string image_path;            ///< the item's picture path (cache key and main object)
+    std::string theme_id;              ///< current_puzzle_theme_id
+    std::string background_path;       ///< current_background_path
+    int columns = 2;                   ///< puzzle_grid columns
+    int rows = 2;                      ///< puzzle_grid rows
     bool loading_screen_item = false;  ///< the item is a loading-screen picture
     std::vector<std::string> theme_object_paths;  ///< the theme's existing object pictures
 };
@@ -129,6 +131,10 @@ class PuzzlePictureComposer {
     bool blend_object_into_scene(engine::Image& scene, const engine::Image& object,
                                  engine::Vector2 center, double max_side_fraction,
                                  bool safe_padding, const std::string& cache_path);
+    /// The picture an object is prepared from: left empty when its prepared picture is
+    /// already cached (nothing is decoded then); false when not cached and unreadable.
+    bool object_source(const std::string& path, int target_side, bool safe_padding,
+                       engine::Image& out);
     /// Trimmed, padded and scaled object (cached by path); null when it cannot be made.
     std::shared_ptr<const engine::Image> prepare_object_image_for_scene(
         const engine::Image& object, int target_side, bool safe_padding,
@@ -180,6 +186,8 @@ class PuzzlePictureComposer {
     FifoCache<PuzzlePictures> texture_cache_{PREPARED_TEXTURE_CACHE_LIMIT};
     FifoCache<std::shared_ptr<const engine::Image>> object_cache_{PREPARED_OBJECT_CACHE_LIMIT};
     int last_placed_objects_ = 0;
+    std::string last_background_key_;
+    std::shared_ptr<const engine::Image> last_background_;
 };
 
 }  // namespace pelko::puzzle

@@ -38,7 +38,8 @@ int effective_puzzle_texture_max_side(const PuzzleSizeSettings& s, bool mobile, 
 }
 
 int puzzle_scene_texture_side(const PuzzleSizeSettings& s, bool mobile, int columns, int rows) {
-    int side = effective_puzzle_texture_max_side(s, mobile, std::max(columns, 1) * std::max(rows, 1));
+    int side =
+        effective_puzzle_texture_max_side(s, mobile, std::max(columns, 1) * std::max(rows, 1));
     side = mobile ? engine::clamp_safe(side, 320, 768) : engine::clamp_safe(side, 384, 768);
     return dimension_aligned_to_divisor(side, least_common_multiple(columns, rows));
 }
@@ -47,7 +48,8 @@ bool puzzle_heavy_effects_enabled(const PuzzleSizeSettings& s, bool mobile, int 
     return mobile || piece_count >= s.heavy_effect_piece_threshold;
 }
 
-bool puzzle_mobile_profile_enabled(bool force_tablet, bool mobile_system, std::string_view os_name) {
+bool puzzle_mobile_profile_enabled(bool force_tablet, bool mobile_system,
+                                   std::string_view os_name) {
     return force_tablet || mobile_system || os_name == "Android" || os_name == "iOS";
 }
 

@@ -9,9 +9,9 @@ namespace pelko::puzzle {
 
 /// Tuning of the round flow (seconds).
 struct PuzzleRoundSettings {
-    double restart_button_cooldown = 0.18;      ///< next button blocked after a start; <= 0: none
-    bool auto_advance_after_completion = false; ///< start the next round by itself after "Bravo !"
-    double auto_advance_delay = 0.86;           ///< wait before that advance (at least 0.05)
+    double restart_button_cooldown = 0.18;       ///< next button blocked after a start; <= 0: none
+    bool auto_advance_after_completion = false;  ///< start the next round by itself after "Bravo !"
+    double auto_advance_delay = 0.86;            ///< wait before that advance (at least 0.05)
 };
 
 class PuzzleRoundFlow {
@@ -40,7 +40,7 @@ class PuzzleRoundFlow {
     /// Moves the selected step by delta within 0..last_offered; true when it changed.
     bool change_grid_step(int delta, int last_offered);
 
-    int selected_grid_step = 0;          ///< index into GRID_STEPS
+    int selected_grid_step = 0;            ///< index into GRID_STEPS
     bool restart_request_pending = false;  ///< a start waits for the end of the frame
     bool restart_cooldown_active = false;  ///< the next button is held back
     int64_t restart_cooldown_serial = 0;   ///< run number of the latest cooldown

@@ -14,7 +14,8 @@ struct PuzzleStatusText {
 inline constexpr PuzzleStatusText STATUS_NO_IMAGES{"puzzle.no_images",
                                                    "Ajoute des images pour le puzzle."};
 /// The item's picture is missing or does not load.
-inline constexpr PuzzleStatusText STATUS_IMAGE_MISSING{"puzzle.image_missing", "Image introuvable."};
+inline constexpr PuzzleStatusText STATUS_IMAGE_MISSING{"puzzle.image_missing",
+                                                       "Image introuvable."};
 /// A piece dropped on a cell that is not its own.
 inline constexpr PuzzleStatusText STATUS_FUNNY_SHAPE{"puzzle.funny_shape", "Forme rigolote !"};
 /// Every cell filled, at least one wrongly.

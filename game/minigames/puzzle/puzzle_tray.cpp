@@ -57,8 +57,8 @@ TrayLayout tray_layout_for_piece_count(int count, engine::Vector2 cell, engine::
         double avail_w = tray.x - g * (c - 1);
         double avail_h = tray.y - g * (r - 1);
         if (avail_w <= 1.0 || avail_h <= 1.0) continue;
-        double s = std::min({TRAY_MAX_SCALE, (avail_w / c) / std::max(w, 1.0),
-                             (avail_h / r) / std::max(h, 1.0)});
+        double s = std::min(
+            {TRAY_MAX_SCALE, (avail_w / c) / std::max(w, 1.0), (avail_h / r) / std::max(h, 1.0)});
         double pw = w * s, ph = h * s;
         double used_w = c * pw + g * (c - 1);
         double used_h = r * ph + g * (r - 1);

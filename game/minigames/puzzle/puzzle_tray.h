@@ -34,9 +34,9 @@ void tray_order_fallback(std::vector<int>& order);
 
 /// The chosen tray arrangement.
 struct TrayLayout {
-    int columns = 1;          ///< slots across
-    int rows = 1;             ///< slots down
-    engine::Vector2 piece;    ///< piece size in the tray (pixels)
+    int columns = 1;        ///< slots across
+    int rows = 1;           ///< slots down
+    engine::Vector2 piece;  ///< piece size in the tray (pixels)
 };
 
 /// Tries every column count and keeps the largest pieces, then the outline closest to the

@@ -1,0 +1,157 @@
+// Redrawing only what changed: which rectangle a frame damages compared with the frame before,
+// and, in a real window, that a partly redrawn frame is pixel for pixel the full one.
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "engine/platform/window.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/renderer2d.h"
+
+using namespace engine;
+
+namespace {
+
+// A still backdrop, a row of buttons and a label; `moved` shifts the second button.
+struct Frame {
+    DrawList backdrop, button, label;
+    std::shared_ptr<PixelTexture> picture = std::make_shared<PixelTexture>(4, 4, 0x3080c0ffu);
+    Frame() {
+        backdrop.add_rect(Rect2(0, 0, 640, 480), Color(0.9, 0.85, 0.7));
+        backdrop.add_texture_rect(std::shared_ptr<const TextureSource>(picture),
+                                  Rect2(400, 300, 100, 80));
+        button.add_circle({20, 20}, 18, Color(0.2, 0.6, 0.3));
+        label.add_rect(Rect2(0, 0, 120, 24), Color(0.1, 0.1, 0.4));
+    }
+    void draw(Renderer2D& r, double moved = 0.0, Color tint = Color::white(),
+              bool with_label = true) {
+        r.begin_frame({640, 480}, Color(1, 1, 1, 1));
+        r.add(backdrop);
+        r.add(button, Transform2D::translation({100, 100}));
+        r.add(button, Transform2D::translation({200 + moved, 100}), tint);
+        if (with_label)
+            r.add(label, Transform2D::translation({50, 400}), Color::white(),
+                  Rect2(50, 400, 60, 24));
+        r.end_frame();
+    }
+};
+
+bool contains(const ClipRect& outer, const ClipRect& inner) {
+    return outer.intersection(inner) == inner;
+}
+
+}  // namespace
+
+TEST(FrameDamage, OnlyTheChangedItemIsDamaged) {
+    Frame f;
+    Renderer2D r;  // headless: the damage is worked out all the same
+    f.draw(r);
+    EXPECT_TRUE(r.damage().full);
+    f.draw(r);
+    EXPECT_TRUE(r.damage().is_empty());
+
+    // The second button moves by 30: where it was and where it is now, and nothing else.
+    f.draw(r, 30);
+    ASSERT_FALSE(r.damage().full);
+    const ClipRect d = r.damage().rect;
+    EXPECT_TRUE(contains(d, {202, 102, 36, 36}));
+    EXPECT_TRUE(contains(d, {232, 102, 36, 36}));
+    EXPECT_GE(d.x, 198);
+    EXPECT_LE(d.x + d.width, 272);
+    EXPECT_GE(d.y, 98);
+    EXPECT_LE(d.y + d.height, 142);
+    // Only a colour change: the button's own rectangle.
+    f.draw(r, 30, Color(1, 0.5, 0.5));
+    ASSERT_FALSE(r.damage().full);
+    EXPECT_LE(r.damage().rect.width, 42);
+    EXPECT_TRUE(contains(r.damage().rect, {232, 102, 36, 36}));
+}
+
+TEST(FrameDamage, PicturesClipsAndTheFrameItselfDecideToo) {
+    Frame f;
+    Renderer2D r;
+    f.draw(r);
+    f.draw(r);
+    ASSERT_TRUE(r.damage().is_empty());
+    // New pixels in a picture of the still backdrop: the backdrop, that is all of it.
+    f.picture->mark_changed();
+    f.draw(r);
+    ASSERT_FALSE(r.damage().full);
+    EXPECT_TRUE(contains(r.damage().rect, {0, 0, 640, 480}));
+    // An item that goes away is a full frame; its return too.
+    f.draw(r, 0, Color::white(), false);
+    EXPECT_TRUE(r.damage().full);
+    f.draw(r);
+    EXPECT_TRUE(r.damage().full);
+    // A clipped item damages no more than its clip.
+    f.draw(r);
+    r.begin_frame({640, 480}, Color(1, 1, 1, 1));
+    r.add(f.backdrop);
+    r.add(f.button, Transform2D::translation({100, 100}));
+    r.add(f.button, Transform2D::translation({200, 100}));
+    r.add(f.label, Transform2D::translation({20, 400}), Color::white(), Rect2(50, 400, 60, 24));
+    r.end_frame();
+    ASSERT_FALSE(r.damage().full);
+    EXPECT_TRUE(contains({50, 400, 60, 24}, r.damage().rect));
+    // An item fading out to nothing damages where it was.
+    f.draw(r);
+    f.draw(r, 0, Color(1, 1, 1, 0));
+    ASSERT_FALSE(r.damage().full);
+    EXPECT_TRUE(contains(r.damage().rect, {202, 102, 36, 36}));
+    EXPECT_LE(r.damage().rect.width, 42);
+    // A new size or clear colour, or an invalidated frame, draws everything.
+    r.begin_frame({800, 480}, Color(1, 1, 1, 1));
+    r.end_frame();
+    EXPECT_TRUE(r.damage().full);
+    f.draw(r);
+    f.draw(r);
+    r.invalidate();
+    f.draw(r);
+    EXPECT_TRUE(r.damage().full);
+}
+
+TEST(FrameDamage, APartlyRedrawnFrameIsTheFullFrame) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display";
+    WindowSettings ws;
+    ws.width = 640;
+    ws.height = 480;
+    ws.resizable = false;
+    ws.high_dpi = false;
+    Window window;
+    ASSERT_TRUE(window.open(ws));
+    Frame f;
+    Renderer2D kept, fresh;
+    ASSERT_TRUE(kept.init_gl());
+    ASSERT_TRUE(fresh.init_gl());
+    // A still frame shown twice, then the button moved: three frames, the last one partial.
+    for (double moved : {0.0, 0.0, 30.5}) {
+        f.draw(kept, moved);
+        window.swap();
+    }
+    f.draw(kept, 31.5, Color(0.8, 0.8, 1));
+    ASSERT_FALSE(kept.damage().full);
+    Image partial = kept.capture_frame();
+    window.swap();
+    f.draw(fresh, 31.5, Color(0.8, 0.8, 1));
+    ASSERT_TRUE(fresh.damage().full);
+    Image whole = fresh.capture_frame();
+    window.swap();
+    ASSERT_EQ(partial.width(), 640);
+    EXPECT_TRUE(partial == whole);
+    // Nothing changed: the kept frame alone goes on screen.
+    f.draw(kept, 31.5, Color(0.8, 0.8, 1));
+    EXPECT_TRUE(kept.damage().is_empty());
+    EXPECT_TRUE(kept.capture_frame() == whole);
+    window.swap();
+    // A still screen gives its kept frame back; the next frame is whole again.
+    kept.release_kept_frame();
+    f.draw(kept, 31.5, Color(0.8, 0.8, 1));
+    EXPECT_TRUE(kept.damage().full);
+    EXPECT_TRUE(kept.capture_frame() == whole);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    kept.shutdown_gl();
+    fresh.shutdown_gl();
+}

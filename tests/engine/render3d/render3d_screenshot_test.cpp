@@ -1,0 +1,247 @@
+// Draws a small world (ground, boxes, spheres, a glass pane, a sun and a lamp) with a 2D
+// overlay in a real window, saves the frame as a PNG in the build folder and checks pixels
+// at places the camera computes. Skipped without a display.
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include "engine/render3d/renderer3d.h"
+#include "engine/world3d/primitive_mesh.h"
+#include "support/screen_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int W = 640, H = 400;
+
+class World3DScreenshot : public ::testing::Test {
+  protected:
+    Window window;
+
+    void SetUp() override {
+        if (!pelko_test::display_available()) GTEST_SKIP() << "no display";
+        ASSERT_TRUE(window.open(pelko_test::test_window_settings(W, H)));
+        ASSERT_TRUE(window.has_gl());
+    }
+};
+
+std::shared_ptr<const Material3D> colour(Color c, double roughness = 0.6) {
+    auto m = std::make_shared<Material3D>();
+    m->albedo_color = c;
+    m->roughness = roughness;
+    return m;
+}
+
+struct Pixel {
+    int r, g, b;
+};
+
+Pixel at(const Image& img, Vector2 p) {
+    Color c = img.get_pixel(clamp_safe(int(p.x), 0, W - 1), clamp_safe(int(p.y), 0, H - 1));
+    return {c.r8(), c.g8(), c.b8()};
+}
+
+}  // namespace
+
+TEST_F(World3DScreenshot, TestWorldWithOverlay) {
+    Renderer3D renderer;
+    ASSERT_TRUE(renderer.init_gl());
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+        // start from a clean error state
+    }
+
+    RenderWorld3D world;
+    world.environment.background_color = Color(0.45, 0.7, 0.95);
+    world.environment.ambient_energy = 0.3;
+    auto add = [&](std::shared_ptr<const MeshData> mesh, std::shared_ptr<const Material3D> mat,
+                   Transform3D t, const char* name) {
+        RenderInstance3D inst;
+        inst.mesh = std::move(mesh);
+        inst.material = std::move(mat);
+        inst.transform = t;
+        inst.name = name;
+        world.instances.push_back(inst);
+    };
+    auto cube = std::make_shared<const MeshData>(make_box_mesh({}));
+    auto ball = std::make_shared<const MeshData>(make_sphere_mesh({0.5, 1.0, 48, 24}));
+    add(std::make_shared<const MeshData>(make_plane_mesh({{30, 30}})),
+        colour(Color(0.3, 0.7, 0.25), 1.0), {}, "ground");
+    add(cube, colour(Color(0.85, 0.15, 0.1)), Transform3D::from_origin({-2, 0.5, 0}), "red_box");
+    add(cube, colour(Color(0.15, 0.25, 0.9)),
+        Transform3D(Basis({0, 1, 0}, 0.6).scaled({1.5, 1.5, 1.5}), {1.8, 0.75, -1.5}), "blue_box");
+    add(ball, colour(Color(0.95, 0.85, 0.2), 0.2),
+        Transform3D(Basis::from_scale({1.2, 1.2, 1.2}), {0.2, 0.6, 1.2}), "yellow_ball");
+    add(ball, colour(Color(0.55, 0.55, 0.55)),
+        Transform3D(Basis::from_scale({0.8, 0.8, 0.8}), {-3.5, 0.4, 2.5}), "white_ball");
+    auto glass = std::make_shared<Material3D>();
+    glass->albedo_color = Color(1, 1, 1, 0.5);
+    glass->transparency = Transparency::Alpha;
+    glass->unshaded = true;
+    glass->cull_mode = CullMode::Disabled;
+    // A glass pane in front of the red box.
+    add(std::make_shared<const MeshData>(make_quad_mesh({{1.6, 1.6}})), glass,
+        Transform3D::from_origin({-2, 0.6, 1.2}), "glass");
+
+    // A checkered crate: two texels of red and two of white, sampled nearest.
+    auto checker =
+        std::make_shared<PixelTexture>(2, 2,
+                                       std::vector<uint8_t>{255, 40, 40, 255, 255, 255, 255, 255,
+                                                            255, 255, 255, 255, 255, 40, 40, 255});
+    checker->set_filter_nearest(true);
+    auto crate = std::make_shared<Material3D>();
+    crate->albedo_texture = checker;
+    crate->unshaded = true;
+    add(cube, crate, Transform3D(Basis::from_scale({1.6, 1.6, 1.6}), {3.6, 0.8, 2.0}), "crate");
+
+    LightData3D sun;
+    sun.type = LightType::Directional;
+    sun.energy = 0.9;
+    sun.transform = Transform3D::from_origin({}).looking_at({-0.4, -1, -0.6});
+    world.lights.push_back(sun);
+    LightData3D lamp;
+    lamp.type = LightType::Point;
+    lamp.color = Color(1.0, 0.6, 0.3);
+    lamp.energy = 1.5;
+    lamp.range = 4.0;
+    lamp.transform.origin = {-3.5, 1.5, 3.5};
+    world.lights.push_back(lamp);
+    LightData3D night_lamp = lamp;  // switched off: must change nothing
+    night_lamp.visible = false;
+    night_lamp.transform.origin = {1.8, 2.0, -1.5};
+    world.lights.push_back(night_lamp);
+
+    Camera3DView cam;
+    cam.viewport_size = {W, H};
+    cam.settings.fov = 60;
+    cam.transform = Transform3D::from_origin({0, 4, 8}).looking_at({0, 0.5, 0});
+
+    renderer.render(world, cam, {W, H});
+    EXPECT_EQ(renderer.stats().draw_calls, 7u);
+    EXPECT_EQ(renderer.stats().texture_uploads, 1u);
+    EXPECT_EQ(renderer.stats().lights, 2u);
+    // Overlay: an opaque interface panel in the top left corner and a half-transparent
+    // white badge over the sky at the top right, drawn into the overlay target.
+    const Color panel_colour(0.95, 0.9, 0.75, 1.0), badge_colour(1, 1, 1, 0.5);
+    const Rect2 panel_rect(20, 20, 160, 60), badge_rect(W - 120, 10, 100, 40);
+    renderer.begin_overlay();
+    Renderer2D ui;
+    ASSERT_TRUE(ui.init_gl());
+    ui.begin_frame({W, H}, Color(0, 0, 0, 0));
+    DrawList list;
+    list.add_rect(panel_rect, panel_colour);
+    list.add_rect(badge_rect, badge_colour);
+    ui.add(list);
+    ui.end_frame();
+    renderer.end_overlay();
+    renderer.present();
+    Image px = ui.capture_frame();
+    window.swap();
+    ASSERT_EQ(px.width(), W);
+    ASSERT_EQ(px.height(), H);
+
+    EXPECT_TRUE(pelko_test::save_screenshot(px, "world3d_test_world.png"));
+
+    // Sky at the top centre, outside the panel.
+    Pixel sky = at(px, {W / 2.0, 3});
+    EXPECT_NEAR(sky.r, 115, 3);
+    EXPECT_NEAR(sky.g, 179, 3);
+    EXPECT_NEAR(sky.b, 242, 3);
+    // The badge lets half of the sky through.
+    Pixel badge = at(px, badge_rect.center());
+    EXPECT_NEAR(badge.r, (115 + 255) / 2, 3);
+    EXPECT_NEAR(badge.g, (179 + 255) / 2, 3);
+    EXPECT_NEAR(badge.b, (242 + 255) / 2, 3);
+    // The overlay panel covers the 3D view.
+    Pixel panel = at(px, {60, 40});
+    EXPECT_NEAR(panel.r, 242, 2);
+    EXPECT_NEAR(panel.g, 230, 2);
+    EXPECT_NEAR(panel.b, 191, 2);
+    // Ground in front of the camera is green.
+    Pixel ground = at(px, cam.unproject_position({2.5, 0, 3.5}));
+    EXPECT_GT(ground.g, ground.r + 40);
+    EXPECT_GT(ground.g, ground.b + 40);
+    // The top of the blue box is lit by the sun: bluish and brighter than its shadowed side.
+    Pixel blue_top = at(px, cam.unproject_position(Vector3(1.8, 1.5, -1.5)));
+    EXPECT_GT(blue_top.b, blue_top.r + 60);
+    // The yellow ball is in front of the blue box's lower part and hides it.
+    Pixel yellow = at(px, cam.unproject_position({0.2, 0.6, 1.2}));
+    EXPECT_GT(yellow.r, 150);
+    EXPECT_GT(yellow.g, 120);
+    EXPECT_LT(yellow.b, 110);
+    // Through the glass pane the red box shows, whitened by half.
+    Pixel behind_glass = at(px, cam.unproject_position({-2, 0.6, 1.2}));
+    EXPECT_GT(behind_glass.r, 170);
+    EXPECT_GT(behind_glass.g, 100);
+    EXPECT_GT(behind_glass.r, behind_glass.b + 40);
+    // The red box beside the pane, without glass: darker red.
+    Pixel red_top = at(px, cam.unproject_position({-2.3, 1.0, -0.3}));
+    EXPECT_GT(red_top.r, red_top.g + 80);
+    // The lamp warms the white ball's near side.
+    Pixel white_ball = at(px, cam.unproject_position({-3.4, 0.5, 2.85}));
+    EXPECT_GT(white_ball.r, white_ball.b + 20);
+
+    // The crate's front face (+z) shows the checker: red at one quarter, white at the next.
+    Vector3 face(3.6, 0.8, 2.8);
+    Pixel quarter_a = at(px, cam.unproject_position(face + Vector3(-0.4, 0.4, 0)));
+    Pixel quarter_b = at(px, cam.unproject_position(face + Vector3(0.4, 0.4, 0)));
+    EXPECT_GT(quarter_a.r, 240);
+    EXPECT_LT(quarter_a.g, 90);
+    EXPECT_GT(quarter_b.g, 240);
+    EXPECT_GT(quarter_b.b, 240);
+
+    // A second frame reuses the uploads; a replaced mesh is uploaded once more.
+    renderer.render(world, cam, {W, H});
+    EXPECT_EQ(renderer.stats().mesh_uploads, 0u);
+    EXPECT_EQ(renderer.stats().texture_uploads, 0u);
+    world.instances[1].mesh = std::make_shared<const MeshData>(make_box_mesh({}));
+    renderer.render(world, cam, {W, H});
+    EXPECT_EQ(renderer.stats().mesh_uploads, 1u);
+    // A smaller viewport remakes the targets without GL errors.
+    renderer.render(world, cam, {W / 2, H / 2});
+    renderer.present();
+    EXPECT_EQ(renderer.stats().draw_calls, 7u);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    ui.shutdown_gl();
+    renderer.shutdown_gl();
+}
+
+// The window has no samples of its own: the 3D pass brings its multisampled target, compiles
+// its programs only when a 3D frame is first drawn and gives its buffers back when asked.
+TEST_F(World3DScreenshot, ProgramsAndTargetsOnlyWhileA3DSceneIsShown) {
+    EXPECT_EQ(window.msaa_samples(), 0);
+    Renderer3D renderer;
+    ASSERT_TRUE(renderer.init_gl());
+    EXPECT_FALSE(renderer.programs_ready());
+    EXPECT_FALSE(renderer.has_targets());
+    renderer.present();  // nothing drawn yet: nothing to show, no error
+
+    RenderWorld3D world;
+    RenderInstance3D box;
+    box.mesh = std::make_shared<const MeshData>(make_box_mesh({}));
+    world.instances.push_back(box);
+    Camera3DView cam;
+    cam.viewport_size = {W, H};
+    cam.transform = Transform3D::from_origin({0, 2, 4}).looking_at({0, 0, 0});
+    renderer.render(world, cam, {W, H});
+    EXPECT_TRUE(renderer.programs_ready());
+    EXPECT_TRUE(renderer.has_targets());
+    EXPECT_EQ(renderer.stats().draw_calls, 1u);
+    GLint max_samples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
+    if (max_samples >= 2) {
+        EXPECT_GE(renderer.samples(), 2);
+    }
+
+    renderer.release_targets();
+    EXPECT_FALSE(renderer.has_targets());
+    EXPECT_EQ(renderer.samples(), 0);
+    renderer.begin_overlay();
+    renderer.end_overlay();
+    renderer.present();
+    // The next 3D frame makes them again.
+    renderer.render(world, cam, {W, H});
+    EXPECT_TRUE(renderer.has_targets());
+    EXPECT_EQ(renderer.stats().draw_calls, 1u);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    renderer.shutdown_gl();
+}

@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "engine/render3d/scene_gather3d.h"
+#include "engine/scene/scene_file.h"
+#include "engine/scene/scene_tree.h"
+#include "engine/world3d/nodes/area3d.h"
+#include "engine/world3d/nodes/camera3d.h"
+#include "engine/world3d/nodes/character_body3d.h"
+#include "engine/world3d/nodes/collision_shape3d.h"
+#include "engine/world3d/nodes/light3d_node.h"
+#include "engine/world3d/nodes/mesh_instance3d.h"
+#include "engine/world3d/nodes/navigation_agent3d.h"
+#include "engine/world3d/nodes/spring_arm3d.h"
+#include "engine/world3d/nodes/world3d_node_types.h"
+#include "engine/world3d/nodes/world_root3d.h"
+#include "engine/world3d/primitive_mesh.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr double DT = 1.0 / 60.0;
+
+template <class T>
+T* add_body(Node* parent, const char* name, Vector3 at, const Shape3D& shape) {
+    T* body = parent->add_new_child<T>(name);
+    body->set_position(at);
+    body->template add_new_child<CollisionShape3D>("CollisionShape3D")->set_shape(shape);
+    return body;
+}
+
+// A walker that does what the avatar does each physics step, with a fixed walk.
+class Walker : public CharacterBody3D {
+  public:
+    using CharacterBody3D::CharacterBody3D;
+    Vector3 walk;
+
+  protected:
+    void _physics_process(double dt) override {
+        velocity.y = is_on_floor() ? 0.0 : velocity.y - 18.0 * dt;
+        velocity.x = walk.x;
+        velocity.z = walk.z;
+        move_and_slide();
+    }
+};
+
+class World3DScene : public ::testing::Test {
+  protected:
+    SceneTree tree;
+    WorldRoot3D* world = nullptr;
+    void SetUp() override {
+        world = tree.get_root()->add_new_child<WorldRoot3D>("World");
+        add_body<StaticBody3D>(world, "Ground", {0, -0.5, 0}, Shape3D::box({60, 1, 60}));
+    }
+    void run(int frames) {
+        for (int i = 0; i < frames; ++i) tree.step(DT);
+    }
+};
+
+}  // namespace
+
+TEST(World3DNode, GlobalTransformFollowsTheParentChain) {
+    Node3D root("Root");
+    root.set_position({10, 0, 0});
+    root.rotate_y(PI / 2);
+    Node3D* child = root.add_new_child<Node3D>("Child");
+    child->set_position({0, 0, -2});  // 2 ahead of the parent, whose -Z now points along -X
+    Vector3 g = child->get_global_position();
+    EXPECT_NEAR(g.x, 8, 1e-9);
+    EXPECT_NEAR(g.z, 0, 1e-9);
+    child->set_global_position({10, 5, 3});
+    EXPECT_TRUE(child->get_global_position().is_equal_approx({10, 5, 3}));
+    // A plain node between two Node3Ds cuts the chain: the grandchild is in world space.
+    Node* plain = root.add_new_child<Node>("Plain");
+    Node3D* loose = plain->add_new_child<Node3D>("Loose");
+    loose->set_position({1, 2, 3});
+    EXPECT_EQ(loose->get_global_position(), Vector3(1, 2, 3));
+    // Visibility in tree, and scene values.
+    root.hide();
+    EXPECT_FALSE(child->is_visible_in_tree());
+    EXPECT_TRUE(child->is_visible());
+    EXPECT_TRUE(
+        child->set_value("rotation_degrees", Array{Variant(0.0), Variant(90.0), Variant(0.0)}));
+    EXPECT_NEAR(child->get_rotation().y, PI / 2, 1e-9);
+    EXPECT_FALSE(child->set_value("position", Array{Variant(1.0), Variant("x"), Variant(0.0)}));
+    EXPECT_TRUE(child->set_value("scale", Vector3(2, 2, 2)));
+    EXPECT_NEAR(child->get_rotation().y, PI / 2, 1e-9);  // the turn survives the scale
+    EXPECT_TRUE(child->get_scale().is_equal_approx({2, 2, 2}));
+}
+
+TEST_F(World3DScene, CharacterFallsToTheFloorAndTheNodeFollows) {
+    auto* avatar = add_body<Walker>(world, "Poulet", {0, 3, 0}, Shape3D::capsule(0.4, 1.8));
+    ASSERT_NE(avatar->get_body_id(), INVALID_BODY_3D);
+    run(90);
+    EXPECT_TRUE(avatar->is_on_floor());
+    EXPECT_NEAR(avatar->get_global_position().y, 0.9, 0.03);
+    // Moved by code (placement at a return point): the body goes along.
+    avatar->set_global_position({5, 0.95, 5});
+    avatar->walk = {1, 0, 0};
+    run(60);
+    EXPECT_NEAR(avatar->get_global_position().x, 6.0, 0.1);
+    EXPECT_NEAR(avatar->get_global_position().z, 5.0, 1e-3);
+}
+
+TEST_F(World3DScene, AreaReportsNodesOncePerCrossingAndWhenFreedInside) {
+    auto* zone = add_body<Area3D>(world, "InteractionArea", {4, 1, 0}, Shape3D::box({2, 2, 2}));
+    auto* avatar = add_body<Walker>(world, "Poulet", {0, 0.91, 0}, Shape3D::capsule(0.4, 1.8));
+    avatar->add_to_group("player");
+    std::vector<std::string> log;
+    zone->body_entered.connect([&](Node3D* b) {
+        if (b->is_in_group("player")) log.push_back("in " + b->get_name());
+    });
+    zone->body_exited.connect([&](Node3D* b) {
+        // The node still exists when it is freed inside.
+        if (b && b->is_in_group("player")) log.push_back("out " + b->get_name());
+    });
+    avatar->walk = {4, 0, 0};
+    run(60);  // ends near x = 4, inside
+    EXPECT_EQ(log, (std::vector<std::string>{"in Poulet"}));
+    EXPECT_TRUE(zone->overlaps_body(avatar));
+    // The group joined after the body was made reached the body record too.
+    EXPECT_TRUE(world->get_world().physics.is_in_group(avatar->get_body_id(), "player"));
+    avatar->walk = {};
+    run(10);
+    avatar->queue_free();
+    run(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"in Poulet", "out Poulet"}));
+    run(10);
+    EXPECT_EQ(log.size(), 2u);
+    EXPECT_TRUE(zone->get_overlapping_bodies().empty());
+}
+
+TEST_F(World3DScene, SpringArmPullsTheCameraInFrontOfAWall) {
+    auto* avatar = add_body<Walker>(world, "Poulet", {0, 0.91, 0}, Shape3D::capsule(0.4, 1.8));
+    add_body<StaticBody3D>(world, "Wall", {0, 1, 3.5}, Shape3D::box({10, 4, 1}));
+    auto* arm = world->add_new_child<SpringArm3D>("CameraArm");
+    arm->set_position({0, 1.2, 0});
+    arm->set_length(8.0);
+    arm->add_excluded_object(avatar);
+    auto* cam = arm->add_new_child<Camera3D>("Camera");
+    run(2);
+    EXPECT_NEAR(arm->get_hit_length(), 3.0 - arm->settings().probe_radius, 0.05);
+    EXPECT_NEAR(cam->get_position().z, arm->get_hit_length(), 1e-9);
+    EXPECT_LT(cam->get_global_position().z, 3.0);
+}
+
+TEST_F(World3DScene, AgentWalksItsParentAroundAnObstacle) {
+    add_body<StaticBody3D>(world, "Fence", {0, 1, 0}, Shape3D::box({1, 2, 10}));
+    ASSERT_TRUE(world->bake_navigation());
+    auto* sheep =
+        add_body<CharacterBody3D>(world, "Mouton", {-6, 0.55, 0}, Shape3D::capsule(0.4, 1.0));
+    auto* agent = sheep->add_new_child<NavigationAgent3D>("NavigationAgent3D");
+    agent->set_path_desired_distance(0.2);
+    agent->set_target_desired_distance(0.2);
+    agent->set_target_position({6, 0, 0});
+    for (int i = 0; i < 60 * 15 && !agent->is_navigation_finished(); ++i) {
+        Vector3 to = agent->get_next_path_position() - sheep->get_global_position();
+        to.y = 0;
+        Vector3 h = to.length() > 0.05 ? to.normalized() * 4.0 : Vector3();
+        sheep->velocity = {h.x, sheep->is_on_floor() ? 0.0 : sheep->velocity.y - 18.0 * DT, h.z};
+        sheep->move_and_slide(DT);
+    }
+    EXPECT_TRUE(agent->is_target_reached());
+    EXPECT_LT(Vector2(sheep->get_global_position().x - 6, sheep->get_global_position().z).length(),
+              0.25);
+}
+
+TEST_F(World3DScene, GatherCollectsVisibleMeshesLightsAndTheCamera) {
+    auto cube = std::make_shared<const MeshData>(make_box_mesh({}));
+    world->get_world().environment.background_color = Color(0.1, 0.2, 0.3);
+    auto* shown = world->add_new_child<MeshInstance3D>("Shown");
+    shown->mesh = cube;
+    shown->set_position({1, 2, 3});
+    auto* hidden_parent = world->add_new_child<Node3D>("Hidden");
+    hidden_parent->hide();
+    hidden_parent->add_new_child<MeshInstance3D>("Inside")->mesh = cube;
+    auto* lamp = world->add_new_child<Light3D>("Lamp", LightType::Point);
+    lamp->set_energy(2.0);
+    auto* off = hidden_parent->add_new_child<Light3D>("Off");
+    auto* cam_a = world->add_new_child<Camera3D>("A");
+    cam_a->current = false;
+    auto* cam_b = world->add_new_child<Camera3D>("B");
+    (void)off;
+    RenderWorld3D out;
+    gather_render_world(world, out);
+    ASSERT_EQ(out.instances.size(), 1u);
+    EXPECT_EQ(out.instances[0].name, "Shown");
+    EXPECT_EQ(out.instances[0].transform.origin, Vector3(1, 2, 3));
+    ASSERT_EQ(out.lights.size(), 1u);
+    EXPECT_EQ(out.lights[0].energy, 2.0);
+    EXPECT_EQ(out.environment.background_color, Color(0.1, 0.2, 0.3));
+    EXPECT_EQ(find_current_camera(world), cam_b);
+    cam_b->current = false;
+    EXPECT_EQ(find_current_camera(world), cam_a);
+}
+
+TEST(World3DSceneFile, BuildsAWorldWithAnAreaFromText) {
+    NodeRegistry registry;
+    register_world3d_node_types(registry);
+    const char* text = R"({"type": "WorldRoot3D", "name": "World", "children": [
+        {"type": "StaticBody3D", "name": "Ground", "values": {"position": [0, -0.5, 0]},
+         "children": [{"type": "CollisionShape3D", "values": {"shape": {"type": "box", "size": [20, 1, 20]}}}]},
+        {"type": "Area3D", "name": "Zone", "values": {"position": [0, 1, 0], "monitoring": true},
+         "children": [{"type": "CollisionShape3D", "values": {"shape": {"type": "sphere", "radius": 1.5}}}]},
+        {"type": "OmniLight3D", "name": "Lamp", "values": {"light_energy": 2.5, "omni_range": 7}},
+        {"type": "Camera3D", "name": "Eye", "values": {"fov": 60, "rotation_degrees": [-30, 0, 0]}}
+    ]})";
+    SceneParseResult parsed = parse_scene_text(text, "tests/world3d_scene");
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    LogCapture logs;
+    PackedScene packed("tests/world3d_scene", parsed.root);
+    SceneTree tree;
+    Node* root = tree.get_root()->add_child(packed.instantiate(registry));
+    EXPECT_TRUE(logs.lines().empty()) << logs.lines()[0].text;
+    auto* zone = root->get_node_as<Area3D>("Zone");
+    ASSERT_NE(zone, nullptr);
+    EXPECT_NE(zone->get_body_id(), INVALID_BODY_3D);
+    auto* ground = root->get_node_as<StaticBody3D>("Ground");
+    ASSERT_NE(ground, nullptr);
+    EXPECT_NE(ground->get_body_id(), INVALID_BODY_3D);
+    auto* lamp = root->get_node_as<Light3D>("Lamp");
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(lamp->get_type(), LightType::Point);
+    EXPECT_EQ(lamp->get_energy(), 2.5);
+    EXPECT_EQ(lamp->get_range(), 7.0);
+    auto* eye = root->get_node_as<Camera3D>("Eye");
+    ASSERT_NE(eye, nullptr);
+    EXPECT_EQ(eye->settings.fov, 60.0);
+    EXPECT_NEAR(eye->get_rotation().x, deg_to_rad(-30.0), 1e-9);
+    // A ray straight down through the zone hits the ground, not the area.
+    auto* world = dynamic_cast<WorldRoot3D*>(root);
+    ASSERT_NE(world, nullptr);
+    RayHit3D hit = world->get_world().physics.intersect_ray({0, 5, 0}, {0, -5, 0});
+    ASSERT_TRUE(hit.hit);
+    EXPECT_EQ(hit.body, ground->get_body_id());
+    EXPECT_NEAR(hit.position.y, 0.0, 1e-4);
+}
+
+TEST(World3DSceneFile, ModelOfNamedMeshesAndAnchors) {
+    NodeRegistry registry;
+    register_world3d_node_types(registry);
+    const char* text = R"({"type": "Node3D", "name": "SolarModel", "children": [
+        {"type": "MeshInstance3D", "name": "Sun", "values": {
+            "mesh": {"type": "sphere", "radius": 2},
+            "material": {"albedo_color": "#ffcc33", "unshaded": true, "emission": "#ff8800"}}},
+        {"type": "MeshInstance3D", "name": "SaturnRings", "values": {
+            "position": [12, 0, 0],
+            "mesh": {"type": "torus", "inner_radius": 1.4, "outer_radius": 2.2},
+            "material": {"transparency": "alpha", "cull_mode": "disabled", "sparkle": 1}}},
+        {"type": "MeshInstance3D", "name": "Odd", "values": {"mesh": {"type": "teapot"}}},
+        {"type": "Marker3D", "name": "EarthAnchor", "values": {"position": [6, 0, 0]}}
+    ]})";
+    SceneParseResult parsed = parse_scene_text(text, "tests/solar_model");
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    LogCapture logs;
+    PackedScene packed("tests/solar_model", parsed.root);
+    std::unique_ptr<Node> model = packed.instantiate(registry);
+    auto* sun = model->get_node_as<MeshInstance3D>("Sun");
+    ASSERT_NE(sun, nullptr);
+    ASSERT_NE(sun->mesh, nullptr);
+    EXPECT_FALSE(sun->mesh->indices.empty());
+    ASSERT_NE(sun->material, nullptr);
+    EXPECT_TRUE(sun->material->unshaded);
+    EXPECT_EQ(sun->material->albedo_color.to_html(), "ffcc33");
+    auto* rings = model->get_node_as<MeshInstance3D>("SaturnRings");
+    ASSERT_NE(rings, nullptr);
+    ASSERT_NE(rings->material, nullptr);
+    EXPECT_TRUE(rings->material->is_transparent());
+    EXPECT_EQ(rings->material->cull_mode, CullMode::Disabled);
+    EXPECT_NE(model->get_node_as<Marker3D>("EarthAnchor"), nullptr);
+    EXPECT_EQ(model->get_node_as<MeshInstance3D>("Odd")->mesh, nullptr)
+        << "an unknown mesh draws nothing";
+    EXPECT_TRUE(logs.contains(LogLevel::Warning, "maillage inconnu 'teapot'"));
+    EXPECT_TRUE(logs.contains(LogLevel::Warning, "materiau inconnue 'sparkle'"));
+}

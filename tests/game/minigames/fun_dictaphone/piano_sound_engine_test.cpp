@@ -1,0 +1,207 @@
+// Buses, the search for note samples, sample pools and the choice between sample and synth.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_server.h"
+#include "engine/audio/audio_stream_player.h"
+#include "engine/io/file_system.h"
+#include "engine/io/posix_file_system.h"
+#include "game/minigames/fun_dictaphone/piano_notes.h"
+#include "game/minigames/fun_dictaphone/piano_sound_engine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using pelko::fun_dictaphone::PianoSoundEngine;
+
+/// A short 16-bit mono WAV of a sine.
+std::vector<char> wav_bytes(double freq = 440.0, int frames = 4410) {
+    auto put32 = [](std::vector<char>& b, uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(char((v >> (8 * i)) & 0xff));
+    };
+    auto put16 = [](std::vector<char>& b, uint16_t v) {
+        b.push_back(char(v & 0xff));
+        b.push_back(char(v >> 8));
+    };
+    std::vector<char> b;
+    const uint32_t data = uint32_t(frames) * 2;
+    b.insert(b.end(), {'R', 'I', 'F', 'F'});
+    put32(b, 36 + data);
+    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    put32(b, 16);
+    put16(b, 1);
+    put16(b, 1);
+    put32(b, 44100);
+    put32(b, 88200);
+    put16(b, 2);
+    put16(b, 16);
+    b.insert(b.end(), {'d', 'a', 't', 'a'});
+    put32(b, data);
+    for (int i = 0; i < frames; ++i)
+        put16(b,
+              uint16_t(int16_t(std::lround(12000.0 * std::sin(6.283185307 * freq * i / 44100.0)))));
+    return b;
+}
+
+class PianoSoundEngineTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() /
+               ("pelko_piano_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root / "res");
+        fs::create_directories(root / "user");
+        files = std::make_unique<engine::PosixFileSystem>(
+            engine::FileRoots{(root / "res").string(), (root / "user").string()});
+        scoped = std::make_unique<engine::ScopedFileSystem>(*files);
+        ASSERT_TRUE(engine::AudioServer::init(engine::AudioServer::Mode::Manual));
+    }
+    void TearDown() override {
+        engine::AudioServer::shutdown();
+        scoped.reset();
+        files.reset();
+        fs::remove_all(root);
+    }
+    void put(const std::string& rel, const std::vector<char>& bytes) {
+        const fs::path p = root / "res" / rel;
+        fs::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    }
+    void put_shared_except(const std::string& skip = "") {
+        for (const char* n : {"C6", "D6", "E6", "F6", "G6", "A6", "B6"})
+            if (skip != n) put(std::string("SoundTracks/Piano Notes/") + n + ".mp3", wav_bytes());
+    }
+
+    fs::path root;
+    std::unique_ptr<engine::PosixFileSystem> files;
+    std::unique_ptr<engine::ScopedFileSystem> scoped;
+};
+
+TEST_F(PianoSoundEngineTest, CandidatesInExtensionThenCaseOrder) {
+    const auto c = PianoSoundEngine::note_sample_path_candidates("C4");
+    const std::string dir = "res://MiniGames/FunDictaphone/samples/";
+    EXPECT_EQ(c, (std::vector<std::string>{dir + "C4.wav", dir + "c4.wav", dir + "C4.ogg",
+                                           dir + "c4.ogg", dir + "C4.mp3", dir + "c4.mp3"}));
+}
+
+TEST_F(PianoSoundEngineTest, NoFilesMeansEveryKeySynthesised) {
+    PianoSoundEngine engine;
+    engine.ensure_audio_graph();
+    EXPECT_TRUE(engine.sampled_note_ids().empty());
+    engine.start_note_sound("C4", 261.63);
+    EXPECT_NE(engine.synth().voice("C4"), nullptr);
+    EXPECT_TRUE(engine.synth_player()->is_playing());
+    EXPECT_DOUBLE_EQ(engine.synth_player()->get_volume_db(), -7.0);
+}
+
+TEST_F(PianoSoundEngineTest, SharedRecordingsPitchFactorsAndMissingOne) {
+    put_shared_except("E6");
+    PianoSoundEngine engine;
+    engine.ensure_audio_graph();
+    EXPECT_EQ(engine.sampled_note_ids().size(), 12u);
+    EXPECT_EQ(engine.note_sample("E4"), nullptr);
+    EXPECT_NEAR(engine.note_sample("C4")->pitch, 0.25, 1e-3);
+    EXPECT_NEAR(engine.note_sample("C5")->pitch, 0.5, 1e-3);
+    EXPECT_NEAR(engine.note_sample("CS4")->pitch, 0.2649, 1e-4);
+    EXPECT_EQ(engine.sampled_note_ids().front(), "C4");
+    EXPECT_EQ(engine.sampled_note_ids().back(), "AS4");  // note table order
+
+    struct Case {
+        const char* effect;
+        double scale;
+    };
+    for (const Case c :
+         {Case{"none", 0.25}, Case{"low", 0.19}, Case{"high", 0.3125}, Case{"echo", 0.25}}) {
+        engine.set_effect(c.effect);
+        engine.start_note_sound("C4", 261.63);
+        const int used = (engine.sample_cursor("C4") + 3) % 4;
+        EXPECT_NEAR(engine.sample_players("C4")[size_t(used)]->get_pitch_scale(), c.scale, 1e-3)
+            << c.effect;
+    }
+    engine.set_effect("none");
+    engine.start_note_sound("E4", 329.63);  // no recording: the synth sounds it
+    EXPECT_NE(engine.synth().voice("E4"), nullptr);
+    EXPECT_EQ(engine.synth().voice("C4"), nullptr);
+}
+
+TEST_F(PianoSoundEngineTest, PerNoteFilePreferenceAndFallbacks) {
+    const std::string dir = "MiniGames/FunDictaphone/samples/";
+    put(dir + "c4.wav", wav_bytes());
+    put(dir + "D4.mp3", wav_bytes());
+    put(dir + "d4.wav", wav_bytes());
+    put(dir + "E4.ogg", wav_bytes());  // plain OGG files are not usable
+    put(dir + "F4.wav", {});           // empty: the next source is tried
+    put_shared_except();
+    auto c4 = PianoSoundEngine::load_note_sample_data("C4", 261.63);
+    ASSERT_TRUE(c4);
+    EXPECT_DOUBLE_EQ(c4->pitch, 1.0);
+    auto d4 = PianoSoundEngine::load_note_sample_data("D4", 293.66);
+    ASSERT_TRUE(d4);
+    EXPECT_DOUBLE_EQ(d4->pitch, 1.0);
+    auto e4 = PianoSoundEngine::load_note_sample_data("E4", 329.63);
+    ASSERT_TRUE(e4);
+    EXPECT_NEAR(e4->pitch, 0.25, 1e-3);
+    auto f4 = PianoSoundEngine::load_note_sample_data("F4", 349.23);
+    ASSERT_TRUE(f4);
+    EXPECT_NEAR(f4->pitch, 0.25, 1e-3);
+    EXPECT_FALSE(PianoSoundEngine::load_note_sample_data("Q1", 100.0));
+}
+
+TEST_F(PianoSoundEngineTest, PoolsTakeTurnsAndReleaseNeverStopsSample) {
+    put_shared_except();
+    PianoSoundEngine engine;
+    engine.ensure_audio_graph();
+    const auto players = engine.sample_players("G4");
+    ASSERT_EQ(players.size(), 4u);
+    EXPECT_EQ(engine.sample_player_name("G4", 0), "Sample_G4");
+    EXPECT_EQ(engine.sample_player_name("G4", 3), "Sample_G4_4");
+    for (auto* p : players) EXPECT_EQ(p->get_bus(), "FunDictaphoneSynth");
+    for (int i = 0; i < 4; ++i) engine.start_note_sound("G4", 392.0, i == 1 ? 0.82 : 1.0);
+    for (auto* p : players) EXPECT_TRUE(p->is_playing());
+    EXPECT_NEAR(players[0]->get_volume_db(), -3.0, 1e-9);
+    EXPECT_NEAR(players[1]->get_volume_db(), -4.72, 0.01);
+    EXPECT_EQ(engine.sample_cursor("G4"), 0);
+    engine.release_note_sound("G4");
+    for (auto* p : players) EXPECT_TRUE(p->is_playing());
+    engine.start_note_sound("G4", 392.0);  // the fifth press restarts the first player
+    EXPECT_EQ(engine.sample_cursor("G4"), 1);
+    EXPECT_NEAR(players[0]->get_volume_db(), -3.0, 1e-9);
+    EXPECT_EQ(engine.synth().voice("G4"), nullptr);
+    engine.stop_note_samples();
+    for (auto* p : players) EXPECT_FALSE(p->is_playing());
+    engine.forget_sample_player("G4", 1);
+    engine.start_note_sound("G4", 392.0);
+    EXPECT_EQ(engine.sample_cursor("G4"), 1);  // unchanged, the press went to the synth
+    EXPECT_NE(engine.synth().voice("G4"), nullptr);
+}
+
+TEST_F(PianoSoundEngineTest, ReopeningReusesBusesAndOneRecordEffect) {
+    using engine::AudioServer;
+    const int before = AudioServer::get_bus_count();
+    {
+        PianoSoundEngine first;
+        first.ensure_audio_graph();
+        first.shut_down();
+        EXPECT_FALSE(first.synth_player()->is_playing());
+    }
+    AudioServer::set_bus_volume_db(AudioServer::get_bus_index("FunDictaphoneRecord"), 0.0);
+    PianoSoundEngine second;
+    second.ensure_audio_graph();
+    EXPECT_EQ(AudioServer::get_bus_count(), before + 3);
+    const int record = AudioServer::get_bus_index("FunDictaphoneRecord");
+    ASSERT_GE(record, 0);
+    EXPECT_EQ(AudioServer::get_bus_effect_count(record), 1);
+    EXPECT_DOUBLE_EQ(AudioServer::get_bus_volume_db(record), -80.0);
+    EXPECT_FALSE(AudioServer::is_bus_mute(record));
+    for (const char* name : {"FunDictaphoneSynth", "FunDictaphoneRecord", "FunDictaphonePlayback"})
+        EXPECT_EQ(AudioServer::get_bus_send(AudioServer::get_bus_index(name)), "Master") << name;
+}
+
+}  // namespace
