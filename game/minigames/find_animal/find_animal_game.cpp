@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/canvas/curve2d.h"
+#include "engine/core/field_table.h"
 #include "engine/core/log.h"
 #include "engine/core/strings.h"
 #include "engine/gui/viewport.h"
@@ -90,31 +91,88 @@ FindAnimalScreenLayout find_animal_screen_layout(Vector2 viewport) {
     return out;
 }
 
+namespace {
+
+const engine::FieldTable<FindAnimalRoundSettings> ROUND_TUNING{
+    "Trouve l'animal",
+    {{"prefer_locked_descriptions", &FindAnimalRoundSettings::prefer_locked_descriptions},
+     {"target_touch_protection_min_radius",
+      &FindAnimalRoundSettings::target_touch_protection_min_radius, engine::FieldRule::at_least(0)},
+     {"target_touch_protection_extra_radius",
+      &FindAnimalRoundSettings::target_touch_protection_extra_radius,
+      engine::FieldRule::at_least(0)},
+     {"next_round_delay", &FindAnimalRoundSettings::next_round_delay,
+      engine::FieldRule::range(0.2, 60)},
+     {"success_animation_duration", &FindAnimalRoundSettings::success_animation_duration,
+      engine::FieldRule::range(0, 10)},
+     {"use_route_paths", &FindAnimalRoundSettings::use_route_paths},
+     {"route_root_path", &FindAnimalRoundSettings::route_root_path},
+     {"static_spots_root_path", &FindAnimalRoundSettings::static_spots_root_path},
+     {"choice_spot_scene", &FindAnimalRoundSettings::choice_spot_scene}}};
+
+const engine::FieldTable<FindAnimalDifficultySettings> DIFFICULTY_TUNING{
+    "Trouve l'animal",
+    {{"visible_animal_count", &FindAnimalDifficultySettings::visible_animal_count},
+     {"difficulty_animals_per_level", &FindAnimalDifficultySettings::difficulty_animals_per_level},
+     {"crowd_count_min", &FindAnimalDifficultySettings::crowd_count_min},
+     {"crowd_count_max", &FindAnimalDifficultySettings::crowd_count_max},
+     {"add_animals_for_static_spots", &FindAnimalDifficultySettings::add_animals_for_static_spots},
+     {"fill_all_static_spots", &FindAnimalDifficultySettings::fill_all_static_spots},
+     {"static_spot_animal_cap", &FindAnimalDifficultySettings::static_spot_animal_cap,
+      engine::FieldRule::range(0, 12)},
+     {"scene_spawn_points_take_priority",
+      &FindAnimalDifficultySettings::scene_spawn_points_take_priority},
+     {"difficulty_level", &FindAnimalDifficultySettings::difficulty_level},
+     {"difficulty_min_level", &FindAnimalDifficultySettings::difficulty_min_level},
+     {"difficulty_max_level", &FindAnimalDifficultySettings::difficulty_max_level},
+     {"difficulty_size_reduction_per_level",
+      &FindAnimalDifficultySettings::difficulty_size_reduction_per_level},
+     {"difficulty_size_min_multiplier",
+      &FindAnimalDifficultySettings::difficulty_size_min_multiplier}}};
+
+const engine::FieldTable<CrowdMotionSettings> MOTION_TUNING{
+    "Trouve l'animal",
+    {{"animate_crowd", &CrowdMotionSettings::animate_crowd},
+     {"motion_update_interval", &CrowdMotionSettings::motion_update_interval,
+      engine::FieldRule::range(0.016, 1)},
+     {"motion_speed_min", &CrowdMotionSettings::motion_speed_min, engine::FieldRule::at_least(0)},
+     {"motion_speed_max", &CrowdMotionSettings::motion_speed_max, engine::FieldRule::at_least(0)},
+     {"route_paths_loop", &CrowdMotionSettings::route_paths_loop},
+     {"route_speed_min", &CrowdMotionSettings::route_speed_min, engine::FieldRule::at_least(0)},
+     {"route_speed_max", &CrowdMotionSettings::route_speed_max, engine::FieldRule::at_least(0)},
+     {"randomize_route_spawn", &CrowdMotionSettings::randomize_route_spawn},
+     {"primary_route_name", &CrowdMotionSettings::primary_route_name},
+     {"lock_scene_spawn_point_motion", &CrowdMotionSettings::lock_scene_spawn_point_motion}}};
+
+const engine::FieldTable<MotionKindSettings> MOTION_KIND_TUNING{
+    "Trouve l'animal",
+    {{"target_static_chance", &MotionKindSettings::target_static_chance,
+      engine::FieldRule::range(0, 1)},
+     {"static_spot_ratio", &MotionKindSettings::static_spot_ratio, engine::FieldRule::range(0, 1)},
+     {"route_motion_ratio", &MotionKindSettings::route_motion_ratio,
+      engine::FieldRule::range(0, 1)},
+     {"primary_route_takes_remainder", &MotionKindSettings::primary_route_takes_remainder},
+     {"secondary_route_animal_cap", &MotionKindSettings::secondary_route_animal_cap,
+      engine::FieldRule::range(0, 12)}}};
+
+}  // namespace
+
 bool FindAnimalGame::set_value(const std::string& key, const engine::Variant& value) {
-    auto& d = difficulty.settings;
-    auto& r = round_settings;
-    if (key == "difficulty_level") {
-        d.difficulty_level = value.as_int(d.difficulty_level);
-    } else if (key == "visible_animal_count") {
-        d.visible_animal_count = value.as_int(d.visible_animal_count);
-    } else if (key == "animate_crowd") {
-        motion.settings.animate_crowd = value.as_bool(motion.settings.animate_crowd);
-        motion_picker.settings.animate_crowd = motion.settings.animate_crowd;
-    } else if (key == "use_route_paths") {
-        r.use_route_paths = value.as_bool(r.use_route_paths);
-        motion_picker.settings.use_route_paths = r.use_route_paths;
-    } else if (key == "prefer_locked_descriptions") {
-        r.prefer_locked_descriptions = value.as_bool(r.prefer_locked_descriptions);
-    } else if (key == "next_round_delay") {
-        r.next_round_delay = value.as_real(r.next_round_delay);
-    } else if (key == "random_seed") {
+    if (key == "random_seed") {
         rng_.set_seed(uint64_t(value.as_int(0)));
         seeded_ = true;
-    } else if (key == "choice_spot_scene") {
-        r.choice_spot_scene = value.as_string(r.choice_spot_scene);
-    } else {
-        return engine::Node2D::set_value(key, value);
+        return true;
     }
+    bool taken = ROUND_TUNING.apply(round_settings, key, value);
+    taken = DIFFICULTY_TUNING.apply(difficulty.settings, key, value) || taken;
+    taken = MOTION_TUNING.apply(motion.settings, key, value) || taken;
+    taken = MOTION_KIND_TUNING.apply(motion_picker.settings, key, value) || taken;
+    if (!taken) return engine::Node2D::set_value(key, value);
+    // The motion choice reads the same switches as the rounds and the motion.
+    motion_picker.settings.animate_crowd = motion.settings.animate_crowd;
+    motion_picker.settings.use_route_paths = round_settings.use_route_paths;
+    motion_picker.settings.fill_all_static_spots = difficulty.settings.fill_all_static_spots;
+    motion_picker.settings.static_spot_animal_cap = difficulty.settings.static_spot_animal_cap;
     return true;
 }
 
