@@ -20,6 +20,9 @@ inline constexpr const char* COUNTING = "MiniGames/Counting/CountingGame";
 inline constexpr const char* DISCOVER = "MiniGames/Decouvrir/Decouvrir";
 inline constexpr const char* DRAW = "MiniGames/Dessiner/Dessiner";
 inline constexpr const char* FIND_ANIMAL = "MiniGames/TrouveAnimal/TrouveAnimal";
+// One animal of the find-the-animal crowd, instanced by that screen.
+inline constexpr const char* FIND_ANIMAL_CHOICE_SPOT =
+    "MiniGames/TrouveAnimal/FindAnimalChoiceSpot";
 inline constexpr const char* FUN_DICTAPHONE = "MiniGames/FunDictaphone/FunDictaphone";
 inline constexpr const char* GLOBE = "MiniGames/Globe/GlobeGame";
 inline constexpr const char* LETTERS = "MiniGames/Letters/LettersGame";
@@ -28,10 +31,13 @@ inline constexpr const char* PUZZLE = "MiniGames/Puzzle/PuzzleGame";
 inline constexpr const char* SHADOWS = "MiniGames/Shadows/ShadowGame";
 
 inline constexpr const char* ALL[] = {
-    TITLE_SCREEN, LOADING_SCREEN, LEGACY_MENU,    WORLD_MAP,    PORTAL_PROMPT, ANIMAL_CHOICE_CARD,
-    MILL,         AQUARIUM,       CAMERA,         COOKING_OVEN, COUNTING,      DISCOVER,
-    DRAW,         FIND_ANIMAL,    FUN_DICTAPHONE, GLOBE,        LETTERS,       MAZE,
-    PUZZLE,       SHADOWS,
+    TITLE_SCREEN,   LOADING_SCREEN, LEGACY_MENU,
+    WORLD_MAP,      PORTAL_PROMPT,  ANIMAL_CHOICE_CARD,
+    MILL,           AQUARIUM,       CAMERA,
+    COOKING_OVEN,   COUNTING,       DISCOVER,
+    DRAW,           FIND_ANIMAL,    FIND_ANIMAL_CHOICE_SPOT,
+    FUN_DICTAPHONE, GLOBE,          LETTERS,
+    MAZE,           PUZZLE,         SHADOWS,
 };
 
 /// Scenes above that no resource holds yet. Opening one logs and stays put; each screen that

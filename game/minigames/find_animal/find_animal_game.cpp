@@ -176,6 +176,11 @@ bool FindAnimalGame::set_value(const std::string& key, const engine::Variant& va
     return true;
 }
 
+Vector2 FindAnimalGame::viewport_size() const {
+    const engine::Viewport* vp = engine::Viewport::for_tree(get_tree());
+    return vp ? vp->get_size() : Vector2(1152, 648);
+}
+
 std::string FindAnimalGame::text(const char* key, const char* fallback) const {
     return loc_text(get_tree(), key, fallback);
 }
@@ -201,6 +206,7 @@ void FindAnimalGame::_ready() {
 }
 
 void FindAnimalGame::_exit_tree() {
+    engine::Node2D::_exit_tree();
     size_connection_.disconnect();
     round_runs_.cancel();
     feedback_runs_.cancel();
@@ -344,8 +350,7 @@ void FindAnimalGame::return_to_origin() {
 }
 
 void FindAnimalGame::layout_screen() {
-    engine::Vector2 size{1152, 648};
-    if (engine::Viewport* vp = engine::Viewport::for_tree(get_tree())) size = vp->get_size();
+    const Vector2 size = viewport_size();
     const FindAnimalScreenLayout l = find_animal_screen_layout(size);
     card_top_y_ = l.card.position.y + CrowdLayout::TARGET_CARD_GAP;
     if (FindAnimalTargetCard* card = card_.get()) {
@@ -454,8 +459,9 @@ void FindAnimalGame::collect_route_paths() {
     };
     search(root);
     if (motion.routes.empty()) {
-        motion.routes = default_routes(last_play_area_, motion.settings.primary_route_name);
-        default_routes_area_ = last_play_area_;
+        // Laid over the play area the screen has now; a later round rebuilds them when it moved.
+        default_routes_area_ = CrowdLayout::crowd_play_area(viewport_size(), card_top_y_);
+        motion.routes = default_routes(default_routes_area_, motion.settings.primary_route_name);
     }
 }
 
@@ -643,10 +649,7 @@ void FindAnimalGame::start_round(std::optional<std::string> forced) {
     if (engine::Label* l = feedback_.get()) l->set_text("");
     clear_spots();
     layout_screen();
-    last_play_area_ = CrowdLayout::crowd_play_area(
-        engine::Viewport::for_tree(get_tree()) ? engine::Viewport::for_tree(get_tree())->get_size()
-                                               : Vector2(1152, 648),
-        card_top_y_);
+    last_play_area_ = CrowdLayout::crowd_play_area(viewport_size(), card_top_y_);
     rebuild_default_routes_if_needed();
     const int64_t n = round_choice_count();
     std::optional<ReadyEntry> target;
@@ -682,10 +685,8 @@ void FindAnimalGame::build_crowd() {
     engine::Node2D* crowd = crowd_.get();
     if (!crowd) return;
     motion.clear();
-    engine::Vector2 size{1152, 648};
-    if (engine::Viewport* vp = engine::Viewport::for_tree(get_tree())) size = vp->get_size();
     CrowdPlanInput input;
-    input.viewport = size;
+    input.viewport = viewport_size();
     input.card_top_y = card_top_y_;
     for (const ReadyEntry& c : choices_) input.choices.push_back(c.entry);
     input.motion_scene = motion_scene();

@@ -13,6 +13,7 @@
 #include "engine/gui/containers.h"
 #include "engine/gui/controls.h"
 #include "engine/scene/run_counter.h"
+#include "game/core/scene_paths.h"
 #include "game/data/animal_gameplay_database.h"
 #include "game/minigames/find_animal/crowd_layout.h"
 #include "game/minigames/find_animal/crowd_motion.h"
@@ -33,7 +34,7 @@ struct FindAnimalRoundSettings {
     bool use_route_paths = true;
     std::string route_root_path = "Routes";
     std::string static_spots_root_path = "StaticSpots";
-    std::string choice_spot_scene = "MiniGames/TrouveAnimal/FindAnimalChoiceSpot";
+    std::string choice_spot_scene = scene_paths::FIND_ANIMAL_CHOICE_SPOT;
 };
 
 /// An eligible animal with its loaded picture.
@@ -126,6 +127,7 @@ class FindAnimalGame : public engine::Node2D {
     void show_feedback(const std::string& text, double duration = 1.0);
     void rebuild_default_routes_if_needed();
     std::string text(const char* key, const char* fallback) const;
+    engine::Vector2 viewport_size() const;
 
     AnimalGameplayDatabase database_;
     engine::Random rng_;

@@ -124,7 +124,7 @@ TEST(CrowdMotionRoutes, ATimedHideThatJumpsPastTheEndWrapsAndKeepsItsFiredEvents
     EXPECT_FALSE(run.rec().hidden);
     EXPECT_NEAR(run.rec().progress, 9.0, 1e-9);
     EXPECT_TRUE(run.motion.poses[0].visible);
-    EXPECT_TRUE(run.rec().triggered[0]);  // fired in the old lap, until the next lap end
+    EXPECT_TRUE(run.rec().triggered[0]);         // fired in the old lap, until the next lap end
     run.motion.update_route_motion(1.8, false);  // 9 -> 99: not again in this lap
     EXPECT_FALSE(run.rec().hidden);
     run.motion.update_route_motion(0.1, false);  // wraps: armed again

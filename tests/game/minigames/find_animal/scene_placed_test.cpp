@@ -35,7 +35,8 @@ struct ScenePlacedFixture : FindAnimalFixture {
                 {"type":"Node2D","name":"Sky","children":[)" +
             markers("S", {{150, 160}, {600, 150}, {1000, 170}}) +
             R"(]},{"type":"Node2D","name":"Land","children":[)" +
-            markers("L", {{120, 260}, {330, 250}, {520, 270}, {720, 255}, {900, 265}, {1100, 250}}) +
+            markers("L",
+                    {{120, 260}, {330, 250}, {520, 270}, {720, 255}, {900, 265}, {1100, 250}}) +
             R"(]},{"type":"Node2D","name":"Water","children":[)" +
             markers("W", {{200, 380}, {640, 390}, {1050, 385}}) +
             R"(]}]},

@@ -45,8 +45,8 @@ TEST_F(FindAnimalFixture, AtEverySizeTheCrowdStaysAboveTheCardAndTheControlsOnSc
             EXPECT_TRUE(inside(screen, card));
             EXPECT_GE(card.size.y, size.y >= 720 ? 216.0 : 60.0);
             EXPECT_LT(play.position.y + play.size.y, card.position.y);
-            for (engine::Button* b : {game->back_button(), game->minus_button(),
-                                      game->plus_button()}) {
+            for (engine::Button* b :
+                 {game->back_button(), game->minus_button(), game->plus_button()}) {
                 const Rect2 r = b->get_global_rect();
                 EXPECT_TRUE(inside(screen, r)) << b->get_name();
                 EXPECT_GE(r.size.y, 64.0) << b->get_name();
@@ -87,8 +87,7 @@ TEST_F(FindAnimalFixture, TheDefaultRoutesFollowThePlayAreaAtTheNextRound) {
     const Rect2 after = game->last_play_area();
     ASSERT_NE(after, before);
     EXPECT_NEAR(game->motion.routes[1].points[0].y, after.position.y + 0.35 * after.size.y, 1e-9);
-    EXPECT_NEAR(game->motion.routes[1].points[3].x,
-                after.position.x + after.size.x - 34, 1e-9);
+    EXPECT_NEAR(game->motion.routes[1].points[3].x, after.position.x + after.size.x - 34, 1e-9);
 }
 
 }  // namespace
