@@ -6,6 +6,7 @@
 #include "game/app/loading_screen.h"
 #include "game/app/title_screen.h"
 #include "game/data/animal_gameplay_database.h"
+#include "game/drawing/draw_area.h"
 #include "game/minigames/find_animal/find_animal_choice_spot.h"
 #include "game/minigames/find_animal/find_animal_game.h"
 #include "game/minigames/find_animal/find_animal_target_card.h"
@@ -30,6 +31,7 @@ void register_pelko_node_types(engine::NodeRegistry& r) {
     r.add<IconButtonArt>("IconButtonArt");
     r.add<MinigameTimingBar>("MinigameTimingBar");
     r.add<HomeBackdrop>("HomeBackdrop");
+    r.add<DrawArea>("DrawArea");
     r.add<find_animal::FindAnimalGame>("FindAnimalGame");
     r.add<find_animal::FindAnimalChoiceSpot>("FindAnimalChoiceSpot");
     r.add<find_animal::FindAnimalTargetCard>("FindAnimalTargetCard");
