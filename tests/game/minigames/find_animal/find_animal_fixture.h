@@ -27,19 +27,10 @@
 #include "game/data/animal_gameplay_database.h"
 #include "game/minigames/find_animal/find_animal_game.h"
 #include "tests/engine/gui/gui_fixture.h"
+#include "tests/game/app/home_fixture.h"
 #include "tests/support/temp_folder.h"
 
 namespace pelko_test {
-
-class RecordingFindNavigation : public pelko::DefaultNavigationBackend {
-  public:
-    std::vector<std::string> changes;
-    bool scene_exists(const std::string&) override { return true; }
-    void change_scene(engine::SceneTree*, const std::string& path) override {
-        changes.push_back(path);
-    }
-    void trim_picture_caches(int) override {}
-};
 
 /// One animal of the test's list.
 struct TestAnimal {
@@ -54,8 +45,8 @@ struct FindAnimalFixture : ::testing::Test {
     engine::PosixFileSystem fs{engine::FileRoots{folder.root() + "/res", folder.root() + "/user"}};
     engine::ScopedFileSystem scoped{fs};
     GuiFixture gui;
-    std::shared_ptr<RecordingFindNavigation> nav_backend =
-        std::make_shared<RecordingFindNavigation>();
+    std::shared_ptr<RecordingNavigationBackend> nav_backend =
+        std::make_shared<RecordingNavigationBackend>();
     pelko::NavigationContext* nav = nullptr;
     pelko::PelkoLocalization* loc = nullptr;
 
