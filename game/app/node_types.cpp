@@ -10,6 +10,7 @@
 #include "game/minigames/find_animal/find_animal_choice_spot.h"
 #include "game/minigames/find_animal/find_animal_game.h"
 #include "game/minigames/find_animal/find_animal_target_card.h"
+#include "game/minigames/find_animal/route_authoring.h"
 #include "game/ui/home_backdrop.h"
 #include "game/ui/icon_button_art.h"
 #include "game/ui/minigame_timing_bar.h"
@@ -35,6 +36,8 @@ void register_pelko_node_types(engine::NodeRegistry& r) {
     r.add<find_animal::FindAnimalGame>("FindAnimalGame");
     r.add<find_animal::FindAnimalChoiceSpot>("FindAnimalChoiceSpot");
     r.add<find_animal::FindAnimalTargetCard>("FindAnimalTargetCard");
+    r.add<find_animal::RouteMarkerPath>("RouteMarkerPath");
+    r.add<find_animal::StaticSpotGroup>("StaticSpotGroup");
 }
 
 }  // namespace pelko

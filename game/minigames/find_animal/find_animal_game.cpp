@@ -23,6 +23,7 @@
 #include "game/minigames/find_animal/crowd_habitat.h"
 #include "game/minigames/find_animal/crowd_plan.h"
 #include "game/minigames/find_animal/crowd_spot_style.h"
+#include "game/minigames/find_animal/route_authoring.h"
 #include "game/ui/ui_style.h"
 
 namespace pelko::find_animal {
@@ -406,7 +407,7 @@ void FindAnimalGame::collect_route_paths() {
         return names;
     };
     auto setting = [](engine::Node* n, const char* key, const engine::Variant& fallback) {
-        return n->get_meta(key, fallback);
+        return route_setting(*n, key, fallback);
     };
     std::function<void(engine::Node*)> search = [&](engine::Node* n) {
         if (auto* path = dynamic_cast<engine::Path2D*>(n);

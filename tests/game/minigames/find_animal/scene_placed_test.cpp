@@ -93,5 +93,43 @@ TEST_F(ScenePlacedFixture, AHabitatWithFewerAnimalsThanMarkersEndsItsCoverageWit
     EXPECT_LE(ids.size(), 25u + 1u + 3u);
 }
 
+TEST_F(ScenePlacedFixture, MarkerRoutesAndPathsAreCollectedWithTheirSettingsAndHabitats) {
+    write_many(30);
+    const std::string scene =
+        R"({"type":"FindAnimalGame","name":"FindAnimalGame","children":[
+          {"type":"Node2D","name":"AnimalCrowd"},
+          {"type":"Node2D","name":"Routes","children":[
+            {"type":"RouteMarkerPath","name":"Stairs","values":{"position":[100,200],
+              "hide_at_point":5,"show_at_point":2,"animal_route_weight":3},"children":[)" +
+        markers("M", {{0, 0}, {100, 0}, {200, 0}, {300, 0}, {400, 0}, {500, 0}}) +
+        R"(]},
+            {"type":"RouteMarkerPath","name":"Off","values":{"animal_route_enabled":false},
+             "children":[)" +
+        markers("N", {{0, 0}, {10, 0}}) +
+        R"(]},
+            {"type":"Path2D","name":"RiverWalk","values":{"points":[[80,400],[900,420]]}}]},
+          {"type":"CanvasLayer","name":"UI","children":[
+            {"type":"FindAnimalTargetCard","name":"TargetCard"}]}]})";
+    folder.put(folder.res("MiniGames/TrouveAnimal/TrouveAnimal.scene"), scene);
+    engine::SceneLoader::clear_cache();
+    FindAnimalGame* game = open();
+    ASSERT_TRUE(game);
+    const auto& routes = game->motion.routes;
+    ASSERT_EQ(routes.size(), 2u);  // the disabled one is left out, no default routes
+    EXPECT_EQ(routes[0].name, "Stairs");
+    EXPECT_EQ(routes[0].habitat, "sky");  // "air" in "Stairs"
+    EXPECT_TRUE(routes[0].scene_route);
+    EXPECT_EQ(routes[0].weight, 3);
+    EXPECT_EQ(routes[0].points.front(), Vector2(100, 200));
+    EXPECT_EQ(routes[0].points.back(), Vector2(600, 200));
+    const auto events = routes[0].events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_DOUBLE_EQ(events[0].at, 0.8);
+    EXPECT_FALSE(events[0].until_show);
+    EXPECT_DOUBLE_EQ(events[1].at, 0.2);
+    EXPECT_EQ(routes[1].habitat, "water");
+    EXPECT_EQ(game->get_node("Routes")->get_child_count(), 3);  // nothing added to the tree
+}
+
 }  // namespace
 }  // namespace pelko_test
