@@ -32,6 +32,11 @@
 
 namespace pelko_test {
 
+/// "prefix" followed by the number (built by appending, which the optimiser reads cleanly).
+inline std::string numbered(const char* prefix, int n) {
+    return std::string(prefix).append(std::to_string(n));
+}
+
 /// One animal of the test's list.
 struct TestAnimal {
     std::string id;
@@ -100,7 +105,7 @@ struct FindAnimalFixture : ::testing::Test {
     void write_many(int n) {
         std::vector<TestAnimal> list;
         for (int i = 0; i < n; ++i)
-            list.push_back({"a" + std::to_string(i), i % 2 ? "forest" : "farm", "forest"});
+            list.push_back({numbered("a", i), i % 2 ? "forest" : "farm", "forest"});
         write_animals(list);
     }
 

@@ -38,8 +38,7 @@ TEST_F(FindAnimalFixture, RoundSizeFollowsTheLevelAndTheEligibleAnimals) {
 TEST_F(FindAnimalFixture, TheTargetComesFromLockedPagesThenFromAllThenFromPicturesThatLoad) {
     write_many(30);
     for (int i = 0; i < 30; ++i)
-        if (i != 4 && i != 9)
-            pelko::SaveGame::unlock_encyclopedia_text_page("a" + std::to_string(i));
+        if (i != 4 && i != 9) pelko::SaveGame::unlock_encyclopedia_text_page(numbered("a", i));
     FindAnimalGame* game = open();
     ASSERT_TRUE(game);
     for (int round = 0; round < 8; ++round) {
@@ -59,10 +58,9 @@ TEST_F(FindAnimalFixture, TheTargetComesFromLockedPagesThenFromAllThenFromPictur
 
 TEST_F(FindAnimalFixture, LockedPagesWhosePicturesAllFailLeaveTheTargetToTheOtherAnimals) {
     std::vector<TestAnimal> list;
-    for (int i = 0; i < 20; ++i) list.push_back({"a" + std::to_string(i), "farm", "farm", i < 3});
+    for (int i = 0; i < 20; ++i) list.push_back({numbered("a", i), "farm", "farm", i < 3});
     write_animals(list);
-    for (int i = 3; i < 20; ++i)
-        pelko::SaveGame::unlock_encyclopedia_text_page("a" + std::to_string(i));
+    for (int i = 3; i < 20; ++i) pelko::SaveGame::unlock_encyclopedia_text_page(numbered("a", i));
     FindAnimalGame* game = open();
     ASSERT_TRUE(game);
     EXPECT_FALSE(game->current_target_id().empty());
@@ -83,8 +81,8 @@ TEST_F(FindAnimalFixture, WithoutAnyPictureThatLoadsTheRoundSaysNotEnoughAnimals
 
 TEST_F(FindAnimalFixture, DistractorsOfOtherGroupsComeBeforeTheTargetsOwnGroup) {
     std::vector<TestAnimal> list;
-    for (int i = 0; i < 40; ++i) list.push_back({"f" + std::to_string(i), "farm"});
-    for (int i = 0; i < 10; ++i) list.push_back({"w" + std::to_string(i), "forest"});
+    for (int i = 0; i < 40; ++i) list.push_back({numbered("f", i), "farm"});
+    for (int i = 0; i < 10; ++i) list.push_back({numbered("w", i), "forest"});
     write_animals(list);
     FindAnimalGame* game = open({{"difficulty_level", 1}});
     ASSERT_TRUE(game);

@@ -19,8 +19,10 @@ std::string marker(const std::string& name, Vector2 p) {
 
 std::string markers(const char* prefix, std::vector<Vector2> points) {
     std::string out;
-    for (size_t i = 0; i < points.size(); ++i)
-        out += (i ? "," : "") + marker(prefix + std::to_string(i), points[i]);
+    for (size_t i = 0; i < points.size(); ++i) {
+        if (i) out += ",";
+        out += marker(numbered(prefix, int(i)), points[i]);
+    }
     return out;
 }
 
@@ -51,9 +53,9 @@ struct ScenePlacedFixture : FindAnimalFixture {
 TEST_F(ScenePlacedFixture, EveryMarkerHoldsAnAnimalAndThePrimaryRouteTakesTheRest) {
     std::vector<TestAnimal> list;
     // 25 animals: the whole list makes the round, and every habitat has more than its markers.
-    for (int i = 0; i < 5; ++i) list.push_back({"bird" + std::to_string(i), "bird", "sky"});
-    for (int i = 0; i < 14; ++i) list.push_back({"land" + std::to_string(i), "farm", "farm"});
-    for (int i = 0; i < 6; ++i) list.push_back({"fish" + std::to_string(i), "aquatic", "ocean"});
+    for (int i = 0; i < 5; ++i) list.push_back({numbered("bird", i), "bird", "sky"});
+    for (int i = 0; i < 14; ++i) list.push_back({numbered("land", i), "farm", "farm"});
+    for (int i = 0; i < 6; ++i) list.push_back({numbered("fish", i), "aquatic", "ocean"});
     write_animals(list);
     write_scene();
     for (int64_t seed : {1, 2, 3}) {
@@ -79,8 +81,8 @@ TEST_F(ScenePlacedFixture, EveryMarkerHoldsAnAnimalAndThePrimaryRouteTakesTheRes
 TEST_F(ScenePlacedFixture, AHabitatWithFewerAnimalsThanMarkersEndsItsCoverageWithWhatItFound) {
     std::vector<TestAnimal> list;
     list.push_back({"bird0", "bird", "sky"});
-    for (int i = 0; i < 40; ++i) list.push_back({"land" + std::to_string(i), "farm", "farm"});
-    for (int i = 0; i < 6; ++i) list.push_back({"fish" + std::to_string(i), "aquatic", "ocean"});
+    for (int i = 0; i < 40; ++i) list.push_back({numbered("land", i), "farm", "farm"});
+    for (int i = 0; i < 6; ++i) list.push_back({numbered("fish", i), "aquatic", "ocean"});
     write_animals(list);
     write_scene();
     FindAnimalGame* game = open({{"difficulty_level", 1}}, 4);

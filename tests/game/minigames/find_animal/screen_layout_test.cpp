@@ -26,7 +26,7 @@ TEST_F(FindAnimalFixture, AtEverySizeTheCrowdStaysAboveTheCardAndTheControlsOnSc
     std::vector<TestAnimal> list;
     const char* biomes[] = {"sky", "forest", "ocean"};
     for (int i = 0; i < 80; ++i)
-        list.push_back({"a" + std::to_string(i), i % 2 ? "farm" : "wild", biomes[i % 3]});
+        list.push_back({numbered("a", i), i % 2 ? "farm" : "wild", biomes[i % 3]});
     write_animals(list);
     const Vector2 sizes[] = {{1280, 720}, {1920, 1080}, {800, 1280},
                              {1024, 768}, {1024, 500},  {800, 480}};
