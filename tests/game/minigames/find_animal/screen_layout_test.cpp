@@ -28,8 +28,8 @@ TEST_F(FindAnimalFixture, AtEverySizeTheCrowdStaysAboveTheCardAndTheControlsOnSc
     for (int i = 0; i < 80; ++i)
         list.push_back({numbered("a", i), i % 2 ? "farm" : "wild", biomes[i % 3]});
     write_animals(list);
-    const Vector2 sizes[] = {{1280, 720}, {1920, 1080}, {800, 1280},
-                             {1024, 768}, {1024, 500},  {800, 480}};
+    const Vector2 sizes[] = {{1280, 720}, {1920, 1080}, {800, 1280}, {1024, 768},
+                             {1024, 500}, {800, 480},   {360, 640}};
     for (Vector2 size : sizes) {
         for (bool moving : {false, true}) {
             SCOPED_TRACE(std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)) +
@@ -43,6 +43,7 @@ TEST_F(FindAnimalFixture, AtEverySizeTheCrowdStaysAboveTheCardAndTheControlsOnSc
             const Rect2 card = game->target_card()->get_global_rect();
             const Rect2 play = game->last_play_area();
             EXPECT_TRUE(inside(screen, card));
+            EXPECT_TRUE(inside(screen, play));
             EXPECT_GE(card.size.y, size.y >= 720 ? 216.0 : 60.0);
             EXPECT_LT(play.position.y + play.size.y, card.position.y);
             for (engine::Button* b :
