@@ -11,6 +11,10 @@
 #include "game/minigames/aquarium/aquarium_backdrop.h"
 #include "game/minigames/aquarium/aquarium_game.h"
 #include "game/minigames/counting/counting_game.h"
+#include "game/minigames/find_animal/find_animal_choice_spot.h"
+#include "game/minigames/find_animal/find_animal_game.h"
+#include "game/minigames/find_animal/find_animal_target_card.h"
+#include "game/minigames/find_animal/route_authoring.h"
 #include "game/minigames/globe/globe_game.h"
 #include "game/ui/counting_widgets.h"
 #include "game/ui/finger_count_display.h"
@@ -54,6 +58,17 @@ void register_pelko_node_types(engine::NodeRegistry& r) {
     r.add<shadows::ShadowDropTarget>("ShadowDropTarget");
     r.add<shadows::ShadowGame>("ShadowGame");
     r.add<puzzle::PuzzleGame>("PuzzleGame");
+    r.add<WorldMap>("WorldMap");
+    r.add<Poulet>("Poulet");
+    r.add<FollowCam>("FollowCam");
+    r.add<TouchJoystick>("TouchJoystick");
+    r.add<DialoguePanel>("DialoguePanel");
+    r.add<PortalPrompt>("PortalPrompt");
+    r.add<find_animal::FindAnimalGame>("FindAnimalGame");
+    r.add<find_animal::FindAnimalChoiceSpot>("FindAnimalChoiceSpot");
+    r.add<find_animal::FindAnimalTargetCard>("FindAnimalTargetCard");
+    r.add<find_animal::RouteMarkerPath>("RouteMarkerPath");
+    r.add<find_animal::StaticSpotGroup>("StaticSpotGroup");
 }
 
 }  // namespace pelko

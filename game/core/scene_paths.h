@@ -22,6 +22,9 @@ inline constexpr const char* COUNTING_NUMBER_BUTTON = "MiniGames/Counting/Number
 inline constexpr const char* DISCOVER = "MiniGames/Decouvrir/Decouvrir";
 inline constexpr const char* DRAW = "MiniGames/Dessiner/Dessiner";
 inline constexpr const char* FIND_ANIMAL = "MiniGames/TrouveAnimal/TrouveAnimal";
+// One animal of the find-the-animal crowd, instanced by that screen.
+inline constexpr const char* FIND_ANIMAL_CHOICE_SPOT =
+    "MiniGames/TrouveAnimal/FindAnimalChoiceSpot";
 inline constexpr const char* FUN_DICTAPHONE = "MiniGames/FunDictaphone/FunDictaphone";
 inline constexpr const char* GLOBE = "MiniGames/Globe/GlobeGame";
 inline constexpr const char* LETTERS = "MiniGames/Letters/LettersGame";
@@ -52,12 +55,13 @@ inline constexpr const char* ALL[] = {
     SHADOWS,
     COUNTING_ANIMAL,
     COUNTING_NUMBER_BUTTON,
+    FIND_ANIMAL_CHOICE_SPOT,
 };
 
 /// Scenes above that no resource holds yet. Opening one logs and stays put; each screen that
 /// lands takes its line out (a test fails while a built scene is still listed here).
 inline constexpr const char* NOT_BUILT_YET[] = {
-    MILL, CAMERA, COOKING_OVEN, DISCOVER, DRAW, FIND_ANIMAL, FUN_DICTAPHONE,
+    MILL, CAMERA, COOKING_OVEN, DISCOVER, DRAW, FUN_DICTAPHONE,
 };
 
 }  // namespace pelko::scene_paths
