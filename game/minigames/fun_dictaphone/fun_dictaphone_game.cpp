@@ -160,7 +160,7 @@ void style_toy_button(engine::Button& b, const Color& base, int font_size, bool 
 }
 
 void style_panel(engine::Control& panel) {
-    auto b = box(Color(1.0, 0.97, 0.9, 0.94), Color(0.62, 0.47, 0.3, 1), 2.0, 8.0, 5.0, 2.0);
+    auto b = box(Color(1.0, 0.97, 0.9, 1.0), Color(0.62, 0.47, 0.3, 1), 2.0, 8.0, 5.0, 2.0);
     panel.add_theme_stylebox_override("panel", b);
 }
 
@@ -525,8 +525,13 @@ void FunDictaphoneGame::style_key(Key& key) {
     const double radius = key.black ? 6.0 : 8.0;
     const double border = lit ? 4.0 : 2.0;
     auto normal = ui::flat_box(look.normal, look.border, border, radius, 4.0);
-    auto hover = ui::flat_box(lit ? look.normal : look.hover, look.border, border, radius, 4.0);
-    auto pressed = ui::flat_box(look.pressed, look.border, 4.0, radius, 4.0);
+    // White labels sit low, below the black keys; black labels where the finger lands.
+    normal->content_margin_top = key.black ? 4.0 : key_label_top_;
+    auto hover = std::make_shared<engine::StyleBoxFlat>(*normal);
+    hover->bg_color = lit ? look.normal : look.hover;
+    auto pressed = std::make_shared<engine::StyleBoxFlat>(*normal);
+    pressed->bg_color = look.pressed;
+    pressed->set_border_width_all(4.0);
     b->add_theme_stylebox_override("normal", normal);
     b->add_theme_stylebox_override("hover", hover);
     b->add_theme_stylebox_override("pressed", pressed);
@@ -563,6 +568,14 @@ void FunDictaphoneGame::layout_ui() {
     const Vector2 v = view_size();
     const double W = v.x, H = v.y;
     layout_.compact = W < 820;
+    // A narrow header keeps the status line, which says what happens, over the title.
+    if (auto* title = node<engine::Label>("TitleLabel")) title->set_visible(W >= 600);
+    if (auto* status = node<engine::Label>("StatusLabel")) {
+        const Vector2 m = status->get_custom_minimum_size();
+        const double narrow = std::max(1.0, W - 32 - 12 - 28 - 72 - 12);
+        status->set_custom_minimum_size(Vector2(W >= 600 ? 220.0 : std::min(220.0, narrow), m.y));
+        status->set_h_size_flags(W >= 600 ? engine::SizeFill : engine::SizeExpandFill);
+    }
     if (settings.auto_layout_sections) {
         place(node<engine::Control>("Background"), 0, 0, W, H);
         place(node<engine::Control>("BackgroundImage"), 0, 0, W, H);
@@ -612,6 +625,18 @@ void FunDictaphoneGame::layout_keyboard() {
     const double ah = std::max(140.0, p.y - 32 - measure_h);
     place(area, 16, 16 + measure_h, aw, ah);
     const double w = aw / double(white_notes().size());
+    const double label_top = std::max(4.0, ah * 0.62 - 12.0);
+    // A black key narrower than its label shows none rather than a jumble of letters.
+    const bool black_labels = 0.58 * w >= 40.0;
+    if (label_top != key_label_top_ || black_labels != black_labels_) {
+        key_label_top_ = label_top;
+        black_labels_ = black_labels;
+        for (Key& k : keys_) {
+            style_key(k);
+            if (engine::Button* b = k.button.get(); b && k.black)
+                b->set_text(black_labels ? label_for_note_id(k.id) : "");
+        }
+    }
     int white = 0;
     for (Key& k : keys_) {
         engine::Button* b = k.button.get();

@@ -206,6 +206,8 @@ class FunDictaphoneGame : public engine::Control {
     std::map<std::string, engine::WeakRef<engine::Button>> effect_buttons_;
     std::map<std::string, engine::WeakRef<engine::Button>> action_buttons_;
     ToyLayout layout_;
+    double key_label_top_ = 4.0;
+    bool black_labels_ = true;
 };
 
 }  // namespace pelko::fun_dictaphone

@@ -157,6 +157,11 @@ TEST_F(ToyFixture, NoButtonIsCutAtAnyTargetSizeAndAShortPhoneScrolls) {
         } else {
             EXPECT_GT(scroll->get_max_scroll().y, 0.0) << at << ": the rows scroll";
         }
+        // The status line stays inside the window, however narrow.
+        const engine::Rect2 status =
+            dynamic_cast<engine::Control*>(toy->find_child("StatusLabel"))->get_global_rect();
+        EXPECT_LE(status.position.x + status.size.x, size.x - 16) << at;
+        EXPECT_GE(status.size.x, 150) << at;
         // The keys keep at least their least area, inside the window.
         auto* area = dynamic_cast<engine::Control*>(toy->find_child("KeyboardArea"));
         EXPECT_GE(area->get_rect().size.x, 160) << at;
