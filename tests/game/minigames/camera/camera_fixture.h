@@ -32,6 +32,8 @@ class FakeCamera : public pelko::camera::CameraPlugin {
   public:
     std::string user_dir;
     std::vector<std::string> taken, acknowledged;
+    /// The index file as it stood at each acknowledgement.
+    std::vector<std::string> index_at_ack;
     bool recover = false, acknowledge = true;
     int recoveries = 0;
     /// Write the photo and report it at once when asked for one.
@@ -45,7 +47,10 @@ class FakeCamera : public pelko::camera::CameraPlugin {
     bool can_recover_pending_photo() const override { return recover; }
     void recover_pending_photo() override { ++recoveries; }
     bool can_acknowledge_photo() const override { return acknowledge; }
-    void acknowledge_photo(const std::string& id) override { acknowledged.push_back(id); }
+    void acknowledge_photo(const std::string& id) override {
+        acknowledged.push_back(id);
+        index_at_ack.push_back(TempFolder::get(user_dir + "/camera_album.json"));
+    }
 };
 
 struct AlbumFixture : ::testing::Test {

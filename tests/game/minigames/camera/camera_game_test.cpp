@@ -54,7 +54,8 @@ TEST_F(AlbumFixture, ReportsAreRecordedWrittenAndOnlyThenAcknowledged) {
     tap(control("ShutterButton"));
     const std::string id = camera->taken.back();
     ASSERT_EQ(camera->acknowledged.size(), 2u);
-    EXPECT_NE(index().find(id), std::string::npos);
+    EXPECT_NE(camera->index_at_ack.back().find(id), std::string::npos)
+        << "the index is written before the acknowledgement";
     EXPECT_EQ(album->selected_id(), id);
     EXPECT_EQ(album->photo_title(id), "Photo 1");
     EXPECT_EQ(album->status_text(), "Chargement de la photo…");
