@@ -59,6 +59,7 @@ struct ScreenCase {
 const ScreenCase kScreens[] = {
     {"home", "scenes/app/TitleScreen", Script::PointerSweep},
     {"home_card_bounce", "scenes/app/TitleScreen", Script::OneCardBounce},
+    {"draw_area", "scenes/drawing/DrawAreaTest", Script::PointerSweep},
 };
 
 double thread_cpu_seconds() {

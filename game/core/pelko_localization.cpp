@@ -26,7 +26,7 @@ std::string value_text(const engine::Variant& v) {
 
 engine::Dictionary default_locale_names() {
     engine::Dictionary names;
-    names.set("fr", "Francais");
+    names.set("fr", "Français");
     names.set("sq", "Shqip");
     return names;
 }

@@ -18,6 +18,7 @@
 #include "engine/io/file_system.h"
 #include "engine/io/md5.h"
 #include "game/drawing/flood_fill_tool.h"
+#include "game/drawing/region_cache_shard.h"
 
 namespace pelko {
 
@@ -27,12 +28,9 @@ using engine::Variant;
 
 namespace {
 
-/// A loaded shard, already turned into typed entries so lookups hand out shared run lists.
-struct LoadedShard {
-    /// The shard's `version`, or -1 when the file was missing, unreadable or not a dictionary.
-    double version = -1;
-    std::map<std::string, RegionCacheEntry, std::less<>> entries;
-};
+/// A loaded shard: its entry table, entries decoded on demand. Null when the file was
+/// missing or unreadable.
+using LoadedShard = RegionShard;
 
 /// Process-wide reader state (main thread only).
 struct CacheState {
@@ -94,18 +92,15 @@ std::shared_ptr<const LoadedShard> load_shard(const std::string& id) {
         use_last(id);
         return it->second;
     }
-    auto shard = std::make_shared<LoadedShard>();
+    std::shared_ptr<const LoadedShard> shard;
     const std::string path = std::string(ColoringRegionCache::CACHE_SHARD_ROOT) + "/" + id + ".dat";
-    if (std::optional<Dictionary> d =
-            read_container(path, "ColoringRegionCache: bloc illisible: ")) {
-        if (const Variant* v = d->find("version"); v && v->is_number())
-            shard->version = v->as_real();
-        if (const Variant* e = d->find("entries"); e && e->is_dictionary()) {
-            for (const auto& [key, value] : e->dictionary()) {
-                if (!value.is_dictionary() || value.dictionary().empty()) continue;
-                shard->entries.emplace(key, RegionCacheEntry::from_dictionary(value.dictionary()));
-            }
-        }
+    engine::FileSystem& fs = engine::files();
+    if (fs.exists(path)) {
+        std::optional<std::vector<uint8_t>> bytes = fs.read_bytes(path);
+        std::string why = "illisible";
+        if (bytes) shard = RegionShard::parse(std::string(bytes->begin(), bytes->end()), &why);
+        if (!shard)
+            engine::log_warning("ColoringRegionCache: bloc illisible: " + path + " (" + why + ")");
     }
     s.shards[id] = shard;
     use_last(id);
@@ -155,12 +150,12 @@ std::string writable(std::string_view path) {
     return fs.is_resource_path(path) ? fs.resolve(path) : std::string(path);
 }
 
-bool write_container(const std::string& path, const Dictionary& value) {
+bool write_bytes(const std::string& path, const std::string& bytes) {
     const std::string target = writable(path);
     std::unique_ptr<engine::FileWriter> w =
         target.empty() ? nullptr : engine::files().open_write(target);
     bool ok = w != nullptr;
-    if (ok) ok = w->write(engine::pack_dictionary(value));
+    if (ok) ok = w->write(bytes);
     if (ok) ok = w->flush();
     if (w) ok = w->close() && ok;
     if (!ok) engine::log_error("ColoringRegionCache: impossible d'ecrire le cache: " + path);
@@ -225,11 +220,16 @@ RegionCacheEntry ColoringRegionCache::cache_entry_for_path(std::string_view path
         shard_value && shard_value->is_string() ? engine::trim(shard_value->string()) : "";
     if (id.empty()) return {};
     const std::shared_ptr<const LoadedShard> shard = load_shard(id);
-    if (!shard || shard->version != double(CACHE_VERSION)) return {};
-    auto it = shard->entries.find(key);
-    if (it == shard->entries.end() || it->second.empty()) return {};
-    if (!entry_matches_source(it->second.source_size, it->second.source_modified, key)) return {};
-    return it->second;
+    if (!shard || shard->version() != uint32_t(CACHE_VERSION) || !shard->contains(key)) return {};
+    RegionCacheEntry entry = shard->entry(key);
+    if (entry.empty()) return {};
+    if (!entry_matches_source(entry.source_size, entry.source_modified, key)) return {};
+    // Members the tool added beside the index live in the descriptor.
+    for (const auto& [member, value] : desc)
+        if (member != "shard" && member != "path" && member != "width" && member != "height" &&
+            member != "source_size" && member != "source_modified")
+            entry.extra.set(member, value);
+    return entry;
 }
 
 CompactRegionIndex ColoringRegionCache::region_index_for_path(std::string_view path, int width,
@@ -406,29 +406,41 @@ bool ColoringRegionCache::write_cache(const Dictionary& payload, std::string_vie
         return false;
     }
 
+    // A key that normalising changes would find no entry: refuse the payload rather than
+    // write a cache that silently lacks it.
     std::vector<std::string> keys;
-    for (const auto& [key, value] : *entries) keys.push_back(normalize_path(key));
+    for (const auto& [key, value] : *entries) {
+        if (normalize_path(key) != key) {
+            engine::log_error("ColoringRegionCache: cle de cache non normalisee: " + key);
+            return false;
+        }
+        keys.push_back(key);
+    }
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
 
-    std::map<std::string, Dictionary> shard_entries;
+    std::map<std::string, std::vector<RegionCacheEntry>> shard_entries;
     Dictionary descriptors;
     for (const std::string& key : keys) {
         const Variant* entry = entries->find(key);
         if (!entry || !entry->is_dictionary() || entry->dictionary().empty()) continue;
         const std::string id = shard_id_for_path(key);
-        shard_entries[id].set(key, *entry);
+        RegionCacheEntry typed = RegionCacheEntry::from_dictionary(entry->dictionary());
+        typed.path = key;
+        shard_entries[id].push_back(std::move(typed));
         Dictionary descriptor = entry->dictionary();
         descriptor.erase("region_index");
         descriptor.set("shard", id);
         descriptors.set(key, std::move(descriptor));
     }
+    if (descriptors.empty()) {
+        engine::log_error("ColoringRegionCache: donnees de cache incompletes.");
+        return false;
+    }
 
     for (const auto& [id, shard] : shard_entries) {
-        Dictionary file;
-        file.set("version", CACHE_VERSION);
-        file.set("entries", shard);
-        if (!write_container(root + "/" + id + ".dat", file)) return false;
+        if (!write_bytes(root + "/" + id + ".dat", encode_region_shard(shard, CACHE_VERSION)))
+            return false;
     }
     Dictionary manifest = payload;
     manifest.set("version", CACHE_VERSION);
@@ -436,7 +448,7 @@ bool ColoringRegionCache::write_cache(const Dictionary& payload, std::string_vie
     manifest.set("shard_count", int64_t(shard_entries.size()));
     manifest.set("shard_root", root);
     manifest.set("entries", std::move(descriptors));
-    if (!write_container(output, manifest)) return false;
+    if (!write_bytes(output, engine::pack_dictionary(manifest))) return false;
     reset_loaded_cache();
     return true;
 }

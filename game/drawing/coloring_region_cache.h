@@ -4,8 +4,9 @@
 // the two rules both sides must share: the working size and the boundary mask.
 //
 // Files: a manifest of descriptors (no run data, so the first lookup reads little) and up to
-// sixteen shards holding the runs, picked by the first hex digit of the path's MD5. Each file
-// is the engine's compressed dictionary container.
+// sixteen shards holding the runs, picked by the first hex digit of the path's MD5. The manifest
+// is the engine's compressed dictionary container; a shard is a binary file whose entries are
+// compressed one by one and checked when first asked for (region_cache_shard.h).
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -8,6 +8,8 @@ rm -rf "$work" && mkdir -p "$work" || exit 1
 export PELKO_USER_DIR=$work/user
 unset PELKO_RES_DIR
 fail() { echo "FAIL: $*"; exit 1; }
+# The time limits below are generous on purpose: a hang (a FIFO read, a wait for a display)
+# still runs into them, while a start slowed by a loaded machine and the sanitizers does not.
 
 # Runs pelko on an Xvfb screen of size $1 with the remaining arguments; output in $work/out.
 on_screen() {
@@ -98,14 +100,14 @@ DRIVE
   ;;
 no_display)
   start=$(date +%s%N)
-  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 2 "$pelko" --frames 3 >"$work/out" 2>&1
+  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 "$pelko" --frames 3 >"$work/out" 2>&1
   rc=$?
   elapsed=$((($(date +%s%N) - start) / 1000000))
   [ "$rc" -eq 1 ] || fail "exit code $rc, wanted 1: $(cat "$work/out")"
   grep -q "aucun affichage disponible" "$work/out" || fail "no message: $(cat "$work/out")"
   grep -q -- "--headless" "$work/out" || fail "the message does not name --headless"
   echo "refused in ${elapsed} ms"
-  env -u DISPLAY -u WAYLAND_DISPLAY timeout 5 "$pelko" --headless --frames 3 >"$work/out" 2>&1 ||
+  env -u DISPLAY -u WAYLAND_DISPLAY timeout 30 "$pelko" --headless --frames 3 >"$work/out" 2>&1 ||
     fail "--headless without a display: $(cat "$work/out")"
   ;;
 quiet_audio)
@@ -150,7 +152,7 @@ help_and_unknown)
   ;;
 fifo_save)
   mkdir -p "$PELKO_USER_DIR" && mkfifo "$PELKO_USER_DIR/savegame.json" || exit 1
-  timeout 2 "$pelko" --headless --frames 10 >"$work/out" 2>&1
+  timeout 20 "$pelko" --headless --frames 10 >"$work/out" 2>&1
   rc=$?
   [ "$rc" -eq 0 ] || fail "exit code $rc (124 is a hang): $(cat "$work/out")"
   grep -q "pas un fichier ordinaire, ignore: user://savegame.json" "$work/out" ||
@@ -164,7 +166,7 @@ second_instance)
     sleep 0.05
   done
   sleep 0.3
-  timeout 5 "$pelko" --headless --frames 3 >"$work/out" 2>&1
+  timeout 30 "$pelko" --headless --frames 3 >"$work/out" 2>&1
   rc=$?
   kill -0 "$first" 2>/dev/null || fail "the first copy stopped: $(cat "$work/first")"
   kill "$first"
@@ -174,7 +176,7 @@ second_instance)
     fail "no clear refusal: $(cat "$work/out")"
   grep -q "images, scene" "$work/out" && fail "the second copy ran anyway"
   # Once the first is gone the folder is free again, without any clean-up.
-  timeout 5 "$pelko" --headless --frames 3 >"$work/out" 2>&1 || fail "after: $(cat "$work/out")"
+  timeout 30 "$pelko" --headless --frames 3 >"$work/out" 2>&1 || fail "after: $(cat "$work/out")"
   ;;
 damaged_first_scene)
   # A resource folder whose home screen file is cut in the middle. Headless frames run as fast

@@ -150,7 +150,7 @@ TEST_F(HomeFixture, ADoubleTapOnNewGameNeverResetsTheSaveHoldingConfirmDoes) {
         EXPECT_EQ(score(), before);
         hold("ConfirmNewSaveButton", 0.6);
         EXPECT_EQ(score(), 0);
-        EXPECT_EQ(text_of("SaveStatusLabel"), "Sauvegarde remise a zero.");
+        EXPECT_EQ(text_of("SaveStatusLabel"), "Sauvegarde remise à zéro.");
         tap("AudioCloseButton");
     }
 }
@@ -188,16 +188,16 @@ TEST_F(HomeFixture, EveryLineOfThePanelFollowsTheLanguage) {
     TitleScreen* home = open_home();
     tap("BtnSetup");
     tap("NewSaveButton");
-    ASSERT_EQ(text_of("SaveStatusLabel"), "La prochaine action remettra la sauvegarde a zero.");
+    ASSERT_EQ(text_of("SaveStatusLabel"), "La prochaine action remettra la sauvegarde à zéro.");
     tap(home->settings_panel().language_buttons.at("sq").get());
-    EXPECT_EQ(text_of("SaveStatusLabel"), "Veprimi i radhes do ta ktheje ruajtjen ne zero.");
+    EXPECT_EQ(text_of("SaveStatusLabel"), "Veprimi i radhës do ta kthejë ruajtjen në zero.");
     EXPECT_EQ(text_of("EngineLicenseTitle"), "Licenca Pelko Engine");
     // The licence text starts at its first section: its French heading is not shown.
     const std::string license = text_of("EngineLicenseLabel");
     EXPECT_EQ(license.rfind("==", 0), 0u) << license.substr(0, 60);
     EXPECT_EQ(license.find("credits et licences"), std::string::npos);
     tap(home->settings_panel().language_buttons.at("fr").get());
-    EXPECT_EQ(text_of("SaveStatusLabel"), "La prochaine action remettra la sauvegarde a zero.");
+    EXPECT_EQ(text_of("SaveStatusLabel"), "La prochaine action remettra la sauvegarde à zéro.");
 }
 
 TEST_F(HomeFixture, WithoutAnAudioDeviceTheStatusLineSaysSoundIsUnavailable) {
@@ -232,7 +232,7 @@ TEST_F(HomeFixture, ACardAndTheWorldButtonFreedByTheSceneAreSkippedNotUsed) {
     gui.frame();
     tap("BtnSetup");
     tap(home->settings_panel().language_buttons.at("sq").get());
-    EXPECT_EQ(text_of("BtnSetup"), "Cilesimet");
+    EXPECT_EQ(text_of("BtnSetup"), "Cilësimet");
     EXPECT_EQ(home->last_layout().columns, 4);
     EXPECT_TRUE(home->game_buttons()[0]);
 }

@@ -14,6 +14,7 @@
 #include "engine/io/faulty_file_system.h"
 #include "engine/io/md5.h"
 #include "game/drawing/flood_fill_tool.h"
+#include "game/drawing/region_cache_shard.h"
 #include "game/drawing/run_list_codec.h"
 #include "support/temp_folder.h"
 #include "tests/game/drawing/mask_fixtures.h"
@@ -189,7 +190,7 @@ class ColoringRegionCacheTest : public ::testing::Test {
         Dictionary payload{{"tool", "test"}, {"entries", all}};
         return ColoringRegionCache::write_cache(payload);
     }
-    /// Reads a cache file back as a dictionary.
+    /// Reads the manifest back as a dictionary.
     Dictionary read(const std::string& rel) {
         const std::string bytes = pelko_test::TempFolder::get(files.res(rel));
         return engine::unpack_dictionary(bytes).value;
@@ -197,14 +198,26 @@ class ColoringRegionCacheTest : public ::testing::Test {
     void store(const std::string& rel, const Dictionary& d) {
         files.put(files.res(rel), engine::pack_dictionary(d));
     }
-    /// Changes one stored entry of a shard through its typed form.
+    /// Every stored entry of a shard file, unchecked.
+    std::vector<RegionCacheEntry> read_shard(const std::string& rel, uint32_t* version = nullptr) {
+        std::shared_ptr<pelko::RegionShard> shard =
+            pelko::RegionShard::parse(pelko_test::TempFolder::get(files.res(rel)));
+        std::vector<RegionCacheEntry> out;
+        if (!shard) return out;
+        if (version) *version = shard->version();
+        for (const std::string& p : shard->paths()) out.push_back(*shard->stored_entry(p));
+        return out;
+    }
+    void store_shard(const std::string& rel, const std::vector<RegionCacheEntry>& entries,
+                     uint32_t version = ColoringRegionCache::CACHE_VERSION) {
+        files.put(files.res(rel), pelko::encode_region_shard(entries, version));
+    }
+    /// Changes one stored entry of a shard.
     void edit_entry(const std::string& path, const std::function<void(RegionCacheEntry&)>& edit) {
-        Dictionary s = read(shard_file(path));
-        Variant& stored = s["entries"].dictionary_mut()[path];
-        RegionCacheEntry e = RegionCacheEntry::from_dictionary(stored.dictionary());
-        edit(e);
-        stored = e.to_dictionary();
-        store(shard_file(path), s);
+        std::vector<RegionCacheEntry> entries = read_shard(shard_file(path));
+        for (RegionCacheEntry& e : entries)
+            if (e.path == path) edit(e);
+        store_shard(shard_file(path), entries);
     }
     std::string shard_file(const std::string& path) {
         return "data/coloring_region_cache/" + ColoringRegionCache::shard_id_for_path(path) +
@@ -301,11 +314,23 @@ TEST_F(ColoringRegionCacheTest, RefusedFilesFallBackToNothing) {
          nullptr},
         {"shard of version 2",
          [](ColoringRegionCacheTest& t, const std::string& p) {
-             Dictionary s = t.read(t.shard_file(p));
-             s.set("version", 2);
-             t.store(t.shard_file(p), s);
+             t.store_shard(t.shard_file(p), t.read_shard(t.shard_file(p)), 2);
          },
          nullptr},
+        {"shard in the older dictionary form",
+         [](ColoringRegionCacheTest& t, const std::string& p) {
+             Dictionary entries;
+             for (const RegionCacheEntry& e : t.read_shard(t.shard_file(p)))
+                 entries.set(e.path, e.to_dictionary());
+             t.store(t.shard_file(p), Dictionary{{"version", 3}, {"entries", entries}});
+         },
+         "ColoringRegionCache: bloc illisible: res://data/coloring_region_cache/"},
+        {"shard cut inside its table",
+         [](ColoringRegionCacheTest& t, const std::string& p) {
+             const std::string native = t.files.res(t.shard_file(p));
+             t.files.put(native, pelko_test::TempFolder::get(native).substr(0, 30));
+         },
+         "ColoringRegionCache: bloc illisible: res://data/coloring_region_cache/"},
         {"truncated manifest",
          [](ColoringRegionCacheTest& t, const std::string&) {
              const std::string native = t.files.res("data/coloring_region_cache.dat");
@@ -346,7 +371,7 @@ TEST_F(ColoringRegionCacheTest, RefusedFilesFallBackToNothing) {
                  e.region_index.paint_runs = std::make_shared<const RunList>(shorter);
              });
          },
-         nullptr},
+         "ColoringRegionCache: entree invalide: assets/coloriages/cochon.png"},
         {"fewer row runs than rows",
          [](ColoringRegionCacheTest& t, const std::string& p) {
              t.edit_entry(p, [](RegionCacheEntry& e) {
@@ -355,7 +380,7 @@ TEST_F(ColoringRegionCacheTest, RefusedFilesFallBackToNothing) {
                  e.region_index.row_runs = std::make_shared<const RunList>(fewer);
              });
          },
-         nullptr},
+         "ColoringRegionCache: entree invalide: assets/coloriages/cochon.png"},
         {"no region runs",
          [](ColoringRegionCacheTest& t, const std::string& p) {
              t.edit_entry(p, [](RegionCacheEntry& e) {
@@ -363,18 +388,51 @@ TEST_F(ColoringRegionCacheTest, RefusedFilesFallBackToNothing) {
                  e.region_index.paint_runs = std::make_shared<const RunList>();
              });
          },
-         nullptr},
-        {"damaged packed runs",
+         "ColoringRegionCache: entree invalide: assets/coloriages/cochon.png"},
+        {"damaged compressed runs",
          [](ColoringRegionCacheTest& t, const std::string& p) {
-             Dictionary s = t.read(t.shard_file(p));
-             Dictionary& index =
-                 s["entries"].dictionary_mut()[p].dictionary_mut()["region_index"].dictionary_mut();
-             std::string text = index["paint_runs"].as_string();
-             text[text.size() / 2] = '*';
-             index["paint_runs"] = text;
-             t.store(t.shard_file(p), s);
+             const std::string native = t.files.res(t.shard_file(p));
+             std::string bytes = pelko_test::TempFolder::get(native);
+             bytes[bytes.size() - 6] = char(bytes[bytes.size() - 6] ^ 0x5A);
+             t.files.put(native, bytes);
          },
-         nullptr},
+         "ColoringRegionCache: entree invalide: assets/coloriages/cochon.png"},
+        {"run beyond the width",
+         [](ColoringRegionCacheTest& t, const std::string& p) {
+             t.edit_entry(p, [](RegionCacheEntry& e) {
+                 RunList runs = *e.region_index.paint_runs;
+                 runs[0].insert(runs[0].end(), {2, 20, 24});
+                 e.region_index.paint_runs = std::make_shared<const RunList>(runs);
+             });
+         },
+         "ColoringRegionCache: entree invalide: assets/coloriages/cochon.png"},
+        {"run with left past right",
+         [](ColoringRegionCacheTest& t, const std::string& p) {
+             t.edit_entry(p, [](RegionCacheEntry& e) {
+                 RunList runs = *e.region_index.region_runs;
+                 runs[1] = {3, 9, 8};
+                 e.region_index.region_runs = std::make_shared<const RunList>(runs);
+             });
+         },
+         "ColoringRegionCache: entree invalide: assets/coloriages/cochon.png"},
+        {"row naming a region that does not exist",
+         [](ColoringRegionCacheTest& t, const std::string& p) {
+             t.edit_entry(p, [](RegionCacheEntry& e) {
+                 RunList rows = *e.region_index.row_runs;
+                 rows[4].insert(rows[4].end(), {0, 0, 99});
+                 e.region_index.row_runs = std::make_shared<const RunList>(rows);
+             });
+         },
+         "ColoringRegionCache: entree invalide: assets/coloriages/cochon.png"},
+        {"more rows than the height",
+         [](ColoringRegionCacheTest& t, const std::string& p) {
+             t.edit_entry(p, [](RegionCacheEntry& e) {
+                 RunList rows = *e.region_index.row_runs;
+                 rows.push_back({});
+                 e.region_index.row_runs = std::make_shared<const RunList>(rows);
+             });
+         },
+         "ColoringRegionCache: entree invalide: assets/coloriages/cochon.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -393,23 +451,29 @@ TEST_F(ColoringRegionCacheTest, RefusedFilesFallBackToNothing) {
     }
 }
 
-TEST_F(ColoringRegionCacheTest, HandEditedRunsNeverReachBeyondTheImage) {
+// Damaged runs never reach the layer: the file's entry is refused whole, and an index made in
+// memory with wild triples paints only inside the image.
+TEST_F(ColoringRegionCacheTest, DamagedRunsNeverReachBeyondTheImage) {
     const std::string path = "assets/coloriages/poule.png";
     ASSERT_TRUE(write({add_template(path, 8, 6)}));
-    Dictionary s = read(shard_file(path));
-    Dictionary& index =
-        s["entries"].dictionary_mut()[path].dictionary_mut()["region_index"].dictionary_mut();
-    // A hand-written file with plain number arrays. The template leaves two regions in its
-    // bottom row: (0, 5) and (4..7, 5).
-    index.set("paint_runs",
-              engine::Array{engine::Array{},
-                            engine::Array{-5.0, -100.0, 1e12, 3.5, 2.0, 9e9, 99.0, 0.0, 7.0}});
-    store(shard_file(path), s);
+    edit_entry(path, [](RegionCacheEntry& e) {
+        e.region_index.paint_runs = std::make_shared<const RunList>(
+            RunList{{}, {-5, -100, 2000000000, 3, 2, 900000000, 99, 0, 7}});
+    });
     ColoringRegionCache::reset_loaded_cache();
-    const CompactRegionIndex idx = ColoringRegionCache::region_index_for_path(path, 8, 6);
-    ASSERT_FALSE(idx.empty());
+    LogCapture log;
+    EXPECT_TRUE(ColoringRegionCache::region_index_for_path(path, 8, 6).empty());
+    EXPECT_TRUE(log.contains(LogLevel::Warning, "ColoringRegionCache: entree invalide: " + path));
+
+    CompactRegionIndex wild =
+        ColoringRegionCache::build_compact_region_index_for_image(drawn_template(8, 6));
+    RunList runs = *wild.paint_runs;
+    const int bottom_right = FloodFillTool::region_id_at(wild, 5, 5);
+    ASSERT_GE(bottom_right, 0);
+    runs[size_t(bottom_right)] = {-5, -100, 2000000000, 3, 2, 900000000, 99, 0, 7};
+    wild.paint_runs = std::make_shared<const RunList>(runs);
     Image img = Image::create(8, 6, engine::Color(0, 0, 0, 0));
-    const engine::Rect2i r = FloodFillTool::fill_region_from_index(img, idx, 5, 5, {1, 0, 0, 1});
+    const engine::Rect2i r = FloodFillTool::fill_region_from_index(img, wild, 5, 5, {1, 0, 0, 1});
     // Only the in-range triple paints (row 3, 2..7); the box also holds the start pixel.
     EXPECT_EQ(r, engine::Rect2i(2, 3, 6, 3));
     EXPECT_EQ(img.get_pixel_rgba32(7, 3), 0xFF0000FFu);
@@ -471,14 +535,14 @@ TEST_F(ColoringRegionCacheTest, FreshnessOnlyInDevelopmentRuns) {
 
     // Unknown size (-1) and time (0) are not compared.
     Dictionary m = read("data/coloring_region_cache.dat");
-    Dictionary s = read(shard_file(path));
-    for (Dictionary* d : {&m, &s}) {
-        Dictionary& e = (*d)["entries"].dictionary_mut()[path].dictionary_mut();
-        e.set("source_size", -1);
-        e.set("source_modified", 0);
-    }
+    Dictionary& d = m["entries"].dictionary_mut()[path].dictionary_mut();
+    d.set("source_size", -1);
+    d.set("source_modified", 0);
     store("data/coloring_region_cache.dat", m);
-    store(shard_file(path), s);
+    edit_entry(path, [](RegionCacheEntry& e) {
+        e.source_size = -1;
+        e.source_modified = 0;
+    });
     ColoringRegionCache::reset_loaded_cache();
     EXPECT_FALSE(ColoringRegionCache::cache_entry_for_path(path).empty());
 
@@ -514,6 +578,27 @@ TEST_F(ColoringRegionCacheTest, WriteRefusesIncompletePayloads) {
         EXPECT_FALSE(pelko_test::TempFolder::present(files.res("data/c.dat")));
         EXPECT_FALSE(pelko_test::TempFolder::present(files.res("data/c")));
     }
+}
+
+// Every key is written under exactly the name the game asks for, or the write fails.
+TEST_F(ColoringRegionCacheTest, WriteRefusesKeysThatNormalisingChanges) {
+    const RegionCacheEntry e = add_template("assets/coloriages/vache.png");
+    for (const std::string key :
+         {"assets\\coloriages\\vache.png", " assets/coloriages/vache.png"}) {
+        SCOPED_TRACE(key);
+        LogCapture log;
+        EXPECT_FALSE(ColoringRegionCache::write_cache(
+            Dictionary{{"entries", Dictionary{{key, e.to_dictionary()}}}}));
+        EXPECT_TRUE(log.contains(LogLevel::Error,
+                                 "ColoringRegionCache: cle de cache non normalisee: " + key));
+        EXPECT_FALSE(pelko_test::TempFolder::present(files.res("data/coloring_region_cache.dat")));
+    }
+    LogCapture log;
+    EXPECT_FALSE(ColoringRegionCache::write_cache(
+        Dictionary{{"entries", Dictionary{{e.path, Dictionary{}}}}}));
+    EXPECT_TRUE(
+        log.contains(LogLevel::Error, "ColoringRegionCache: donnees de cache incompletes."));
+    EXPECT_FALSE(pelko_test::TempFolder::present(files.res("data/coloring_region_cache.dat")));
 }
 
 TEST_F(ColoringRegionCacheTest, WriteStopsAtTheFirstFileThatFails) {
