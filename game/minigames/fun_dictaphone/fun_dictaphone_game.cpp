@@ -307,7 +307,7 @@ void FunDictaphoneGame::_ready() {
 }
 
 void FunDictaphoneGame::_process(double delta) {
-    piano_.fill_synth_buffer();
+    piano_.fill_synth_buffer(delta);
     memory_->advance(delta);
     update_recording();
 }
