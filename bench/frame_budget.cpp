@@ -60,6 +60,8 @@ const ScreenCase kScreens[] = {
     {"home", "scenes/app/TitleScreen", Script::PointerSweep},
     {"home_card_bounce", "scenes/app/TitleScreen", Script::OneCardBounce},
     {"draw_area", "scenes/drawing/DrawAreaTest", Script::PointerSweep},
+    {"music_toy", "MiniGames/FunDictaphone/FunDictaphone", Script::PointerSweep},
+    {"photo_album", "MiniGames/Camera/CameraGame", Script::PointerSweep},
 };
 
 double thread_cpu_seconds() {

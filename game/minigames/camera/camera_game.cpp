@@ -335,6 +335,16 @@ void CameraGame::on_photo_failed(const std::string& message) {
     set_photo_status(m.empty() ? loc("camera.status.cancelled", "Photo annulée.") : message);
 }
 
+void CameraGame::_notification(engine::Notification what) {
+    if (what == engine::Notification::ApplicationResumed) resume_pending_ = true;
+}
+
+void CameraGame::_process(double) {
+    if (!resume_pending_) return;
+    resume_pending_ = false;
+    on_application_resumed();
+}
+
 void CameraGame::on_application_resumed() {
     if (selected_.empty()) return;
     forget_textures(selected_);

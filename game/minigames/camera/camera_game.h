@@ -83,6 +83,8 @@ class CameraGame : public engine::Control {
 
   protected:
     void _ready() override;
+    void _process(double delta) override;
+    void _notification(engine::Notification what) override;
 
   private:
     engine::Button* make_button(engine::Node* parent, const char* name, int font_size = 20);
@@ -104,6 +106,8 @@ class CameraGame : public engine::Control {
     std::string selected_;
     int page_ = 0;
     std::string preview_;
+    /// The return to the foreground is handled at the end of its frame.
+    bool resume_pending_ = false;
     struct CachedPicture {
         std::string key;
         std::string id;

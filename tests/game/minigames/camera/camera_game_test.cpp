@@ -216,7 +216,9 @@ TEST_F(AlbumFixture, PressesOnPicturesTheCardAndThePreview) {
     tap(control("CameraPhotoFrame"));
     EXPECT_EQ(album->preview_id(), shown);
     std::filesystem::remove(user() + "/photos/" + shown + ".png");
-    album->on_application_resumed();
+    gui.tree.propagate_notification(engine::Notification::ApplicationResumed);
+    EXPECT_EQ(album->preview_id(), shown) << "handled at the end of the frame";
+    gui.frame();
     EXPECT_TRUE(album->preview_id().empty());
     EXPECT_TRUE(dynamic_cast<engine::Label*>(control("PhotoPlaceholder"))->is_visible());
 }
