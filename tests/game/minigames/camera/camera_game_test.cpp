@@ -86,6 +86,11 @@ TEST_F(AlbumFixture, AReportedIdWithANewPathComesFirstAndTheOldReloadStops) {
     camera->photo_saved.emit(" a ", " user://photos/a2.png ");
     EXPECT_EQ(album->album().order(), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(album->album().path_of("a"), "user://photos/a2.png") << "trimmed once, kept so";
+    // An id is a key, never a raw node name: a plug-in's "/" or ":" cannot reach the tree.
+    write_png(user() + "/photos/odd.png");
+    camera->photo_saved.emit("../odd:id", "user://photos/odd.png");
+    ASSERT_TRUE(album->card_for("../odd:id"));
+    EXPECT_EQ(album->card_for("../odd:id")->get_name(), "Card____odd_id");
     // The first report's attempts find the path changed and leave the views alone; the new
     // one loads.
     write_png(user() + "/photos/missing_a.png");
