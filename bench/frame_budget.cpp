@@ -59,6 +59,7 @@ struct ScreenCase {
 const ScreenCase kScreens[] = {
     {"home", "scenes/app/TitleScreen", Script::PointerSweep},
     {"home_card_bounce", "scenes/app/TitleScreen", Script::OneCardBounce},
+    {"aquarium", "MiniGames/Aquarium/Aquarium", Script::PointerSweep},
     {"draw_area", "scenes/drawing/DrawAreaTest", Script::PointerSweep},
     {"music_toy", "MiniGames/FunDictaphone/FunDictaphone", Script::PointerSweep},
     {"photo_album", "MiniGames/Camera/CameraGame", Script::PointerSweep},

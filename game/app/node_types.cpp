@@ -7,6 +7,8 @@
 #include "game/app/title_screen.h"
 #include "game/data/animal_gameplay_database.h"
 #include "game/drawing/draw_area.h"
+#include "game/minigames/aquarium/aquarium_backdrop.h"
+#include "game/minigames/aquarium/aquarium_game.h"
 #include "game/minigames/camera/camera_game.h"
 #include "game/minigames/fun_dictaphone/fun_dictaphone_game.h"
 #include "game/ui/home_backdrop.h"
@@ -30,6 +32,8 @@ void register_pelko_node_types(engine::NodeRegistry& r) {
     r.add<IconButtonArt>("IconButtonArt");
     r.add<MinigameTimingBar>("MinigameTimingBar");
     r.add<HomeBackdrop>("HomeBackdrop");
+    r.add<aquarium::AquariumGame>("AquariumGame");
+    r.add<aquarium::AquariumBackdrop>("AquariumBackdrop");
     r.add<DrawArea>("DrawArea");
     r.add<fun_dictaphone::FunDictaphoneGame>("FunDictaphoneGame");
     r.add<camera::CameraGame>("CameraGame");
