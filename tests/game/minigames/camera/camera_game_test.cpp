@@ -249,7 +249,9 @@ TEST_F(AlbumFixture, ThePictureCacheIsBoundedAndForgetsOnlyItsOwnId) {
     with_camera();
     open();
     for (int i = 0; i < 30; ++i) {
-        const std::string id = "p" + std::to_string(i);
+        // Appended piece by piece: GCC 12 warns (-Wrestrict) on "p" + std::to_string(...).
+        std::string id = "p";
+        id += std::to_string(i);
         write_png(user() + "/photos/" + id + ".png", 8, 8);
         camera->photo_saved.emit(id, "user://photos/" + id + ".png");
         album->texture_for(id);
