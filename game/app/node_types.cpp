@@ -10,11 +10,13 @@
 #include "game/drawing/draw_area.h"
 #include "game/minigames/aquarium/aquarium_backdrop.h"
 #include "game/minigames/aquarium/aquarium_game.h"
+#include "game/minigames/camera/camera_game.h"
 #include "game/minigames/counting/counting_game.h"
 #include "game/minigames/find_animal/find_animal_choice_spot.h"
 #include "game/minigames/find_animal/find_animal_game.h"
 #include "game/minigames/find_animal/find_animal_target_card.h"
 #include "game/minigames/find_animal/route_authoring.h"
+#include "game/minigames/fun_dictaphone/fun_dictaphone_game.h"
 #include "game/minigames/globe/globe_game.h"
 #include "game/minigames/letters/letters_game.h"
 #include "game/minigames/maze/maze_game.h"
@@ -75,6 +77,8 @@ void register_pelko_node_types(engine::NodeRegistry& r) {
     r.add<find_animal::FindAnimalTargetCard>("FindAnimalTargetCard");
     r.add<find_animal::RouteMarkerPath>("RouteMarkerPath");
     r.add<find_animal::StaticSpotGroup>("StaticSpotGroup");
+    r.add<fun_dictaphone::FunDictaphoneGame>("FunDictaphoneGame");
+    r.add<camera::CameraGame>("CameraGame");
 }
 
 }  // namespace pelko
