@@ -19,6 +19,7 @@
 #include "game/core/navigation_context.h"
 #include "game/core/pelko_localization.h"
 #include "game/core/scene_paths.h"
+#include "game/minigames/coloring_request.h"
 #include "game/ui/counting_widgets.h"
 #include "game/ui/finger_count_display.h"
 #include "game/ui/icon_button_art.h"
@@ -45,15 +46,6 @@ constexpr const char* STAGE = "MainMargin/MainLayout/AnimalArea/AnimalContainer"
 constexpr const char* ANSWER_GRID = "MainMargin/MainLayout/NumberButtonContainer";
 
 constexpr engine::Color GOLDEN{1.0, 0.86, 0.28, 1.0};
-
-/// Leaves the colouring request on the tree: the colouring screen reads and removes it. Kept
-/// apart so that the shared hand-off helper can take its place.
-void write_drawing_request(engine::SceneTree& tree, const std::string& animal_id,
-                           engine::Dictionary item, const std::string& return_scene) {
-    tree.set_meta("coloring_animal_id", animal_id);
-    tree.set_meta("coloring_item", std::move(item));
-    tree.set_meta("drawing_return_scene_path", return_scene);
-}
 
 /// A widget from its scene file, or made in code when the scene is missing or of another type.
 template <class T>
@@ -624,31 +616,27 @@ void CountingGame::on_menu_pressed() {
     leave_to(scene_paths::TITLE_SCREEN);
 }
 
-bool CountingGame::prepare_draw_request() {
-    if (current_animal_id_.empty()) return false;
+void CountingGame::on_draw_current_pressed() {
     engine::SceneTree* tree = get_tree();
-    if (!tree) return false;
-    if (!engine::ResourceLoader::exists(scene_paths::DRAW)) {
+    if (current_animal_id_.empty() || !tree) return;
+    // The dealt record holds no picture object (that stays beside it), so it copies as is.
+    DrawingRequest request;
+    request.animal_id = current_animal_id_;
+    request.item = current_animal_data_;
+    if (engine::trim(request.item.get("id").as_string()).empty())
+        request.item.set("id", current_animal_id_);
+    if (!request.item.has("title")) request.item.set("title", current_animal_name_);
+    request.has_item = true;
+    request.return_scene_path = scene_paths::COUNTING;
+    // Only a trip that can start drops the round in progress.
+    if (!coloring_scene_exists(tree)) {
+        clear_drawing_request(tree);
         engine::log_error(std::string("CountingGame: scene Dessiner introuvable: ") +
                           scene_paths::DRAW);
-        return false;
-    }
-    // The dealt record holds no picture object (that stays beside it), so it copies as is.
-    engine::Dictionary item = current_animal_data_;
-    if (engine::trim(item.get("id").as_string()).empty()) item.set("id", current_animal_id_);
-    if (!item.has("title")) item.set("title", current_animal_name_);
-    write_drawing_request(*tree, current_animal_id_, std::move(item), scene_paths::COUNTING);
-    return true;
-}
-
-void CountingGame::on_draw_current_pressed() {
-    if (!prepare_draw_request()) return;
-    rounds_.cancel();  // the round in progress is dropped
-    if (auto* nav = service<NavigationContext>(NavigationContext::SERVICE_NAME)) {
-        nav->request_scene_load(scene_paths::DRAW, loc_text(get_tree(), "common.draw", "Dessiner"));
         return;
     }
-    leave_to(scene_paths::DRAW);
+    rounds_.cancel();
+    send_drawing_request(tree, request, "CountingGame");
 }
 
 }  // namespace pelko::counting

@@ -67,9 +67,6 @@ class CountingGame : public engine::Control {
     void on_number_pressed(int number);
     /// The pencil: hands the round's animal to the colouring game.
     void on_draw_current_pressed();
-    /// Writes the colouring request of the current animal without leaving; false when there is
-    /// nothing to colour or the colouring scene is missing.
-    bool prepare_draw_request();
     /// The menu button: back to where the game was opened from.
     void on_menu_pressed();
 
