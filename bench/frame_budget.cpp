@@ -67,6 +67,7 @@ const ScreenCase kScreens[] = {
     {"home", "scenes/app/TitleScreen", Script::PointerSweep},
     {"home_card_bounce", "scenes/app/TitleScreen", Script::OneCardBounce},
     {"aquarium", "MiniGames/Aquarium/Aquarium", Script::PointerSweep},
+    {"decouvrir", "MiniGames/Decouvrir/Decouvrir", Script::PointerSweep},
     {"draw_area", "scenes/drawing/DrawAreaTest", Script::PointerSweep},
     {"world", "scenes/world/WorldMap", Script::PointerSweep},
     {"portal_prompt", "scenes/ui/PortalPrompt", Script::PointerSweep},

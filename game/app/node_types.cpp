@@ -10,6 +10,7 @@
 #include "game/drawing/draw_area.h"
 #include "game/minigames/aquarium/aquarium_backdrop.h"
 #include "game/minigames/aquarium/aquarium_game.h"
+#include "game/minigames/decouvrir/decouvrir.h"
 #include "game/ui/home_backdrop.h"
 #include "game/ui/icon_button_art.h"
 #include "game/ui/minigame_timing_bar.h"
@@ -38,6 +39,7 @@ void register_pelko_node_types(engine::NodeRegistry& r) {
     r.add<HomeBackdrop>("HomeBackdrop");
     r.add<aquarium::AquariumGame>("AquariumGame");
     r.add<aquarium::AquariumBackdrop>("AquariumBackdrop");
+    r.add<decouvrir::Decouvrir>("Decouvrir");
     r.add<DrawArea>("DrawArea");
     r.add<WorldMap>("WorldMap");
     r.add<Poulet>("Poulet");
