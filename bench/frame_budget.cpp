@@ -69,6 +69,7 @@ const ScreenCase kScreens[] = {
     {"counting", "MiniGames/Counting/CountingGame", Script::PointerSweep},
     {"globe", "MiniGames/Globe/GlobeGame", Script::PointerSweep},
     {"aquarium", "MiniGames/Aquarium/Aquarium", Script::PointerSweep},
+    {"decouvrir", "MiniGames/Decouvrir/Decouvrir", Script::PointerSweep},
     {"draw_area", "scenes/drawing/DrawAreaTest", Script::PointerSweep},
     {"shadows", "MiniGames/Shadows/ShadowGame", Script::PointerSweep},
     {"puzzle", "MiniGames/Puzzle/PuzzleGame", Script::PointerSweep},

@@ -12,6 +12,7 @@
 #include "game/minigames/aquarium/aquarium_game.h"
 #include "game/minigames/camera/camera_game.h"
 #include "game/minigames/counting/counting_game.h"
+#include "game/minigames/decouvrir/decouvrir.h"
 #include "game/minigames/find_animal/find_animal_choice_spot.h"
 #include "game/minigames/find_animal/find_animal_game.h"
 #include "game/minigames/find_animal/find_animal_target_card.h"
@@ -61,6 +62,7 @@ void register_pelko_node_types(engine::NodeRegistry& r) {
     r.add<globe::GlobeGame>("GlobeGame");
     r.add<aquarium::AquariumGame>("AquariumGame");
     r.add<aquarium::AquariumBackdrop>("AquariumBackdrop");
+    r.add<decouvrir::Decouvrir>("Decouvrir");
     r.add<DrawArea>("DrawArea");
     r.add<maze::MazeGame>("MazeGame");
     r.add<letters::LettersGame>("LettersGame");

@@ -63,7 +63,6 @@ inline constexpr const char* ALL[] = {
 inline constexpr const char* NOT_BUILT_YET[] = {
     MILL,
     COOKING_OVEN,
-    DISCOVER,
     DRAW,
 };
 
