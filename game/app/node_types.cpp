@@ -6,6 +6,7 @@
 #include "game/app/loading_screen.h"
 #include "game/app/title_screen.h"
 #include "game/data/animal_gameplay_database.h"
+#include "game/drawing/dessiner.h"
 #include "game/drawing/draw_area.h"
 #include "game/ui/home_backdrop.h"
 #include "game/ui/icon_button_art.h"
@@ -29,6 +30,7 @@ void register_pelko_node_types(engine::NodeRegistry& r) {
     r.add<MinigameTimingBar>("MinigameTimingBar");
     r.add<HomeBackdrop>("HomeBackdrop");
     r.add<DrawArea>("DrawArea");
+    r.add<Dessiner>("Dessiner");
 }
 
 }  // namespace pelko
