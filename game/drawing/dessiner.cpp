@@ -562,6 +562,7 @@ void Dessiner::populate_category_row() {
         b->set_focus_mode_none();
         b->set_custom_minimum_size({0, 64});
         b->set_h_size_flags(engine::SizeExpandFill);
+        b->set_autowrap_mode(engine::TextWrap::Word);
         b->set_text(loc_text(get_tree(), ContentRegistry::category_translation_key(key),
                              ContentRegistry::category_title(key)));
         PressFeedback::attach(*b);
@@ -646,7 +647,7 @@ void Dessiner::update_page_controls() {
 
 void Dessiner::update_marks() {
     for (auto& [key, ref] : category_buttons_)
-        if (engine::Button* b = ref.get()) style_button(*b, key == catalog_.current_category(), 18);
+        if (engine::Button* b = ref.get()) style_button(*b, key == catalog_.current_category(), 15);
     for (auto& [path, ref] : cards_)
         if (engine::Button* b = ref.get()) style_button(*b, path == selected_path_, 15, true);
 }
@@ -658,16 +659,29 @@ void Dessiner::layout_ui() {
     const Vector2 screen = vp ? vp->get_size() : get_size();
     const double w = screen.x, h = screen.y;
     const double side = std::clamp(0.25 * w, 286.0, 340.0);
+    // On a narrow phone the side bar would leave the canvas a sliver: the toolbar then runs
+    // along the bottom, its colours in two rows, and the canvas takes the rest above it.
+    const bool narrow = w - side - 3 * MARGIN < 0.45 * w;
+    layout_toolbar_content(narrow, w - 2 * MARGIN - 24);
+    double bar_h = 0.0;
+    if (engine::Control* toolbar = toolbar_.get()) {
+        toolbar->set_anchors_preset(engine::LayoutPreset::TopLeft);
+        if (narrow) {
+            bar_h = std::min(toolbar->get_combined_minimum_size().y, 0.6 * h);
+            toolbar->set_position({MARGIN, h - MARGIN - bar_h});
+            toolbar->set_size({w - 2 * MARGIN, bar_h});
+        } else {
+            toolbar->set_position({w - side - MARGIN, MARGIN});
+            toolbar->set_size({side, std::max(0.0, h - 2 * MARGIN)});
+        }
+    }
     if (DrawArea* area = area_.get()) {
         area->set_anchors_preset(engine::LayoutPreset::TopLeft);
         area->set_position({MARGIN, MARGIN});
-        area->set_size(
-            {std::max(0.0, w - MARGIN - side - 2 * MARGIN), std::max(0.0, h - 2 * MARGIN)});
-    }
-    if (engine::Control* toolbar = toolbar_.get()) {
-        toolbar->set_anchors_preset(engine::LayoutPreset::TopLeft);
-        toolbar->set_position({w - side - MARGIN, MARGIN});
-        toolbar->set_size({side, std::max(0.0, h - 2 * MARGIN)});
+        if (narrow)
+            area->set_size({w - 2 * MARGIN, std::max(0.0, h - 3 * MARGIN - bar_h)});
+        else
+            area->set_size({std::max(0.0, w - side - 3 * MARGIN), std::max(0.0, h - 2 * MARGIN)});
     }
     for (engine::Control* overlay : {reset_overlay_.get(), selection_overlay_.get()})
         if (overlay) {
@@ -691,11 +705,32 @@ void Dessiner::layout_ui() {
     }
 }
 
+void Dessiner::layout_toolbar_content(bool narrow, double inner_width) {
+    if (narrow == narrow_) return;
+    narrow_ = narrow;
+    const Vector2 swatch = narrow ? Vector2(std::max(40.0, std::floor((inner_width - 50) / 6)), 48)
+                                  : COLOR_SWATCH_SIZE;
+    if (auto* grid = dynamic_cast<engine::GridContainer*>(palette_.get())) {
+        grid->set_columns(narrow ? 6 : PALETTE_COLUMNS);
+        int index = 0;
+        for (engine::Node* child : grid->get_children())
+            if (auto* b = dynamic_cast<engine::Button*>(child); b && index++ < PALETTE_SIZE)
+                b->set_custom_minimum_size(swatch);
+    }
+    if (engine::Control* toolbar = toolbar_.get())
+        if (auto* actions = dynamic_cast<engine::GridContainer*>(toolbar->find_child("ActionGrid")))
+            actions->set_columns(narrow ? 4 : 2);
+    if (engine::Button* b = choose_.get())
+        b->set_custom_minimum_size(narrow ? TOOL_BUTTON_SIZE : CHOOSE_BUTTON_SIZE);
+}
+
 void Dessiner::layout_grid() {
     engine::Control* panel = selection_panel_.get();
     if (!panel) return;
     const Vector2 size = panel->get_size();
-    const int columns = size.x >= size.y ? 4 : 3;
+    int columns = size.x >= size.y ? 4 : 3;
+    // A phone's panel cannot hold three of the smallest cards: two then, never cut off.
+    while (columns > 2 && columns * CARD_MIN + (columns - 1) * 14.0 > size.x - 48) --columns;
     const int rows = (ColoringCatalog::CHOICES_PER_PAGE + columns - 1) / columns;
     const double gap = 14.0;
     const double usable_w = std::max(220.0, size.x - 72);

@@ -84,6 +84,7 @@ class Dessiner : public engine::Control {
     void place_return_button();
     void layout_ui();
     void layout_grid();
+    void layout_toolbar_content(bool narrow, double inner_width);
     void apply_texts();
     void style_all();
 
@@ -159,6 +160,7 @@ class Dessiner : public engine::Control {
     double card_size_ = 132.0;
     ColoringCatalog catalog_;
     bool ready_ = false;
+    bool narrow_ = false;
 
     // Persistence state: the template a waiting change belongs to, never another.
     bool dirty_ = false;
