@@ -1,6 +1,7 @@
 #include "game/drawing/coloring_files.h"
 
 #include "engine/core/strings.h"
+#include "engine/io/file_system.h"
 #include "game/data/content_registry.h"
 
 namespace pelko::coloring_files {
@@ -37,6 +38,19 @@ std::string drawing_path(std::string_view choice_id, std::string_view template_p
 
 std::string thumbnail_path(std::string_view choice_id, std::string_view template_path) {
     return std::string(THUMBNAIL_DIR) + "/" + file_name(choice_id, template_path);
+}
+
+int remove_all_colourings() {
+    engine::FileSystem& fs = engine::files();
+    int removed = 0;
+    for (const char* folder : {DRAWING_DIR, THUMBNAIL_DIR}) {
+        if (!fs.is_dir(folder)) continue;
+        for (const engine::DirEntry& e : fs.list_dir(folder)) {
+            if (e.is_dir || !engine::ends_with(engine::to_lower(e.name), ".png")) continue;
+            if (fs.remove(std::string(folder) + "/" + e.name)) ++removed;
+        }
+    }
+    return removed;
 }
 
 bool is_inside(std::string_view path, std::string_view folder) {
