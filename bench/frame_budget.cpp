@@ -31,13 +31,20 @@
 #include "engine/render/draw_list.h"
 #include "engine/render/renderer2d.h"
 #include "engine/render/texture_source.h"
+#include "engine/render3d/renderer3d.h"
+#include "engine/render3d/scene_gather3d.h"
 #include "engine/scene/node_registry.h"
 #include "engine/scene/scene_tree.h"
 #include "game/app/app_frame.h"
 #include "game/app/node_types.h"
 #include "game/app/title_screen.h"
+#include "support/timing.h"
 
 namespace {
+
+using pelko_bench::median;
+using pelko_bench::thread_cpu_seconds;
+using pelko_bench::wall_seconds;
 
 constexpr int kFrames = 300;
 constexpr double kFrame60 = 1.0 / 60.0;
@@ -59,25 +66,11 @@ struct ScreenCase {
 const ScreenCase kScreens[] = {
     {"home", "scenes/app/TitleScreen", Script::PointerSweep},
     {"home_card_bounce", "scenes/app/TitleScreen", Script::OneCardBounce},
+    {"aquarium", "MiniGames/Aquarium/Aquarium", Script::PointerSweep},
     {"draw_area", "scenes/drawing/DrawAreaTest", Script::PointerSweep},
+    {"world", "scenes/world/WorldMap", Script::PointerSweep},
+    {"portal_prompt", "scenes/ui/PortalPrompt", Script::PointerSweep},
 };
-
-double thread_cpu_seconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-double wall_seconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // Private dirty pages of the heap and of anonymous mappings, in MiB.
 double private_dirty_anon_mib() {
@@ -177,6 +170,12 @@ void BM_ScreenCpu(benchmark::State& state, const ScreenCase* c) {
             const double t0 = thread_cpu_seconds();
             s.step();
             pelko::draw_viewport_frame(s.viewport, renderer, s.viewport.get_size());
+            // A 3D scene also gathers what its renderer would draw.
+            if (pelko::current_world_camera(s.tree)) {
+                engine::RenderWorld3D world;
+                engine::gather_render_world(s.tree.get_current_scene(), world);
+                benchmark::DoNotOptimize(world.instances.size());
+            }
             cpu.push_back(thread_cpu_seconds() - t0);
         }
     }
@@ -189,6 +188,7 @@ void BM_ScreenCpu(benchmark::State& state, const ScreenCase* c) {
 struct GlWindow {
     engine::Window window;
     engine::Renderer2D renderer;
+    engine::Renderer3D renderer3d;  // started by the first 3D frame
     bool ok = false;
     explicit GlWindow(engine::Vector2 size) {
         engine::WindowSettings ws;
@@ -198,7 +198,10 @@ struct GlWindow {
         ws.resizable = false;
         ok = window.open(ws) && renderer.init_gl();
     }
-    ~GlWindow() { renderer.shutdown_gl(); }
+    ~GlWindow() {
+        renderer3d.shutdown_gl();
+        renderer.shutdown_gl();
+    }
     // Waits for the driver so that the time is the frame's, not only its recording.
     void finish() {
         glFinish();
@@ -248,7 +251,7 @@ void BM_ScreenFrameVsFill(benchmark::State& state, const ScreenCase* c, engine::
     // The screen's own memory, before the floor brings its picture.
     for (int i = 0; i < 10; ++i) {
         s.step();
-        pelko::draw_viewport_frame(s.viewport, w.renderer, drawable);
+        pelko::draw_app_frame(s.tree, s.viewport, w.renderer, w.renderer3d, drawable);
         w.finish();
     }
     const double memory = private_dirty_anon_mib();
@@ -262,7 +265,7 @@ void BM_ScreenFrameVsFill(benchmark::State& state, const ScreenCase* c, engine::
         for (int i = 0; i < kFrames; ++i) {
             double t0 = wall_seconds();
             s.step();
-            pelko::draw_viewport_frame(s.viewport, w.renderer, drawable);
+            pelko::draw_app_frame(s.tree, s.viewport, w.renderer, w.renderer3d, drawable);
             w.finish();
             if (i >= 10) times.push_back(wall_seconds() - t0);
             t0 = wall_seconds();

@@ -269,7 +269,8 @@ int run_app(const AppIdentity& app, const AppHooks& hooks, int argc, char** argv
                     if (tree.is_quit_requested()) loop.quit();
                     const bool changed = tree.get_change_counter() != last_change;
                     last_change = tree.get_change_counter();
-                    return changed || tree.has_running_animations();
+                    return changed || tree.has_running_animations() ||
+                           (hooks.keeps_moving && hooks.keeps_moving(tree));
                 },
                 [&](Renderer2D& r, Vector2 drawable) {
                     if (hooks.draw_frame) hooks.draw_frame(viewport, r, drawable);
@@ -286,6 +287,7 @@ int run_app(const AppIdentity& app, const AppHooks& hooks, int argc, char** argv
             if (tree.is_quit_requested()) code = tree.get_exit_code();
             // The size the user gave the window, never the screen's own in full screen.
             write_window_state(prefix, windowed_size);
+            if (hooks.release_gl) hooks.release_gl();
             renderer.shutdown_gl();
         }
         report(prefix, tree);

@@ -23,6 +23,11 @@ struct AppHooks {
     std::function<void(SceneTree&, const std::string& path)> open_first_scene;
     /// Draws one frame of the viewport on a drawable of that many pixels.
     std::function<void(Viewport&, Renderer2D&, Vector2 drawable)> draw_frame;
+    /// True while the frame must be stepped and drawn again without an event (a 3D world
+    /// moving under the interface); null never asks.
+    std::function<bool(SceneTree&)> keeps_moving;
+    /// Frees the application's own GL objects while the context still exists.
+    std::function<void()> release_gl;
     /// Runs the renderer demo for --demo; null refuses the option.
     std::function<int(const AppLoopSettings&)> run_demo;
 };

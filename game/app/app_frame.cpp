@@ -4,9 +4,13 @@
 #include <string>
 
 #include "engine/canvas/canvas_item.h"
+#include "engine/core/log.h"
 #include "engine/gui/viewport.h"
 #include "engine/render/renderer2d.h"
+#include "engine/render3d/renderer3d.h"
+#include "engine/render3d/scene_gather3d.h"
 #include "engine/scene/scene_tree.h"
+#include "engine/world3d/nodes/camera3d.h"
 #include "game/core/day_cycle_manager.h"
 #include "game/core/music_manager.h"
 #include "game/core/navigation_context.h"
@@ -27,9 +31,9 @@ void create_pelko_services(engine::SceneTree& tree) {
 
 // Draws the viewport, scaled when the drawable has more pixels than the view (high-DPI).
 void draw_viewport_frame(engine::Viewport& viewport, engine::Renderer2D& r,
-                         engine::Vector2 drawable) {
+                         engine::Vector2 drawable, engine::Color clear) {
     const engine::Vector2 view = viewport.get_size();
-    r.begin_frame(drawable, APP_CLEAR_COLOR);
+    r.begin_frame(drawable, clear);
     if (view.x <= 0 || view.y <= 0 || (drawable.x == view.x && drawable.y == view.y)) {
         viewport.draw(r);
     } else {
@@ -46,6 +50,32 @@ void draw_viewport_frame(engine::Viewport& viewport, engine::Renderer2D& r,
         }
     }
     r.end_frame();
+}
+
+engine::Camera3D* current_world_camera(const engine::SceneTree& tree) {
+    return engine::find_current_camera(tree.get_current_scene());
+}
+
+void draw_app_frame(engine::SceneTree& tree, engine::Viewport& viewport, engine::Renderer2D& r,
+                    engine::Renderer3D& r3, engine::Vector2 drawable) {
+    engine::Camera3D* camera = current_world_camera(tree);
+    if (camera && !r3.has_gl() && !r3.init_gl()) {
+        static bool warned = false;
+        if (!warned) engine::log_warning("pelko: rendu 3D indisponible, interface seule");
+        warned = true;
+    }
+    if (!camera || !r3.has_gl()) {
+        draw_viewport_frame(viewport, r, drawable);
+        return;
+    }
+    camera->viewport_size = viewport.get_size();
+    engine::RenderWorld3D world;
+    engine::gather_render_world(tree.get_current_scene(), world);
+    r3.render(world, camera->get_view(), drawable);
+    r3.begin_overlay();
+    draw_viewport_frame(viewport, r, drawable, engine::Color(0, 0, 0, 0));
+    r3.end_overlay();
+    r3.present();
 }
 
 }  // namespace pelko

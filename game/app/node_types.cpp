@@ -2,16 +2,24 @@
 
 #include "engine/platform/engine_node_types.h"
 #include "engine/scene/node_registry.h"
+#include "game/actors/poulet.h"
 #include "game/app/legacy_menu.h"
 #include "game/app/loading_screen.h"
 #include "game/app/title_screen.h"
 #include "game/data/animal_gameplay_database.h"
 #include "game/drawing/dessiner.h"
 #include "game/drawing/draw_area.h"
+#include "game/minigames/aquarium/aquarium_backdrop.h"
+#include "game/minigames/aquarium/aquarium_game.h"
 #include "game/ui/home_backdrop.h"
 #include "game/ui/icon_button_art.h"
 #include "game/ui/minigame_timing_bar.h"
 #include "game/ui/picture_rect.h"
+#include "game/world/dialogue_panel.h"
+#include "game/world/follow_cam.h"
+#include "game/world/portal_prompt.h"
+#include "game/world/touch_joystick.h"
+#include "game/world/world_map.h"
 
 namespace pelko {
 
@@ -29,8 +37,19 @@ void register_pelko_node_types(engine::NodeRegistry& r) {
     r.add<IconButtonArt>("IconButtonArt");
     r.add<MinigameTimingBar>("MinigameTimingBar");
     r.add<HomeBackdrop>("HomeBackdrop");
+    r.add<aquarium::AquariumGame>("AquariumGame");
+    r.add<aquarium::AquariumBackdrop>("AquariumBackdrop");
     r.add<DrawArea>("DrawArea");
+<<<<<<< HEAD
     r.add<Dessiner>("Dessiner");
+=======
+    r.add<WorldMap>("WorldMap");
+    r.add<Poulet>("Poulet");
+    r.add<FollowCam>("FollowCam");
+    r.add<TouchJoystick>("TouchJoystick");
+    r.add<DialoguePanel>("DialoguePanel");
+    r.add<PortalPrompt>("PortalPrompt");
+>>>>>>> main
 }
 
 }  // namespace pelko

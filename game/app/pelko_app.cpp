@@ -1,9 +1,12 @@
 #include "game/app/pelko_app.h"
 
+#include <memory>
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/gui/viewport.h"
 #include "engine/platform/app_runner.h"
+#include "engine/render3d/renderer3d.h"
 #include "engine/scene/node_registry.h"
 #include "engine/scene/scene_tree.h"
 #include "game/app/app_frame.h"
@@ -42,7 +45,17 @@ int run_pelko_app(int argc, char** argv) {
     engine::AppHooks hooks;
     hooks.create_services = create_pelko_services;
     hooks.open_first_scene = open_first_scene;
-    hooks.draw_frame = draw_viewport_frame;
+    // Started at the first frame that shows a 3D world.
+    auto renderer3d = std::make_shared<engine::Renderer3D>();
+    hooks.draw_frame = [renderer3d](engine::Viewport& viewport, engine::Renderer2D& r,
+                                    engine::Vector2 drawable) {
+        draw_app_frame(viewport.tree(), viewport, r, *renderer3d, drawable);
+    };
+    // A 3D world moves under its interface: it is drawn every frame.
+    hooks.keeps_moving = [](engine::SceneTree& tree) {
+        return current_world_camera(tree) != nullptr;
+    };
+    hooks.release_gl = [renderer3d] { renderer3d->shutdown_gl(); };
     hooks.run_demo = engine::run_render_demo;
     return engine::run_app(pelko_identity(), hooks, argc, argv);
 }

@@ -37,8 +37,8 @@ inline constexpr const char* ALL[] = {
 /// Scenes above that no resource holds yet. Opening one logs and stays put; each screen that
 /// lands takes its line out (a test fails while a built scene is still listed here).
 inline constexpr const char* NOT_BUILT_YET[] = {
-    WORLD_MAP, PORTAL_PROMPT, ANIMAL_CHOICE_CARD, MILL,  AQUARIUM, CAMERA, COOKING_OVEN, COUNTING,
-    DISCOVER,  FIND_ANIMAL,   FUN_DICTAPHONE,     GLOBE, LETTERS,  MAZE,   PUZZLE,       SHADOWS,
+    ANIMAL_CHOICE_CARD, MILL,  CAMERA,  COOKING_OVEN, COUNTING, DISCOVER, FIND_ANIMAL,
+    FUN_DICTAPHONE,     GLOBE, LETTERS, MAZE,         PUZZLE,   SHADOWS,
 };
 
 }  // namespace pelko::scene_paths

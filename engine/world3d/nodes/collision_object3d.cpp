@@ -227,6 +227,27 @@ void WorldRoot3D::_exit_tree() {
     tick_connection_.disconnect();
 }
 
+bool WorldRoot3D::set_value(const std::string& key, const Variant& value) {
+    auto colour = [&](Color& out) {
+        if (value.is_string())
+            out = Color::html(value.string(), out);
+        else if (value.is_color())
+            out = value.as_color(out);
+        else
+            log_warning("WorldRoot3D: couleur attendue pour " + key + " sur " + get_name());
+        return true;
+    };
+    Environment3D& env = world_->environment;
+    if (key == "sky_color") return colour(env.background_color);
+    if (key == "ambient_color") return colour(env.ambient_color);
+    if (key == "ambient_energy") {
+        if (value.is_number())
+            env.ambient_energy = std::max(0.0, value.as_real(env.ambient_energy));
+        return true;
+    }
+    return Node3D::set_value(key, value);
+}
+
 void WorldRoot3D::flush_area_reports() {
     world_->sync_groups();
     world_->physics.tick();

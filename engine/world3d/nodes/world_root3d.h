@@ -19,6 +19,9 @@ class WorldRoot3D : public Node3D {
     bool bake_navigation(const NavigationMeshSettings& settings = {});
     /// Runs the area overlap tests now (the tree does it each physics step).
     void flush_area_reports();
+    /// Scene values of the environment: "sky_color" and "ambient_color" (a colour or
+    /// "#rrggbb" text) and "ambient_energy" (a number, never below 0).
+    bool set_value(const std::string& key, const Variant& value) override;
 
   protected:
     void _enter_tree() override;

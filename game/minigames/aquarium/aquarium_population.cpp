@@ -132,9 +132,9 @@ std::optional<SpawnPlan> AquariumPopulation::plan_spawn_for_entry(
         profile_string(plan.profile, "movement", profile_string(plan.entry, "movement"));
     plan.depth = profile_string(plan.profile, "depth", profile_string(plan.entry, "depth"));
     plan.direction = initial_direction_for_movement(plan.movement, rng);
-    plan.zone_rect = AquariumZones::zone_rect(plan.zone_id, area);
+    plan.zone_rect = AquariumZones::zone_rect(plan.zone_id, area, markers_);
     plan.spawn_position = spawn_position_for_movement(plan.movement, plan.depth, plan.direction,
-                                                      area, plan.zone_id, rng);
+                                                      area, plan.zone_id, rng, markers_);
     plan.z_index = z_index_for_profile(plan.depth, plan.profile);
 
     double lo = profile_real(plan.entry, "speed_min", settings_.fish_min_speed);

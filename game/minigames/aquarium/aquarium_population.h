@@ -66,6 +66,8 @@ class AquariumPopulation {
     void set_catalogue(engine::Array catalogue) { catalogue_ = std::move(catalogue); }
     const engine::Array& catalogue() const { return catalogue_; }
     const AquariumPopulationSettings& settings() const { return settings_; }
+    /// The scene's zone markers, when it has them; without, every zone keeps its table place.
+    void set_marker_lookup(AquariumZones::MarkerLookup markers) { markers_ = std::move(markers); }
 
     /// The species' profile from its three sources.
     engine::Dictionary profile_for_entry(const engine::Dictionary& entry) const;
@@ -120,6 +122,7 @@ class AquariumPopulation {
     std::vector<LiveGroup> groups_;
     AquariumZones zones_;
     AquariumSpecialCooldowns cooldowns_;
+    AquariumZones::MarkerLookup markers_;
 };
 
 }  // namespace pelko::aquarium

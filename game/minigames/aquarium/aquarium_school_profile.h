@@ -36,6 +36,8 @@ struct AquariumSchoolProfile {
     static const engine::FieldTable<AquariumSchoolProfile>& fields();
     /// The profile with all twenty keys present (blank texts stay blank texts).
     engine::Dictionary to_dictionary() const;
+    /// A profile as a scene lists it: numbers clamped to their ranges, absent keys default.
+    static AquariumSchoolProfile from_dictionary(const engine::Dictionary& d);
 };
 
 }  // namespace pelko

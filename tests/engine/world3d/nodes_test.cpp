@@ -274,3 +274,21 @@ TEST(World3DSceneFile, ModelOfNamedMeshesAndAnchors) {
     EXPECT_TRUE(logs.contains(LogLevel::Warning, "maillage inconnu 'teapot'"));
     EXPECT_TRUE(logs.contains(LogLevel::Warning, "materiau inconnue 'sparkle'"));
 }
+
+TEST(WorldRoot3DValues, SkyAndAmbientLightComeFromTheSceneAndBadValuesKeepTheDefaults) {
+    WorldRoot3D root("World");
+    EXPECT_TRUE(root.set_value("sky_color", Variant("#a6dcf7")));
+    EXPECT_TRUE(root.set_value("ambient_color", Variant(Color(1.0, 0.9, 0.8))));
+    EXPECT_TRUE(root.set_value("ambient_energy", Variant(0.6)));
+    const Environment3D& env = root.get_world().environment;
+    EXPECT_EQ(env.background_color, Color::html("#a6dcf7"));
+    EXPECT_EQ(env.ambient_color, Color(1.0, 0.9, 0.8));
+    EXPECT_DOUBLE_EQ(env.ambient_energy, 0.6);
+    LogCapture capture;
+    EXPECT_TRUE(root.set_value("sky_color", Variant(3)));
+    EXPECT_TRUE(root.set_value("ambient_energy", Variant(-2.0)));
+    EXPECT_EQ(env.background_color, Color::html("#a6dcf7"));
+    EXPECT_DOUBLE_EQ(env.ambient_energy, 0.0);
+    EXPECT_TRUE(capture.contains("WorldRoot3D: couleur attendue pour sky_color sur World"));
+    EXPECT_TRUE(root.set_value("position", Variant(Vector3(1, 2, 3))));  // the Node3D's own
+}

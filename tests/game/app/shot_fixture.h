@@ -16,6 +16,7 @@
 #include "engine/io/posix_file_system.h"
 #include "engine/platform/window.h"
 #include "engine/render/renderer2d.h"
+#include "engine/render3d/renderer3d.h"
 #include "engine/scene/node_registry.h"
 #include "engine/scene/resource_loader.h"
 #include "engine/scene/scene_loader.h"
@@ -24,6 +25,7 @@
 #include "game/app/node_types.h"
 #include "game/app/scene_load_backend.h"
 #include "game/core/pelko_texture_cache.h"
+#include "game/data/item_catalog.h"
 #include "support/temp_folder.h"
 
 namespace pelko_test {
@@ -59,9 +61,12 @@ class HeldLoad : public pelko::SceneLoadBackend {
 
 class Shot {
   public:
-    Shot(Vector2 size, const std::string& locale) {
+    /// `save` (JSON) is the save file the scene finds, when given.
+    Shot(Vector2 size, const std::string& locale, const std::string& save = "") {
         if (!locale.empty())
             folder_.put(folder_.user("pelko_locale.json"), "{\"locale\":\"" + locale + "\"}");
+        if (!save.empty()) folder_.put(folder_.user("savegame.json"), save);
+        pelko::ItemCatalog::clear_icon_cache();
         engine::ResourceLoader::clear_exists_cache();
         engine::SceneLoader::clear_cache();
         pelko::register_pelko_node_types(engine::NodeRegistry::global());
@@ -76,8 +81,11 @@ class Shot {
     }
     ~Shot() {
         tree_.get_root()->remove_child(tree_.get_current_scene());
+        renderer3d_.shutdown_gl();
         renderer_.shutdown_gl();
+        // Their textures belong to this window's context.
         pelko::PelkoTextureCache::clear();
+        pelko::ItemCatalog::clear_icon_cache();
     }
     bool ok() const { return ok_; }
     engine::SceneTree& tree() { return tree_; }
@@ -92,9 +100,11 @@ class Shot {
             viewport_->update_layout();
         }
     }
-    /// Draws, captures and writes the frame; the image is empty when GL is missing.
+    /// Draws (a 3D scene's world under its interface), captures and writes the frame; the
+    /// image is empty when GL is missing.
     engine::Image capture(const std::string& name) {
-        pelko::draw_viewport_frame(*viewport_, renderer_, window_.get_drawable_size());
+        pelko::draw_app_frame(tree_, *viewport_, renderer_, renderer3d_,
+                              window_.get_drawable_size());
         engine::Image img = renderer_.capture_frame();
         window_.swap();
         engine::save_png(img, std::string(PELKO_BINARY_DIR) + "/" + name);
@@ -111,6 +121,7 @@ class Shot {
     engine::ScopedFileSystem scoped_{fs_};
     engine::Window window_;
     engine::Renderer2D renderer_;
+    engine::Renderer3D renderer3d_;  // started by the first 3D frame
     engine::SceneTree tree_;
     std::unique_ptr<engine::Viewport> viewport_;
     bool ok_ = false;

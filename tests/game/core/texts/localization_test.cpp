@@ -248,7 +248,7 @@ TEST_F(LocalizationTest, ConfigEntriesAddLocalesNamesAndFiles) {
     EXPECT_EQ(loc->locale_name("IT"), "IT");     // exact code only
     // A file is merged once, into the first code that names it.
     EXPECT_TRUE(loc->missing_keys("it").size() < loc->missing_keys("es").size());
-    EXPECT_EQ(loc->missing_keys("es").size(), 481u);
+    EXPECT_EQ(loc->missing_keys("es").size(), pelko::builtin_text_rows().size());
     // A broken file is not recorded as merged, so each reference warns.
     size_t bad_warnings = 0;
     for (const auto& line : log.lines())
@@ -277,7 +277,7 @@ TEST_F(LocalizationTest, MissingKeys) {
     EXPECT_TRUE(loc->missing_keys("fr").empty());
     EXPECT_TRUE(loc->missing_keys(" SQ ").empty());
     const auto all = loc->missing_keys("xx");
-    ASSERT_EQ(all.size(), 481u);
+    ASSERT_EQ(all.size(), pelko::builtin_text_rows().size());
     EXPECT_TRUE(std::is_sorted(all.begin(), all.end()));
 }
 

@@ -1,0 +1,207 @@
+// The world map's cost against the home screen's, measured in the same run:
+//  - cpu: one world frame (fixed tick, both prompts choosing among 20 guests each, the bag
+//    with items, the 3D render list and the interface's draw collection) per home frame;
+//  - open: building and first frame of the world per home screen's, and the whole road from
+//    the world button through the loading screen to the first world frame, in milliseconds;
+//  - gl: the base world's frame at 1280x720 in a real window (software GL under Xvfb), with
+//    the home screen's frame beside it.
+//
+//   xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/bench_world_map
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/json.h"
+#include "engine/gui/viewport.h"
+#include "engine/io/posix_file_system.h"
+#include "engine/platform/window.h"
+#include "engine/render/renderer2d.h"
+#include "engine/render3d/renderer3d.h"
+#include "engine/render3d/scene_gather3d.h"
+#include "engine/scene/node_registry.h"
+#include "engine/scene/scene_tree.h"
+#include "game/app/app_frame.h"
+#include "game/app/node_types.h"
+#include "game/core/day_cycle_manager.h"
+#include "game/core/save_game.h"
+#include "game/world/world_map.h"
+#include "support/temp_folder.h"
+#include "support/timing.h"
+
+namespace {
+
+using pelko_bench::median;
+using pelko_bench::thread_cpu_seconds;
+using pelko_bench::wall_seconds;
+
+constexpr double kFrame60 = 1.0 / 60.0;
+
+class Guest : public engine::Node3D, public pelko::PortalCandidate, public pelko::SleepCandidate {
+  public:
+    explicit Guest(std::string name) : engine::Node3D(std::move(name)) {}
+    std::optional<std::string> get_prompt_label() override { return std::string("Entrer ici"); }
+};
+
+struct Game {
+    pelko_test::TempFolder user;
+    engine::PosixFileSystem fs{engine::FileRoots{PELKO_RES_BUILD_DIR, user.root() + "/user"}};
+    engine::ScopedFileSystem scoped{fs};
+    engine::SceneTree tree;
+    engine::Viewport viewport{tree, {1280, 720}};
+    engine::Renderer2D renderer;  // headless unless a window gave it GL
+    engine::RenderWorld3D world3d;
+
+    Game() {
+        user.put(user.user("savegame.json"),
+                 "{\"version\":1,\"inventory\":{\"red_berry\":3,\"seed\":1,\"poisson\":2,"
+                 "\"bucket_water\":1,\"flour\":4}}");
+        pelko::register_pelko_node_types(engine::NodeRegistry::global());
+        pelko::create_pelko_services(tree);
+    }
+    void open(const char* scene) {
+        tree.change_scene_to_file(scene);
+        frame();
+    }
+    void frame() {
+        tree.step(kFrame60);
+        viewport.update_layout();
+        if (pelko::current_world_camera(tree)) {
+            engine::gather_render_world(tree.get_current_scene(), world3d);
+            benchmark::DoNotOptimize(world3d.instances.size());
+        }
+        pelko::draw_viewport_frame(viewport, renderer, viewport.get_size());
+    }
+    pelko::WorldMap* world() { return dynamic_cast<pelko::WorldMap*>(tree.get_current_scene()); }
+    /// Night, and 20 guests registered with both prompts around the avatar.
+    void populate() {
+        pelko::WorldMap* w = world();
+        if (!w) return;
+        if (auto* clock =
+                tree.service<pelko::DayCycleManager>(pelko::DayCycleManager::SERVICE_NAME))
+            clock->advance_worldmap_time(clock->settings.day_length_seconds + 1);
+        for (int i = 0; i < 20; ++i) {
+            auto* g = w->add_new_child<Guest>("Guest" + std::to_string(i));
+            g->set_global_position({-4.0 + 0.4 * i, 0.5, -2.0 - 0.1 * i});
+            w->register_portal_candidate(g);
+            w->register_sleep_candidate(g);
+        }
+        w->bag().show_window();
+        w->bag().hide_window();
+    }
+};
+
+void BM_WorldFrameCpuPerHomeFrame(benchmark::State& state) {
+    Game home, world;
+    home.open(pelko::scene_paths::TITLE_SCREEN);
+    world.open(pelko::scene_paths::WORLD_MAP);
+    if (!home.tree.get_current_scene() || !world.world()) {
+        state.SkipWithError("scene missing");
+        return;
+    }
+    world.populate();
+    std::vector<double> h, w;
+    for (auto _ : state) {
+        for (int i = 0; i < 300; ++i) {
+            double t0 = thread_cpu_seconds();
+            home.frame();
+            h.push_back(thread_cpu_seconds() - t0);
+            t0 = thread_cpu_seconds();
+            world.frame();
+            w.push_back(thread_cpu_seconds() - t0);
+        }
+    }
+    state.counters["world_cpu_ms"] = median(w) * 1000.0;
+    state.counters["home_cpu_ms"] = median(h) * 1000.0;
+    state.counters["x_home"] = median(h) > 0 ? median(w) / median(h) : 0.0;
+    state.counters["share_60hz"] = median(w) / kFrame60;
+}
+BENCHMARK(BM_WorldFrameCpuPerHomeFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_WorldOpenPerHomeOpen(benchmark::State& state) {
+    std::vector<double> h, w, road;
+    for (auto _ : state) {
+        for (int i = 0; i < 5; ++i) {
+            Game g;
+            double t0 = wall_seconds();
+            g.open(pelko::scene_paths::TITLE_SCREEN);
+            h.push_back(wall_seconds() - t0);
+            t0 = wall_seconds();
+            g.open(pelko::scene_paths::WORLD_MAP);
+            w.push_back(wall_seconds() - t0);
+            // The road: back home, the world button, the loading screen, the first world frame.
+            g.open(pelko::scene_paths::TITLE_SCREEN);
+            auto* button =
+                dynamic_cast<engine::Button*>(g.tree.get_current_scene()->find_child("BtnWorld"));
+            if (!button) break;
+            t0 = wall_seconds();
+            button->pressed.emit();
+            for (int f = 0; f < 3000 && !g.world(); ++f) g.frame();
+            if (g.world()) g.frame();
+            road.push_back(wall_seconds() - t0);
+        }
+    }
+    state.counters["world_open_ms"] = median(w) * 1000.0;
+    state.counters["home_open_ms"] = median(h) * 1000.0;
+    state.counters["x_home"] = median(h) > 0 ? median(w) / median(h) : 0.0;
+    state.counters["road_ms"] = median(road) * 1000.0;
+}
+BENCHMARK(BM_WorldOpenPerHomeOpen)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_WorldFrameGl1280(benchmark::State& state) {
+    engine::Window window;
+    engine::WindowSettings ws;
+    ws.width = 1280;
+    ws.height = 720;
+    ws.vsync = false;
+    ws.resizable = false;
+    if (!window.open(ws)) {
+        state.SkipWithError("no GL window (run under xvfb-run)");
+        return;
+    }
+    Game home, world;
+    engine::Renderer3D r3;
+    if (!home.renderer.init_gl() || !world.renderer.init_gl()) {
+        state.SkipWithError("no 2D renderer");
+        return;
+    }
+    home.open(pelko::scene_paths::TITLE_SCREEN);
+    world.open(pelko::scene_paths::WORLD_MAP);
+    const engine::Vector2 drawable = window.get_drawable_size();
+    std::vector<double> h, w;
+    for (auto _ : state) {
+        for (int i = 0; i < 200; ++i) {
+            double t0 = wall_seconds();
+            world.tree.step(kFrame60);
+            world.viewport.update_layout();
+            pelko::draw_app_frame(world.tree, world.viewport, world.renderer, r3, drawable);
+            glFinish();
+            window.swap();
+            if (i >= 10) w.push_back(wall_seconds() - t0);
+            t0 = wall_seconds();
+            home.tree.step(kFrame60);
+            home.viewport.update_layout();
+            pelko::draw_app_frame(home.tree, home.viewport, home.renderer, r3, drawable);
+            glFinish();
+            window.swap();
+            if (i >= 10) h.push_back(wall_seconds() - t0);
+        }
+    }
+    state.counters["world_frame_ms"] = median(w) * 1000.0;
+    state.counters["home_frame_ms"] = median(h) * 1000.0;
+    state.counters["x_home"] = median(h) > 0 ? median(w) / median(h) : 0.0;
+    state.counters["msaa"] = r3.samples();
+    r3.shutdown_gl();
+    home.renderer.shutdown_gl();
+    world.renderer.shutdown_gl();
+}
+BENCHMARK(BM_WorldFrameGl1280)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

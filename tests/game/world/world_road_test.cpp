@@ -1,0 +1,157 @@
+// The whole road on the real scenes and services, driven by synthetic events: the world button,
+// the loading screen, a walk on the stick, the bag, a guest's prompt, the home button with the
+// day saved, and a mini-game opened from the world and returned from.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/world3d/nodes/area3d.h"
+#include "engine/world3d/nodes/collision_shape3d.h"
+#include "game/app/title_screen.h"
+#include "game/core/save_game.h"
+#include "tests/game/world/world_fixture.h"
+
+namespace pelko_test {
+namespace {
+
+using engine::Vector2;
+using engine::Vector3;
+
+// A trigger area that registers with its host while the avatar stands in it.
+class TestAreaGuest : public engine::Area3D, public pelko::PortalCandidate {
+  public:
+    TestAreaGuest() : engine::Area3D("TestArea") {
+        auto* shape = add_new_child<engine::CollisionShape3D>("Shape");
+        shape->set_shape(engine::Shape3D::sphere(1.5));
+        body_entered.connect(this, [this](engine::Node3D* body) {
+            if (!pelko::is_player_body(body)) return;
+            if (pelko::PromptHost* host = pelko::find_prompt_host(this))
+                host->register_portal_candidate(this, body);
+        });
+        body_exited.connect(this, [this](engine::Node3D* body) {
+            if (!pelko::is_player_body(body)) return;
+            if (pelko::PromptHost* host = pelko::find_prompt_host(this))
+                host->unregister_portal_candidate(this);
+        });
+    }
+    std::optional<std::string> get_prompt_label() override { return std::string("Essai"); }
+    pelko::Offer activate(pelko::PortalActivation way) override {
+        if (way != pelko::PortalActivation::ActivateInteraction) return pelko::Offer::NotOffered;
+        ++presses;
+        return pelko::Offer::Done;
+    }
+    int presses = 0;
+};
+
+struct RoadFixture : WorldFixture {
+    void SetUp() override {
+        loc = gui.add<pelko::PelkoLocalization>();
+        nav = gui.add<pelko::NavigationContext>();  // the real backend: it changes scenes
+        clock = gui.add<pelko::DayCycleManager>();
+    }
+    ~RoadFixture() override {
+        // A background load still under way reads the test's folder: it ends first.
+        for (int i = 0; i < 2000; ++i) {
+            if (engine::SceneLoader::load_threaded_get_status(pelko::scene_paths::WORLD_MAP) !=
+                engine::ThreadLoadStatus::InProgress)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    /// Steps until the current scene has that name; the background loader gets real time
+    /// (a millisecond a frame) as the frames go by, up to `limit` seconds of frames.
+    bool until_scene(const std::string& name, double limit = 20.0) {
+        for (int i = 0; i < int(limit * 60); ++i) {
+            engine::Node* s = gui.tree.get_current_scene();
+            if (s && (seen.empty() || seen.back() != s->get_name())) seen.push_back(s->get_name());
+            if (s && s->get_name() == name) return true;
+            gui.frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+    /// The scenes met by `until_scene`, each once per stay.
+    std::vector<std::string> seen;
+    void tap_control(engine::Control* c) {
+        ASSERT_TRUE(c);
+        gui.layout();
+        gui.tap(c->get_global_rect().center());
+        gui.frame();
+    }
+    void enter_world_from_home() {
+        gui.tree.change_scene_to_file(pelko::scene_paths::TITLE_SCREEN);
+        ASSERT_TRUE(until_scene("TitleScreen"));
+        gui.frame();
+        tap_control(
+            dynamic_cast<engine::Control*>(gui.tree.get_current_scene()->find_child("BtnWorld")));
+        ASSERT_TRUE(until_scene("WorldMap")) << testing::PrintToString(seen);
+        // Through the loading screen, not straight.
+        ASSERT_GE(seen.size(), 3u);
+        EXPECT_EQ(seen[seen.size() - 2], "LoadingScreen");
+        frames(10);
+    }
+};
+
+TEST_F(RoadFixture, FromTheHomeScreenIntoTheWorldAndBack) {
+    ASSERT_NO_FATAL_FAILURE(enter_world_from_home());
+    pelko::WorldMap* w = world();
+    pelko::Poulet* p = avatar();
+    ASSERT_TRUE(w && p);
+    const Vector3 start = p->get_global_position();
+
+    // Two seconds on the stick, pushed fully forward: about 8 units along the camera's forward.
+    gui.layout();
+    const Vector2 centre = w->joystick()->get_global_rect().center();
+    gui.touch(0, centre, true);
+    gui.drag(0, centre + Vector2(0, -90));
+    seconds(2.0);
+    gui.touch(0, centre + Vector2(0, -90), false);
+    frames(10);
+    const Vector3 walked = p->get_global_position() - start;
+    EXPECT_NEAR(walked.z, -8.0, 0.4);
+    EXPECT_NEAR(walked.x, 0.0, 0.05);
+
+    // The bag opens and closes by its buttons.
+    tap_control(w->bag().bag_button());
+    EXPECT_TRUE(w->bag().is_window_open());
+    tap_control(w->bag().close_button());
+    EXPECT_FALSE(w->bag().is_window_open());
+
+    // A guest placed where the avatar stands registers, its prompt shows, a tap activates it.
+    auto* guest = w->add_new_child<TestAreaGuest>();
+    guest->set_global_position(p->get_global_position());
+    seconds(0.3);
+    ASSERT_EQ(w->active_portal(), guest);
+    pelko::PortalPrompt* prompt = w->interaction_prompt();
+    EXPECT_TRUE(prompt->is_visible());
+    EXPECT_EQ(prompt->current_label(), "Essai");
+    tap_control(prompt->button());
+    EXPECT_EQ(guest->presses, 1);
+
+    // Home: straight to the home screen, the time spent kept in the save.
+    const double spent = clock->get_elapsed_seconds();
+    EXPECT_GT(spent, 2.0);
+    tap_control(w->bag().home_button());
+    ASSERT_TRUE(until_scene("TitleScreen", 0.2));
+    EXPECT_NEAR(pelko::SaveGame::get_world_day().get("elapsed_seconds").as_real(), spent, 0.05);
+}
+
+TEST_F(RoadFixture, AMiniGameOpenedFromTheWorldReturnsToTheSameSpot) {
+    ASSERT_NO_FATAL_FAILURE(enter_world_from_home());
+    // Any packaged scene stands in for the mini-game.
+    nav->open_minigame_from_worldmap(pelko::scene_paths::LEGACY_MENU, {3, 0, 4}, 0.7);
+    ASSERT_TRUE(until_scene("menu"));
+    nav->return_to_origin();
+    ASSERT_TRUE(until_scene("WorldMap"));
+    frames(2);
+    pelko::Poulet* p = avatar();
+    ASSERT_TRUE(p);
+    EXPECT_NEAR(p->get_global_position().x, 3.0, 0.05);
+    EXPECT_NEAR(p->get_global_position().z, 4.0, 0.05);
+    EXPECT_NEAR(p->get_rotation().y, 0.7, 1e-6);
+    EXPECT_FALSE(nav->has_return_player_position);
+}
+
+}  // namespace
+}  // namespace pelko_test
