@@ -40,16 +40,13 @@ void register_pelko_node_types(engine::NodeRegistry& r) {
     r.add<aquarium::AquariumGame>("AquariumGame");
     r.add<aquarium::AquariumBackdrop>("AquariumBackdrop");
     r.add<DrawArea>("DrawArea");
-<<<<<<< HEAD
     r.add<Dessiner>("Dessiner");
-=======
     r.add<WorldMap>("WorldMap");
     r.add<Poulet>("Poulet");
     r.add<FollowCam>("FollowCam");
     r.add<TouchJoystick>("TouchJoystick");
     r.add<DialoguePanel>("DialoguePanel");
     r.add<PortalPrompt>("PortalPrompt");
->>>>>>> main
 }
 
 }  // namespace pelko
