@@ -68,6 +68,7 @@ const ScreenCase kScreens[] = {
     {"home_card_bounce", "scenes/app/TitleScreen", Script::OneCardBounce},
     {"aquarium", "MiniGames/Aquarium/Aquarium", Script::PointerSweep},
     {"draw_area", "scenes/drawing/DrawAreaTest", Script::PointerSweep},
+    {"dessiner", "MiniGames/Dessiner/Dessiner", Script::PointerSweep},
     {"world", "scenes/world/WorldMap", Script::PointerSweep},
     {"portal_prompt", "scenes/ui/PortalPrompt", Script::PointerSweep},
 };

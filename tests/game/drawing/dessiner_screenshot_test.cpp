@@ -44,8 +44,7 @@ TEST_F(ScreenshotTest, ColouringScreenAtThreeSizes) {
             ASSERT_EQ(chooser.width(), int(size.x));
             // The cream panel of the chooser in the middle of the screen.
             const engine::Rect2 panel = shot.rect_of("SelectionPanel");
-            const Color cream =
-                chooser.get_pixel(int(panel.position.x + 4), int(panel.center().y));
+            const Color cream = chooser.get_pixel(int(panel.position.x + 4), int(panel.center().y));
             EXPECT_TRUE(near(cream, Color(1.0, 0.97, 0.88), 0.08)) << describe(cream);
 
             press(scene, "CloseButton");

@@ -253,5 +253,75 @@ TEST_F(DessinerFixture, AFillWaitsForTheRevealAndUndoToBlankDeletes) {
     EXPECT_FALSE(pelko::SaveGame::get_coloring_drawings().has(c.choice_id));
 }
 
+bool inside(const engine::Rect2& inner, const engine::Rect2& outer) {
+    return inner.position.x >= outer.position.x - 0.5 &&
+           inner.position.y >= outer.position.y - 0.5 && inner.end().x <= outer.end().x + 0.5 &&
+           inner.end().y <= outer.end().y + 0.5;
+}
+
+TEST_F(DessinerFixture, LayoutAtEachTargetSize) {
+    REQUIRE_CONTENT();
+    add_services();
+    struct Case {
+        engine::Vector2 size;
+        engine::Vector2 canvas;  // 0: not pinned
+        engine::Vector2 panel;
+        int columns;
+        double card;
+    };
+    const Case cases[] = {
+        {{1280, 720}, {906, 684}, {921.6, 561.6}, 4, 128},
+        {{720, 1280}, {380, 1244}, {640, 998.4}, 3, 168},
+        {{1920, 1080}, {}, {}, 4, 0},
+        {{800, 1280}, {}, {}, 3, 0},
+        {{1024, 768}, {}, {}, 4, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.size.x)) + "x" + std::to_string(int(c.size.y)));
+        Dessiner* d = open_drawing(c.size);
+        ASSERT_TRUE(d);
+        gui.layout();
+        const engine::Rect2 screen_rect({0, 0}, c.size);
+        const engine::Rect2 canvas = area()->get_global_rect();
+        const engine::Rect2 bar = node("PlayfulToolbar")->get_global_rect();
+        const engine::Rect2 back = node("BackButton")->get_global_rect();
+        for (const engine::Rect2& r : {canvas, bar, back}) EXPECT_TRUE(inside(r, screen_rect));
+        EXPECT_FALSE(canvas.intersects(bar));
+        EXPECT_FALSE(back.intersects(bar));
+        EXPECT_EQ(back.size, engine::Vector2(142, 54));
+        if (c.canvas.x > 0) EXPECT_EQ(canvas.size, c.canvas);
+        const engine::Rect2 panel = node("SelectionPanel")->get_global_rect();
+        if (c.panel.x > 0) {
+            EXPECT_NEAR(panel.size.x, c.panel.x, 0.01);
+            EXPECT_NEAR(panel.size.y, c.panel.y, 0.01);
+        }
+        EXPECT_EQ(node<engine::GridContainer>("AnimalsGrid")->get_columns(), c.columns);
+        if (c.card > 0) EXPECT_EQ(d->coloring_card_size(), c.card);
+        // Cards stay within the panel's width; rows beyond its height scroll inside it.
+        const engine::Rect2 scroll = node("Scroll")->get_global_rect();
+        EXPECT_TRUE(inside(scroll, panel));
+        for (engine::Node* card : node("AnimalsGrid")->get_children()) {
+            const engine::Rect2 r = dynamic_cast<engine::Control*>(card)->get_global_rect();
+            EXPECT_GE(r.position.x, scroll.position.x - 0.5) << card->get_name();
+            EXPECT_LE(r.end().x, scroll.end().x + 0.5) << card->get_name();
+        }
+        for (engine::Node* sw : node("ColorPalette")->get_children()) {
+            const engine::Rect2 r = dynamic_cast<engine::Control*>(sw)->get_global_rect();
+            EXPECT_EQ(r.size, engine::Vector2(70, 54));
+            EXPECT_TRUE(inside(r, bar));
+        }
+        for (const char* b : {"PenButton", "FillButton", "UndoButton", "ClearButton",
+                              "RecenterButton", "ChooseAnimalButton"}) {
+            const engine::Rect2 r = node(b)->get_global_rect();
+            EXPECT_GE(r.size.x, 64);
+            EXPECT_GE(r.size.y, 64);
+            EXPECT_TRUE(inside(r, bar)) << b;
+        }
+        tap("ClearButton");
+        EXPECT_EQ(node("ConfirmPanel")->get_global_rect().size.y, 172);
+        gui.tree.get_root()->remove_child(gui.tree.get_current_scene());
+    }
+}
+
 }  // namespace
 }  // namespace pelko_test
