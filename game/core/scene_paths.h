@@ -28,10 +28,10 @@ inline constexpr const char* PUZZLE = "MiniGames/Puzzle/PuzzleGame";
 inline constexpr const char* SHADOWS = "MiniGames/Shadows/ShadowGame";
 
 inline constexpr const char* ALL[] = {
-    TITLE_SCREEN, LOADING_SCREEN, LEGACY_MENU, WORLD_MAP,    PORTAL_PROMPT, ANIMAL_CHOICE_CARD,
-    MILL,         AQUARIUM,       CAMERA,      COOKING_OVEN, COUNTING,      DISCOVER,
-    FIND_ANIMAL,  FUN_DICTAPHONE, GLOBE,       LETTERS,      MAZE,          PUZZLE,
-    SHADOWS,
+    TITLE_SCREEN, LOADING_SCREEN, LEGACY_MENU,    WORLD_MAP,    PORTAL_PROMPT, ANIMAL_CHOICE_CARD,
+    MILL,         AQUARIUM,       CAMERA,         COOKING_OVEN, COUNTING,      DISCOVER,
+    DRAW,         FIND_ANIMAL,    FUN_DICTAPHONE, GLOBE,        LETTERS,       MAZE,
+    PUZZLE,       SHADOWS,
 };
 
 /// Scenes above that no resource holds yet. Opening one logs and stays put; each screen that

@@ -240,5 +240,42 @@ TEST_F(DessinerFixture, OlderFilesAreAdoptedOnceAndAGoneThumbnailDropsItsRecord)
     EXPECT_FALSE(pelko::SaveGame::get_coloring_drawings().has(second.choice_id));
 }
 
+TEST_F(DessinerFixture, PauseFocusLossAndCloseEachSaveAtOnce) {
+    REQUIRE_CONTENT();
+    add_services();
+    const SavedChoice s = open_and_name(*this);
+    const engine::Notification events[] = {engine::Notification::ApplicationPaused,
+                                           engine::Notification::ApplicationFocusOut,
+                                           engine::Notification::WmCloseRequest};
+    double dy = 0;
+    for (const engine::Notification what : events) {
+        if (fs.exists(s.layer)) ASSERT_TRUE(fs.remove(s.layer));
+        stroke(dy += 30);
+        gui.frame();
+        ASSERT_FALSE(user_file(s.layer));
+        gui.tree.propagate_notification(what);
+        EXPECT_TRUE(user_file(s.layer)) << int(what);
+        EXPECT_FALSE(screen()->save_pending());
+    }
+}
+
+TEST_F(DessinerFixture, ARecordWhoseLayerIsTheThumbnailOpensBlank) {
+    REQUIRE_CONTENT();
+    add_services();
+    const SavedChoice s = open_and_name(*this);
+    stroke();
+    step(0.5);
+    // As an older build wrote it when the layer could not be saved.
+    ASSERT_TRUE(fs.remove(s.layer));
+    engine::Dictionary record =
+        pelko::SaveGame::get_coloring_drawings().get(s.choice.choice_id).dictionary();
+    record.set("drawing_path", s.thumb);
+    ASSERT_TRUE(pelko::SaveGame::record_coloring_drawing(record));
+    gui.tree.get_root()->remove_child(gui.tree.get_current_scene());
+    ASSERT_TRUE(open_drawing());
+    EXPECT_FALSE(area()->has_player_drawing());
+    EXPECT_TRUE(user_file(s.thumb));  // still the card's picture
+}
+
 }  // namespace
 }  // namespace pelko_test
