@@ -72,7 +72,6 @@ class Dessiner : public engine::Control {
     void _notification(engine::Notification what) override;
 
   private:
-    friend struct DessinerProbe;
     friend struct DessinerSaveHook;
 
     // Start-up and interface.

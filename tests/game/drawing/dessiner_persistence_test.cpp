@@ -190,6 +190,7 @@ TEST_F(DessinerFixture, AWaitingChangeIsNeverAppliedToAnotherTemplate) {
     gui.frame();
     EXPECT_EQ(d->selected_coloring_path(), b.path);
     step(1.0);
+    tap("BackButton");  // a flush: A's waiting change must not be taken for blank B's
     EXPECT_TRUE(user_file(b_thumb));
     EXPECT_TRUE(pelko::SaveGame::get_coloring_drawings().has(b.choice_id));
 }
