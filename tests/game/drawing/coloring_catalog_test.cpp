@@ -85,8 +85,12 @@ TEST_F(CatalogFixture, PagesOfTwelve) {
         ColoringCatalog c;
         c.build(animals);
         EXPECT_EQ(c.page_count(), pages) << count;
-        if (count == 0) EXPECT_EQ(c.current_category(), "");
-        if (count >= 13) EXPECT_EQ(c.page_of("assets/coloriages/a12.png"), 1) << count;
+        if (count == 0) {
+            EXPECT_EQ(c.current_category(), "");
+        }
+        if (count >= 13) {
+            EXPECT_EQ(c.page_of("assets/coloriages/a12.png"), 1) << count;
+        }
         c.set_page(99);
         EXPECT_EQ(c.page(), pages - 1);
         c.set_page(-3);

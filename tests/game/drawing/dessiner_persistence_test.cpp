@@ -250,7 +250,9 @@ TEST_F(DessinerFixture, PauseFocusLossAndCloseEachSaveAtOnce) {
                                            engine::Notification::WmCloseRequest};
     double dy = 0;
     for (const engine::Notification what : events) {
-        if (fs.exists(s.layer)) ASSERT_TRUE(fs.remove(s.layer));
+        if (fs.exists(s.layer)) {
+            ASSERT_TRUE(fs.remove(s.layer));
+        }
         stroke(dy += 30);
         gui.frame();
         ASSERT_FALSE(user_file(s.layer));

@@ -289,14 +289,18 @@ TEST_F(DessinerFixture, LayoutAtEachTargetSize) {
         EXPECT_FALSE(canvas.intersects(bar));
         EXPECT_FALSE(back.intersects(bar));
         EXPECT_EQ(back.size, engine::Vector2(142, 54));
-        if (c.canvas.x > 0) EXPECT_EQ(canvas.size, c.canvas);
+        if (c.canvas.x > 0) {
+            EXPECT_EQ(canvas.size, c.canvas);
+        }
         const engine::Rect2 panel = node("SelectionPanel")->get_global_rect();
         if (c.panel.x > 0) {
             EXPECT_NEAR(panel.size.x, c.panel.x, 0.01);
             EXPECT_NEAR(panel.size.y, c.panel.y, 0.01);
         }
         EXPECT_EQ(node<engine::GridContainer>("AnimalsGrid")->get_columns(), c.columns);
-        if (c.card > 0) EXPECT_EQ(d->coloring_card_size(), c.card);
+        if (c.card > 0) {
+            EXPECT_EQ(d->coloring_card_size(), c.card);
+        }
         // Cards stay within the panel's width; rows beyond its height scroll inside it.
         const engine::Rect2 scroll = node("Scroll")->get_global_rect();
         EXPECT_TRUE(inside(scroll, panel));
