@@ -1,8 +1,9 @@
 #pragma once
 // Viewport: the screen of one scene tree. It owns the view size, lays out the interface,
 // collects what to draw in order, and dispatches input in three stages: raw-input handlers,
-// then the control under the pointer (bubbling by mouse filter), then unhandled-input
-// handlers. It also runs drag and drop between controls.
+// then the control under the pointer (bubbling by mouse filter), then the front-most 2D
+// touch area under a press, then unhandled-input handlers. It also runs drag and drop between
+// controls.
 #include <map>
 #include <memory>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/core/signal.h"
 #include "engine/core/transform2d.h"
 #include "engine/core/variant.h"
+#include "engine/gui/cursor_shape.h"
 #include "engine/input/input_event.h"
 
 namespace engine {
@@ -92,6 +94,8 @@ class Viewport : public CanvasView {
     double tooltip_delay = 0.7;
     /// The tooltip shown now (drawn on top of everything), or null.
     Control* get_tooltip() const { return tooltip_.get(); }
+    /// The look of the pointer now: the hovered control's own, else the arrow.
+    CursorShape get_cursor_shape() const;
 
     /// Emitted when a drag ends: whether it was dropped on a control that took it.
     Signal<bool> gui_drag_ended;
@@ -108,6 +112,8 @@ class Viewport : public CanvasView {
     };
     void dispatch_handlers(const InputEvent& event, bool unhandled);
     void gui_input(const InputEvent& event);
+    /// Hands a press no control took to the front-most touch area under it.
+    void pick_touch_area(const InputEvent& event);
     bool deliver_to_control(Control* target, const InputEvent& event, bool bubble);
     void update_hover(Vector2 pos);
     void update_tooltip();
