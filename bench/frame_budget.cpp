@@ -71,6 +71,7 @@ const ScreenCase kScreens[] = {
     {"aquarium", "MiniGames/Aquarium/Aquarium", Script::PointerSweep},
     {"decouvrir", "MiniGames/Decouvrir/Decouvrir", Script::PointerSweep},
     {"draw_area", "scenes/drawing/DrawAreaTest", Script::PointerSweep},
+    {"dessiner", "MiniGames/Dessiner/Dessiner", Script::PointerSweep},
     {"shadows", "MiniGames/Shadows/ShadowGame", Script::PointerSweep},
     {"puzzle", "MiniGames/Puzzle/PuzzleGame", Script::PointerSweep},
     {"world", "scenes/world/WorldMap", Script::PointerSweep},

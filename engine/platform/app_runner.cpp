@@ -240,6 +240,26 @@ int run_app(const AppIdentity& app, const AppHooks& hooks, int argc, char** argv
                         if (!window.is_fullscreen()) windowed_size = window.get_window_size();
                     }
                     for (const auto& ev : t.events) viewport.push_input(*ev);
+                    // Screens save on pause, focus loss and close; they hear of them here.
+                    switch (t.lifecycle) {
+                        case AppLifecycle::Paused:
+                            tree.propagate_notification(Notification::ApplicationPaused);
+                            break;
+                        case AppLifecycle::Resumed:
+                            tree.propagate_notification(Notification::ApplicationResumed);
+                            break;
+                        case AppLifecycle::FocusIn:
+                            tree.propagate_notification(Notification::ApplicationFocusIn);
+                            break;
+                        case AppLifecycle::FocusOut:
+                            tree.propagate_notification(Notification::ApplicationFocusOut);
+                            break;
+                        case AppLifecycle::CloseRequest:
+                            tree.propagate_notification(Notification::WmCloseRequest);
+                            break;
+                        default:
+                            break;
+                    }
                     return !t.events.empty() || t.lifecycle != AppLifecycle::None;
                 },
                 [&](double delta) {

@@ -12,6 +12,7 @@
 #include "game/app/scene_load_backend.h"
 #include "game/core/loc_text.h"
 #include "game/core/navigation_context.h"
+#include "game/drawing/coloring_files.h"
 #include "game/ui/picture_rect.h"
 #include "game/ui/ui_style.h"
 
@@ -230,6 +231,8 @@ void LoadingScreen::fail() {
     set_bar(0.0);
     engine::SceneTree* tree = get_tree();
     if (!tree) return;
+    // A colouring request left for the scene that did not open must not hijack a later visit.
+    for (const char* key : coloring_files::REQUEST_KEYS) tree->remove_meta(key);
     auto timer = tree->create_timer(settings.failure_return_delay);
     engine::SceneTree* owner = tree;
     timer->timeout.connect(

@@ -7,6 +7,7 @@
 #include "game/app/loading_screen.h"
 #include "game/app/title_screen.h"
 #include "game/data/animal_gameplay_database.h"
+#include "game/drawing/dessiner.h"
 #include "game/drawing/draw_area.h"
 #include "game/minigames/aquarium/aquarium_backdrop.h"
 #include "game/minigames/aquarium/aquarium_game.h"
@@ -64,6 +65,7 @@ void register_pelko_node_types(engine::NodeRegistry& r) {
     r.add<aquarium::AquariumBackdrop>("AquariumBackdrop");
     r.add<decouvrir::Decouvrir>("Decouvrir");
     r.add<DrawArea>("DrawArea");
+    r.add<Dessiner>("Dessiner");
     r.add<maze::MazeGame>("MazeGame");
     r.add<letters::LettersGame>("LettersGame");
     r.add<letters::LetterTraceCanvas>("LetterTraceCanvas");

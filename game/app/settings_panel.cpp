@@ -12,6 +12,7 @@
 #include "game/core/navigation_context.h"
 #include "game/core/pelko_localization.h"
 #include "game/core/save_game.h"
+#include "game/drawing/coloring_files.h"
 #include "game/ui/icon_button_art.h"
 #include "game/ui/press_feedback.h"
 #include "game/ui/ui_style.h"
@@ -373,6 +374,8 @@ void SettingsPanel::on_new_save_pressed() {
 
 void SettingsPanel::on_new_save_confirmed() {
     if (SaveGame::reset_data()) {
+        // The colourings go with their records, or opening a template would bring them back.
+        coloring_files::remove_all_colourings();
         if (auto* nav = host_.service<NavigationContext>(NavigationContext::SERVICE_NAME))
             nav->clear();
         if (auto* clock = host_.service<DayCycleManager>(DayCycleManager::SERVICE_NAME))

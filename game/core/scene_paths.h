@@ -63,7 +63,7 @@ inline constexpr const char* ALL[] = {
 inline constexpr const char* NOT_BUILT_YET[] = {
     MILL,
     COOKING_OVEN,
-    DRAW,
+    ,
 };
 
 }  // namespace pelko::scene_paths

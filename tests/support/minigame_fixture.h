@@ -1,7 +1,7 @@
 #pragma once
 // A mini-game in a headless tree with the real services over the built resource folder and a
-// private user folder, with finger helpers. The colouring scene does not exist yet:
-// `with_coloring_scene` makes a small stand-in answer for it.
+// private user folder, with finger helpers. The real colouring scene is hidden, so each test
+// chooses: no colouring scene, or `with_coloring_scene` and a small stand-in answering for it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,8 +30,9 @@ class FixtureFileSystem : public engine::PosixFileSystem {
     bool coloring_scene = false;
     std::string resolve(std::string_view path) const override {
         const std::string tests = std::string(PELKO_SOURCE_DIR) + "/tests/game/minigames/";
-        if (coloring_scene && path == "res://MiniGames/Dessiner/Dessiner.scene")
-            return tests + "shadows/fixtures/ColoringStandIn.scene";
+        if (path == "res://MiniGames/Dessiner/Dessiner.scene")
+            return coloring_scene ? tests + "shadows/fixtures/ColoringStandIn.scene"
+                                  : tests + "shadows/fixtures/no_coloring_scene.scene";
         constexpr std::string_view prefix = "res://tests/";
         if (path.substr(0, prefix.size()) == prefix)
             return tests + std::string(path.substr(prefix.size()));

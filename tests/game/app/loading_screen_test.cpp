@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "game/app/loading_screen.h"
 #include "game/app/scene_load_backend.h"
+#include "game/core/scene_paths.h"
 #include "tests/game/app/home_fixture.h"
 
 namespace pelko_test {
@@ -179,9 +180,6 @@ TEST_F(LoadingFixture, TheFrenchDefaultTitleFollowsTheLocale) {
     loc->set_locale("fr");
 }
 
-}  // namespace
-}  // namespace pelko_test
-
 namespace pelko_test {
 namespace {
 
@@ -198,6 +196,23 @@ TEST_F(LoadingFixture, AScreenWithoutItsRequiredNodesBuildsThemAndStillLoads) {
     loader.status_now = engine::ThreadLoadStatus::Loaded;
     step(0.25);
     EXPECT_EQ(loader.switched, std::vector<std::string>{"scene:MiniGames/Maze/MazeGame"});
+}
+
+}  // namespace
+}  // namespace pelko_test
+
+TEST_F(LoadingFixture, AFailedLoadRemovesALeftColouringRequest) {
+    loader.target_exists = false;
+    for (const char* key : {"coloring_image_path", "coloring_animal_id", "coloring_item",
+                            "drawing_return_scene_path"})
+        gui.tree.set_meta(key, std::string("x"));
+    gui.tree.set_meta("unrelated", std::string("kept"));
+    LoadingScreen* screen = start(pelko::scene_paths::DRAW, "Dessiner");
+    EXPECT_TRUE(screen->failed);
+    for (const char* key : {"coloring_image_path", "coloring_animal_id", "coloring_item",
+                            "drawing_return_scene_path"})
+        EXPECT_FALSE(gui.tree.has_meta(key)) << key;
+    EXPECT_TRUE(gui.tree.has_meta("unrelated"));
 }
 
 }  // namespace

@@ -1,0 +1,331 @@
+// The colouring screen in its scene: start-up with and without a request, the way back, the
+// chooser's pages and marks, the reset prompt, the language switch and the autosave.
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "engine/io/file_system.h"
+#include "game/data/content_registry.h"
+#include "tests/game/drawing/dessiner_fixture.h"
+
+namespace pelko_test {
+namespace {
+
+using pelko::Dessiner;
+namespace paths = pelko::scene_paths;
+
+#define REQUIRE_CONTENT() \
+    if (!coloring_content_built()) GTEST_SKIP() << "contenu non construit"
+
+bool card_marked(engine::Button* card) {
+    auto box = card ? card->get_theme_stylebox("normal") : nullptr;
+    return box && box->border_width_left >= 3.0;
+}
+
+TEST_F(DessinerFixture, FromHomeTheFirstAnimalLoadsTheChooserOpensMarkedAndBackGoesHome) {
+    REQUIRE_CONTENT();
+    add_services();
+    nav->return_scene_path = paths::TITLE_SCREEN;
+    Dessiner* d = open_drawing();
+    ASSERT_TRUE(d);
+    ASSERT_FALSE(d->catalog().visible().empty());
+    EXPECT_EQ(d->catalog().current_category(), "animaux");
+    EXPECT_EQ(d->selected_coloring_path(), d->catalog().visible().front().path);
+    ASSERT_TRUE(area()->model().page());
+    EXPECT_EQ(area()->model().page()->source_path, d->selected_coloring_path());
+    EXPECT_TRUE(visible("AnimalSelectionOverlay"));
+    EXPECT_EQ(text_of("PageLabel"), "Page 1 / " + std::to_string(d->catalog().page_count()));
+    EXPECT_TRUE(card_marked(node<engine::Button>("Card_0")));
+    EXPECT_FALSE(card_marked(node<engine::Button>("Card_1")));
+    EXPECT_EQ(d->current_tool(), "pen");
+    EXPECT_EQ(d->selected_color_index(), 0);
+    EXPECT_EQ(text_of("BackButton"), "Menu");
+    tap("CloseButton");
+    EXPECT_FALSE(visible("AnimalSelectionOverlay"));
+    tap("BackButton");
+    ASSERT_FALSE(nav_backend->changes.empty());
+    EXPECT_EQ(nav_backend->changes.back(), paths::LOADING_SCREEN);
+    EXPECT_EQ(nav->consume_pending_scene_load().get("path").as_string(), paths::TITLE_SCREEN);
+}
+
+TEST_F(DessinerFixture, WithoutNavigationBackChangesStraightToTheWorldMap) {
+    REQUIRE_CONTENT();
+    add_services(true, false);
+    Dessiner* d = open_drawing();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(text_of("BackButton"), "Menu");
+    EXPECT_EQ(d->return_scene_path(), paths::WORLD_MAP);
+    EXPECT_TRUE(d->uses_navigation_return());
+}
+
+struct RequestCase {
+    const char* name;
+    const char* image;
+    const char* animal;
+    const char* return_scene;
+    const char* expect_path;  // "" = the first template
+    const char* expect_category;
+    bool chooser_open;
+    int warnings;
+};
+
+TEST_F(DessinerFixture, RequestsFollowTheirRules) {
+    REQUIRE_CONTENT();
+    const RequestCase cases[] = {
+        {"animal id", nullptr, "cochon", paths::COUNTING, "assets/coloriages/cochon.png", "animaux",
+         false, 0},
+        {"coloured picture", "assets/Animaux coloriers/mouton.png", nullptr, paths::DISCOVER,
+         "assets/coloriages/mouton.png", "animaux", false, 0},
+        {"refused and unknown", "assets/Animaux coloriers/dragon_bleu.png", "dragon_bleu",
+         paths::SHADOWS, "", "animaux", true, 2},
+        {"only the return", nullptr, nullptr, paths::SHADOWS, "", "animaux", true, 0},
+    };
+    for (const RequestCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Node* old = gui.tree.get_current_scene();
+        if (old) gui.tree.get_root()->remove_child(old);
+        if (c.image) gui.tree.set_meta("coloring_image_path", std::string(c.image));
+        if (c.animal) gui.tree.set_meta("coloring_animal_id", std::string(c.animal));
+        gui.tree.set_meta("coloring_item", engine::Dictionary{{"id", "x"}});
+        gui.tree.set_meta("drawing_return_scene_path", std::string(c.return_scene));
+        engine::LogCapture log;
+        Dessiner* d = open_drawing();
+        ASSERT_TRUE(d);
+        int warnings = 0;
+        for (const auto& line : log.lines())
+            if (line.text.rfind("dessiner: ", 0) == 0) ++warnings;
+        EXPECT_EQ(warnings, c.warnings);
+        const std::string expected =
+            *c.expect_path ? c.expect_path : d->catalog().visible().front().path;
+        EXPECT_EQ(d->selected_coloring_path(), expected);
+        EXPECT_EQ(d->catalog().current_category(), c.expect_category);
+        EXPECT_EQ(visible("AnimalSelectionOverlay"), c.chooser_open);
+        EXPECT_EQ(d->return_scene_path(), c.return_scene);
+        EXPECT_FALSE(d->uses_navigation_return());
+        EXPECT_EQ(text_of("BackButton"), "Retour");
+        for (const char* key : {"coloring_image_path", "coloring_animal_id", "coloring_item",
+                                "drawing_return_scene_path"})
+            EXPECT_FALSE(gui.tree.has_meta(key)) << key;
+    }
+}
+
+TEST_F(DessinerFixture, AVehicleIdOpensItsCategoryAndABlankValueStaysOnTheTree) {
+    REQUIRE_CONTENT();
+    const engine::Array vehicles = pelko::ContentRegistry::drawing_items_for_category("vehicules");
+    ASSERT_FALSE(vehicles.empty());
+    const std::string id = vehicles[0].dictionary().get("id").as_string();
+    gui.tree.set_meta("coloring_animal_id", id);
+    gui.tree.set_meta("coloring_image_path", std::string("   "));
+    Dessiner* d = open_drawing();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->catalog().current_category(), "vehicules");
+    EXPECT_FALSE(visible("AnimalSelectionOverlay"));
+    EXPECT_TRUE(gui.tree.has_meta("coloring_image_path"));
+    EXPECT_FALSE(gui.tree.has_meta("coloring_animal_id"));
+    EXPECT_EQ(d->current_animal_id(), "");
+}
+
+TEST_F(DessinerFixture, PagesOfTheChooserAndItsArrows) {
+    REQUIRE_CONTENT();
+    add_services();
+    Dessiner* d = open_drawing();
+    ASSERT_TRUE(d);
+    const int count = d->catalog().page_count();
+    const size_t visible = d->catalog().visible().size();
+    auto* prev = node<engine::Button>("PreviousPageButton");
+    auto* next = node<engine::Button>("NextPageButton");
+    ASSERT_TRUE(prev && next);
+    EXPECT_TRUE(prev->is_disabled());
+    EXPECT_EQ(next->is_disabled(), count <= 1);
+    EXPECT_EQ(node("AnimalsGrid")->get_child_count(), int(std::min<size_t>(visible, 12)));
+    if (count > 1) {
+        tap(next);
+        EXPECT_EQ(text_of("PageLabel"), "Page 2 / " + std::to_string(count));
+        EXPECT_FALSE(prev->is_disabled());
+        tap(prev);
+        EXPECT_EQ(text_of("PageLabel"), "Page 1 / " + std::to_string(count));
+    }
+}
+
+TEST_F(DessinerFixture, ResetKeepsOnGarderAndOnEffacerClearsAndDeletesAtOnce) {
+    REQUIRE_CONTENT();
+    add_services();
+    Dessiner* d = open_drawing();
+    ASSERT_TRUE(d);
+    tap("CloseButton");
+    const pelko::ColoringChoice c = d->catalog().choice_for_path(d->selected_coloring_path());
+    stroke();
+    step(0.5);
+    ASSERT_TRUE(user_file(layer_file(c.choice_id, c.path)));
+    ASSERT_TRUE(user_file(thumb_file(c.choice_id, c.path)));
+    ASSERT_TRUE(pelko::SaveGame::get_coloring_drawings().has(c.choice_id));
+
+    tap("ClearButton");
+    EXPECT_TRUE(visible("ResetConfirmOverlay"));
+    EXPECT_EQ(text_of("PromptLabel"), "Effacer ?");
+    tap("CancelClearButton");
+    EXPECT_FALSE(visible("ResetConfirmOverlay"));
+    EXPECT_TRUE(area()->has_player_drawing());
+
+    tap("ClearButton");
+    tap("ConfirmClearButton");
+    EXPECT_FALSE(area()->has_player_drawing());
+    EXPECT_FALSE(user_file(layer_file(c.choice_id, c.path)));
+    EXPECT_FALSE(user_file(thumb_file(c.choice_id, c.path)));
+    EXPECT_FALSE(pelko::SaveGame::get_coloring_drawings().has(c.choice_id));
+}
+
+TEST_F(DessinerFixture, SwitchingLanguageWithTheChooserOpenRetextsItAtOnce) {
+    REQUIRE_CONTENT();
+    add_services();
+    ASSERT_TRUE(open_drawing());
+    EXPECT_EQ(text_of("TitleLabel"), "Choisis un dessin");
+    EXPECT_EQ(text_of("Category_animaux"), "Animaux");
+    loc->set_locale("sq");
+    EXPECT_EQ(text_of("TitleLabel"), "Zgjidh vizatimin");
+    EXPECT_EQ(text_of("Category_animaux"), "Kafshët");
+    EXPECT_EQ(text_of("PageLabel").rfind("Faqja 1 / ", 0), 0u) << text_of("PageLabel");
+}
+
+TEST_F(DessinerFixture, StrokesAreSavedOnceAfterTheLastAndRestoredOnReopening) {
+    REQUIRE_CONTENT();
+    add_services();
+    Dessiner* d = open_drawing();
+    ASSERT_TRUE(d);
+    tap("CloseButton");
+    const pelko::ColoringChoice c = d->catalog().choice_for_path(d->selected_coloring_path());
+    const std::string layer = layer_file(c.choice_id, c.path);
+    for (int i = 0; i < 3; ++i) {
+        stroke(30.0 * i);
+        step(0.2);
+        EXPECT_FALSE(user_file(layer)) << "stroke " << i;
+    }
+    step(0.2);
+    EXPECT_TRUE(user_file(layer));
+    EXPECT_FALSE(d->save_pending());
+    const engine::Image painted = area()->export_current_color_layer_image(0);
+
+    // A new visit restores the colour layer from the file.
+    gui.tree.get_root()->remove_child(gui.tree.get_current_scene());
+    Dessiner* again = open_drawing();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->selected_coloring_path(), c.path);
+    EXPECT_TRUE(area()->has_player_drawing());
+    const engine::Image restored = area()->export_current_color_layer_image(0);
+    ASSERT_EQ(restored.width(), painted.width());
+    int same = 0, painted_pixels = 0;
+    for (int y = 0; y < painted.height(); y += 4)
+        for (int x = 0; x < painted.width(); x += 4)
+            if (painted.get_pixel(x, y).a > 0.5) {
+                ++painted_pixels;
+                if (restored.get_pixel(x, y).a > 0.5) ++same;
+            }
+    ASSERT_GT(painted_pixels, 0);
+    EXPECT_GT(same, painted_pixels * 9 / 10);
+}
+
+TEST_F(DessinerFixture, AFillWaitsForTheRevealAndUndoToBlankDeletes) {
+    REQUIRE_CONTENT();
+    add_services();
+    Dessiner* d = open_drawing();
+    ASSERT_TRUE(d);
+    tap("CloseButton");
+    const pelko::ColoringChoice c = d->catalog().choice_for_path(d->selected_coloring_path());
+    const std::string thumb = thumb_file(c.choice_id, c.path);
+    tap("FillButton");
+    EXPECT_EQ(d->current_tool(), "fill");
+    gui.layout();
+    const engine::Rect2 r = area()->get_global_rect();
+    // The first of a few spots that lies in a region (the paper around the picture is one).
+    for (double f : {0.5, 0.2, 0.8, 0.1, 0.9}) {
+        gui.tap(r.position + r.size * f);
+        gui.frame();
+        if (area()->is_paint_spreading()) break;
+    }
+    ASSERT_TRUE(area()->is_paint_spreading());
+    step(0.5);
+    EXPECT_FALSE(user_file(thumb));
+    step(0.4);
+    EXPECT_TRUE(user_file(thumb));
+    tap("UndoButton");
+    step(0.5);
+    EXPECT_FALSE(area()->has_player_drawing());
+    EXPECT_FALSE(user_file(thumb));
+    EXPECT_FALSE(pelko::SaveGame::get_coloring_drawings().has(c.choice_id));
+}
+
+bool inside(const engine::Rect2& inner, const engine::Rect2& outer) {
+    return inner.position.x >= outer.position.x - 0.5 &&
+           inner.position.y >= outer.position.y - 0.5 && inner.end().x <= outer.end().x + 0.5 &&
+           inner.end().y <= outer.end().y + 0.5;
+}
+
+TEST_F(DessinerFixture, LayoutAtEachTargetSize) {
+    REQUIRE_CONTENT();
+    add_services();
+    struct Case {
+        engine::Vector2 size;
+        engine::Vector2 canvas;  // 0: not pinned
+        engine::Vector2 panel;
+        int columns;
+        double card;
+    };
+    const Case cases[] = {
+        {{1280, 720}, {906, 684}, {921.6, 561.6}, 4, 128},
+        {{720, 1280}, {380, 1244}, {640, 998.4}, 3, 168},
+        {{1920, 1080}, {}, {}, 4, 0},
+        {{800, 1280}, {}, {}, 3, 0},
+        {{1024, 768}, {}, {}, 4, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.size.x)) + "x" + std::to_string(int(c.size.y)));
+        Dessiner* d = open_drawing(c.size);
+        ASSERT_TRUE(d);
+        gui.layout();
+        const engine::Rect2 screen_rect({0, 0}, c.size);
+        const engine::Rect2 canvas = area()->get_global_rect();
+        const engine::Rect2 bar = node("PlayfulToolbar")->get_global_rect();
+        const engine::Rect2 back = node("BackButton")->get_global_rect();
+        for (const engine::Rect2& r : {canvas, bar, back}) EXPECT_TRUE(inside(r, screen_rect));
+        EXPECT_FALSE(canvas.intersects(bar));
+        EXPECT_FALSE(back.intersects(bar));
+        EXPECT_EQ(back.size, engine::Vector2(142, 54));
+        if (c.canvas.x > 0) {
+            EXPECT_EQ(canvas.size, c.canvas);
+        }
+        const engine::Rect2 panel = node("SelectionPanel")->get_global_rect();
+        if (c.panel.x > 0) {
+            EXPECT_NEAR(panel.size.x, c.panel.x, 0.01);
+            EXPECT_NEAR(panel.size.y, c.panel.y, 0.01);
+        }
+        EXPECT_EQ(node<engine::GridContainer>("AnimalsGrid")->get_columns(), c.columns);
+        if (c.card > 0) {
+            EXPECT_EQ(d->coloring_card_size(), c.card);
+        }
+        // Cards stay within the panel's width; rows beyond its height scroll inside it.
+        const engine::Rect2 scroll = node("Scroll")->get_global_rect();
+        EXPECT_TRUE(inside(scroll, panel));
+        for (engine::Node* card : node("AnimalsGrid")->get_children()) {
+            const engine::Rect2 r = dynamic_cast<engine::Control*>(card)->get_global_rect();
+            EXPECT_GE(r.position.x, scroll.position.x - 0.5) << card->get_name();
+            EXPECT_LE(r.end().x, scroll.end().x + 0.5) << card->get_name();
+        }
+        for (engine::Node* sw : node("ColorPalette")->get_children()) {
+            const engine::Rect2 r = dynamic_cast<engine::Control*>(sw)->get_global_rect();
+            EXPECT_EQ(r.size, engine::Vector2(70, 54));
+            EXPECT_TRUE(inside(r, bar));
+        }
+        for (const char* b : {"PenButton", "FillButton", "UndoButton", "ClearButton",
+                              "RecenterButton", "ChooseAnimalButton"}) {
+            const engine::Rect2 r = node(b)->get_global_rect();
+            EXPECT_GE(r.size.x, 64);
+            EXPECT_GE(r.size.y, 64);
+            EXPECT_TRUE(inside(r, bar)) << b;
+        }
+        tap("ClearButton");
+        EXPECT_EQ(node("ConfirmPanel")->get_global_rect().size.y, 172);
+        gui.tree.get_root()->remove_child(gui.tree.get_current_scene());
+    }
+}
+
+}  // namespace
+}  // namespace pelko_test
