@@ -19,6 +19,7 @@
 #include "game/world/portal_prompt.h"
 #include "game/world/touch_joystick.h"
 #include "game/world/world_map.h"
+#include "game/world/world_portal.h"
 
 namespace pelko {
 
@@ -40,6 +41,11 @@ void register_pelko_node_types(engine::NodeRegistry& r) {
     r.add<aquarium::AquariumBackdrop>("AquariumBackdrop");
     r.add<DrawArea>("DrawArea");
     r.add<WorldMap>("WorldMap");
+    r.add<AquariumPortal>("AquariumPortal");
+    r.add<ChampsPortal>("ChampsPortal");
+    r.add<DiscoverPortal>("DiscoverPortal");
+    r.add<DrawingPortal>("DrawingPortal");
+    r.add<PlacePortal>("PlacePortal");
     r.add<Poulet>("Poulet");
     r.add<FollowCam>("FollowCam");
     r.add<TouchJoystick>("TouchJoystick");
