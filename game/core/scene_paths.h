@@ -15,6 +15,8 @@ inline constexpr const char* MILL = "scenes/legacy/screens/Moulin";
 // The mini-games, as the home cards and the older menu open them.
 inline constexpr const char* AQUARIUM = "MiniGames/Aquarium/Aquarium";
 inline constexpr const char* CAMERA = "MiniGames/Camera/CameraGame";
+// The field game lies outside Pelko; its portal exists, but no world places one.
+inline constexpr const char* CHAMPS = "MiniGames/Champs/Champs";
 inline constexpr const char* COOKING_OVEN = "MiniGames/CookingOven/CookingOven";
 inline constexpr const char* COUNTING = "MiniGames/Counting/CountingGame";
 inline constexpr const char* DISCOVER = "MiniGames/Decouvrir/Decouvrir";
@@ -31,14 +33,14 @@ inline constexpr const char* ALL[] = {
     TITLE_SCREEN, LOADING_SCREEN, LEGACY_MENU,    WORLD_MAP,    PORTAL_PROMPT, ANIMAL_CHOICE_CARD,
     MILL,         AQUARIUM,       CAMERA,         COOKING_OVEN, COUNTING,      DISCOVER,
     DRAW,         FIND_ANIMAL,    FUN_DICTAPHONE, GLOBE,        LETTERS,       MAZE,
-    PUZZLE,       SHADOWS,
+    PUZZLE,       SHADOWS,        CHAMPS,
 };
 
 /// Scenes above that no resource holds yet. Opening one logs and stays put; each screen that
 /// lands takes its line out (a test fails while a built scene is still listed here).
 inline constexpr const char* NOT_BUILT_YET[] = {
-    ANIMAL_CHOICE_CARD, MILL,           CAMERA, COOKING_OVEN, COUNTING, DISCOVER, DRAW,
-    FIND_ANIMAL,        FUN_DICTAPHONE, GLOBE,  LETTERS,      MAZE,     PUZZLE,   SHADOWS,
+    ANIMAL_CHOICE_CARD, MILL,  CAMERA,  COOKING_OVEN, COUNTING, DISCOVER, DRAW,   FIND_ANIMAL,
+    FUN_DICTAPHONE,     GLOBE, LETTERS, MAZE,         PUZZLE,   SHADOWS,  CHAMPS,
 };
 
 }  // namespace pelko::scene_paths

@@ -24,7 +24,7 @@ const PortalKindInfo KINDS[] = {
      PortalActivation::OpenMinigame, "AquariumPortal: joueur entre dans la zone aquarium.",
      "AquariumPortal: joueur sort de la zone aquarium.",
      "AquariumPortal: ouverture du mini-jeu aquarium -> "},
-    {"ChampsPortal", "MiniGames/Champs/Champs", "menu.farm", "La plante",
+    {"ChampsPortal", scene_paths::CHAMPS, "menu.farm", "La plante",
      PortalActivation::OpenChampsGame, "ChampsPortal: joueur entre dans la zone du champ.",
      "ChampsPortal: joueur sort de la zone du champ.",
      "ChampsPortal: ouverture du jeu des champs -> "},
