@@ -66,10 +66,16 @@ struct ScreenCase {
 const ScreenCase kScreens[] = {
     {"home", "scenes/app/TitleScreen", Script::PointerSweep},
     {"home_card_bounce", "scenes/app/TitleScreen", Script::OneCardBounce},
+    {"counting", "MiniGames/Counting/CountingGame", Script::PointerSweep},
+    {"globe", "MiniGames/Globe/GlobeGame", Script::PointerSweep},
     {"aquarium", "MiniGames/Aquarium/Aquarium", Script::PointerSweep},
     {"draw_area", "scenes/drawing/DrawAreaTest", Script::PointerSweep},
+    {"shadows", "MiniGames/Shadows/ShadowGame", Script::PointerSweep},
+    {"puzzle", "MiniGames/Puzzle/PuzzleGame", Script::PointerSweep},
     {"world", "scenes/world/WorldMap", Script::PointerSweep},
     {"portal_prompt", "scenes/ui/PortalPrompt", Script::PointerSweep},
+    {"find_animal", "MiniGames/TrouveAnimal/TrouveAnimal", Script::PointerSweep},
+    {"find_animal_spot", "MiniGames/TrouveAnimal/FindAnimalChoiceSpot", Script::PointerSweep},
 };
 
 // Private dirty pages of the heap and of anonymous mappings, in MiB.

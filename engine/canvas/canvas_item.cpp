@@ -176,6 +176,10 @@ Vector2 CanvasItem::get_local_mouse_position() const {
     return get_global_transform_with_canvas().affine_inverse().xform(p);
 }
 
+void CanvasItem::draw_set_transform(Vector2 position, double rotation, Vector2 scale) {
+    canvas().set_transform(Transform2D::from_components(position, rotation, scale));
+}
+
 void CanvasItem::draw_line(Vector2 from, Vector2 to, const Color& c, double width, bool aa) {
     canvas().add_line(from, to, c, width, aa);
 }

@@ -98,6 +98,10 @@ class CanvasItem : public Node {
     /// One line of text with its baseline at `pos`.
     void draw_string(const std::shared_ptr<Font>& font, Vector2 pos, std::string_view text,
                      int size, const TextStyle& style);
+    /// What is drawn next is moved, turned (radians) and scaled by this; each `_draw` starts
+    /// from the identity.
+    void draw_set_transform(Vector2 position, double rotation = 0.0, Vector2 scale = {1, 1});
+    void draw_set_transform_matrix(const Transform2D& t) { canvas().set_transform(t); }
     DrawList& canvas() { return drawing_overlay_ ? overlay_list_ : list_; }
 
     /// After `_draw`, for code that draws from outside the class.

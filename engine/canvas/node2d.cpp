@@ -123,6 +123,20 @@ void Sprite2D::_draw() {
     draw_texture_rect_region(texture_, dst, src, Color::white(), flip_h_, flip_v_);
 }
 
+bool Polygon2D::set_value(const std::string& key, const Variant& v) {
+    if (key == "polygon") {
+        std::vector<Vector2> pts;
+        if (v.is_array())
+            for (const Variant& p : v.array()) pts.push_back(p.as_vector2());
+        set_polygon(std::move(pts));
+    } else if (key == "color") {
+        set_color(v.is_string() ? Color::html(v.string(), color_) : v.as_color(color_));
+    } else {
+        return Node2D::set_value(key, v);
+    }
+    return true;
+}
+
 void Polygon2D::set_polygon(std::vector<Vector2> pts) {
     polygon_ = std::move(pts);
     queue_redraw();

@@ -87,6 +87,8 @@ class Polygon2D : public Node2D {
     void set_polygon(std::vector<Vector2> pts);
     const Color& get_color() const { return color_; }
     void set_color(const Color& c);
+    /// Scene files give "polygon": [[x, y], …] and "color".
+    bool set_value(const std::string& key, const Variant& value) override;
 
   protected:
     void _draw() override;

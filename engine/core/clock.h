@@ -59,4 +59,23 @@ class ScopedClock {
     const Clock* previous_;
 };
 
+/// A UTC calendar date and time of day (proleptic Gregorian calendar, no leap seconds).
+struct UtcDateTime {
+    int64_t year = 1970;  ///< astronomical numbering: 0 is 1 BC, -1 is 2 BC
+    int month = 1;        ///< 1..12
+    int day = 1;          ///< 1..31
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    bool operator==(const UtcDateTime&) const = default;
+};
+
+/// Whole unix seconds as a UTC date and time; right for every 64-bit value, years before 1970
+/// and beyond 9999 included.
+UtcDateTime utc_date_time(int64_t unix_seconds);
+
+/// A unix time in seconds with a fraction, taken in whole seconds (the fraction dropped, toward
+/// the past) and kept within what `utc_date_time` can take; NaN gives 0.
+int64_t whole_unix_seconds(double unix_time);
+
 }  // namespace engine

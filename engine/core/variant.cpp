@@ -97,7 +97,16 @@ std::string Variant::as_string(std::string_view fallback) const {
 }
 
 Vector2 Variant::as_vector2(Vector2 fallback) const {
-    return is_vector2() ? std::get<Vector2>(v_) : fallback;
+    if (is_vector2()) return std::get<Vector2>(v_);
+    // Scene and data files write a vector as [x, y].
+    if (is_array()) {
+        const Array& a = array();
+        if (a.size() == 2 && a[0].is_number() && a[1].is_number()) {
+            const Vector2 v(a[0].as_real(), a[1].as_real());
+            if (v.is_finite()) return v;
+        }
+    }
+    return fallback;
 }
 
 Vector3 Variant::as_vector3(Vector3 fallback) const {

@@ -97,6 +97,7 @@ class Variant {
     /// Int or Real as a real.
     double as_real(double fallback = 0.0) const;
     std::string as_string(std::string_view fallback = {}) const;
+    /// A Vector2, or an array of two finite numbers [x, y] (as scene files write it).
     Vector2 as_vector2(Vector2 fallback = {}) const;
     Vector3 as_vector3(Vector3 fallback = {}) const;
     Color as_color(Color fallback = {}) const;

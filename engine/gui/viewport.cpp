@@ -6,6 +6,7 @@
 
 #include "engine/canvas/canvas_layer.h"
 #include "engine/canvas/node2d.h"
+#include "engine/canvas/touch_area2d.h"
 #include "engine/core/clock.h"
 #include "engine/gui/containers.h"
 #include "engine/gui/control.h"
@@ -233,6 +234,26 @@ Control* Viewport::gui_find_control(Vector2 pos) const {
         }
     }
     return nullptr;
+}
+
+void Viewport::pick_touch_area(const InputEvent& event) {
+    const Vector2 pos = event.position();
+    Collector col(*this);
+    col.run(tree_.get_root());
+    // Front to back: the first area that holds the point is the one drawn on top.
+    for (auto b = col.buckets.rbegin(); b != col.buckets.rend(); ++b) {
+        for (auto e = b->entries.rbegin(); e != b->entries.rend(); ++e) {
+            if (e->overlay) continue;
+            auto* area = dynamic_cast<TouchArea2D*>(e->item);
+            if (!area || !area->is_pickable()) continue;
+            if (e->has_clip && !e->clip.has_point(pos)) continue;
+            const Vector2 local = e->transform.affine_inverse().xform(pos);
+            if (!area->has_local_point(local)) continue;
+            handled_ = true;
+            area->pressed.emit(area->get_global_transform().xform(local), event);
+            return;
+        }
+    }
 }
 
 Control* Viewport::gui_get_pressed_control(int finger) const {
@@ -570,6 +591,7 @@ bool Viewport::push_input(const InputEvent& event) {
     Input::singleton().feed(event);
     dispatch_handlers(event, false);
     if (!handled_ && event.is_pointer()) gui_input(event);
+    if (!handled_ && is_touch_area_press(event)) pick_touch_area(event);
     if (!handled_) dispatch_handlers(event, true);
     tree_.request_redraw();
     return handled_;

@@ -1,8 +1,9 @@
 #pragma once
 // Viewport: the screen of one scene tree. It owns the view size, lays out the interface,
 // collects what to draw in order, and dispatches input in three stages: raw-input handlers,
-// then the control under the pointer (bubbling by mouse filter), then unhandled-input
-// handlers. It also runs drag and drop between controls.
+// then the control under the pointer (bubbling by mouse filter), then the front-most 2D
+// touch area under a press, then unhandled-input handlers. It also runs drag and drop between
+// controls.
 #include <map>
 #include <memory>
 #include <vector>
@@ -108,6 +109,8 @@ class Viewport : public CanvasView {
     };
     void dispatch_handlers(const InputEvent& event, bool unhandled);
     void gui_input(const InputEvent& event);
+    /// Hands a press no control took to the front-most touch area under it.
+    void pick_touch_area(const InputEvent& event);
     bool deliver_to_control(Control* target, const InputEvent& event, bool bubble);
     void update_hover(Vector2 pos);
     void update_tooltip();

@@ -3,6 +3,7 @@
 #include "engine/canvas/canvas_layer.h"
 #include "engine/canvas/curve2d.h"
 #include "engine/canvas/node2d.h"
+#include "engine/canvas/touch_area2d.h"
 #include "engine/gui/containers.h"
 #include "engine/gui/controls.h"
 #include "engine/world3d/nodes/world3d_node_types.h"
@@ -16,6 +17,7 @@ void register_engine_node_types(NodeRegistry& r) {
     r.add<Marker2D>("Marker2D");
     r.add<Camera2D>("Camera2D");
     r.add<Path2D>("Path2D");
+    r.add<TouchArea2D>("TouchArea2D");
     r.add<CanvasLayer>("CanvasLayer");
     r.add<Control>("Control");
     r.add<Label>("Label");

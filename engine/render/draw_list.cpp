@@ -123,6 +123,12 @@ void DrawList::clear() {
     indices_.clear();
     ranges_.clear();
     commands_ = 0;
+    reset_transform();
+}
+
+void DrawList::set_transform(const Transform2D& t) {
+    transform_ = t;
+    transformed_ = !(t.x == Vector2(1, 0) && t.y == Vector2(0, 1) && t.origin == Vector2());
 }
 
 Rect2 DrawList::bounds() const {
@@ -158,6 +164,7 @@ DrawList::Rgba8 DrawList::bytes(const Color& c) {
 }
 
 uint32_t DrawList::push(Vector2 p, Rgba8 c, float u, float v) {
+    if (transformed_) p = transform_.xform(p);
     Vertex2D vx;
     vx.x = float(p.x);
     vx.y = float(p.y);

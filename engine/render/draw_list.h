@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/transform2d.h"
 #include "engine/image/texture.h"
 #include "engine/render/shader_material.h"
 #include "engine/render/style_box.h"
@@ -37,8 +38,15 @@ class DrawList {
     void set_feather(double f) { feather_ = f > 0.0 ? f : 1.0; }
     double feather() const { return feather_; }
 
+    /// Empties the list and goes back to the identity transform.
     void clear();
     bool empty() const { return indices_.empty(); }
+
+    /// Transform applied to every point recorded from now on (a picture turned about its
+    /// centre, a mark scaled in place); the identity until set again or cleared.
+    void set_transform(const Transform2D& t);
+    void reset_transform() { set_transform(Transform2D()); }
+    const Transform2D& transform() const { return transform_; }
 
     /// A straight segment; `width` in local units.
     void add_line(Vector2 from, Vector2 to, const Color& color, double width = 1.0,
@@ -122,6 +130,8 @@ class DrawList {
     std::vector<Vector2> scratch_;
     size_t commands_ = 0;
     double feather_ = 1.0;
+    Transform2D transform_;
+    bool transformed_ = false;
 };
 
 /// Points of a rounded rectangle, clockwise on screen from the top-left corner; each corner

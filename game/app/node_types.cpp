@@ -10,6 +10,14 @@
 #include "game/drawing/draw_area.h"
 #include "game/minigames/aquarium/aquarium_backdrop.h"
 #include "game/minigames/aquarium/aquarium_game.h"
+#include "game/minigames/counting/counting_game.h"
+#include "game/minigames/find_animal/find_animal_choice_spot.h"
+#include "game/minigames/find_animal/find_animal_game.h"
+#include "game/minigames/find_animal/find_animal_target_card.h"
+#include "game/minigames/find_animal/route_authoring.h"
+#include "game/minigames/globe/globe_game.h"
+#include "game/ui/counting_widgets.h"
+#include "game/ui/finger_count_display.h"
 #include "game/ui/home_backdrop.h"
 #include "game/ui/icon_button_art.h"
 #include "game/ui/minigame_timing_bar.h"
@@ -37,9 +45,20 @@ void register_pelko_node_types(engine::NodeRegistry& r) {
     r.add<IconButtonArt>("IconButtonArt");
     r.add<MinigameTimingBar>("MinigameTimingBar");
     r.add<HomeBackdrop>("HomeBackdrop");
+    r.add<counting::CountingGame>("CountingGame");
+    r.add<CountingAnimal>("CountingAnimal");
+    r.add<NumberButton>("NumberButton");
+    r.add<CountingResultPopup>("CountingResultPopup");
+    r.add<FingerCountDisplay>("FingerCountDisplay");
+    r.add<CountingHand>("CountingHand");
+    r.add<globe::GlobeGame>("GlobeGame");
     r.add<aquarium::AquariumGame>("AquariumGame");
     r.add<aquarium::AquariumBackdrop>("AquariumBackdrop");
     r.add<DrawArea>("DrawArea");
+    r.add<AnimalChoiceCard>("AnimalChoiceCard");
+    r.add<shadows::ShadowDropTarget>("ShadowDropTarget");
+    r.add<shadows::ShadowGame>("ShadowGame");
+    r.add<puzzle::PuzzleGame>("PuzzleGame");
     r.add<WorldMap>("WorldMap");
     r.add<AquariumPortal>("AquariumPortal");
     r.add<ChampsPortal>("ChampsPortal");
@@ -51,6 +70,11 @@ void register_pelko_node_types(engine::NodeRegistry& r) {
     r.add<TouchJoystick>("TouchJoystick");
     r.add<DialoguePanel>("DialoguePanel");
     r.add<PortalPrompt>("PortalPrompt");
+    r.add<find_animal::FindAnimalGame>("FindAnimalGame");
+    r.add<find_animal::FindAnimalChoiceSpot>("FindAnimalChoiceSpot");
+    r.add<find_animal::FindAnimalTargetCard>("FindAnimalTargetCard");
+    r.add<find_animal::RouteMarkerPath>("RouteMarkerPath");
+    r.add<find_animal::StaticSpotGroup>("StaticSpotGroup");
 }
 
 }  // namespace pelko

@@ -33,6 +33,7 @@ constexpr std::string_view kExternalKeys[] = {
     "letters.trace_tutorial",
     "letters.trace_user_turn",
     "letters.trace_success",
+    "maze.keep_going",
 };
 
 constexpr std::string_view kExternalPrefixes[] = {

@@ -19,9 +19,14 @@ inline constexpr const char* CAMERA = "MiniGames/Camera/CameraGame";
 inline constexpr const char* CHAMPS = "MiniGames/Champs/Champs";
 inline constexpr const char* COOKING_OVEN = "MiniGames/CookingOven/CookingOven";
 inline constexpr const char* COUNTING = "MiniGames/Counting/CountingGame";
+inline constexpr const char* COUNTING_ANIMAL = "MiniGames/Counting/CountingAnimal";
+inline constexpr const char* COUNTING_NUMBER_BUTTON = "MiniGames/Counting/NumberButton";
 inline constexpr const char* DISCOVER = "MiniGames/Decouvrir/Decouvrir";
 inline constexpr const char* DRAW = "MiniGames/Dessiner/Dessiner";
 inline constexpr const char* FIND_ANIMAL = "MiniGames/TrouveAnimal/TrouveAnimal";
+// One animal of the find-the-animal crowd, instanced by that screen.
+inline constexpr const char* FIND_ANIMAL_CHOICE_SPOT =
+    "MiniGames/TrouveAnimal/FindAnimalChoiceSpot";
 inline constexpr const char* FUN_DICTAPHONE = "MiniGames/FunDictaphone/FunDictaphone";
 inline constexpr const char* GLOBE = "MiniGames/Globe/GlobeGame";
 inline constexpr const char* LETTERS = "MiniGames/Letters/LettersGame";
@@ -30,17 +35,36 @@ inline constexpr const char* PUZZLE = "MiniGames/Puzzle/PuzzleGame";
 inline constexpr const char* SHADOWS = "MiniGames/Shadows/ShadowGame";
 
 inline constexpr const char* ALL[] = {
-    TITLE_SCREEN, LOADING_SCREEN, LEGACY_MENU,    WORLD_MAP,    PORTAL_PROMPT, ANIMAL_CHOICE_CARD,
-    MILL,         AQUARIUM,       CAMERA,         COOKING_OVEN, COUNTING,      DISCOVER,
-    DRAW,         FIND_ANIMAL,    FUN_DICTAPHONE, GLOBE,        LETTERS,       MAZE,
-    PUZZLE,       SHADOWS,        CHAMPS,
+    TITLE_SCREEN,
+    LOADING_SCREEN,
+    LEGACY_MENU,
+    WORLD_MAP,
+    PORTAL_PROMPT,
+    ANIMAL_CHOICE_CARD,
+    MILL,
+    AQUARIUM,
+    CAMERA,
+    COOKING_OVEN,
+    COUNTING,
+    DISCOVER,
+    DRAW,
+    FIND_ANIMAL,
+    FUN_DICTAPHONE,
+    GLOBE,
+    LETTERS,
+    MAZE,
+    PUZZLE,
+    SHADOWS,
+    COUNTING_ANIMAL,
+    COUNTING_NUMBER_BUTTON,
+    FIND_ANIMAL_CHOICE_SPOT,
+    CHAMPS,
 };
 
 /// Scenes above that no resource holds yet. Opening one logs and stays put; each screen that
 /// lands takes its line out (a test fails while a built scene is still listed here).
 inline constexpr const char* NOT_BUILT_YET[] = {
-    ANIMAL_CHOICE_CARD, MILL,  CAMERA,  COOKING_OVEN, COUNTING, DISCOVER, DRAW,   FIND_ANIMAL,
-    FUN_DICTAPHONE,     GLOBE, LETTERS, MAZE,         PUZZLE,   SHADOWS,  CHAMPS,
+    MILL, CAMERA, COOKING_OVEN, DISCOVER, DRAW, FUN_DICTAPHONE, CHAMPS,
 };
 
 }  // namespace pelko::scene_paths

@@ -19,6 +19,12 @@ class MeshInstance3D : public Node3D {
     /// Whether the mesh should cast shadows (kept for the scene; the renderer draws none yet).
     bool cast_shadow = true;
 
+    /// The primitive's settings as the scene gave them ("type", "radius", ...), kept so that
+    /// callers can read a shape's measures back; empty for a mesh set in code.
+    Dictionary mesh_settings;
+    /// The inner and outer radius of a torus mesh (the primitive's defaults for a key the
+    /// scene left out); false for any other mesh.
+    bool ring_radii(double& inner_radius, double& outer_radius) const;
     /// Scene values "mesh", "material" and "cast_shadow" (see mesh_values.h).
     bool set_value(const std::string& key, const Variant& value) override;
 };

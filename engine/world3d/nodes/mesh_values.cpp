@@ -111,11 +111,21 @@ Material3D material_from_value(const Variant& value, const std::string& owner) {
     return m;
 }
 
+bool MeshInstance3D::ring_radii(double& inner_radius, double& outer_radius) const {
+    if (mesh_settings.get("type").as_string() != "torus") return false;
+    const TorusMeshSettings defaults;
+    inner_radius = num(mesh_settings, "inner_radius", defaults.inner_radius);
+    outer_radius = num(mesh_settings, "outer_radius", defaults.outer_radius);
+    return true;
+}
+
 bool MeshInstance3D::set_value(const std::string& key, const Variant& value) {
     if (key == "mesh") {
         MeshData data;
-        if (mesh_from_value(value, data, get_name()))
+        if (mesh_from_value(value, data, get_name())) {
             mesh = std::make_shared<const MeshData>(std::move(data));
+            mesh_settings = value.dictionary();
+        }
         return true;
     }
     if (key == "material") {

@@ -63,7 +63,10 @@ Rect2 CrowdLayout::crowd_play_area(Vector2 viewport, double card_top_y) {
     const double top = PLAY_TOP + std::max(available - crowd_height, 0.0) * 0.35;
     const double width = std::max(320.0, vp.x - PLAY_LEFT - PLAY_RIGHT_MARGIN);
     const double height = std::max(CROWD_HEIGHT_MIN, std::min(crowd_height, bottom_limit - top));
-    return {PLAY_LEFT, top, width, height};
+    // A narrow phone cannot spare both side margins: the least width is centred on the screen
+    // so that no animal stands off its edge.
+    const double left = std::clamp((vp.x - width) * 0.5, 0.0, PLAY_LEFT);
+    return {left, top, width, height};
 }
 
 Rect2 CrowdLayout::habitat_lane_rect(std::string_view habitat, const Rect2& play_area) {

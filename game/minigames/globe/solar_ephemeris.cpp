@@ -134,7 +134,9 @@ engine::Vector3 heliocentric_ecliptic_position(std::string_view planet_id,
     double x = (cw * cn - sw * sn * ci) * xp + (-sw * cn - cw * sn * ci) * yp;
     double y = (cw * sn + sw * cn * ci) * xp + (-sw * sn + cw * cn * ci) * yp;
     double z = (sw * si) * xp + (cw * si) * yp;
-    return {x, z, y};
+    // Ecliptic (x, y, z) enters the Y-up scene as (x, z, -y): a rotation, not a reflection, so
+    // the orbits run counter-clockwise seen from above the north pole.
+    return {x, z, -y};
 }
 
 engine::Vector3 moon_geocentric_ecliptic_position(double d) {
@@ -152,7 +154,8 @@ engine::Vector3 moon_geocentric_ecliptic_position(double d) {
     double km = 385000.56 - 20905 * cos_deg(mp) - 3699 * cos_deg(2 * dd - mp) -
                 2956 * cos_deg(2 * dd) - 570 * cos_deg(2 * mp);
     double au = km / ASTRONOMICAL_UNIT_KM;
-    return engine::Vector3(cos_deg(lat) * cos_deg(lon), sin_deg(lat), cos_deg(lat) * sin_deg(lon)) *
+    return engine::Vector3(cos_deg(lat) * cos_deg(lon), sin_deg(lat),
+                           -cos_deg(lat) * sin_deg(lon)) *
            au;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Where the planets and the Moon stand on a given date: mean orbital elements with linear
 // rates for the planets, a truncated lunar series for the Moon. All angles inside are worked
-// in 64-bit floats; results are in scene axes (ecliptic x, pole, ecliptic y).
+// in 64-bit floats; results are in scene axes (ecliptic x, pole, minus ecliptic y), a
+// rotation of the ecliptic frame into the Y-up scene.
 #include <array>
 #include <string_view>
 

@@ -51,8 +51,22 @@ void LetterTraceChecker::reset_guide_progress() {
 
 void LetterTraceChecker::set_size(Vector2 size) {
     if (!(std::isfinite(size.x) && std::isfinite(size.y))) size = {};
-    size_ = {std::max(size.x, 0.0), std::max(size.y, 0.0)};
+    size = {std::max(size.x, 0.0), std::max(size.y, 0.0)};
+    if (size == size_) return;
+    // The strokes drawn so far follow the letter to its new size, and the cells they cover
+    // are counted again on the new grid: nothing of the old grid may count toward the fill.
+    const Vector2 k(size_.x > 0.0 ? size.x / size_.x : 0.0, size_.y > 0.0 ? size.y / size_.y : 0.0);
+    size_ = size;
+    strokes_.scale(k);
     rebuild_guide_points();
+    free_fill_.clear_covered();
+    if (!guided_) {
+        free_fill_target_cells();
+        for (const auto& stroke : strokes_.strokes())
+            for (size_t i = 0; i < stroke.size(); ++i)
+                free_fill_.cover(i == 0 ? stroke[0] : stroke[i - 1], stroke[i], i == 0, cell_size(),
+                                 brush_radius());
+    }
 }
 
 void LetterTraceChecker::set_letter(const std::string& letter) {

@@ -39,4 +39,9 @@ std::vector<Vector2> TraceStrokes::all_points() const {
     return all;
 }
 
+void TraceStrokes::scale(engine::Vector2 k) {
+    for (auto& stroke : strokes_)
+        for (engine::Vector2& p : stroke) p = {p.x * k.x, p.y * k.y};
+}
+
 }  // namespace pelko::letters

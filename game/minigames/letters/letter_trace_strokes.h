@@ -23,6 +23,9 @@ class TraceStrokes {
     /// Keeps `q` on the current stroke when it is the first point or far enough from `last`.
     void keep(engine::Vector2 q, engine::Vector2 last);
 
+    /// Moves every stored point to a control resized by `k` on each axis.
+    void scale(engine::Vector2 k);
+
     double drawn_length() const;
     int stored_point_count() const;
     /// Every stored point, strokes in order.

@@ -70,7 +70,10 @@ void MazeLayout::select_endpoints(const MazeDifficultySettings& settings,
             }
         }
     }
-    if (exit_cell == start_endpoint_cell) exit_cell = {n - 1, n - 1};
+    // A start hinted at the far corner would otherwise take the goal's place.
+    if (exit_cell == start_endpoint_cell)
+        exit_cell =
+            start_endpoint_cell == MazeCell{n - 1, n - 1} ? MazeCell{0, 0} : MazeCell{n - 1, n - 1};
 }
 
 std::vector<MazeCell> MazeLayout::solution() const {

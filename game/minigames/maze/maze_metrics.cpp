@@ -77,4 +77,34 @@ double MazeCorridors::corridor_edge_width(double width, MazeCell a, MazeCell b, 
                                         horizontal ? 37 : 73, maze_level);
 }
 
+double MazeCorridors::rim_extra(double cell_size) {
+    return engine::clamp_safe(0.3 * cell_size, 0.0, 8.0);
+}
+
+double MazeCorridors::corridor_cap(double cell_size) {
+    return std::max(1.0, cell_size - 3.0 - rim_extra(cell_size));
+}
+
+namespace {
+// Corridor and rim are capped together, so the rim keeps its extra width over the corridor.
+double capped(double corridor, double rim_width, double cell_size, bool rim) {
+    const double cap = MazeCorridors::corridor_cap(cell_size);
+    if (!rim) return std::min(corridor, cap);
+    return std::min(rim_width, cap + MazeCorridors::rim_extra(cell_size));
+}
+}  // namespace
+
+double MazeCorridors::node_width(double cell_size, MazeCell c, int maze_level, bool rim) {
+    const double w = base_corridor_width(cell_size);
+    return capped(corridor_node_width(w, c, maze_level),
+                  corridor_node_width(w + rim_extra(cell_size), c, maze_level), cell_size, rim);
+}
+
+double MazeCorridors::edge_width(double cell_size, MazeCell a, MazeCell b, int maze_level,
+                                 bool rim) {
+    const double w = base_corridor_width(cell_size);
+    return capped(corridor_edge_width(w, a, b, maze_level),
+                  corridor_edge_width(w + rim_extra(cell_size), a, b, maze_level), cell_size, rim);
+}
+
 }  // namespace pelko::maze

@@ -45,6 +45,16 @@ struct MazeCorridors {
     static double corridor_node_width(double width, MazeCell c, int maze_level);
     /// Width of the passage between two neighbours for a given base width.
     static double corridor_edge_width(double width, MazeCell a, MazeCell b, int maze_level);
+
+    /// How much wider the drawn rim is than the corridor: 8 px, less on tiny cells.
+    static double rim_extra(double cell_size);
+    /// The widest corridor that still leaves 3 px of wall between two neighbouring rims.
+    static double corridor_cap(double cell_size);
+    /// A node's width as drawn and as the shape test accepts it: the corridor, or its rim.
+    static double node_width(double cell_size, MazeCell c, int maze_level, bool rim = false);
+    /// A passage's width as drawn and accepted: the corridor, or its rim.
+    static double edge_width(double cell_size, MazeCell a, MazeCell b, int maze_level,
+                             bool rim = false);
 };
 
 }  // namespace pelko::maze

@@ -76,8 +76,17 @@ void MazeTraceChecker::set_maze(const MazeLayout& maze) {
 }
 
 void MazeTraceChecker::set_board_size(Vector2 size) {
+    if (size == board_size_) return;
+    const MazeMetrics old = metrics_;
     board_size_ = size;
     metrics_ = MazeMetrics::compute(board_size_, maze_.size);
+    // The trace and its ring are kept relative to the maze square, so the finger's place on
+    // the maze stays the trace's end after a resize.
+    const double k = old.maze_side > 0.0 ? metrics_.maze_side / old.maze_side : 1.0;
+    auto move = [&](Vector2 p) { return metrics_.origin + (p - old.origin) * k; };
+    for (Vector2& p : points_) p = move(p);
+    for (Vector2& p : error_points_) p = move(p);
+    redraw();
 }
 
 double MazeTraceChecker::rejoin_distance() const {
@@ -231,19 +240,18 @@ TraceSegmentResult MazeTraceChecker::walk_segment(Vector2 a, Vector2 b, Walk mod
 bool MazeTraceChecker::point_inside_corridor_area(Vector2 point, const MazeMetrics& metrics) const {
     const int n = maze_.size;
     if (!MazeGenerator::is_valid_grid(n, maze_.cells)) return false;
-    double base = MazeCorridors::base_corridor_width(metrics.cell_size);
     double bite = MazeCorridors::corridor_edge_bite_allowance(metrics.cell_size);
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
             MazeCell c{x, y};
             Vector2 centre = metrics.cell_center(c);
             if (point.distance_to(centre) <=
-                MazeCorridors::corridor_node_width(base, c, maze_.level) * 0.5 + bite)
+                MazeCorridors::node_width(metrics.cell_size, c, maze_.level) * 0.5 + bite)
                 return true;
             for (int d : {1, 3}) {  // down, right
                 if (!MazeGenerator::is_open(n, maze_.cells, c, d)) continue;
                 MazeCell nb{x + DIRS[d].dx, y + DIRS[d].dy};
-                double w = MazeCorridors::corridor_edge_width(base, c, nb, maze_.level);
+                double w = MazeCorridors::edge_width(metrics.cell_size, c, nb, maze_.level);
                 if (engine::distance_to_segment(point, centre, metrics.cell_center(nb)) <=
                     w * 0.5 + bite)
                     return true;
@@ -294,7 +302,8 @@ void MazeTraceChecker::complete_trace() {
     drawing_active_ = false;
     error_points_.clear();
     last_connected_ = goal_cell_;
-    set_status_key("common.bravo");
+    // A composed line: a change of language leaves the praise as it was shown.
+    set_status(text("common.bravo"));
     redraw();
     trace_completed.emit();
 }

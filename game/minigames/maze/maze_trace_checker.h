@@ -72,6 +72,11 @@ class MazeTraceChecker {
     bool point_inside_corridor_area(engine::Vector2 point, const MazeMetrics& metrics) const;
     void complete_trace();
 
+    /// The status line from a key (looked up again on a change of language).
+    void set_status_key(const std::string& key);
+    /// A composed status line, left as it is on a change of language.
+    void set_status(const std::string& text);
+
     double rejoin_distance() const;
     const MazeMetrics& metrics() const { return metrics_; }
     const MazeLayout& maze() const { return maze_; }
@@ -92,8 +97,6 @@ class MazeTraceChecker {
     enum class Walk { Live, Validate };
     TraceSegmentResult walk_segment(engine::Vector2 a, engine::Vector2 b, Walk mode);
     bool door_is_closed(MazeCell a, MazeCell b) const;
-    void set_status_key(const std::string& key);
-    void set_status(const std::string& text);
     std::string text(const std::string& key) const;
     void prompt_status();
     void redraw() { redraw_requested.emit(); }

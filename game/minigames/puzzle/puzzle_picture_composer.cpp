@@ -5,6 +5,7 @@
 
 #include "engine/core/strings.h"
 #include "engine/image/image_codec.h"
+#include "engine/io/file_system.h"
 
 namespace pelko::puzzle {
 
@@ -20,6 +21,9 @@ std::string bare_path(const std::string& path) {
 engine::Image default_load(const std::string& path) {
     std::string p = path;
     if (p.find("://") == std::string::npos && !p.starts_with("/")) p = "res://" + p;
+    // Backgrounds and sea-floor details are optional: a missing one falls back quietly
+    // instead of logging a read error at every cut.
+    if (!engine::files().exists(p)) return {};
     return engine::load_image(p);
 }
 

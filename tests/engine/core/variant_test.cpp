@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/variant.h"
 
 using namespace engine;
@@ -78,6 +80,13 @@ TEST(Variant, TypedReadsFallBackOnOtherTypes) {
     EXPECT_TRUE(s.dictionary().empty());
     EXPECT_EQ(Variant(3).as_string("x"), "x");
     EXPECT_EQ(Variant(Vector2(1, 2)).as_vector2(), Vector2(1, 2));
+    // Scene files write vectors as [x, y]; anything else keeps the fallback.
+    EXPECT_EQ(Variant(Array{Variant(3), Variant(4.5)}).as_vector2(), Vector2(3, 4.5));
+    EXPECT_EQ(Variant(Array{Variant(3)}).as_vector2(Vector2(9, 9)), Vector2(9, 9));
+    EXPECT_EQ(Variant(Array{Variant("3"), Variant(4)}).as_vector2(Vector2(9, 9)), Vector2(9, 9));
+    EXPECT_EQ(Variant(Array{Variant(std::numeric_limits<double>::infinity()), Variant(4)})
+                  .as_vector2(Vector2(9, 9)),
+              Vector2(9, 9));
     Variant v(7);
     v.array_mut().push_back(Variant(1));
     EXPECT_TRUE(v.is_array());

@@ -175,3 +175,23 @@ TEST(DrawList, EngineTexturesAndRegionsDrawFromOneSource) {
     list.clear();
     EXPECT_TRUE(watch.expired());
 }
+
+TEST(DrawList, ATransformTurnsWhatComesNextAndClearingForgetsIt) {
+    DrawList list;
+    list.add_rect(Rect2(0, 0, 10, 4), Color::white());
+    const Rect2 plain = list.bounds();
+    // A quarter turn about the rectangle's centre: the 10 × 4 box stands 4 × 10.
+    const Vector2 c(5, 2);
+    list.set_transform(Transform2D::translation(c) * Transform2D(PI * 0.5, {}) *
+                       Transform2D::translation(-c));
+    list.add_rect(Rect2(0, 0, 10, 4), Color::white());
+    const Rect2 all = list.bounds();
+    EXPECT_NEAR(all.position.y, -3.0, 1e-4);
+    EXPECT_NEAR(all.end().y, 7.0, 1e-4);
+    EXPECT_NEAR(plain.size.y, 4.0, 1e-4);
+    // Earlier points stay where they were drawn.
+    EXPECT_NEAR(list.vertices()[0].x, 0.0, 1e-4);
+    list.clear();
+    list.add_rect(Rect2(0, 0, 10, 4), Color::white());
+    EXPECT_NEAR(list.bounds().size.x, 10.0, 1e-4);
+}

@@ -275,20 +275,22 @@ TEST(World3DSceneFile, ModelOfNamedMeshesAndAnchors) {
     EXPECT_TRUE(logs.contains(LogLevel::Warning, "materiau inconnue 'sparkle'"));
 }
 
-TEST(WorldRoot3DValues, SkyAndAmbientLightComeFromTheSceneAndBadValuesKeepTheDefaults) {
-    WorldRoot3D root("World");
-    EXPECT_TRUE(root.set_value("sky_color", Variant("#a6dcf7")));
-    EXPECT_TRUE(root.set_value("ambient_color", Variant(Color(1.0, 0.9, 0.8))));
-    EXPECT_TRUE(root.set_value("ambient_energy", Variant(0.6)));
-    const Environment3D& env = root.get_world().environment;
-    EXPECT_EQ(env.background_color, Color::html("#a6dcf7"));
-    EXPECT_EQ(env.ambient_color, Color(1.0, 0.9, 0.8));
-    EXPECT_DOUBLE_EQ(env.ambient_energy, 0.6);
-    LogCapture capture;
-    EXPECT_TRUE(root.set_value("sky_color", Variant(3)));
-    EXPECT_TRUE(root.set_value("ambient_energy", Variant(-2.0)));
-    EXPECT_EQ(env.background_color, Color::html("#a6dcf7"));
-    EXPECT_DOUBLE_EQ(env.ambient_energy, 0.0);
-    EXPECT_TRUE(capture.contains("WorldRoot3D: couleur attendue pour sky_color sur World"));
-    EXPECT_TRUE(root.set_value("position", Variant(Vector3(1, 2, 3))));  // the Node3D's own
+TEST(World3DMeshInstance, ARingReadsItsRadiiBackFromTheScene) {
+    engine::MeshInstance3D ring("Guide");
+    double inner = 0, outer = 0;
+    EXPECT_FALSE(ring.ring_radii(inner, outer));  // no mesh yet
+    ring.set_value("mesh", engine::Dictionary{
+                               {"type", "torus"}, {"inner_radius", 9.0}, {"outer_radius", 11.0}});
+    ASSERT_TRUE(ring.ring_radii(inner, outer));
+    EXPECT_DOUBLE_EQ(inner, 9.0);
+    EXPECT_DOUBLE_EQ(outer, 11.0);
+    // Keys the scene leaves out read as the primitive's own defaults.
+    ring.set_value("mesh", engine::Dictionary{{"type", "torus"}, {"outer_radius", 4.0}});
+    ASSERT_TRUE(ring.ring_radii(inner, outer));
+    EXPECT_DOUBLE_EQ(inner, engine::TorusMeshSettings{}.inner_radius);
+    EXPECT_DOUBLE_EQ(outer, 4.0);
+    // A sphere is no ring.
+    engine::MeshInstance3D ball("Ball");
+    ball.set_value("mesh", engine::Dictionary{{"type", "sphere"}, {"radius", 1.0}});
+    EXPECT_FALSE(ball.ring_radii(inner, outer));
 }

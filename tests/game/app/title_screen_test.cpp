@@ -7,6 +7,7 @@
 #include "game/app/home_layout.h"
 #include "game/core/music_manager.h"
 #include "game/core/save_game.h"
+#include "game/core/scene_paths.h"
 #include "game/ui/hold_button.h"
 #include "game/ui/icon_button_art.h"
 #include "tests/game/app/home_fixture.h"
@@ -76,10 +77,17 @@ TEST_F(HomeFixture, WorldButtonClearsTheOriginWritesTheSaveAndRequestsTheWorld) 
 TEST_F(HomeFixture, WithoutNavigationAMissingSceneIsLoggedAndTheHomeStays) {
     add_services(true, false);
     TitleScreen* home = open_home();
+    // The first card whose scene is not built yet.
+    size_t card = TitleScreen::cards().size();
+    for (size_t i = 0; i < TitleScreen::cards().size() && card == TitleScreen::cards().size(); ++i)
+        for (const char* missing : pelko::scene_paths::NOT_BUILT_YET)
+            if (std::string(missing) == TitleScreen::cards()[i].scene) card = i;
+    if (card == TitleScreen::cards().size()) GTEST_SKIP() << "every card's scene is built";
     engine::LogCapture log;
-    tap(home->game_buttons()[0]);
-    EXPECT_TRUE(log.contains(engine::LogLevel::Error,
-                             "TitleScreen: scene introuvable: MiniGames/Globe/GlobeGame"));
+    tap(home->game_buttons()[card]);
+    EXPECT_TRUE(log.contains(
+        engine::LogLevel::Error,
+        std::string("TitleScreen: scene introuvable: ") + TitleScreen::cards()[card].scene));
     EXPECT_EQ(gui.tree.get_current_scene(), home);
 }
 

@@ -60,10 +60,11 @@ TEST(TextKeyUsage, EveryKeyLookedUpInTheGameIsKnown) {
 
 TEST(TextKeyUsage, FrenchFallbacksInTheCodeReadAsTheTable) {
     // A fallback shows when the table lacks its row (a locale file that drops it, a test
-    // without the service): it must read as the table does. Two are short forms on purpose.
+    // without the service): it must read as the table does. Three are short forms on purpose.
     const std::set<std::pair<std::string, std::string>> shorter = {
         {"credits.engine", "Créé avec Pelko Engine."},
-        {"menu.world", "Le monde"},  // the loading screen's title of the world map
+        {"menu.world", "Le monde"},              // the loading screen's title of the world map
+        {"letters.trace_progress", "Continue"},  // without the service, no numbers to fill
     };
     const auto& fr = pelko::builtin_texts().find("fr")->dictionary();
     size_t compared = 0;

@@ -12,9 +12,9 @@ namespace {
 
 constexpr double DEG = std::numbers::pi / 180.0;
 
-// Ecliptic longitude and latitude (degrees) of a scene vector (x, pole, y).
+// Ecliptic longitude and latitude (degrees) of a scene vector (x, pole, -y).
 double longitude_deg(const Vector3& v) {
-    double lon = std::atan2(v.z, v.x) / DEG;
+    double lon = std::atan2(-v.z, v.x) / DEG;
     return lon < 0 ? lon + 360.0 : lon;
 }
 double latitude_deg(const Vector3& v) {
@@ -51,7 +51,7 @@ Vector3 reference_position(const PlanetaryElements& p, double days) {
     double x = r * (std::cos(node) * std::cos(u) - std::sin(node) * std::sin(u) * std::cos(i));
     double y = r * (std::sin(node) * std::cos(u) + std::cos(node) * std::sin(u) * std::cos(i));
     double z = r * std::sin(u) * std::sin(i);
-    return {x, z, y};
+    return {x, z, -y};
 }
 
 }  // namespace
@@ -176,4 +176,45 @@ TEST(SolarEphemeris, DisplayPositions) {
     EXPECT_NEAR(latitude_deg(moon), latitude_deg(geo_now), 1e-9);
     EXPECT_DOUBLE_EQ(days_since_epoch(J2000_UNIX_TIME), 0.0);
     EXPECT_DOUBLE_EQ(days_since_epoch(J2000_UNIX_TIME + 86400 * 1.5), 1.5);
+}
+
+TEST(SolarEphemeris, OrbitsRunCounterClockwiseFromAboveAndSpinsFollowThem) {
+    // r x v points up (+Y) for a counter-clockwise orbit seen from above the north pole; a
+    // positive spin angle turns about +Y the same way, so prograde planets spin positive.
+    for (const PlanetaryElements& p : PLANETARY_ELEMENTS) {
+        for (double d : {-36525.0, 0.0, 9000.0, 36525.0}) {
+            const Vector3 a = heliocentric_ecliptic_position(p.id, d);
+            const Vector3 b = heliocentric_ecliptic_position(p.id, d + 1.0);
+            EXPECT_GT(a.cross(b).y, 0.0) << p.id << " " << d;
+        }
+        const bool retrograde = p.id == "venus" || p.id == "uranus";
+        EXPECT_EQ(axial_rotation_period_days(p.id) < 0.0, retrograde) << p.id;
+    }
+    // The Moon too goes round the Earth counter-clockwise.
+    const Vector3 m0 = moon_geocentric_ecliptic_position(100.0);
+    const Vector3 m1 = moon_geocentric_ecliptic_position(100.5);
+    EXPECT_GT(m0.cross(m1).y, 0.0);
+    // The mapping is a rotation: ecliptic +x stays +X, +y goes to -Z, the pole to +Y.
+    const Vector3 earth = heliocentric_ecliptic_position("earth", 0.0);
+    EXPECT_LT(earth.z, 0.0);  // longitude 100 degrees: ecliptic y > 0
+}
+
+TEST(SolarEphemeris, PublishedPositionsReadBackThroughTheSceneMapping) {
+    // Published worked examples, given in the ecliptic of their date; general precession
+    // (50.29 arc seconds a year) carries them to the J2000 frame the elements use.
+    auto to_j2000 = [](double lon_of_date, double jd) {
+        return lon_of_date - 50.29 / 3600.0 * (jd - 2451545.0) / 365.25;
+    };
+    // Venus, 1992-12-20 0h: heliocentric longitude 26.11412, latitude -2.62060, 0.724603 AU.
+    const double jd_venus = 2448976.5;
+    const Vector3 venus = heliocentric_ecliptic_position("venus", jd_venus - 2451545.0);
+    EXPECT_LT(angle_diff_deg(longitude_deg(venus), to_j2000(26.11412, jd_venus)), 0.1);
+    EXPECT_NEAR(latitude_deg(venus), -2.6206, 0.1);
+    EXPECT_NEAR(venus.length(), 0.724603, 1e-3);
+    // The Moon, 1992-04-12 0h: longitude 133.162655, latitude -3.229126, 368409.7 km.
+    const double jd_moon = 2448724.5;
+    const Vector3 moon = moon_geocentric_ecliptic_position(jd_moon - 2451545.0);
+    EXPECT_LT(angle_diff_deg(longitude_deg(moon), to_j2000(133.162655, jd_moon)), 0.3);
+    EXPECT_NEAR(latitude_deg(moon), -3.229126, 0.3);
+    EXPECT_NEAR(moon.length() * ASTRONOMICAL_UNIT_KM, 368409.7, 200.0);
 }

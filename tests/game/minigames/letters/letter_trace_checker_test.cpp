@@ -264,9 +264,11 @@ TEST_F(LetterTraceFixture, ValidateChecksOrderAndRemainingBubbles) {
     rec.hits.clear();
     trace_guide();
     ASSERT_EQ(rec.count("completed"), 1);
-    // A resize resets the numbering but keeps the strokes; the explicit check then reaches
-    // every bubble again in order.
+    // A resize resets the numbering and carries the strokes to the new size; the explicit
+    // check then reaches every bubble again in order. The same size again changes nothing.
     c.set_size({1224, 592});
+    EXPECT_EQ(c.next_guide_bubble_index(), 8);
+    c.set_size({1020, 493});
     EXPECT_EQ(c.next_guide_bubble_index(), 0);
     EXPECT_FALSE(c.trace_strokes().empty());
     rec.hits.clear();

@@ -1,0 +1,157 @@
+#pragma once
+// The find-the-animal screen: a crowd of moving animals over sky, land and water, the target's
+// picture on a card below, endless rounds at eight levels. A right pick records the animal in
+// the save and unlocks its picture-book page; the target comes from the locked pages first.
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/canvas/node2d.h"
+#include "engine/core/random.h"
+#include "engine/gui/containers.h"
+#include "engine/gui/controls.h"
+#include "engine/scene/run_counter.h"
+#include "game/core/scene_paths.h"
+#include "game/data/animal_gameplay_database.h"
+#include "game/minigames/find_animal/crowd_layout.h"
+#include "game/minigames/find_animal/crowd_motion.h"
+#include "game/minigames/find_animal/find_animal_choice_spot.h"
+#include "game/minigames/find_animal/find_animal_difficulty.h"
+#include "game/minigames/find_animal/find_animal_target_card.h"
+#include "game/minigames/find_animal/motion_decision.h"
+
+namespace pelko::find_animal {
+
+/// Tuning of the rounds and the choice.
+struct FindAnimalRoundSettings {
+    bool prefer_locked_descriptions = true;
+    double target_touch_protection_min_radius = 92.0;
+    double target_touch_protection_extra_radius = 36.0;
+    double next_round_delay = 1.2;
+    double success_animation_duration = 0.6;
+    bool use_route_paths = true;
+    std::string route_root_path = "Routes";
+    std::string static_spots_root_path = "StaticSpots";
+    std::string choice_spot_scene = scene_paths::FIND_ANIMAL_CHOICE_SPOT;
+};
+
+/// An eligible animal with its loaded picture.
+struct ReadyEntry {
+    engine::Dictionary entry;
+    std::shared_ptr<const engine::Texture> texture;
+    std::string id;
+};
+
+/// Where the card and the crowd go on a screen.
+struct FindAnimalScreenLayout {
+    engine::Rect2 card;
+    engine::Rect2 play_area;
+    engine::Rect2 feedback;
+};
+
+/// Card and play area for a viewport: the card shrinks on short screens so that the play
+/// area never runs under it.
+FindAnimalScreenLayout find_animal_screen_layout(engine::Vector2 viewport);
+
+class FindAnimalGame : public engine::Node2D {
+  public:
+    FindAnimalGame() = default;
+    explicit FindAnimalGame(std::string name) : engine::Node2D(std::move(name)) {}
+
+    FindAnimalRoundSettings round_settings;
+    FindAnimalDifficulty difficulty;
+    CrowdLayout layout;
+    MotionKindPicker motion_picker;
+    CrowdMotion motion;
+
+    bool set_value(const std::string& key, const engine::Variant& value) override;
+
+    // What the screen shows and holds (read by tests and benchmarks).
+    const std::string& current_target_id() const { return target_.id; }
+    std::vector<std::string> choice_ids() const;
+    int eligible_animal_count() const { return int(eligible_.size()); }
+    std::vector<FindAnimalChoiceSpot*> spots() const;
+    FindAnimalChoiceSpot* target_spot() const { return target_spot_.get(); }
+    bool input_locked() const { return input_locked_; }
+    const engine::Rect2& last_play_area() const { return last_play_area_; }
+    const engine::Rect2& last_target_safe_rect() const { return last_target_safe_rect_; }
+    std::string feedback_text() const;
+    engine::Button* minus_button() const { return minus_.get(); }
+    engine::Button* plus_button() const { return plus_.get(); }
+    engine::Label* level_label() const { return level_label_.get(); }
+    engine::Button* back_button() const { return back_.get(); }
+    FindAnimalTargetCard* target_card() const { return card_.get(); }
+
+    /// Deals a round whose target is the eligible animal of that id; false when it cannot.
+    bool debug_force_round_for_test(const std::string& animal_id);
+    /// Acts as a tap on the first spot that shows the id, else as a tap on no spot.
+    void debug_submit_choice(const std::string& animal_id);
+
+    /// The level buttons' step (-1 or +1).
+    void change_difficulty(int step);
+    /// The back button.
+    void return_to_origin();
+
+  protected:
+    void _ready() override;
+    void _process(double delta) override;
+    void _exit_tree() override;
+
+  private:
+    void load_eligible_animals();
+    void configure_ui();
+    void ensure_difficulty_controls();
+    void refresh_difficulty_ui();
+    void set_difficulty_controls_enabled(bool enabled);
+    void collect_route_paths();
+    void collect_static_spot_markers();
+    void layout_screen();
+    void on_viewport_size_changed();
+    void start_round(std::optional<std::string> forced_target = std::nullopt);
+    void clear_spots();
+    int64_t round_choice_count() const;
+    std::optional<ReadyEntry> pick_target_animal();
+    std::vector<const engine::Dictionary*> pick_distractors(const ReadyEntry& target);
+    void ensure_static_marker_habitat_coverage();
+    std::optional<ReadyEntry> entry_with_texture(const engine::Dictionary& entry);
+    void build_crowd();
+    CrowdMotionScene motion_scene() const;
+    bool primary_route_distribution() const;
+    void apply_poses();
+    void on_animal_selected(const std::string& animal_id, FindAnimalChoiceSpot* spot);
+    bool inside_target_touch_protection(FindAnimalChoiceSpot* spot) const;
+    void on_correct_animal(const std::string& animal_id, FindAnimalChoiceSpot* spot);
+    void on_wrong_animal(FindAnimalChoiceSpot* spot);
+    void show_feedback(const std::string& text, double duration = 1.0);
+    void rebuild_default_routes_if_needed();
+    std::string text(const char* key, const char* fallback) const;
+    engine::Vector2 viewport_size() const;
+
+    AnimalGameplayDatabase database_;
+    engine::Random rng_;
+    bool seeded_ = false;
+    std::vector<engine::Dictionary> eligible_;
+    ReadyEntry target_;
+    std::vector<ReadyEntry> choices_;
+    std::vector<engine::WeakRef<FindAnimalChoiceSpot>> choice_spots_;
+    engine::WeakRef<FindAnimalChoiceSpot> target_spot_;
+    bool input_locked_ = false;
+    std::array<std::vector<engine::Vector2>, 3> static_markers_;
+    engine::Rect2 last_play_area_;
+    engine::Rect2 last_target_safe_rect_;
+    engine::Rect2 default_routes_area_;
+    double card_top_y_ = 432.0;
+
+    engine::WeakRef<engine::Node2D> crowd_;
+    engine::WeakRef<FindAnimalTargetCard> card_;
+    engine::WeakRef<engine::Label> feedback_;
+    engine::WeakRef<engine::Button> back_, minus_, plus_;
+    engine::WeakRef<engine::Label> level_label_;
+    engine::RunCounter round_runs_;
+    engine::RunCounter feedback_runs_;
+    engine::Connection size_connection_;
+};
+
+}  // namespace pelko::find_animal

@@ -1,0 +1,111 @@
+#include "game/minigames/letters/letter_trace_canvas.h"
+
+#include "game/core/pelko_texture_cache.h"
+#include "game/minigames/letters/letter_trace_drawing.h"
+#include "game/ui/shape_painter.h"
+
+namespace pelko::letters {
+
+LetterTraceCanvas::LetterTraceCanvas() : LetterTraceCanvas("TraceCanvas") {}
+
+LetterTraceCanvas::LetterTraceCanvas(std::string name) : engine::Control(std::move(name)) {
+    set_clip_contents(true);
+    set_mouse_filter(engine::MouseFilter::Ignore);
+}
+
+void LetterTraceCanvas::_ready() {
+    hand_ = PelkoTextureCache::texture(HAND_ONE_TEXTURE);
+    checker_.set_size(get_size());
+    after_change();
+}
+
+void LetterTraceCanvas::after_change() {
+    // While tracing is off the pointer goes through to what lies beneath.
+    set_mouse_filter(checker_.trace_enabled() ? engine::MouseFilter::Stop
+                                              : engine::MouseFilter::Ignore);
+    if (checker_.take_redraw_request()) queue_redraw();
+}
+
+void LetterTraceCanvas::set_letter(const std::string& letter) {
+    checker_.set_letter(letter);
+    after_change();
+}
+void LetterTraceCanvas::set_trace_enabled(bool enabled) {
+    checker_.set_trace_enabled(enabled);
+    after_change();
+}
+void LetterTraceCanvas::set_guided_trace_mode(bool guided) {
+    checker_.set_guided_trace_mode(guided);
+    after_change();
+}
+void LetterTraceCanvas::set_reference_path_visible(bool visible) {
+    checker_.set_reference_path_visible(visible);
+    after_change();
+}
+void LetterTraceCanvas::set_reference_alpha(double alpha) {
+    checker_.set_reference_alpha(alpha);
+    after_change();
+}
+void LetterTraceCanvas::clear_trace() {
+    checker_.clear_trace();
+    after_change();
+}
+bool LetterTraceCanvas::validate_trace() {
+    const bool ok = checker_.validate_trace();
+    after_change();
+    return ok;
+}
+void LetterTraceCanvas::play_wrong_tutorial() {
+    checker_.play_wrong_tutorial();
+    after_change();
+}
+void LetterTraceCanvas::play_success_melt_animation() {
+    checker_.play_success_melt_animation();
+    after_change();
+}
+
+void LetterTraceCanvas::_size_changed() {
+    checker_.set_size(get_size());
+    after_change();
+}
+
+void LetterTraceCanvas::_process(double delta) {
+    clock_ += delta;
+    checker_.update(delta, is_visible_in_tree());
+    after_change();
+}
+
+void LetterTraceCanvas::_gui_input(const engine::InputEvent& e) {
+    using K = engine::InputEvent::Kind;
+    bool used = false;
+    switch (e.kind()) {
+        case K::MouseButton: {
+            const auto& m = static_cast<const engine::InputEventMouseButton&>(e);
+            if (m.button != engine::MouseButton::Left) break;
+            used = m.pressed ? checker_.press(m.pos) : checker_.release();
+            break;
+        }
+        case K::ScreenTouch: {
+            const auto& t = static_cast<const engine::InputEventScreenTouch&>(e);
+            used = t.pressed ? checker_.press(t.pos) : checker_.release();
+            break;
+        }
+        case K::MouseMotion:
+            used = checker_.drag(static_cast<const engine::InputEventMouseMotion&>(e).pos);
+            break;
+        case K::ScreenDrag:
+            used = checker_.drag(static_cast<const engine::InputEventScreenDrag&>(e).pos);
+            break;
+        default:
+            break;
+    }
+    if (used) accept_event();
+    after_change();
+}
+
+void LetterTraceCanvas::_draw() {
+    ui::CanvasPainter painter(*this);
+    draw_letter_trace(painter, checker_, hand_, clock_);
+}
+
+}  // namespace pelko::letters

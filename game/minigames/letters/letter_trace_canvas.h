@@ -1,0 +1,48 @@
+#pragma once
+// LetterTraceCanvas: the tracing control laid over the letter picture. It hands its size,
+// pointer events and frames to the headless checker, lets the pointer through while tracing
+// is off, clips to its rectangle and draws the guides, strokes, melt and demonstration.
+#include <memory>
+#include <string>
+
+#include "engine/gui/control.h"
+#include "engine/image/texture.h"
+#include "game/minigames/letters/letter_trace_checker.h"
+
+namespace pelko::letters {
+
+class LetterTraceCanvas : public engine::Control {
+  public:
+    static constexpr const char* HAND_ONE_TEXTURE = "assets/items/Hand1.png";
+
+    LetterTraceCanvas();
+    explicit LetterTraceCanvas(std::string name);
+
+    LetterTraceChecker& checker() { return checker_; }
+    const LetterTraceChecker& checker() const { return checker_; }
+
+    void set_letter(const std::string& letter);
+    void set_trace_enabled(bool enabled);
+    void set_guided_trace_mode(bool guided);
+    void set_reference_path_visible(bool visible);
+    void set_reference_alpha(double alpha);
+    void clear_trace();
+    bool validate_trace();
+    void play_wrong_tutorial();
+    void play_success_melt_animation();
+
+  protected:
+    void _ready() override;
+    void _process(double delta) override;
+    void _gui_input(const engine::InputEvent& event) override;
+    void _draw() override;
+    void _size_changed() override;
+
+  private:
+    void after_change();
+    LetterTraceChecker checker_;
+    std::shared_ptr<const engine::Texture> hand_;
+    double clock_ = 0.0;
+};
+
+}  // namespace pelko::letters

@@ -1,0 +1,291 @@
+// The solar-system viewer in its real scene, headless: binding, placement, facts, the date
+// counter, camera limits and gestures, layouts, a scene without its nodes, and the road from
+// the home card and back.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/world3d/nodes/camera3d.h"
+#include "engine/world3d/nodes/mesh_instance3d.h"
+#include "game/core/scene_paths.h"
+#include "game/minigames/globe/globe_game.h"
+#include "game/minigames/globe/solar_ephemeris.h"
+#include "tests/game/app/home_fixture.h"
+
+namespace pelko_test {
+namespace {
+
+using engine::Vector2;
+using pelko::globe::GlobeGame;
+
+struct GlobeFixture : HomeFixture {
+    std::shared_ptr<pelko::DefaultNavigationBackend> real_backend =
+        std::make_shared<pelko::DefaultNavigationBackend>();
+
+    GlobeGame* game() { return dynamic_cast<GlobeGame*>(gui.tree.get_current_scene()); }
+    GlobeGame* open_globe(Vector2 size = {1280, 720}) {
+        gui.viewport.set_size(size);
+        return dynamic_cast<GlobeGame*>(open("MiniGames/Globe/GlobeGame"));
+    }
+    void step(double seconds) {
+        for (double t = 0; t < seconds - 1e-9; t += 1.0 / 60.0) gui.frame();
+    }
+    template <class P>
+    bool wait_for(P pred, double limit = 20.0) {
+        for (double t = 0; t < limit; t += 1.0 / 60.0) {
+            if (pred()) return true;
+            gui.frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return pred();
+    }
+    void wheel(bool down) {
+        engine::InputEventMouseButton m;
+        m.pos = m.global_pos = {640, 360};
+        m.button = down ? engine::MouseButton::WheelDown : engine::MouseButton::WheelUp;
+        m.pressed = true;
+        gui.viewport.push_input(m);
+    }
+    engine::Node3D* node3d(const char* name) {
+        return dynamic_cast<engine::Node3D*>(game()->find_child(name));
+    }
+};
+
+TEST_F(GlobeFixture, OpensOnTheWholeSystemWithTheEarthsFact) {
+    add_services();
+    GlobeGame* g = open_globe();
+    ASSERT_TRUE(g);
+    EXPECT_TRUE(g->globe_model_ready());
+    EXPECT_EQ(g->focused_body(), "system");
+    EXPECT_EQ(g->active_fact(), "earth");
+    EXPECT_EQ(text_of("FactTitle"), "La Terre");
+    EXPECT_EQ(text_of("FactNavigationLabel"), "4 / 10 · Terre");
+    EXPECT_EQ(node<engine::Button>("SystemListButton")->get_theme_font_size("font_size"), 19);
+    EXPECT_EQ(node<engine::Button>("MarsListButton")->get_theme_font_size("font_size"), 17);
+    EXPECT_EQ(text_of("MarsListButton"), "Mars");
+    EXPECT_EQ(text_of("NextTimeButton"), "+ 30 j");
+    // Display radii come from the guide rings, whatever the anchors' own distance.
+    EXPECT_NEAR(g->display_radius("earth"), 34.0, 1e-9);
+    EXPECT_NEAR(g->display_radius("neptune"), 148.0, 1e-9);
+    // Every planet sits on its ring, in the ring's plane; the Earth's mesh follows its anchor.
+    engine::Node3D* earth = node3d("EarthSystem");
+    ASSERT_TRUE(earth);
+    EXPECT_NEAR(earth->get_position().length(), 34.0, 1e-6);
+    EXPECT_NEAR(earth->get_position().y, 0.0, 1e-12);
+    EXPECT_LT((node3d("Earth")->get_global_position() - earth->get_global_position()).length(),
+              1e-6);
+    // The Moon is 2.5 units from the Earth's anchor at its mean distance (within its range).
+    const double moon = node3d("MoonSystem")->get_position().length();
+    EXPECT_GT(moon, 2.2);
+    EXPECT_LT(moon, 2.7);
+}
+
+TEST_F(GlobeFixture, TheCounterReadsTheDateSpeedAndFarDates) {
+    add_services();
+    GlobeGame* g = open_globe();
+    g->on_pause_time_pressed();
+    g->set_simulated_time(pelko::globe::J2000_UNIX_TIME);
+    EXPECT_EQ(text_of("TimeCounterLabel"), "01 janvier 2000 · 12:00:00 · Pause");
+    g->on_fast_time_pressed();
+    g->on_fast_time_pressed();
+    EXPECT_EQ(text_of("TimeCounterLabel"), "01 janvier 2000 · 12:00:00 · Vitesse ×60");
+    g->on_normal_time_pressed();
+    EXPECT_NE(text_of("TimeCounterLabel").find("Vitesse normale"), std::string::npos);
+    // Far in the past and far ahead: real dates, and the bodies still placed.
+    g->on_pause_time_pressed();
+    // Eight Gregorian cycles of 400 years before 1 January of year 0.
+    g->set_simulated_time(-62167219200.0 - 86400.0 * 146097 * 8);
+    EXPECT_EQ(text_of("TimeCounterLabel"), "01 janvier -3200 · 00:00:00 · Pause");
+    g->set_simulated_time(1e15);
+    EXPECT_NE(text_of("TimeCounterLabel").find("31690"), std::string::npos);
+    EXPECT_TRUE(std::isfinite(node3d("MarsSystem")->get_position().x));
+    // In Albanian the month names come from the locale file.
+    loc->set_locale("sq");
+    g->set_simulated_time(pelko::globe::J2000_UNIX_TIME);
+    EXPECT_EQ(text_of("TimeCounterLabel").substr(0, 8), "01 janar");
+}
+
+TEST_F(GlobeFixture, StepsMoveTheBodiesAndLeaveSpinsAlone) {
+    add_services();
+    GlobeGame* g = open_globe();
+    g->on_pause_time_pressed();
+    engine::Node3D* mars = node3d("MarsSystem");
+    engine::Node3D* earth_mesh = node3d("Earth");
+    const engine::Vector3 before = mars->get_position();
+    const engine::Basis spin = earth_mesh->get_transform().basis;
+    step(0.5);
+    EXPECT_EQ(earth_mesh->get_transform().basis.rows[0], spin.rows[0]);  // paused: no spin
+    g->on_next_time_pressed();
+    EXPECT_GT((mars->get_position() - before).length(), 1.0);
+    EXPECT_EQ(earth_mesh->get_transform().basis.rows[0], spin.rows[0]);  // a step spins nothing
+    EXPECT_EQ(g->solar_clock().timeline_days_per_second, 0.0);
+    // Running fast, the Earth turns one way and Venus the other, about the vertical.
+    for (int i = 0; i < 40; ++i) g->on_fast_time_pressed();
+    const engine::Vector3 ex = earth_mesh->get_transform().basis.xform({1, 0, 0});
+    const engine::Vector3 vx = node3d("Venus")->get_transform().basis.xform({1, 0, 0});
+    gui.frame();
+    const engine::Vector3 ex2 = earth_mesh->get_transform().basis.xform({1, 0, 0});
+    const engine::Vector3 vx2 = node3d("Venus")->get_transform().basis.xform({1, 0, 0});
+    EXPECT_GT(ex.normalized().cross(ex2.normalized()).y, 0.0);
+    EXPECT_LT(vx.normalized().cross(vx2.normalized()).y, 0.0);
+}
+
+TEST_F(GlobeFixture, CameraLimitsAndGestures) {
+    add_services();
+    GlobeGame* g = open_globe();
+    g->focus_body("mercury");
+    EXPECT_DOUBLE_EQ(g->focused_camera_distance(), 5.5);
+    wheel(true);
+    EXPECT_DOUBLE_EQ(g->focused_camera_distance(), 12.5);
+    wheel(true);
+    EXPECT_DOUBLE_EQ(g->focused_camera_distance(), 15.125);
+    for (int i = 0; i < 5; ++i) wheel(false);
+    EXPECT_DOUBLE_EQ(g->focused_camera_distance(), 2.475);
+
+    g->focus_body("system");
+    EXPECT_DOUBLE_EQ(g->free_camera_distance(), 420.0);
+    // Two fingers apart: the first drag only measures, the next zooms by the ratio.
+    gui.touch(0, {500, 400}, true);
+    gui.touch(1, {700, 400}, true);
+    gui.drag(1, {700, 400});
+    EXPECT_DOUBLE_EQ(g->free_camera_distance(), 420.0);
+    gui.drag(1, {900, 400});
+    EXPECT_NEAR(g->free_camera_distance(), 210.0, 1e-9);
+    // The same pinch reported again as a magnify gesture does not zoom a second time.
+    engine::InputEventMagnifyGesture mag;
+    mag.factor = 2.0;
+    gui.viewport.push_input(mag);
+    EXPECT_NEAR(g->free_camera_distance(), 210.0, 1e-9);
+    gui.touch(1, {900, 400}, false);
+    gui.touch(0, {500, 400}, false);
+    // A touchpad's magnify with no finger down zooms.
+    gui.viewport.push_input(mag);
+    EXPECT_NEAR(g->free_camera_distance(), 105.0, 1e-9);
+    // One finger turns; pitch and distance stay inside their limits whatever the input.
+    gui.touch(0, {600, 300}, true);
+    gui.drag(0, {700, 300}, {100, 0});
+    EXPECT_NEAR(g->free_camera_yaw(), -0.4, 1e-9);
+    gui.drag(0, {700, 9000}, {0, 9000});
+    EXPECT_DOUBLE_EQ(g->free_camera_pitch(), -0.12);
+    gui.drag(0, {700, -9000}, {0, -90000});
+    EXPECT_DOUBLE_EQ(g->free_camera_pitch(), 1.15);
+    gui.touch(0, {700, 0}, false);
+    for (int i = 0; i < 200; ++i) wheel(false);
+    EXPECT_DOUBLE_EQ(g->free_camera_distance(), 28.0);
+    g->zoom_by_factor(0.0);
+    EXPECT_DOUBLE_EQ(g->free_camera_distance(), 600.0);
+}
+
+TEST_F(GlobeFixture, FactsWrapAroundAndFocusTheirBodies) {
+    add_services();
+    GlobeGame* g = open_globe();
+    g->focus_body("neptune");
+    g->show_next_fact();
+    EXPECT_EQ(g->focused_body(), "sun");
+    EXPECT_EQ(text_of("FactNavigationLabel"), "1 / 10 · Soleil");
+    EXPECT_EQ(text_of("FactTitle"), "Le Soleil");
+    g->show_previous_fact();
+    EXPECT_EQ(g->focused_body(), "neptune");
+    g->focus_body("pluto");  // not a body: ignored
+    EXPECT_EQ(g->focused_body(), "neptune");
+}
+
+TEST_F(GlobeFixture, LayoutsAndTheWholeSystemTapInCompactScreens) {
+    struct Case {
+        Vector2 size;
+        bool compact;
+        double time_width;
+    } cases[] = {{{1024, 768}, false, 524},
+                 {{960, 600}, true, 524},
+                 {{800, 1280}, true, 524},
+                 {{340, 640}, true, 320},
+                 {{560, 900}, true, 524}};
+    for (const Case& c : cases) {
+        const pelko::globe::GlobeLayout l = pelko::globe::globe_layout(c.size);
+        EXPECT_EQ(l.compact, c.compact) << c.size.x;
+        EXPECT_DOUBLE_EQ(l.time_panel.size.x, c.time_width) << c.size.x;
+        EXPECT_EQ(l.body_list_visible, !c.compact);
+        EXPECT_EQ(l.system_button_visible, c.compact);
+    }
+    add_services();
+    GlobeGame* g = open_globe({800, 1280});
+    EXPECT_FALSE(node("BodyListPanel")->is_visible());
+    g->show_next_fact();  // earth -> moon, the list being hidden
+    EXPECT_EQ(g->focused_body(), "moon");
+    tap("WholeSystemButton");
+    EXPECT_EQ(g->focused_body(), "system");
+    EXPECT_EQ(g->active_fact(), "moon");  // the fact panel stays as it was
+}
+
+TEST_F(GlobeFixture, ASceneWithoutItsNodesOpensAndEscStillLeaves) {
+    add_services(true, true);
+    gui.viewport.set_size({1280, 720});
+    auto bare = std::make_unique<GlobeGame>();
+    gui.tree.change_scene_to_node(std::move(bare));
+    step(0.1);
+    GlobeGame* g = game();
+    ASSERT_TRUE(g);
+    EXPECT_FALSE(g->globe_model_ready());
+    g->focus_body("mars");
+    g->on_next_time_pressed();
+    engine::InputEventAction esc;
+    esc.action = "ui_cancel";
+    esc.pressed = true;
+    gui.viewport.push_input(esc);
+    gui.frame();
+    EXPECT_EQ(nav->pending_scene_path, pelko::scene_paths::TITLE_SCREEN);
+}
+
+TEST_F(GlobeFixture, FromTheHomeCardToMarsAndBackHome) {
+    loc = gui.add<pelko::PelkoLocalization>();
+    nav = gui.add<pelko::NavigationContext>(real_backend);
+    ASSERT_TRUE(open_home());
+    tap("BtnGlobe");
+    ASSERT_TRUE(wait_for([&] { return game() != nullptr; })) << "the viewer never opened";
+    GlobeGame* g = game();
+    step(0.2);
+    auto* camera = dynamic_cast<engine::Camera3D*>(g->find_child("Camera3D"));
+    ASSERT_TRUE(camera);
+    tap("MarsListButton");
+    EXPECT_EQ(g->focused_body(), "mars");
+    EXPECT_EQ(text_of("FactTitle"), "Mars");
+    const engine::Vector3 mars = node3d("MarsSystem")->get_global_position();
+    const double far = (camera->get_global_position() - mars).length();
+    step(1.5);
+    const double near =
+        (camera->get_global_position() - node3d("MarsSystem")->get_global_position()).length();
+    EXPECT_LT(near, far * 0.2) << "the camera did not glide to Mars";
+    EXPECT_NEAR(near, 6.0, 1.0);
+
+    g->on_pause_time_pressed();
+    const double before = g->solar_clock().simulated_unix_time;
+    tap("NextTimeButton");
+    EXPECT_DOUBLE_EQ(g->solar_clock().simulated_unix_time - before, 30.0 * 86400.0);
+
+    // A one-finger drag on the sky turns; a pinch zooms once.
+    const double yaw = g->focused_camera_yaw();
+    gui.touch(0, {640, 300}, true);
+    gui.drag(0, {700, 300}, {60, 0});
+    gui.touch(0, {700, 300}, false);
+    EXPECT_LT(g->focused_camera_yaw(), yaw);
+    const double d = g->focused_camera_distance();
+    gui.touch(0, {600, 300}, true);
+    gui.touch(1, {700, 300}, true);
+    gui.drag(1, {700, 300});
+    gui.drag(1, {800, 300});
+    engine::InputEventMagnifyGesture mag;
+    mag.factor = 2.0;
+    gui.viewport.push_input(mag);
+    gui.touch(1, {800, 300}, false);
+    gui.touch(0, {600, 300}, false);
+    EXPECT_NEAR(g->focused_camera_distance(), d / 2.0, 1e-9);
+
+    tap("BackButton");
+    EXPECT_TRUE(wait_for([&] {
+        return dynamic_cast<pelko::TitleScreen*>(gui.tree.get_current_scene()) != nullptr;
+    }));
+}
+
+}  // namespace
+}  // namespace pelko_test

@@ -1,0 +1,107 @@
+// The viewer in a real window (Xvfb): the 3D pass of the scene under its interface, on the
+// whole system and on Saturn, wide and compact, in both languages. The game frame does not
+// draw 3D scenes yet, so the test draws both passes itself. Written under <build>/screenshots.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/gui/viewport.h"
+#include "engine/image/image_codec.h"
+#include "engine/io/posix_file_system.h"
+#include "engine/platform/window.h"
+#include "engine/render/renderer2d.h"
+#include "engine/render3d/renderer3d.h"
+#include "engine/render3d/scene_gather3d.h"
+#include "engine/scene/node_registry.h"
+#include "engine/scene/resource_loader.h"
+#include "engine/scene/scene_loader.h"
+#include "engine/scene/scene_tree.h"
+#include "engine/world3d/nodes/camera3d.h"
+#include "game/app/app_frame.h"
+#include "game/app/node_types.h"
+#include "game/core/pelko_texture_cache.h"
+#include "game/minigames/globe/globe_game.h"
+#include "game/minigames/globe/solar_ephemeris.h"
+#include "support/screen_fixture.h"
+#include "support/temp_folder.h"
+
+namespace pelko_test {
+namespace {
+
+using engine::Vector2;
+
+TEST(GlobeScreenshot, WholeSystemAndSaturnWideAndCompact) {
+    if (!display_available()) GTEST_SKIP() << "no display";
+    std::filesystem::create_directories(std::string(PELKO_BINARY_DIR) + "/screenshots");
+    struct Case {
+        Vector2 size;
+        const char* locale;
+        const char* layout;
+    } cases[] = {{{1280, 720}, "fr", "wide"},
+                 {{1280, 720}, "sq", "wide"},
+                 {{800, 1280}, "fr", "compact"},
+                 {{800, 1280}, "sq", "compact"}};
+    for (const Case& c : cases) {
+        TempFolder folder;
+        folder.put(folder.user("pelko_locale.json"),
+                   std::string("{\"locale\":\"") + c.locale + "\"}");
+        engine::PosixFileSystem fs{engine::FileRoots{PELKO_RES_BUILD_DIR, folder.root() + "/user"}};
+        engine::ScopedFileSystem scoped{fs};
+        engine::ResourceLoader::clear_exists_cache();
+        engine::SceneLoader::clear_cache();
+        pelko::register_pelko_node_types(engine::NodeRegistry::global());
+        engine::Window window;
+        ASSERT_TRUE(window.open(test_window_settings(int(c.size.x), int(c.size.y))));
+        engine::Renderer2D ui;
+        engine::Renderer3D world_renderer;
+        ASSERT_TRUE(ui.init_gl());
+        ASSERT_TRUE(world_renderer.init_gl());
+        {
+            engine::SceneTree tree;
+            engine::Viewport viewport(tree, c.size);
+            pelko::create_pelko_services(tree);
+            tree.change_scene_to_file("MiniGames/Globe/GlobeGame");
+            tree.step(1.0 / 60.0);
+            auto* game = dynamic_cast<pelko::globe::GlobeGame*>(tree.get_current_scene());
+            ASSERT_TRUE(game);
+            game->on_pause_time_pressed();
+            // A fixed date, so the pictures are comparable from run to run.
+            game->set_simulated_time(pelko::globe::J2000_UNIX_TIME + 86400.0 * 9496);
+            for (const char* focus : {"system", "saturn"}) {
+                game->focus_body(focus);
+                for (int i = 0; i < 150; ++i) {
+                    tree.step(1.0 / 60.0);
+                    viewport.update_layout();
+                }
+                engine::RenderWorld3D world;
+                engine::gather_render_world(game, world);
+                engine::Camera3D* cam = engine::find_current_camera(game);
+                ASSERT_TRUE(cam);
+                cam->viewport_size = c.size;
+                world_renderer.render(world, cam->get_view(), c.size);
+                world_renderer.begin_overlay();
+                ui.begin_frame(c.size, engine::Color(0, 0, 0, 0));
+                viewport.draw(ui);
+                ui.end_frame();
+                world_renderer.end_overlay();
+                world_renderer.present();
+                const engine::Image img = ui.capture_frame();
+                window.swap();
+                const std::string name = std::string("globe_") + focus + "_" + c.locale + "_" +
+                                         c.layout + "_" + std::to_string(int(c.size.x)) + "x" +
+                                         std::to_string(int(c.size.y)) + ".png";
+                EXPECT_TRUE(save_screenshot(img, name)) << name;
+                // The night sky shows at the top centre, under the interface.
+                const engine::Color sky = img.get_pixel(int(c.size.x / 2), int(c.size.y * 0.3));
+                EXPECT_LT(sky.r, 0.6) << name << " " << describe(sky);
+            }
+            tree.get_root()->remove_child(tree.get_current_scene());
+        }
+        world_renderer.shutdown_gl();
+        ui.shutdown_gl();
+        pelko::PelkoTextureCache::clear();
+    }
+}
+
+}  // namespace
+}  // namespace pelko_test
