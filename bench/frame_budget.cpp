@@ -76,6 +76,8 @@ const ScreenCase kScreens[] = {
     {"portal_prompt", "scenes/ui/PortalPrompt", Script::PointerSweep},
     {"find_animal", "MiniGames/TrouveAnimal/TrouveAnimal", Script::PointerSweep},
     {"find_animal_spot", "MiniGames/TrouveAnimal/FindAnimalChoiceSpot", Script::PointerSweep},
+    {"music_toy", "MiniGames/FunDictaphone/FunDictaphone", Script::PointerSweep},
+    {"photo_album", "MiniGames/Camera/CameraGame", Script::PointerSweep},
 };
 
 // Private dirty pages of the heap and of anonymous mappings, in MiB.

@@ -42,6 +42,7 @@ class MicrophonePlayback : public AudioStreamPlayback {
         return frames;
     }
     double source_rate() const override { return rate_; }
+    size_t push(const float* stereo, size_t frames) { return ring_.write(stereo, frames); }
 
   private:
     static void captured(void* user, Uint8* stream, int len) {
@@ -64,14 +65,29 @@ std::shared_ptr<AudioStreamPlayback> AudioStreamMicrophone::instantiate_playback
                             ? std::clamp(settings_.buffer_seconds, 0.05, 10.0)
                             : 0.5;
     auto pb = std::make_shared<MicrophonePlayback>(rate, size_t(rate * secs));
+    latest_ = pb;
+    open_->store(false, std::memory_order_release);
+    if (settings_.fed) {
+        open_->store(true, std::memory_order_release);
+        return pb;
+    }
     if (!AudioServer::has_device()) {
         log_warning("AudioStreamMicrophone: pas de sortie audio, micro muet");
         return pb;
     }
-    if (!pb->open(settings_.capture_frames))
+    if (!pb->open(settings_.capture_frames)) {
         log_warning(std::string("AudioStreamMicrophone: aucun micro disponible, silence: ") +
                     SDL_GetError());
+        return pb;
+    }
+    open_->store(true, std::memory_order_release);
     return pb;
+}
+
+size_t AudioStreamMicrophone::feed(const float* stereo, size_t frames) {
+    if (!settings_.fed || !stereo) return 0;
+    auto pb = std::static_pointer_cast<MicrophonePlayback>(latest_.lock());
+    return pb ? pb->push(stereo, frames) : 0;
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/canvas/canvas_item.h"
+#include "engine/gui/cursor_shape.h"
 #include "engine/gui/theme.h"
 #include "engine/input/input_event.h"
 
@@ -124,6 +125,9 @@ class Control : public CanvasItem {
     void set_clip_contents(bool c);
     const std::string& get_tooltip_text() const { return tooltip_; }
     void set_tooltip_text(std::string t) { tooltip_ = std::move(t); }
+    /// The pointer's look while it rests on this control (the arrow by default).
+    CursorShape get_default_cursor_shape() const { return cursor_shape_; }
+    void set_default_cursor_shape(CursorShape shape) { cursor_shape_ = shape; }
     /// Keyboard focus is never taken; kept so that game code can say so explicitly.
     void set_focus_mode_none() {}
     /// Whether a point in local coordinates is inside (override for round shapes).
@@ -228,6 +232,7 @@ class Control : public CanvasItem {
     double stretch_ratio_ = 1.0;
     MouseFilter mouse_filter_ = MouseFilter::Stop;
     bool clip_contents_ = false;
+    CursorShape cursor_shape_ = CursorShape::Arrow;
     bool hovered_ = false;
     std::string tooltip_;
     std::map<std::string, std::shared_ptr<const StyleBoxFlat>> styles_;

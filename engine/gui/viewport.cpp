@@ -328,6 +328,11 @@ void Viewport::update_tooltip() {
     tree_.request_redraw();
 }
 
+CursorShape Viewport::get_cursor_shape() const {
+    const Control* c = hovered_.get();
+    return c ? c->get_default_cursor_shape() : CursorShape::Arrow;
+}
+
 void Viewport::update_hover(Vector2 pos) {
     hover_since_ = engine::clock().ticks_msec() / 1000.0;
     hide_tooltip();

@@ -13,6 +13,7 @@
 #include "engine/core/signal.h"
 #include "engine/core/transform2d.h"
 #include "engine/core/variant.h"
+#include "engine/gui/cursor_shape.h"
 #include "engine/input/input_event.h"
 
 namespace engine {
@@ -93,6 +94,8 @@ class Viewport : public CanvasView {
     double tooltip_delay = 0.7;
     /// The tooltip shown now (drawn on top of everything), or null.
     Control* get_tooltip() const { return tooltip_.get(); }
+    /// The look of the pointer now: the hovered control's own, else the arrow.
+    CursorShape get_cursor_shape() const;
 
     /// Emitted when a drag ends: whether it was dropped on a control that took it.
     Signal<bool> gui_drag_ended;

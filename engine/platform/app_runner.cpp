@@ -246,6 +246,7 @@ int run_app(const AppIdentity& app, const AppHooks& hooks, int argc, char** argv
                     AudioServer::pump();
                     tree.step(delta);
                     viewport.update_layout();
+                    window.set_cursor_shape(viewport.get_cursor_shape());
                     if (tree.is_quit_requested()) loop.quit();
                     const bool changed = tree.get_change_counter() != last_change;
                     last_change = tree.get_change_counter();

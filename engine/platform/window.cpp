@@ -196,6 +196,11 @@ bool Window::open(const WindowSettings& s) {
 }
 
 void Window::close() {
+    for (void*& c : cursors_) {
+        if (c) SDL_FreeCursor(static_cast<SDL_Cursor*>(c));
+        c = nullptr;
+    }
+    cursor_shape_ = CursorShape::Arrow;
     if (gl_context_) SDL_GL_DeleteContext(gl_context_);
     gl_context_ = nullptr;
     if (window_) SDL_DestroyWindow(window_);
@@ -217,6 +222,17 @@ void Window::set_headless_size(Vector2 size) {
     Vector2 c = size.clamp({1, 1}, {16384, 16384}).round();
     if (c != window_size_) resized_ = true;
     window_size_ = drawable_size_ = c;
+}
+
+void Window::set_cursor_shape(CursorShape shape) {
+    if (shape == cursor_shape_) return;
+    cursor_shape_ = shape;
+    if (headless_ || !window_) return;
+    const int i = shape == CursorShape::PointingHand ? 1 : 0;
+    if (!cursors_[i])
+        cursors_[i] =
+            SDL_CreateSystemCursor(i == 1 ? SDL_SYSTEM_CURSOR_HAND : SDL_SYSTEM_CURSOR_ARROW);
+    if (cursors_[i]) SDL_SetCursor(static_cast<SDL_Cursor*>(cursors_[i]));
 }
 
 void Window::set_title(const std::string& title) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/math.h"
+#include "engine/gui/cursor_shape.h"
 
 union SDL_Event;
 struct SDL_Window;
@@ -81,6 +82,10 @@ class Window {
     /// Headless: sets the pretended size (window and drawable alike).
     void set_headless_size(Vector2 size);
     void set_title(const std::string& title);
+    /// Shows that pointer look (a pointing hand over buttons); nothing headless. Changes
+    /// only when the shape differs from the one shown.
+    void set_cursor_shape(CursorShape shape);
+    CursorShape get_cursor_shape() const { return cursor_shape_; }
     /// The window's icon in the title bar and task list; false when none could be set.
     bool set_icon(const Image& icon);
     /// Switches between the windowed size and the whole screen.
@@ -115,6 +120,8 @@ class Window {
     void refresh_sizes();
 
     SDL_Window* window_ = nullptr;
+    CursorShape cursor_shape_ = CursorShape::Arrow;
+    void* cursors_[2] = {nullptr, nullptr};
     void* gl_context_ = nullptr;
     bool open_ = false;
     bool headless_ = false;

@@ -10,12 +10,20 @@
 #include "game/drawing/draw_area.h"
 #include "game/minigames/aquarium/aquarium_backdrop.h"
 #include "game/minigames/aquarium/aquarium_game.h"
+#include "game/minigames/camera/camera_game.h"
 #include "game/minigames/counting/counting_game.h"
 #include "game/minigames/find_animal/find_animal_choice_spot.h"
 #include "game/minigames/find_animal/find_animal_game.h"
 #include "game/minigames/find_animal/find_animal_target_card.h"
 #include "game/minigames/find_animal/route_authoring.h"
+#include "game/minigames/fun_dictaphone/fun_dictaphone_game.h"
 #include "game/minigames/globe/globe_game.h"
+#include "game/minigames/letters/letters_game.h"
+#include "game/minigames/maze/maze_game.h"
+#include "game/minigames/puzzle/puzzle_game.h"
+#include "game/minigames/shadows/shadow_drop_target.h"
+#include "game/minigames/shadows/shadow_game.h"
+#include "game/ui/animal_choice_card.h"
 #include "game/ui/counting_widgets.h"
 #include "game/ui/finger_count_display.h"
 #include "game/ui/home_backdrop.h"
@@ -75,6 +83,8 @@ void register_pelko_node_types(engine::NodeRegistry& r) {
     r.add<find_animal::FindAnimalTargetCard>("FindAnimalTargetCard");
     r.add<find_animal::RouteMarkerPath>("RouteMarkerPath");
     r.add<find_animal::StaticSpotGroup>("StaticSpotGroup");
+    r.add<fun_dictaphone::FunDictaphoneGame>("FunDictaphoneGame");
+    r.add<camera::CameraGame>("CameraGame");
 }
 
 }  // namespace pelko

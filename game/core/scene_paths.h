@@ -64,7 +64,7 @@ inline constexpr const char* ALL[] = {
 /// Scenes above that no resource holds yet. Opening one logs and stays put; each screen that
 /// lands takes its line out (a test fails while a built scene is still listed here).
 inline constexpr const char* NOT_BUILT_YET[] = {
-    MILL, CAMERA, COOKING_OVEN, DISCOVER, DRAW, FUN_DICTAPHONE, CHAMPS,
+    MILL, COOKING_OVEN, DISCOVER, DRAW, CHAMPS,
 };
 
 }  // namespace pelko::scene_paths

@@ -32,6 +32,11 @@ void MelodyMemoryGame::clear_keys() {
     if (host_.clear_key_highlights) host_.clear_key_highlights();
 }
 
+void MelodyMemoryGame::relight_demonstrated_key() {
+    if (!demo_lit_note_.empty() && host_.set_key_highlight)
+        host_.set_key_highlight(demo_lit_note_, "demo");
+}
+
 void MelodyMemoryGame::silence() {
     if (host_.stop_note_samples) host_.stop_note_samples();
     if (host_.clear_voices) host_.clear_voices();
@@ -156,6 +161,7 @@ void MelodyMemoryGame::stop_memory_game() {
     clear_memory_measure_highlight();
     update_memory_measure();
     clear_keys();
+    demo_lit_note_.clear();
     silence();
     if (host_.set_duration_seconds) host_.set_duration_seconds(0.0);
     buttons();
@@ -169,6 +175,7 @@ void MelodyMemoryGame::play_demo_note(const std::string& id, int index, bool las
     if (host_.start_note_sound)
         host_.start_note_sound(id, note_frequency_for_id(id), settings_.demo_velocity);
     if (host_.set_key_highlight) host_.set_key_highlight(id, "demo");
+    demo_lit_note_ = id;
     set_memory_measure_highlight(index, "demo");
     auto current = [this, preview, run] {
         return preview ? melody_preview_run_is_current(run) : memory_run_is_current(run);
@@ -179,6 +186,7 @@ void MelodyMemoryGame::play_demo_note(const std::string& id, int index, bool las
                     if (!current()) return;
                     if (host_.release_note_sound) host_.release_note_sound(id);
                     if (host_.set_key_highlight) host_.set_key_highlight(id, "");
+                    if (demo_lit_note_ == id) demo_lit_note_.clear();
                     set_memory_measure_highlight(-1, "");
                     // The last note of a passage has no gap after it.
                     if (last)
@@ -246,7 +254,10 @@ void MelodyMemoryGame::complete_memory_passage(const engine::RunToken& run) {
         for (const std::string& id : passage) host_.set_key_highlight(id, "success");
     timer_.wait(settings_.success_flash, [this, run] {
         clear_keys();
-        if (!memory_run_is_current(run)) return;
+        if (!memory_run_is_current(run)) {
+            relight_demonstrated_key();
+            return;
+        }
         const int total = int(current_memory_notes().size());
         if (memory_sequence_length < total) {
             ++memory_sequence_length;
@@ -274,7 +285,10 @@ void MelodyMemoryGame::miss_memory_note(const std::string& pressed, const engine
     timer_.wait(settings_.miss_shown, [this, pressed, run] {
         if (host_.set_key_highlight) host_.set_key_highlight(pressed, "");
         clear_memory_measure_highlight();
-        if (!memory_run_is_current(run)) return;
+        if (!memory_run_is_current(run)) {
+            relight_demonstrated_key();
+            return;
+        }
         timer_.wait(settings_.pause_after_miss, [this, run] { play_memory_prompt(run); });
     });
 }
@@ -314,6 +328,7 @@ void MelodyMemoryGame::finish_preview(const engine::RunToken& run) {
     if (!melody_preview_run_is_current(run)) return;
     melody_preview_active = false;
     clear_keys();
+    demo_lit_note_.clear();
     clear_memory_measure_highlight();
     update_memory_measure();
     status(text("dictaphone.memory.complete", "Morceau complet !"));
@@ -326,6 +341,7 @@ void MelodyMemoryGame::stop_melody_preview() {
     preview_runs.cancel();
     melody_preview_active = false;
     clear_keys();
+    demo_lit_note_.clear();
     clear_memory_measure_highlight();
     update_memory_measure();
     silence();

@@ -119,12 +119,16 @@ class MelodyMemoryGame {
     void buttons();
     void clear_keys();
     void silence();
+    /// Lights again the key a newer run is demonstrating, after an older run's tidy-up.
+    void relight_demonstrated_key();
 
     MelodyMemoryHost host_;
     Settings settings_;
     std::vector<MemoryMelody> melodies_;
     engine::Random* rng_ = nullptr;
     StepTimer timer_;
+    /// The key lit "demo" now, by whichever run; "" when none.
+    std::string demo_lit_note_;
 };
 
 }  // namespace pelko::fun_dictaphone

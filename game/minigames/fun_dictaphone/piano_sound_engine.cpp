@@ -67,13 +67,15 @@ void PianoSoundEngine::ensure_audio_graph() {
     synth_.set_effect("none");
     synth_stream_ = std::make_shared<engine::AudioStreamGenerator>();
     synth_stream_->set_mix_rate(SAMPLE_RATE);
-    synth_stream_->set_buffer_length(SYNTH_BUFFER_LENGTH);
+    synth_stream_->set_buffer_length(SYNTH_RING_LENGTH);
     synth_player_ = std::make_unique<engine::AudioStreamPlayer>();
     synth_player_->set_stream(synth_stream_);
     synth_player_->set_bus(SYNTH_BUS_NAME);
     synth_player_->set_volume_db(SYNTH_VOLUME_DB);
     synth_player_->play();
     synth_.set_player(synth_player_.get());
+    synth_.set_lead(int(SYNTH_BUFFER_LENGTH * SAMPLE_RATE * 2.0),
+                    int(SYNTH_RING_LENGTH * SAMPLE_RATE));
 
     load_note_samples();
     ensure_note_sample_players();
@@ -188,8 +190,16 @@ void PianoSoundEngine::start_note_sound(const std::string& id, double frequency,
 }
 
 void PianoSoundEngine::release_note_sound(const std::string& id) {
-    if (pool_for(id)) return;
+    // A sampled note whose pool had no player sounded on the synthesiser; without a voice
+    // this does nothing.
     synth_.release_note(id);
+}
+
+void PianoSoundEngine::fill_synth_buffer(double frame_seconds) {
+    const double dt = std::isfinite(frame_seconds) ? std::max(0.0, frame_seconds) : 0.0;
+    const double lead = std::min(SYNTH_RING_LENGTH, std::max(SYNTH_BUFFER_LENGTH, 2.0 * dt));
+    synth_.set_lead(int(lead * SAMPLE_RATE), int(SYNTH_RING_LENGTH * SAMPLE_RATE));
+    synth_.fill_buffer();
 }
 
 void PianoSoundEngine::stop_note_samples() {

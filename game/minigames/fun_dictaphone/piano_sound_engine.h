@@ -27,7 +27,10 @@ struct NoteSample {
 class PianoSoundEngine {
   public:
     static constexpr double SAMPLE_RATE = 44100.0;
+    /// Least sound kept queued ahead of the mixer, seconds.
     static constexpr double SYNTH_BUFFER_LENGTH = 0.025;
+    /// Room of the synthesiser's stream: enough for two frames of sound at 10 fps.
+    static constexpr double SYNTH_RING_LENGTH = 0.25;
     static constexpr const char* SYNTH_BUS_NAME = "FunDictaphoneSynth";
     static constexpr const char* RECORD_BUS_NAME = "FunDictaphoneRecord";
     static constexpr const char* PLAYBACK_BUS_NAME = "FunDictaphonePlayback";
@@ -66,14 +69,16 @@ class PianoSoundEngine {
 
     /// Sounds a note on its sample, else on the synthesiser.
     void start_note_sound(const std::string& id, double frequency, double velocity = 1.0);
-    /// Releases a synthesised note; samples ring to their end.
+    /// Releases the note's synthesiser voice, also for a sampled note whose press fell back to
+    /// the synthesiser; samples ring to their end.
     void release_note_sound(const std::string& id);
     /// Plays the next player of the note's pool; false when there is none.
     bool play_note_sample(const std::string& id, double velocity);
     /// Stops every pool player at once.
     void stop_note_samples();
-    /// The per-frame fill of the synthesiser stream.
-    void fill_synth_buffer() { synth_.fill_buffer(); }
+    /// The per-frame fill of the synthesiser stream: two frames of sound ahead (at least the
+    /// least lead), so a slow frame never lets the stream run dry.
+    void fill_synth_buffer(double frame_seconds = 1.0 / 60.0);
     /// Scene exit: voices emptied, the synthesiser player stopped.
     void shut_down();
 

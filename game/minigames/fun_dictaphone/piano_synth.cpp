@@ -88,7 +88,10 @@ void PianoSynth::fill_buffer() {
     auto playback = std::dynamic_pointer_cast<engine::AudioStreamGeneratorPlayback>(
         player_->get_stream_playback());
     if (!playback) return;
-    const int frames = std::min(playback->frames_available(), settings_.wake_frames);
+    const int space = playback->frames_available();
+    int frames = std::min(space, settings_.wake_frames);
+    if (lead_frames_ > 0 && ring_frames_ > 0)
+        frames = std::min(frames, std::max(0, lead_frames_ - (ring_frames_ - space)));
     for (int i = 0; i < frames; ++i) {
         const auto s = float(next_sample());
         playback->push_frame(engine::Vector2(s, s));

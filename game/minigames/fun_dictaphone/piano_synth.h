@@ -74,8 +74,14 @@ class PianoSynth {
     void clear_voices() { voices_.clear(); }
     /// Drops voices over the limit, released and oldest first.
     void trim_voices();
-    /// Pushes as many samples as the stream takes (at most wake_frames) while voices sound.
+    /// Pushes as many samples as the stream takes (at most wake_frames, and no more than the
+    /// lead ahead of the mixer) while voices sound.
     void fill_buffer();
+    /// Keeps at most `lead_frames` queued in a ring of `ring_frames`; 0 lifts the limit.
+    void set_lead(int lead_frames, int ring_frames) {
+        lead_frames_ = lead_frames;
+        ring_frames_ = ring_frames;
+    }
     /// One mixed sample; advances every voice by one frame.
     double next_sample();
 
@@ -91,6 +97,8 @@ class PianoSynth {
 
   private:
     Settings settings_;
+    int lead_frames_ = 0;
+    int ring_frames_ = 0;
     engine::AudioStreamPlayer* player_ = nullptr;
     std::string effect_ = "none";
     Voices voices_;

@@ -100,6 +100,30 @@ TEST_F(AudioGeneratorTest, MicrophoneWithoutDeviceIsSilentWithAWarning) {
     EXPECT_EQ(peak(out), 0.0);
     EXPECT_TRUE(mic.is_playing());
     EXPECT_EQ(mic.get_stream()->get_length(), 0.0);
+    // A recorder must be able to tell silence from sound: no device, no open capture.
+    auto* stream = dynamic_cast<AudioStreamMicrophone*>(mic.get_stream().get());
+    ASSERT_TRUE(stream);
+    EXPECT_FALSE(stream->capture_open());
+    const float frame[2] = {0.5f, 0.5f};
+    EXPECT_EQ(stream->feed(frame, 1), 0u);
+}
+
+TEST_F(AudioGeneratorTest, AFedMicrophoneCountsAsOpenAndPlaysWhatItIsGiven) {
+    AudioStreamMicrophone::Settings settings;
+    settings.fed = true;
+    auto stream = std::make_shared<AudioStreamMicrophone>(settings);
+    EXPECT_FALSE(stream->capture_open());
+    const std::vector<float> tone(2 * 2205, 0.25f);
+    EXPECT_EQ(stream->feed(tone.data(), 2205), 0u) << "no playback yet";
+    AudioStreamPlayer mic;
+    mic.set_stream(stream);
+    mic.play();
+    EXPECT_TRUE(stream->capture_open());
+    EXPECT_EQ(stream->feed(tone.data(), 2205), 2205u);
+    const auto out = AudioServer::mix(4410);
+    EXPECT_NEAR(peak(out), 0.25, 0.02);
+    // Only the fed half sounds; the rest is silence, not a repeat.
+    EXPECT_EQ(peak(std::vector<float>(out.begin() + 2 * 2300, out.end())), 0.0);
 }
 
 }  // namespace

@@ -140,6 +140,18 @@ TEST(Button, HoverFollowsTheMouseOnly) {
     EXPECT_EQ(b->draw_state(), "pressed");
 }
 
+TEST(Button, ThePointerShowsTheHoveredControlsCursor) {
+    GuiFixture f;
+    Counts n;
+    Button* b = make(f, n);
+    b->set_default_cursor_shape(CursorShape::PointingHand);
+    EXPECT_EQ(f.viewport.get_cursor_shape(), CursorShape::Arrow);
+    f.move({150, 140});
+    EXPECT_EQ(f.viewport.get_cursor_shape(), CursorShape::PointingHand);
+    f.move({10, 10});
+    EXPECT_EQ(f.viewport.get_cursor_shape(), CursorShape::Arrow);
+}
+
 TEST(ScrollContainer, FingerDragOverAButtonScrollsInsteadOfPressing) {
     GuiFixture f;
     auto* scroll = f.add<ScrollContainer>("S");

@@ -1,6 +1,8 @@
 // The melody memory game and the whole-tune preview, driven on game time with a recording host.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -359,6 +361,56 @@ TEST(MemoryGameEmpty, EmptyTableIsHarmless) {
     g.advance(1.0);
     EXPECT_EQ(g.memory_progress_text(), "  0 / 0");
     g.on_note_down("C4", 0);
+}
+
+}  // namespace
+
+namespace {
+
+/// The last look each key was given, from the recorded highlight calls.
+std::map<std::string, std::string> key_looks(const std::vector<std::string>& lit) {
+    std::map<std::string, std::string> looks;
+    for (const std::string& e : lit) {
+        if (e == "clear") {
+            looks.clear();
+            continue;
+        }
+        const size_t eq = e.find('=');
+        looks[e.substr(0, eq)] = e.substr(eq + 1);
+    }
+    return looks;
+}
+
+TEST_F(MemoryGameTest, AnOlderRunsTidyUpLeavesTheNewerDemonstrationLit) {
+    struct Case {
+        const char* what;
+        bool miss;
+        double restart_after;
+        double tidy_up_at;
+    };
+    // The flash lasts 0.28 s and the miss 0.42 s; the new demonstration lights its first key
+    // 0.2 s after the restart, so both tidy-ups fall while it is lit.
+    for (const Case c :
+         {Case{"success flash", false, 0.05, 0.28}, Case{"miss", true, 0.15, 0.42}}) {
+        SCOPED_TRACE(c.what);
+        game.on_learn_melody_pressed();
+        until_waiting();
+        if (c.miss) {
+            const std::string first = game.current_memory_passage_notes().front();
+            game.on_note_down(first == "B4" ? "C4" : "B4", 0);
+        } else {
+            play_passage();
+        }
+        game.advance(c.restart_after);
+        game.on_learn_melody_pressed();
+        game.advance(0.22);  // the first note of the new run is lit
+        const std::string shown = game.current_memory_passage_notes().front();
+        ASSERT_EQ(key_looks(lit)[shown], "demo");
+        game.advance(c.tidy_up_at - c.restart_after - 0.22 + 0.02);  // the older tidy-up
+        EXPECT_EQ(key_looks(lit)[shown], "demo") << "the demonstrated key went dark";
+        game.stop_memory_game();
+        lit.clear();
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/audio/audio_server.h"
+#include "engine/audio/audio_stream_generator_playback.h"
 #include "engine/audio/audio_stream_player.h"
 #include "engine/io/file_system.h"
 #include "engine/io/posix_file_system.h"
@@ -179,7 +180,29 @@ TEST_F(PianoSoundEngineTest, PoolsTakeTurnsAndReleaseNeverStopsSample) {
     engine.forget_sample_player("G4", 1);
     engine.start_note_sound("G4", 392.0);
     EXPECT_EQ(engine.sample_cursor("G4"), 1);  // unchanged, the press went to the synth
-    EXPECT_NE(engine.synth().voice("G4"), nullptr);
+    ASSERT_NE(engine.synth().voice("G4"), nullptr);
+    // Key-up releases that voice, though the note has a pool: it must not drone on.
+    engine.release_note_sound("G4");
+    EXPECT_TRUE(engine.synth().voice("G4")->released);
+}
+
+TEST_F(PianoSoundEngineTest, TwoFramesOfSoundStayQueuedAtThirtyFramesASecond) {
+    PianoSoundEngine engine;
+    engine.ensure_audio_graph();
+    engine.start_note_sound("C4", 261.63);  // no samples here: the synthesiser sounds it
+    ASSERT_NE(engine.synth().voice("C4"), nullptr);
+    auto playback = std::dynamic_pointer_cast<engine::AudioStreamGeneratorPlayback>(
+        engine.synth_player()->get_stream_playback());
+    ASSERT_TRUE(playback);
+    const int ring = int(PianoSoundEngine::SYNTH_RING_LENGTH * 44100);
+    for (int frame = 0; frame < 20; ++frame) {
+        engine.fill_synth_buffer(1.0 / 30.0);
+        EXPECT_GE(ring - playback->frames_available(), 2 * 1470 - 1) << frame;
+        engine::AudioServer::mix(1470);
+        // After a whole 33 ms frame (and the mixer's few frames of look-ahead) the stream
+        // still holds sound: it never ran dry.
+        EXPECT_GT(ring - playback->frames_available(), 1470 / 2) << frame;
+    }
 }
 
 TEST_F(PianoSoundEngineTest, ReopeningReusesBusesAndOneRecordEffect) {

@@ -1,0 +1,185 @@
+// The album index: the three forms it reads, the exact text it writes, the backup of a
+// damaged index, failed writes at every step, the safe-path rule, ids and display sizes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/core/log.h"
+#include "engine/io/faulty_file_system.h"
+#include "engine/io/posix_file_system.h"
+#include "game/minigames/camera/camera_album.h"
+#include "support/temp_folder.h"
+
+namespace pelko_test {
+namespace {
+
+using pelko::camera::CameraAlbum;
+
+struct AlbumIndex : ::testing::Test {
+    TempFolder folder;
+    engine::PosixFileSystem fs{engine::FileRoots{PELKO_RES_BUILD_DIR, folder.root() + "/user"}};
+    engine::ScopedFileSystem scoped{fs};
+    AlbumIndex() { fs.make_dirs(folder.root() + "/user"); }
+    void put(const char* name, const std::string& text) { folder.put(folder.user(name), text); }
+    std::string get(const char* name) { return TempFolder::get(folder.user(name)); }
+    bool exists(const char* name) { return std::filesystem::exists(folder.user(name)); }
+};
+
+std::vector<std::string> ids(std::initializer_list<const char*> l) {
+    return std::vector<std::string>(l.begin(), l.end());
+}
+
+TEST_F(AlbumIndex, OlderFormsAreReadInTheirOrderAndRewrittenAsVersionThree) {
+    struct Case {
+        const char* file;
+        std::string text;
+        std::vector<std::string> order;
+        bool rewritten;
+    };
+    const Case cases[] = {
+        {"vandrel_camera_album.json",
+         R"({"photo_1_2": "user://a.png", "free": "user://b.png", "colors": "user://c.jpg"})",
+         ids({"colors", "free", "photo_1_2"}), true},
+        {"camera_album.json",
+         R"({"version": 2, "order": ["A", "B"],
+             "photos": {"A": "user://a.png", "B": "user://b.png", "C": "user://c.png"}})",
+         ids({"C", "B", "A"}), true},
+        {"camera_album.json",
+         R"({"version": 3, "order": ["B", " A "],
+             "photos": {"A": "user://a.png", "B": "user://b.png", "light": "user://l.png"}})",
+         ids({"B", "A", "light"}), false},
+        // Every entry refused: still written once, empty, so the older file is never read again.
+        {"vandrel_camera_album.json", R"({"x": "user://x.gif", "": "user://y.png"})", ids({}),
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::filesystem::remove(folder.user("camera_album.json"));
+        std::filesystem::remove(folder.user("vandrel_camera_album.json"));
+        put(c.file, c.text);
+        CameraAlbum album;
+        ASSERT_TRUE(album.load());
+        EXPECT_EQ(album.order(), c.order);
+        if (c.rewritten) {
+            EXPECT_EQ(get("camera_album.json"), album.index_text());
+            EXPECT_EQ(get(c.file == std::string("camera_album.json") ? "camera_album.backup.json"
+                                                                     : c.file),
+                      c.text)
+                << "the older file is kept as it was";
+        } else {
+            EXPECT_EQ(get("camera_album.json"), c.text) << "a version 3 file is not rewritten";
+        }
+    }
+}
+
+TEST_F(AlbumIndex, TheWrittenTextIsTabIndentedWithSortedKeys) {
+    CameraAlbum album;
+    ASSERT_TRUE(album.accept(" b ", " user://b.png "));
+    ASSERT_TRUE(album.accept("a", "user://a.png"));
+    ASSERT_TRUE(album.save());
+    EXPECT_EQ(get("camera_album.json"),
+              "{\n\t\"order\": [\n\t\t\"a\",\n\t\t\"b\"\n\t],\n\t\"photos\": {\n\t\t\"a\": "
+              "\"user://a.png\",\n\t\t\"b\": \"user://b.png\"\n\t},\n\t\"version\": 3\n}");
+}
+
+TEST_F(AlbumIndex, ADamagedIndexFallsBackToItsBackupNotToAnEmptyAlbum) {
+    CameraAlbum album;
+    album.accept("a", "user://a.png");
+    ASSERT_TRUE(album.save());
+    album.accept("b", "user://b.png");
+    ASSERT_TRUE(album.save());  // the index with a alone becomes the backup
+    put("camera_album.json", "{\"version\": 3, \"photos\": {");
+    put("vandrel_camera_album.json", R"({"old": "user://old.png"})");
+    engine::LogCapture log;
+    CameraAlbum again;
+    ASSERT_TRUE(again.load());
+    EXPECT_EQ(again.order(), ids({"a"}));
+    EXPECT_TRUE(log.contains(engine::LogLevel::Warning, "CameraGame:"));
+}
+
+TEST_F(AlbumIndex, AWriteFailingAtAnyStepLeavesThePreviousIndexReadable) {
+    CameraAlbum album;
+    album.accept("a", "user://a.png");
+    ASSERT_TRUE(album.save());
+    const std::string before = get("camera_album.json");
+    for (engine::FileOp op :
+         {engine::FileOp::Open, engine::FileOp::Write, engine::FileOp::Flush, engine::FileOp::Sync,
+          engine::FileOp::Close, engine::FileOp::Rename}) {
+        for (int nth : {1, 2}) {
+            engine::FaultyFileSystem faulty(fs);
+            faulty.fail({op, nth, ""});
+            engine::ScopedFileSystem use(faulty);
+            CameraAlbum next = album;
+            next.accept("b", "user://b.png");
+            engine::LogCapture log;
+            const bool saved = next.save();
+            engine::ScopedFileSystem plain(fs);
+            CameraAlbum read;
+            read.load();
+            if (!saved) {
+                EXPECT_TRUE(log.contains("CameraGame: impossible de sauvegarder l'album photo."));
+                EXPECT_EQ(read.order(), ids({"a"})) << int(op) << "/" << nth;
+            } else {
+                EXPECT_EQ(read.order(), ids({"b", "a"})) << int(op) << "/" << nth;
+            }
+            // Back to the one-photo index for the next case.
+            ASSERT_TRUE(album.save());
+        }
+    }
+    EXPECT_EQ(get("camera_album.json"), before);
+}
+
+TEST_F(AlbumIndex, TheSafePathRule) {
+    const std::string user = std::filesystem::weakly_canonical(folder.root() + "/user").string();
+    std::filesystem::create_directories(folder.root() + "/outside");
+    std::filesystem::create_symlink(folder.root() + "/outside", folder.user("link"));
+    struct Case {
+        std::string path;
+        bool safe;
+    };
+    const Case cases[] = {
+        {"user://photos/a.png", true},
+        {"user://photos/A.PNG", true},
+        {user + "/b.jpeg", true},
+        {"  user://c.jpg  ", true},
+        {"user://a.gif", false},
+        {"user://photos/noext", false},
+        {"user://../a.png", false},
+        {"user://photos/../../a.png", false},
+        {folder.root() + "/outside/a.png", false},
+        {"user://photos\\..\\..\\a.png", false},
+        {"user://link/a.png", false},  // a symbolic link that leads out of the folder
+        {"photos/a.png", false},       // relative, not in the folder's notation
+        {"res://a.png", false},
+        {"   ", false},
+        {user + "x/a.png", false},  // a sibling folder that only begins with the same name
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CameraAlbum::is_safe_photo_path(c.path), c.safe) << c.path;
+}
+
+TEST_F(AlbumIndex, IdsAndDisplaySizes) {
+    CameraAlbum album;
+    EXPECT_EQ(album.new_photo_id(1700000000.9, 12345678), "photo_1700000000_345678");
+    album.accept("photo_5_7", "user://a.png");
+    album.accept("photo_5_7_2", "user://b.png");
+    EXPECT_EQ(album.new_photo_id(5.5, 1000007), "photo_5_7_3");
+    // Positions are the album's: a photo whose id begins with another is a different photo.
+    album.accept("photo_1", "user://c.png");
+    album.accept("photo_10", "user://d.png");
+    EXPECT_EQ(album.position_of("photo_1"), 2);
+    EXPECT_EQ(album.position_of("photo_10"), 1);
+
+    struct Size {
+        int w, h, rw, rh;
+    };
+    for (const Size& s : {Size{1000, 750, 512, 384}, Size{300, 200, 300, 200},
+                          Size{2000, 1, 512, 1}, Size{1, 4000, 1, 512}}) {
+        const auto d = CameraAlbum::display_size(s.w, s.h);
+        EXPECT_EQ(d.width, s.rw) << s.w << "x" << s.h;
+        EXPECT_EQ(d.height, s.rh) << s.w << "x" << s.h;
+    }
+}
+
+}  // namespace
+}  // namespace pelko_test
