@@ -29,11 +29,15 @@ struct FarmFixture : WorldFixture {
         gui.tap(c->get_global_rect().center());
         gui.frame();
     }
-    // Click-to-move, until the avatar stops or the time runs out.
-    void walk_to(Vector3 target, double max_seconds = 8.0) {
-        ASSERT_EQ(avatar()->set_target_position(target), pelko::Offer::Done);
-        for (double t = 0; t < max_seconds && avatar()->has_move_target(); t += 1.0 / 60.0)
-            gui.frame();
+    // The on-screen stick held fully forward (away from the camera) for `s` seconds.
+    void walk_forward(double s) {
+        gui.layout();
+        const engine::Vector2 centre = world()->joystick()->get_global_rect().center();
+        gui.touch(0, centre, true);
+        gui.drag(0, centre + engine::Vector2(0, -90));
+        seconds(s);
+        gui.touch(0, centre + engine::Vector2(0, -90), false);
+        frames(10);
     }
 };
 
@@ -85,12 +89,14 @@ TEST_F(FarmFixture, WalkingIntoTheMazeArchAndTappingThePromptOpensTheMaze) {
         if (p->settings.target_scene_path == pelko::scene_paths::MAZE) maze = p;
     ASSERT_TRUE(maze);
     const pelko::ReturnPose back = maze->return_pose();
-    // Up to the garden path, along it to the arch's front, then in through it.
-    walk_to({0, 0, back.position.z});
-    walk_to(back.position);
+    // The maze arch stands at the end of the path from the start, 7 ahead: up the path to
+    // the garden path in front of it, then in through it.
+    ASSERT_NEAR(maze->get_global_position().x, avatar()->get_global_position().x, 1e-6);
+    walk_forward(1.0);
     EXPECT_FALSE(maze->is_player_inside());
-    walk_to(maze->get_global_position());
-    seconds(0.5);
+    EXPECT_EQ(world()->active_portal(), nullptr);
+    walk_forward(0.7);
+    seconds(0.3);
     ASSERT_TRUE(maze->is_player_inside());
     ASSERT_EQ(world()->active_portal(), maze);
     pelko::PortalPrompt* prompt = world()->interaction_prompt();
