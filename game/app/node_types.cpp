@@ -32,6 +32,7 @@
 #include "game/ui/picture_rect.h"
 #include "game/world/dialogue_panel.h"
 #include "game/world/follow_cam.h"
+#include "game/world/loupiotte.h"
 #include "game/world/portal_prompt.h"
 #include "game/world/touch_joystick.h"
 #include "game/world/world_map.h"
@@ -73,6 +74,7 @@ void register_pelko_node_types(engine::NodeRegistry& r) {
     r.add<DiscoverPortal>("DiscoverPortal");
     r.add<DrawingPortal>("DrawingPortal");
     r.add<PlacePortal>("PlacePortal");
+    r.add<Loupiotte>("Loupiotte");
     r.add<Poulet>("Poulet");
     r.add<FollowCam>("FollowCam");
     r.add<TouchJoystick>("TouchJoystick");

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "game/core/day_cycle_manager.h"
+#include "game/world/loupiotte.h"
 #include "game/world/world_map.h"
 #include "game/world/world_portal.h"
 #include "tests/game/app/shot_fixture.h"
@@ -15,6 +16,10 @@ namespace {
 using engine::Vector2;
 
 struct FarmScreenshot : ScreenshotTest {};
+
+void capture_ok(Shot& shot, const std::string& name) {
+    EXPECT_FALSE(shot.capture(name).is_empty()) << name;
+}
 
 TEST_F(FarmScreenshot, TheGamesGardenWithAPrompt) {
     std::filesystem::create_directories(std::string(PELKO_BINARY_DIR) + "/screenshots");
@@ -45,6 +50,14 @@ TEST_F(FarmScreenshot, TheGamesGardenWithAPrompt) {
         const engine::Color c = img.get_pixel(int(r.position.x + 10), int(r.center().y));
         EXPECT_GT(c.r, 0.9);
         EXPECT_LT(c.b, 0.5);
+
+        // At night the garden's lamps are lit.
+        clock->advance_worldmap_time(clock->settings.day_length_seconds);
+        shot.frames(30);
+        auto* lamp = dynamic_cast<pelko::Loupiotte*>(w->find_child("GardenLampWest"));
+        ASSERT_TRUE(lamp);
+        EXPECT_TRUE(lamp->is_lit());
+        capture_ok(shot, "screenshots/world_games_garden_night_" + tag + ".png");
     }
 }
 
