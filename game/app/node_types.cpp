@@ -64,6 +64,9 @@ void register_pelko_node_types(engine::NodeRegistry& r) {
     r.add<aquarium::AquariumGame>("AquariumGame");
     r.add<aquarium::AquariumBackdrop>("AquariumBackdrop");
     r.add<DrawArea>("DrawArea");
+    r.add<maze::MazeGame>("MazeGame");
+    r.add<letters::LettersGame>("LettersGame");
+    r.add<letters::LetterTraceCanvas>("LetterTraceCanvas");
     r.add<AnimalChoiceCard>("AnimalChoiceCard");
     r.add<shadows::ShadowDropTarget>("ShadowDropTarget");
     r.add<shadows::ShadowGame>("ShadowGame");
