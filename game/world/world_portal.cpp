@@ -28,7 +28,7 @@ const PortalKindInfo KINDS[] = {
      PortalActivation::OpenChampsGame, "ChampsPortal: joueur entre dans la zone du champ.",
      "ChampsPortal: joueur sort de la zone du champ.",
      "ChampsPortal: ouverture du jeu des champs -> "},
-    {"DiscoverPortal", scene_paths::DISCOVER, "menu.discover", "Decouvrir",
+    {"DiscoverPortal", scene_paths::DISCOVER, "menu.discover", "Découvrir",
      PortalActivation::OpenDiscover, "DiscoverPortal: joueur entre dans la zone Decouvrir.",
      "DiscoverPortal: joueur sort de la zone Decouvrir.",
      "DiscoverPortal: ouverture de Decouvrir -> "},
@@ -80,7 +80,7 @@ bool WorldPortal::set_value(const std::string& key, const engine::Variant& value
 void WorldPortal::_ready() {
     engine::Area3D::_ready();
     if (kind_ == PortalKind::Discover && looks_misdecoded(settings.prompt_label))
-        settings.prompt_label = "Decouvrir";
+        settings.prompt_label = "Découvrir";
     body_entered.connect(this, [this](Node3D* b) { on_body_entered(b); });
     body_exited.connect(this, [this](Node3D* b) { on_body_exited(b); });
     if (get_child_count() == 0)

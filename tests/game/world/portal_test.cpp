@@ -226,7 +226,7 @@ TEST_F(PortalFixture, LabelsFallBackAndRepairAMisreadDiscoverLabel) {
             "D\xC3\x83\xC2\xA9"
             "couvrir";
     }));
-    EXPECT_EQ(portal()->get_prompt_label(), "Decouvrir");
+    EXPECT_EQ(portal()->get_prompt_label(), "Découvrir");
     // A place portal with every label blank has an empty caption; the world then names the
     // prompt after the node.
     auto blank = std::make_unique<pelko::PlacePortal>();
