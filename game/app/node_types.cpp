@@ -34,9 +34,11 @@
 #include "game/ui/picture_rect.h"
 #include "game/world/dialogue_panel.h"
 #include "game/world/follow_cam.h"
+#include "game/world/loupiotte.h"
 #include "game/world/portal_prompt.h"
 #include "game/world/touch_joystick.h"
 #include "game/world/world_map.h"
+#include "game/world/world_portal.h"
 
 namespace pelko {
 
@@ -74,6 +76,12 @@ void register_pelko_node_types(engine::NodeRegistry& r) {
     r.add<shadows::ShadowGame>("ShadowGame");
     r.add<puzzle::PuzzleGame>("PuzzleGame");
     r.add<WorldMap>("WorldMap");
+    r.add<AquariumPortal>("AquariumPortal");
+    r.add<ChampsPortal>("ChampsPortal");
+    r.add<DiscoverPortal>("DiscoverPortal");
+    r.add<DrawingPortal>("DrawingPortal");
+    r.add<PlacePortal>("PlacePortal");
+    r.add<Loupiotte>("Loupiotte");
     r.add<Poulet>("Poulet");
     r.add<FollowCam>("FollowCam");
     r.add<TouchJoystick>("TouchJoystick");

@@ -110,7 +110,7 @@ void NavigationContext::open_minigame_from_scene(std::string_view minigame_path,
     request_scene_load(minigame_path, loading_label_for_scene(minigame_path));
 }
 
-void NavigationContext::open_minigame_from_worldmap(std::string_view minigame_path,
+bool NavigationContext::open_minigame_from_worldmap(std::string_view minigame_path,
                                                     engine::Vector3 position, double rotation_y) {
     return_scene_path = WORLDMAP_SCENE;
     return_player_position = position;
@@ -118,7 +118,7 @@ void NavigationContext::open_minigame_from_worldmap(std::string_view minigame_pa
     return_player_rotation_y = rotation_y;
     has_return_player_rotation = true;
     begin_world_inventory_guard();
-    request_scene_load(minigame_path, loading_label_for_scene(minigame_path));
+    return request_scene_load(minigame_path, loading_label_for_scene(minigame_path));
 }
 
 void NavigationContext::return_to_origin(std::string_view fallback_scene_path) {
@@ -146,15 +146,13 @@ std::string NavigationContext::return_button_text() const {
     return loc_text(get_tree(), "common.back", "Retour");
 }
 
-void NavigationContext::request_scene_load(std::string_view scene_path_raw,
+bool NavigationContext::request_scene_load(std::string_view scene_path_raw,
                                            std::string_view loading_label,
                                            std::string_view loading_background_path) {
     const std::string scene_path = engine::trim(scene_path_raw);
-    if (!is_valid_target(scene_path)) return;
-    if (scene_path == LOADING_SCREEN_SCENE || !backend_->scene_exists(LOADING_SCREEN_SCENE)) {
-        change_scene(scene_path);
-        return;
-    }
+    if (!is_valid_target(scene_path)) return false;
+    if (scene_path == LOADING_SCREEN_SCENE || !backend_->scene_exists(LOADING_SCREEN_SCENE))
+        return change_scene(scene_path);
     pending_scene_path = scene_path;
     pending_loading_label = engine::trim(loading_label);
     if (pending_loading_label.empty())
@@ -162,7 +160,7 @@ void NavigationContext::request_scene_load(std::string_view scene_path_raw,
     pending_loading_background_path = engine::trim(loading_background_path);
     if (pending_loading_background_path.empty())
         pending_loading_background_path = loading_background_for_scene(scene_path);
-    change_scene(LOADING_SCREEN_SCENE);
+    return change_scene(LOADING_SCREEN_SCENE);
 }
 
 engine::Dictionary NavigationContext::consume_pending_scene_load() {
@@ -202,12 +200,13 @@ bool NavigationContext::is_valid_target(const std::string& scene_path) {
     return true;
 }
 
-void NavigationContext::change_scene(std::string_view scene_path_raw) {
+bool NavigationContext::change_scene(std::string_view scene_path_raw) {
     const std::string scene_path = engine::trim(scene_path_raw);
-    if (!is_valid_target(scene_path)) return;
+    if (!is_valid_target(scene_path)) return false;
     // Pictures of the screens left behind must not pile up from scene to scene.
     backend_->trim_picture_caches(SCENE_CHANGE_TEXTURE_CACHE_LIMIT);
     backend_->change_scene(get_tree(), scene_path);
+    return true;
 }
 
 void NavigationContext::clear_return_point() {

@@ -62,7 +62,8 @@ class NavigationContext : public engine::Node {
     /// Opens a mini-game from a menu screen, remembering that screen as the origin.
     void open_minigame_from_scene(std::string_view minigame_path, std::string_view origin_path);
     /// Opens a mini-game from the world map: records the avatar's place and starts the guard.
-    void open_minigame_from_worldmap(std::string_view minigame_path, engine::Vector3 position,
+    /// False when the change is refused (the world stays on screen).
+    bool open_minigame_from_worldmap(std::string_view minigame_path, engine::Vector3 position,
                                      double rotation_y = 0.0);
     /// Goes back to the origin (else the fallback), giving back undeclared world losses first.
     void return_to_origin(std::string_view fallback_scene_path = DEFAULT_RETURN_SCENE);
@@ -70,8 +71,8 @@ class NavigationContext : public engine::Node {
     void consume_worldmap_return();
     /// "Menu" for an origin that is a menu (or none), else "Retour", through the text service.
     std::string return_button_text() const;
-    /// Changes scene, through the loading screen when it exists.
-    void request_scene_load(std::string_view scene_path, std::string_view loading_label = {},
+    /// Changes scene, through the loading screen when it exists; false when refused.
+    bool request_scene_load(std::string_view scene_path, std::string_view loading_label = {},
                             std::string_view loading_background_path = {});
     /// The pending load as {"path", "label", "background_path"}; blanks it (handed out once).
     engine::Dictionary consume_pending_scene_load();
@@ -89,7 +90,7 @@ class NavigationContext : public engine::Node {
   private:
     /// Logs and refuses a blank path or one that names no packaged scene (path trimmed).
     bool is_valid_target(const std::string& scene_path);
-    void change_scene(std::string_view scene_path);
+    bool change_scene(std::string_view scene_path);
     void clear_return_point();
     void begin_world_inventory_guard();
     void restore_unconsumed_world_inventory();

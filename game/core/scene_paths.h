@@ -15,6 +15,8 @@ inline constexpr const char* MILL = "scenes/legacy/screens/Moulin";
 // The mini-games, as the home cards and the older menu open them.
 inline constexpr const char* AQUARIUM = "MiniGames/Aquarium/Aquarium";
 inline constexpr const char* CAMERA = "MiniGames/Camera/CameraGame";
+// The field game lies outside Pelko; its portal exists, but no world places one.
+inline constexpr const char* CHAMPS = "MiniGames/Champs/Champs";
 inline constexpr const char* COOKING_OVEN = "MiniGames/CookingOven/CookingOven";
 inline constexpr const char* COUNTING = "MiniGames/Counting/CountingGame";
 inline constexpr const char* COUNTING_ANIMAL = "MiniGames/Counting/CountingAnimal";
@@ -56,6 +58,7 @@ inline constexpr const char* ALL[] = {
     COUNTING_ANIMAL,
     COUNTING_NUMBER_BUTTON,
     FIND_ANIMAL_CHOICE_SPOT,
+    CHAMPS,
 };
 
 /// Scenes above that no resource holds yet. Opening one logs and stays put; each screen that
@@ -63,7 +66,7 @@ inline constexpr const char* ALL[] = {
 inline constexpr const char* NOT_BUILT_YET[] = {
     MILL,
     COOKING_OVEN,
-    ,
+    CHAMPS,
 };
 
 }  // namespace pelko::scene_paths

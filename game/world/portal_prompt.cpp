@@ -113,6 +113,12 @@ void PortalPrompt::show_prompt(const std::string& label, Vector2 screen_position
 void PortalPrompt::hide_prompt() {
     if (state_ == PromptState::Hidden || state_ == PromptState::FadingOut) return;
     stop_tween();
+    if (!is_inside_tree()) {
+        // Leaving with the world (a guest unregisters on its way out): nothing left to fade.
+        state_ = PromptState::Hidden;
+        hide();
+        return;
+    }
     state_ = PromptState::FadingOut;
     const double alpha = get_modulate().a, scale = get_scale().x;
     tween_ = create_tween();
