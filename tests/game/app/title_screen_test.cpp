@@ -10,6 +10,7 @@
 #include "game/core/scene_paths.h"
 #include "game/ui/hold_button.h"
 #include "game/ui/icon_button_art.h"
+#include "support/minigame_fixture.h"
 #include "tests/game/app/home_fixture.h"
 
 namespace pelko_test {
@@ -77,12 +78,15 @@ TEST_F(HomeFixture, WorldButtonClearsTheOriginWritesTheSaveAndRequestsTheWorld) 
 TEST_F(HomeFixture, WithoutNavigationAMissingSceneIsLoggedAndTheHomeStays) {
     add_services(true, false);
     TitleScreen* home = open_home();
-    // The first card whose scene is not built yet.
+    // The colouring card, with its scene taken away from the resources.
     size_t card = TitleScreen::cards().size();
-    for (size_t i = 0; i < TitleScreen::cards().size() && card == TitleScreen::cards().size(); ++i)
-        for (const char* missing : pelko::scene_paths::NOT_BUILT_YET)
-            if (std::string(missing) == TitleScreen::cards()[i].scene) card = i;
-    if (card == TitleScreen::cards().size()) GTEST_SKIP() << "every card's scene is built";
+    for (size_t i = 0; i < TitleScreen::cards().size(); ++i)
+        if (std::string(TitleScreen::cards()[i].scene) == pelko::scene_paths::DRAW) card = i;
+    ASSERT_LT(card, TitleScreen::cards().size());
+    pelko_test::FixtureFileSystem hidden{
+        engine::FileRoots{PELKO_RES_BUILD_DIR, folder.root() + "/user"}};
+    engine::ScopedFileSystem without_colouring{hidden};
+    engine::ResourceLoader::clear_exists_cache();
     engine::LogCapture log;
     tap(home->game_buttons()[card]);
     EXPECT_TRUE(log.contains(

@@ -8,6 +8,7 @@
 
 #include "game/core/scene_paths.h"
 #include "game/ui/minigame_timing_bar.h"
+#include "support/minigame_fixture.h"
 #include "tests/game/minigames/counting/counting_fixture.h"
 
 namespace pelko_test {
@@ -169,11 +170,16 @@ TEST_F(CountingFixture, AResizePlacesTheTilesAgain) {
 TEST_F(CountingFixture, WithoutAColouringSceneThePencilLeavesNoRequest) {
     add_services(true, false);
     CountingGame* g = open_game();
+    // The same resources with the colouring scene taken away.
+    pelko_test::FixtureFileSystem hidden{
+        engine::FileRoots{PELKO_RES_BUILD_DIR, folder.root() + "/user"}};
+    engine::ScopedFileSystem without_colouring{hidden};
     engine::ResourceLoader::clear_exists_cache();
-    if (engine::ResourceLoader::exists(pelko::scene_paths::DRAW)) GTEST_SKIP() << "built now";
+    ASSERT_FALSE(engine::ResourceLoader::exists(pelko::scene_paths::DRAW));
     g->on_draw_current_pressed();
     EXPECT_FALSE(gui.tree.has_meta("coloring_animal_id"));
     EXPECT_EQ(game(), g);
+    engine::ResourceLoader::clear_exists_cache();
 }
 
 TEST(CountingWidgets, FingerDisplayAndItsTexts) {
