@@ -15,6 +15,7 @@
 #include "game/app/node_types.h"
 #include "game/core/pelko_texture_cache.h"
 #include "game/minigames/letters/letters_game.h"
+#include "support/game_screen_fixture.h"
 #include "support/temp_folder.h"
 #include "tests/engine/gui/gui_fixture.h"
 
@@ -32,28 +33,7 @@ struct LettersGameProbe {
 
 namespace pelko_test {
 
-struct LettersGameFixture : ::testing::Test {
-    TempFolder folder;
-    engine::PosixFileSystem fs{engine::FileRoots{PELKO_RES_BUILD_DIR, folder.root() + "/user"}};
-    engine::ScopedFileSystem scoped{fs};
-    GuiFixture gui;
-
-    LettersGameFixture() {
-        fs.make_dirs(folder.root() + "/user");
-        engine::ResourceLoader::clear_exists_cache();
-        engine::SceneLoader::clear_cache();
-        pelko::register_pelko_node_types(engine::NodeRegistry::global());
-    }
-    ~LettersGameFixture() override {
-        if (engine::Node* s = gui.tree.get_current_scene()) gui.tree.get_root()->remove_child(s);
-        pelko::PelkoTextureCache::clear();
-    }
-
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) gui.frame();
-    }
-    void seconds(double s) { frames(int(s * 60.0 + 0.5)); }
-
+struct LettersGameFixture : GameScreenFixture {
     /// The screen over an empty root; `setup` may change its settings before it starts.
     template <class F>
     pelko::letters::LettersGame* bare(engine::Vector2 size, F setup) {

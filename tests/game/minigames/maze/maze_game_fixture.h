@@ -17,6 +17,7 @@
 #include "game/core/pelko_texture_cache.h"
 #include "game/core/save_game.h"
 #include "game/minigames/maze/maze_game.h"
+#include "support/game_screen_fixture.h"
 #include "support/temp_folder.h"
 #include "tests/engine/gui/gui_fixture.h"
 
@@ -37,28 +38,7 @@ struct MazeGameProbe {
 
 namespace pelko_test {
 
-struct MazeGameFixture : ::testing::Test {
-    TempFolder folder;
-    engine::PosixFileSystem fs{engine::FileRoots{PELKO_RES_BUILD_DIR, folder.root() + "/user"}};
-    engine::ScopedFileSystem scoped{fs};
-    GuiFixture gui;
-
-    MazeGameFixture() {
-        fs.make_dirs(folder.root() + "/user");
-        engine::ResourceLoader::clear_exists_cache();
-        engine::SceneLoader::clear_cache();
-        pelko::register_pelko_node_types(engine::NodeRegistry::global());
-    }
-    ~MazeGameFixture() override {
-        if (engine::Node* s = gui.tree.get_current_scene()) gui.tree.get_root()->remove_child(s);
-        pelko::PelkoTextureCache::clear();
-    }
-
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) gui.frame();
-    }
-    void seconds(double s) { frames(int(s * 60.0 + 0.5)); }
-
+struct MazeGameFixture : GameScreenFixture {
     /// The screen over an empty root (no scene nodes), without services.
     pelko::maze::MazeGame* bare(engine::Vector2 size = {1280, 720}) {
         gui.viewport.set_size(size);
