@@ -267,7 +267,11 @@ void CookingOven::build_interface() {
     ingredient_scroll_ = foods->add_new_child<engine::ScrollContainer>("IngredientScroll");
     ingredient_scroll_->set_horizontal_scroll_mode(engine::ScrollMode::Disabled);
     ingredient_scroll_->set_v_size_flags(engine::SizeExpandFill);
-    ingredient_grid_ = ingredient_scroll_->add_new_child<engine::GridContainer>("IngredientGrid");
+    // The scroll bar draws over the content: the cards keep clear of it.
+    auto* grid_margin = ingredient_scroll_->add_new_child<engine::MarginContainer>("GridMargin");
+    grid_margin->set_h_size_flags(engine::SizeExpandFill);
+    grid_margin->add_theme_constant_override("margin_right", int(SCROLL_BAR_ROOM));
+    ingredient_grid_ = grid_margin->add_new_child<engine::GridContainer>("IngredientGrid");
     ingredient_grid_->set_h_size_flags(engine::SizeExpandFill);
     ingredient_grid_->add_theme_constant_override("h_separation", int(CARD_GAP));
     ingredient_grid_->add_theme_constant_override("v_separation", int(CARD_GAP));
@@ -426,6 +430,8 @@ engine::Control* CookingOven::add_named_picture(engine::Node& parent, const std:
     name->set_autowrap_mode(engine::TextWrap::Word);
     name->set_horizontal_alignment(engine::HAlign::Center);
     name->set_custom_minimum_size({std::max(size.x, 116.0), 34.0});
+    // A wrapping label measures its height at its width: give it one before the first layout.
+    name->set_size(name->get_custom_minimum_size());
     return column;
 }
 
