@@ -442,6 +442,7 @@ engine::Control* CookingOven::add_named_picture(engine::Node& parent, const std:
 }
 
 void CookingOven::refresh_inventory_ui() {
+    CookingOvenRules::BagReading bag(rules_);
     for (engine::Node* child : ingredient_grid_->get_children()) retire(child);
     ingredient_card_nodes_.clear();
     ingredient_card_order_.clear();
@@ -469,6 +470,7 @@ void CookingOven::refresh_inventory_ui() {
 }
 
 void CookingOven::refresh_slots() {
+    CookingOvenRules::BagReading bag(rules_);
     for (int i = 0; i < CookingData::SLOT_COUNT; ++i) {
         CookingDropSlot* s = slots_[size_t(i)];
         retire_children(*s);
@@ -683,6 +685,7 @@ void CookingOven::place_item(int slot_index, const std::string& item_id, int sou
     if (slot_index < 0 || slot_index >= CookingData::SLOT_COUNT) return;
     const std::string id = SaveGame::gameplay_item_id(engine::trim(item_id));
     if (id.empty()) return;
+    CookingOvenRules::BagReading bag(rules_);
     auto proposal = rules_.placed_items;
     if (source_slot_index >= 0 && source_slot_index < CookingData::SLOT_COUNT)
         proposal[size_t(source_slot_index)].clear();
