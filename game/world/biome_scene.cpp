@@ -17,6 +17,7 @@
 #include "game/data/key_display_form.h"
 #include "game/ui/press_feedback.h"
 #include "game/ui/ui_style.h"
+#include "game/world/world_ui.h"
 
 namespace pelko {
 
@@ -52,16 +53,6 @@ constexpr double BACK_X = 14.0, BACK_Y = 12.0, BACK_W = 150.0, BACK_H = 64.0;
 constexpr Color BACK_FILL{1.0, 0.73, 0.34, 1.0};
 constexpr Color BACK_BORDER{0.42, 0.26, 0.12, 1.0};
 constexpr Color TITLE_PLATE{1.0, 0.96, 0.86, 0.92};
-
-void place(engine::Control* c, double x, double y, double w, double h) {
-    for (engine::Side s :
-         {engine::SideLeft, engine::SideTop, engine::SideRight, engine::SideBottom})
-        c->set_anchor(s, 0.0);
-    c->set_offset(engine::SideLeft, x);
-    c->set_offset(engine::SideTop, y);
-    c->set_offset(engine::SideRight, x + std::max(w, 1.0));
-    c->set_offset(engine::SideBottom, y + std::max(h, 1.0));
-}
 
 // A soft rounded cloud of three circles.
 void draw_cloud(engine::CanvasItem& c, Vector2 at, double r) {
@@ -285,12 +276,12 @@ void BiomeScene::apply_texts() {
 
 void BiomeScene::layout_ui() {
     const Vector2 size = screen_size();
-    place(back_, BACK_X, BACK_Y, BACK_W, BACK_H);
+    world_ui::place(back_, Rect2(BACK_X, BACK_Y, BACK_W, BACK_H));
     // A plate as wide as the name needs, never wider than the screen less 22 px each side.
     const double full = std::max(size.x - 44.0, 1.0);
     const double wanted = title_->get_minimum_size().x + 64.0;
     const double w = std::min(full, std::max(wanted, std::min(full, 220.0)));
-    place(title_, (size.x - w) / 2.0, size.y - 86.0, w, 66.0);
+    world_ui::place(title_, Rect2((size.x - w) / 2.0, size.y - 86.0, w, 66.0));
 }
 
 void BiomeScene::place_animals() {

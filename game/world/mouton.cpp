@@ -33,7 +33,9 @@ double strength(const char* action) {
 
 }  // namespace
 
-Mouton::Mouton() : engine::CharacterBody3D("Mouton") {
+Mouton::Mouton() : Mouton("Mouton") {}
+
+Mouton::Mouton(std::string name) : engine::CharacterBody3D(std::move(name)) {
     character_name = "Mouton";
     dialogue_text = "Bêêê ! Tu veux dessiner avec moi ?";
     minigame_scene_path = scene_paths::DRAW;

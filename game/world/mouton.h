@@ -42,6 +42,7 @@ class Mouton : public engine::CharacterBody3D,
     static constexpr double KEY_DEADZONE = 0.05;
 
     Mouton();
+    explicit Mouton(std::string name);
 
     MoutonSettings settings;
 

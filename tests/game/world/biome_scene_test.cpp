@@ -235,16 +235,17 @@ TEST_F(BiomeFixture, OnAScreenNarrowerThan160PixelsTheAnimalsStayOnIt) {
     }
     EXPECT_DOUBLE_EQ(pelko::biome_animal_x_span(400).from, 80.0);
     EXPECT_DOUBLE_EQ(pelko::biome_animal_x_span(400).to, 320.0);
-    BiomeScene* scene = open("savanna", 6, {120, 400});
+    // 70 px: a range from 80 to the width less 80 would put every animal off the screen.
+    BiomeScene* scene = open("savanna", 6, {70, 400});
     ASSERT_TRUE(scene);
     ASSERT_EQ(scene->placed_animals().size(), 6u);
     for (engine::Sprite2D* a : scene->placed_animals()) {
         EXPECT_GE(a->get_position().x, 0.0);
-        EXPECT_LE(a->get_position().x, 120.0);
+        EXPECT_LE(a->get_position().x, 70.0);
     }
 }
 
-TEST_F(BiomeFixture, TheBackButtonGoesToTheOriginOrStraightToTheWorld) {
+TEST_F(BiomeFixture, TheBackButtonAsksTheNavigationForTheOriginWithTheWorldAsFallback) {
     write_savanna();
     nav->return_scene_path = pelko::scene_paths::WORLD_MAP;
     BiomeScene* scene = open("forest");
@@ -257,6 +258,23 @@ TEST_F(BiomeFixture, TheBackButtonGoesToTheOriginOrStraightToTheWorld) {
     EXPECT_EQ(nav->pending_scene_path, pelko::scene_paths::WORLD_MAP);
     ASSERT_FALSE(nav_backend->changes.empty());
     EXPECT_EQ(nav_backend->changes.back(), pelko::scene_paths::LOADING_SCREEN);
+    // The loading screen names the biome.
+    EXPECT_EQ(nav->loading_label_for_scene(pelko::scene_paths::BIOME_SAVANNA), "Savane");
+}
+
+TEST_F(BiomeFixture, WithoutTheNavigationServiceTheBackButtonOpensTheWorldDirectly) {
+    write_savanna();
+    folder.put(folder.res(std::string(pelko::scene_paths::WORLD_MAP) + ".scene"),
+               R"({"type": "Node", "name": "StandInWorld"})");
+    gui.tree.get_root()->remove_child(nav);
+    nav = nullptr;
+    BiomeScene* scene = open("forest");
+    ASSERT_TRUE(scene);
+    scene->go_back();
+    gui.frame();
+    ASSERT_TRUE(gui.tree.get_current_scene());
+    EXPECT_EQ(gui.tree.get_current_scene()->get_name(), "StandInWorld");
+    EXPECT_TRUE(nav_backend->changes.empty());
 }
 
 }  // namespace
