@@ -39,6 +39,7 @@ struct Beast {
     std::string biome;
     int width = 64;
     int height = 64;
+    bool broken = false;  // the file exists but holds no picture
 };
 
 struct BiomeFixture : ::testing::Test {
@@ -76,8 +77,12 @@ struct BiomeFixture : ::testing::Test {
             const std::string picture = "assets/animals/" + b.id + ".png";
             list.push_back(
                 {{"id", b.id}, {"image_path", picture}, {"group", "test"}, {"biome", b.biome}});
-            engine::save_png(engine::Image::create(b.width, b.height, engine::Color(0.8, 0.4, 0.2)),
-                             folder.res(picture));
+            if (b.broken)
+                folder.put(folder.res(picture), "not a picture");
+            else
+                engine::save_png(
+                    engine::Image::create(b.width, b.height, engine::Color(0.8, 0.4, 0.2)),
+                    folder.res(picture));
         }
         folder.put(folder.res(pelko::AnimalGameplayDatabase::DATA_PATH),
                    nlohmann::json{{"animals", list}}.dump());
@@ -188,6 +193,14 @@ TEST_F(BiomeFixture, NoAnimalsWantedIsSilentButAnEmptyBiomeWarnsOnce) {
     // The landscape, the title and the back button are still there.
     EXPECT_EQ(scene->title_label()->get_text(), "Désert");
     EXPECT_TRUE(scene->back_button()->is_visible_in_tree());
+}
+
+TEST_F(BiomeFixture, AnAnimalWhosePictureCannotBeHadIsLeftOutAlone) {
+    write_animals({{"lion", "savanna", 64, 64, true}, {"zebre", "savanna"}});
+    BiomeScene* scene = open("savanna");
+    ASSERT_TRUE(scene);
+    ASSERT_EQ(scene->animals().size(), 1u);
+    EXPECT_EQ(names(*scene), std::vector<std::string>{"BiomeAnimal_zebre"});
 }
 
 TEST_F(BiomeFixture, ALanguageChangeRenamesTheTitleAndTheButton) {

@@ -89,6 +89,12 @@ TEST_F(MoutonFixture, EachCrossingOfTheAvatarSendsOneNoticeAndOtherBodiesNone) {
         EXPECT_EQ(available, crossing);
         EXPECT_EQ(world()->talk_button()->get_text(), "Parler à Mouton");
         EXPECT_TRUE(world()->talk_button()->is_visible());
+        if (crossing == 2) {
+            // The talk button follows the language; the sheep's own name stays as set.
+            loc->set_locale("sq");
+            EXPECT_EQ(world()->talk_button()->get_text(), "Fol me Mouton");
+            EXPECT_EQ(sheep()->character_name, "Mouton");
+        }
         walk_away();
         EXPECT_FALSE(sheep()->player_near());
         EXPECT_EQ(unavailable, crossing);
