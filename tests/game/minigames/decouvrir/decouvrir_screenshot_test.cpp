@@ -25,8 +25,8 @@ TEST_F(ScreenshotTest, PictureBookGridAndPages) {
         Shot shot(c.size, c.locale);
         ASSERT_TRUE(shot.ok());
         pelko::AnimalGameplayDatabase::reset_process_cache();
-        ASSERT_TRUE(pelko::SaveGame::unlock_encyclopedia_text_page("vache"));
-        ASSERT_TRUE(pelko::SaveGame::encounter_animal("cochon"));
+        ASSERT_TRUE(pelko::SaveGame::unlock_encyclopedia_text_page("abeille"));
+        ASSERT_TRUE(pelko::SaveGame::encounter_animal("anguille_electrique"));
         auto* book = dynamic_cast<Decouvrir*>(shot.open(pelko::scene_paths::DISCOVER));
         ASSERT_TRUE(book);
         shot.frames(2);
