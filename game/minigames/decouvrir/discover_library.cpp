@@ -64,9 +64,17 @@ bool has_case_insensitive(const std::vector<std::string>& names, std::string_vie
                        [&](const std::string& n) { return engine::to_lower(n) == lower; });
 }
 
+// The data folder's animal sub-folder, whatever the case of its name ("Animaux" too): the grid
+// shows it as the animal category, so its pages must be the ones that category reads.
+std::string animal_data_folder() {
+    for (const engine::DirEntry& entry : engine::files().list_dir(DiscoverLibrary::DISCOVER_DIR))
+        if (entry.is_dir && engine::to_lower(entry.name) == ANIMAL_CATEGORY)
+            return ContentRegistry::join_path(DiscoverLibrary::DISCOVER_DIR, entry.name);
+    return ContentRegistry::join_path(DiscoverLibrary::DISCOVER_DIR, ANIMAL_CATEGORY);
+}
+
 bool has_animal_source() {
-    return is_dir(ContentRegistry::join_path(DiscoverLibrary::DISCOVER_DIR, ANIMAL_CATEGORY)) ||
-           is_dir(DiscoverLibrary::LEGACY_ANIMALS_DIR) ||
+    return is_dir(animal_data_folder()) || is_dir(DiscoverLibrary::LEGACY_ANIMALS_DIR) ||
            is_dir(DiscoverLibrary::LEGACY_JSONLIST_DIR) ||
            is_dir(ContentRegistry::ANIMAL_COLORED_ROOT);
 }
@@ -92,8 +100,7 @@ std::vector<engine::Dictionary> load_animal_library() {
     const PictureIndex index = DiscoverMedia::png_file_index({DiscoverMedia::COLORING_ROOT});
     std::vector<std::string> files;
     for (const std::string& folder :
-         {ContentRegistry::join_path(DiscoverLibrary::DISCOVER_DIR, ANIMAL_CATEGORY),
-          std::string(DiscoverLibrary::LEGACY_ANIMALS_DIR),
+         {animal_data_folder(), std::string(DiscoverLibrary::LEGACY_ANIMALS_DIR),
           std::string(DiscoverLibrary::LEGACY_JSONLIST_DIR)}) {
         for (std::string& f : DiscoverLibrary::json_files_in_dir(folder)) files.push_back(f);
     }
