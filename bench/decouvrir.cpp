@@ -97,12 +97,17 @@ void BM_PageTurnShareOfFrame(benchmark::State& state) {
         state.SkipWithError("book not opened");
         return;
     }
-    // Every picture once, so the turns measure the steady state of a visit.
+    // Every picture once. Leafing through all pages, more than the book's cache holds, each
+    // turn loads its picture again; going back and forth between two pages finds it cached.
     for (int i = 0; i < book->page_count(); ++i) book->next_page();
+    const bool back_and_forth = state.range(0) == 1;
     double spent = 0;
     for (auto _ : state) {
         const auto a = Clock::now();
-        book->next_page();
+        if (back_and_forth && book->page_index() % 2 == 1)
+            book->previous_page();
+        else
+            book->next_page();
         tree.step(kFrame60);
         viewport.update_layout();
         spent += std::chrono::duration<double>(Clock::now() - a).count();
@@ -111,7 +116,11 @@ void BM_PageTurnShareOfFrame(benchmark::State& state) {
     pelko::PelkoTextureCache::clear();
     clear_caches();
 }
-BENCHMARK(BM_PageTurnShareOfFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PageTurnShareOfFrame)
+    ->ArgName("back_and_forth")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

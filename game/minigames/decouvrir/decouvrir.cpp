@@ -208,7 +208,7 @@ void Decouvrir::build_book() {
     listen_->pressed.connect(this, &Decouvrir::play_sound);
     draw_ = add_button(*picture_page_, "Draw");
     draw_->pressed.connect(this, [this] {
-        if (!pages_.empty()) open_coloring(pages_[size_t(page_index_)]);
+        if (!pages_.empty()) open_coloring(current_page());
     });
     apply_texts();
     layout();
@@ -453,6 +453,11 @@ void Decouvrir::go_back() {
     change_scene(back_scene_path_);
 }
 
+engine::Dictionary Decouvrir::current_page() const {
+    if (pages_.empty()) return {};
+    return pages_[size_t(std::clamp(page_index_, 0, page_count() - 1))];
+}
+
 bool Decouvrir::is_animal_page(const engine::Dictionary& page) const {
     return DiscoverPages(get_tree()).page_category(page, category_) == ANIMAL_CATEGORY;
 }
@@ -498,13 +503,15 @@ void Decouvrir::show_page() {
                                    "Le texte de cette page reste à trouver."));
     scroll_->set_v_scroll(0);
     coloring_path_ = DiscoverMedia::coloring_path_for_page(page, category_);
+    const bool draw_before = draw_->is_visible(), listen_before = listen_->is_visible();
     draw_->set_visible(!coloring_path_.empty());
     draw_->set_text(loc_text(get_tree(), "common.draw", "Dessiner"));
     listen_->set_visible(!sound_path_.empty());
     const bool single = pages_.size() < 2;
     previous_->set_disabled(single);
     next_->set_disabled(single);
-    layout();
+    // The button row shares its width between the buttons on show.
+    if (draw_before != draw_->is_visible() || listen_before != listen_->is_visible()) layout();
 }
 
 void Decouvrir::show_picture(const engine::Dictionary& page) {

@@ -14,6 +14,7 @@
 #include "engine/gui/controls.h"
 #include "engine/gui/input_handler.h"
 #include "game/core/pelko_texture_cache.h"
+#include "game/core/scene_paths.h"
 
 namespace engine {
 class AudioStreamPlayer;
@@ -24,7 +25,7 @@ namespace pelko::decouvrir {
 
 struct DecouvrirSettings {
     /// Scene Back leads to from the grid when nothing on the tree or in navigation names one.
-    std::string back_scene_path = "scenes/app/menu/menu";
+    std::string back_scene_path = scene_paths::LEGACY_MENU;
 };
 
 /// Names of the book's start values on the scene tree.
@@ -87,6 +88,8 @@ class Decouvrir : public engine::Control, public engine::InputHandler {
     int page_index() const { return page_index_; }
     int page_count() const { return static_cast<int>(pages_.size()); }
     const std::vector<std::string>& categories() const { return categories_; }
+    /// The page on show (an empty record when the book holds none).
+    engine::Dictionary current_page() const;
     const std::string& back_scene_path() const { return back_scene_path_; }
     const std::string& current_sound_path() const { return sound_path_; }
     const std::string& current_coloring_path() const { return coloring_path_; }

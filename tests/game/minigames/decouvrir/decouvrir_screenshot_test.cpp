@@ -66,8 +66,7 @@ TEST_F(ScreenshotTest, PictureBookGridAndPages) {
         book->go_back();
         ASSERT_TRUE(book->open_category("vehicules"));
         shot.frames(2);
-        const engine::Image vehicle =
-            shot.capture("screenshots/decouvrir_vehicle_" + tag + ".png");
+        const engine::Image vehicle = shot.capture("screenshots/decouvrir_vehicle_" + tag + ".png");
         ASSERT_FALSE(vehicle.is_empty());
         ASSERT_GE(shot.rect_of("Draw").size.y, 64.0);
     }
