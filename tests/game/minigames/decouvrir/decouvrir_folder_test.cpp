@@ -5,6 +5,8 @@
 #include "engine/audio/audio_server.h"
 #include "engine/core/log.h"
 #include "engine/gui/viewport.h"
+#include "engine/image/image.h"
+#include "engine/image/image_codec.h"
 #include "engine/scene/scene_tree.h"
 #include "game/core/pelko_texture_cache.h"
 #include "game/core/scene_paths.h"
@@ -145,6 +147,35 @@ TEST_F(BookFolder, AVehiclePageSendsItsPictureWithoutAnAnimalId) {
     EXPECT_EQ(tree.get_meta("discover_return_category").as_string(), "vehicules");
     EXPECT_EQ(tree.get_meta("discover_back_scene_path").as_string(),
               pelko::scene_paths::LEGACY_MENU);
+}
+
+TEST_F(BookFolder, TheBooksPictureCacheKeepsFortyEightPictures) {
+    const std::vector<uint8_t> bytes =
+        engine::encode_png(engine::Image::create(4, 4, engine::Color(1, 0, 0, 1)));
+    const std::string png(bytes.begin(), bytes.end());
+    std::vector<std::string> paths;
+    for (int i = 0; i < 49; ++i) {
+        paths.push_back("assets/images/p" + std::to_string(100 + i) + ".png");
+        put(paths.back(), png);
+    }
+    open();
+    std::vector<pelko::TextureRef> loaded;
+    for (int i = 0; i < 48; ++i) loaded.push_back(book->cached_picture(paths[size_t(i)]));
+    ASSERT_TRUE(loaded[0]);
+    // With the shared cache emptied, an answer that is the same object came from the book.
+    pelko::PelkoTextureCache::clear();
+    EXPECT_EQ(book->cached_picture(" " + paths[0] + " "), loaded[0]);
+    book->cached_picture(paths[48]);  // the 49th leaves out the least recent: the second
+    pelko::PelkoTextureCache::clear();
+    EXPECT_EQ(book->cached_picture(paths[2]), loaded[2]);
+    const pelko::TextureRef again = book->cached_picture(paths[1]);
+    ASSERT_TRUE(again);
+    EXPECT_NE(again, loaded[1]) << "asked of the shared cache again";
+    // A failure is remembered too, and a blank path is never stored.
+    EXPECT_EQ(book->cached_picture("assets/images/absent.png"), nullptr);
+    put("assets/images/absent.png", png);
+    EXPECT_EQ(book->cached_picture("assets/images/absent.png"), nullptr);
+    EXPECT_EQ(book->cached_picture("  "), nullptr);
 }
 
 }  // namespace

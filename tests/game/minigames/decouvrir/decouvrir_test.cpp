@@ -257,23 +257,6 @@ TEST_F(DecouvrirFixture, MetricsOfThreeScreens) {
         EXPECT_GE(node(name)->get_size().y, 64.0) << name;
 }
 
-TEST_F(DecouvrirFixture, TheBooksPictureCacheKeepsFortyEightPictures) {
-    add_services();
-    Decouvrir* book = open_book();
-    ASSERT_TRUE(book);
-    const std::string first = "assets/Animaux coloriers/abeille.png";
-    const auto pictures = pelko::ContentRegistry::png_files_in_roots({"assets/Animaux coloriers"});
-    ASSERT_GE(pictures.size(), 49u);
-    const pelko::TextureRef kept = book->cached_picture(first);
-    ASSERT_TRUE(kept);
-    EXPECT_EQ(book->cached_picture(first), kept) << "a second ask is served by the book";
-    for (size_t i = 1; i <= 48; ++i) book->cached_picture(pictures[i]);
-    // The first was the least recent: asked again, it comes from the shared cache anew.
-    pelko::PelkoTextureCache::clear();
-    EXPECT_NE(book->cached_picture(first), kept);
-    EXPECT_EQ(book->cached_picture(""), nullptr);
-}
-
 // The road a child takes: the home card, the loading screen, two animal pages, "Dessiner",
 // the colouring game's way back by a direct change, and Back home twice.
 TEST_F(DecouvrirFixture, FromTheHomeCardThroughAPageToDrawingAndBack) {
