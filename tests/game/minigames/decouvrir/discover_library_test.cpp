@@ -167,9 +167,12 @@ TEST_F(LibraryFixture, MediaSearchOrderSeparatorsTemplatesAndMisses) {
     EXPECT_EQ(DiscoverMedia::coloring_path_for_page(
                   {{"id", "cap"}, {"image", "autre.png"}, {"category", "habits"}}, ""),
               "assets/habits/Contours/cap.png");
-    EXPECT_EQ(DiscoverMedia::coloring_path_for_page({{"id", "pomme"}, {"image", "pomme.png"}},
-                                                    "nourriture"),
-              "");
+    for (const char* category : {"nourriture", "objets"})
+        EXPECT_EQ(DiscoverMedia::coloring_path_for_page(
+                      {{"id", "pomme"}, {"image", "pomme.png"}, {"coloring_image", "pomme.png"}},
+                      category),
+                  "")
+            << category;
     // A miss stays a miss for the run.
     EXPECT_EQ(DiscoverMedia::resolve_image_path("tigre.png", "animaux"), "");
     put("assets/animals/tigre.png");
