@@ -38,6 +38,8 @@ const engine::FieldTable<DecouvrirSettings> DECOUVRIR_TUNING{
 // A child's finger: no button of the book is shorter.
 constexpr double TOUCH_SIDE = 64.0;
 constexpr double ICON_INSET = 14.0;
+// The smallest side of a category button.
+constexpr double MIN_GRID_SIDE = 96.0;
 
 const engine::Color PAPER{1.0, 0.97, 0.9, 1.0};
 const engine::Color BACKDROP{0.98, 0.86, 0.66, 1.0};
@@ -167,6 +169,10 @@ void Decouvrir::build() {
 
     category_panel_ = add_new_child<engine::Panel>("CategoryPanel");
     category_panel_->add_theme_stylebox_override("panel", ui::flat_box(PANEL, PAGE_BORDER, 2.0));
+    // On a narrow phone the single column of buttons scrolls rather than shrinking them.
+    category_scroll_ = category_panel_->add_new_child<engine::ScrollContainer>("CategoryScroll");
+    category_scroll_->set_horizontal_scroll_mode(engine::ScrollMode::Disabled);
+    category_grid_ = category_scroll_->add_new_child<engine::Control>("CategoryGrid");
     message_ = add_label(*category_panel_, "Message", ui::SOFT_INK);
     message_->set_horizontal_alignment(engine::HAlign::Center);
 
@@ -228,30 +234,35 @@ void Decouvrir::layout() {
     place(next_, W - m.nav_size.x - m.pad, H - nav_h - m.pad, m.nav_size.x, nav_h);
     for (engine::Button* b : {back_, previous_, next_}) set_font(b, m.button_font);
 
-    // Grid: centred rows of square buttons inside the panel, the message under them.
+    // Grid: centred rows of square buttons inside the panel, the message under them. The
+    // panel grows to hold the rows when it can and scrolls them when it cannot.
     const engine::Rect2 p = m.category_panel;
     const int count = int(category_buttons_.size());
     const int columns = std::max(1, m.columns);
     const int rows = std::max(1, (count + columns - 1) / columns);
     const double inner_w = p.size.x - 2 * m.category_margin;
     const double message_h = m.message_font * 3.2;
-    const double side =
-        std::min({m.grid_side, (inner_w - (columns - 1) * m.grid_gap) / columns,
-                  (p.size.y - 2 * m.category_margin - message_h - (rows - 1) * m.grid_gap) / rows});
-    const double cell = std::max(side, TOUCH_SIDE);
+    const double most_h = std::max(p.size.y, H - 2 * (m.pad + nav_h) - 2 * m.pad);
+    // Buttons shrink to fit the rows in, down to the smallest grid side, then scroll.
+    const double fit_h =
+        (most_h - 2 * m.category_margin - message_h - (rows - 1) * m.grid_gap) / rows;
+    const double cell =
+        std::max(std::min({m.grid_side, (inner_w - (columns - 1) * m.grid_gap) / columns, fit_h}),
+                 std::min(MIN_GRID_SIDE, m.grid_side));
     const double grid_h = rows * cell + (rows - 1) * m.grid_gap;
-    double panel_h = std::max(p.size.y, grid_h + message_h + 2 * m.category_margin);
-    panel_h = std::min(panel_h, H - 2 * (m.pad + nav_h) - 2 * m.pad);
+    const double panel_h =
+        engine::clamp_safe(grid_h + message_h + 2 * m.category_margin, p.size.y, most_h);
     place(category_panel_, p.position.x, (H - panel_h) / 2, p.size.x, panel_h);
-    const double grid_top =
-        m.category_margin +
-        std::max(0.0, (panel_h - 2 * m.category_margin - message_h - grid_h) / 2);
+    const double area_h = panel_h - 2 * m.category_margin - message_h;
+    place(category_scroll_, m.category_margin, m.category_margin, inner_w, area_h);
+    category_grid_->set_custom_minimum_size({inner_w, grid_h});
+    const double grid_top = std::max(0.0, (area_h - grid_h) / 2);
     for (int i = 0; i < count; ++i) {
         const int col = i % columns, row = i / columns;
         const int in_row = std::min(columns, count - row * columns);
         const double row_w = in_row * cell + (in_row - 1) * m.grid_gap;
         engine::Button* b = category_buttons_[size_t(i)];
-        place(b, (p.size.x - row_w) / 2 + col * (cell + m.grid_gap),
+        place(b, (inner_w - row_w) / 2 + col * (cell + m.grid_gap),
               grid_top + row * (cell + m.grid_gap), cell, cell);
         if (auto* icon = b->get_node_as<engine::TextureRect>("CategoryIcon"))
             place(icon, ICON_INSET, ICON_INSET, cell - 2 * ICON_INSET, cell - 2 * ICON_INSET);
@@ -377,7 +388,7 @@ void Decouvrir::show_grid() {
     }
     message_->set_text("");
     for (const std::string& name : categories_) {
-        engine::Button* button = add_button(*category_panel_, ("Category_" + name).c_str());
+        engine::Button* button = add_button(*category_grid_, ("Category_" + name).c_str());
         button->set_meta("category_name", name);
         button->set_tooltip_text(display_name(name));
         auto* icon = button->add_new_child<engine::TextureRect>("CategoryIcon");

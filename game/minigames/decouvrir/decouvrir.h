@@ -141,6 +141,8 @@ class Decouvrir : public engine::Control, public engine::InputHandler {
     engine::ColorRect* backdrop_ = nullptr;
     engine::Panel* category_panel_ = nullptr;
     engine::Label* message_ = nullptr;
+    engine::ScrollContainer* category_scroll_ = nullptr;
+    engine::Control* category_grid_ = nullptr;
     std::vector<engine::Button*> category_buttons_;
     engine::Panel* book_ = nullptr;
     engine::Panel* text_page_ = nullptr;

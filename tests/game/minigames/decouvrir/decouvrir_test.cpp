@@ -6,6 +6,7 @@
 #include <SDL2/SDL_keycode.h>
 #include <gtest/gtest.h>
 
+#include "engine/gui/containers.h"
 #include "engine/input/input_event.h"
 #include "engine/scene/resource_loader.h"
 #include "game/app/loading_screen.h"
@@ -255,6 +256,15 @@ TEST_F(DecouvrirFixture, MetricsOfThreeScreens) {
     gui.layout();
     for (const char* name : {"Back", "Previous", "Next", "Draw"})
         EXPECT_GE(node(name)->get_size().y, 64.0) << name;
+
+    // A narrow phone keeps one column of full-size buttons and scrolls it.
+    book = open_book({360, 640});
+    ASSERT_TRUE(book);
+    gui.layout();
+    EXPECT_GE(node("Category_objets")->get_size().x, 96.0);
+    auto* scroll = node<engine::ScrollContainer>("CategoryScroll");
+    ASSERT_TRUE(scroll);
+    EXPECT_GT(scroll->get_max_scroll().y, 0.0);
 }
 
 // The road a child takes: the home card, the loading screen, two animal pages, "Dessiner",
