@@ -489,13 +489,16 @@ bool Decouvrir::open_coloring(const engine::Dictionary& page) {
     if (animal) request.animal_id = engine::trim(page.get("id").as_string());
     request.return_scene_path = scene_paths::DISCOVER;
     engine::SceneTree* tree = get_tree();
+    // Taken before the trip starts: the scene change may end this screen.
+    const std::string back = back_scene_path_, category = category_;
+    const int index = page_index_;
     // The start values are written only once the trip is under way: a book reopened later
     // from elsewhere must not jump to this page or take this back scene.
     if (send_drawing_request(tree, request, "Decouvrir") != DrawingRequestResult::Sent)
         return false;
-    tree->set_meta(return_state_keys::BACK_SCENE, back_scene_path_);
-    tree->set_meta(return_state_keys::CATEGORY, category_);
-    tree->set_meta(return_state_keys::INDEX, page_index_);
+    tree->set_meta(return_state_keys::BACK_SCENE, back);
+    tree->set_meta(return_state_keys::CATEGORY, category);
+    tree->set_meta(return_state_keys::INDEX, index);
     return true;
 }
 
