@@ -261,7 +261,8 @@ void Decouvrir::layout() {
         const int col = i % columns, row = i / columns;
         const int in_row = std::min(columns, count - row * columns);
         const double row_w = in_row * cell + (in_row - 1) * m.grid_gap;
-        engine::Button* b = category_buttons_[size_t(i)];
+        engine::Button* b = category_buttons_[size_t(i)].get();
+        if (!b) continue;
         place(b, (inner_w - row_w) / 2 + col * (cell + m.grid_gap),
               grid_top + row * (cell + m.grid_gap), cell, cell);
         if (auto* icon = b->get_node_as<engine::TextureRect>("CategoryIcon"))
@@ -323,8 +324,9 @@ void Decouvrir::apply_texts() {
     back_->set_text(loc_text(tree, "common.back", "Retour"));
     previous_->set_tooltip_text(loc_text(tree, "discover.previous_page", "Page précédente"));
     next_->set_tooltip_text(loc_text(tree, "discover.next_page", "Page suivante"));
-    for (engine::Button* button : category_buttons_)
-        button->set_tooltip_text(display_name(button->get_meta("category_name").as_string()));
+    for (const auto& ref : category_buttons_)
+        if (engine::Button* button = ref.get())
+            button->set_tooltip_text(display_name(button->get_meta("category_name").as_string()));
     if (!book_) return;
     listen_->set_text(loc_text(tree, "discover.listen", "Écouter"));
     draw_->set_text(loc_text(tree, "common.draw", "Dessiner"));
@@ -369,7 +371,9 @@ void Decouvrir::show_grid() {
     mode_ = DecouvrirMode::Grid;
     categories_ = DiscoverLibrary::categories();
     // A grid rebuilt from one of its own presses: the old buttons go at the end of the frame.
-    for (engine::Button* button : category_buttons_) {
+    for (const auto& ref : category_buttons_) {
+        engine::Button* button = ref.get();
+        if (!button) continue;
         button->set_name("RemovedCategory");
         button->set_visible(false);
         button->queue_free();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/field_table.h"
+#include "engine/core/object.h"
 #include "engine/gui/control.h"
 #include "engine/gui/controls.h"
 #include "engine/gui/input_handler.h"
@@ -137,13 +138,14 @@ class Decouvrir : public engine::Control, public engine::InputHandler {
     uint64_t picture_clock_ = 0;
     std::unique_ptr<engine::AudioStreamPlayer> sound_player_;
 
-    // Children made by this node.
+    // Children made by this node, never freed separately.
     engine::ColorRect* backdrop_ = nullptr;
     engine::Panel* category_panel_ = nullptr;
     engine::Label* message_ = nullptr;
     engine::ScrollContainer* category_scroll_ = nullptr;
     engine::Control* category_grid_ = nullptr;
-    std::vector<engine::Button*> category_buttons_;
+    // Freed on each rebuild of the grid, so held weakly.
+    std::vector<engine::WeakRef<engine::Button>> category_buttons_;
     engine::Panel* book_ = nullptr;
     engine::Panel* text_page_ = nullptr;
     engine::Panel* picture_page_ = nullptr;
