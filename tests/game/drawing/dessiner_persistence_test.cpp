@@ -241,6 +241,34 @@ TEST_F(DessinerFixture, OlderFilesAreAdoptedOnceAndAGoneThumbnailDropsItsRecord)
     EXPECT_FALSE(pelko::SaveGame::get_coloring_drawings().has(second.choice_id));
 }
 
+TEST_F(DessinerFixture, TheSettingsPanelsNewGameForgetsEveryColouring) {
+    REQUIRE_CONTENT();
+    add_services();
+    const SavedChoice s = open_and_name(*this);
+    stroke();
+    step(0.5);
+    ASSERT_TRUE(user_file(s.layer));
+    ASSERT_TRUE(user_file(s.thumb));
+    ASSERT_TRUE(pelko::SaveGame::get_coloring_drawings().has(s.choice.choice_id));
+
+    ASSERT_TRUE(open_home());
+    tap("BtnSetup");
+    tap("NewSaveButton");
+    hold("ConfirmNewSaveButton", 1.1);
+    ASSERT_EQ(text_of("SaveStatusLabel"), "Sauvegarde remise à zéro.");
+    EXPECT_FALSE(user_file(s.layer));
+    EXPECT_FALSE(user_file(s.thumb));
+    EXPECT_FALSE(pelko::SaveGame::get_coloring_drawings().has(s.choice.choice_id));
+
+    // The template opens blank and its card shows the blank template again.
+    ASSERT_TRUE(open_drawing());
+    EXPECT_EQ(screen()->selected_coloring_path(), s.choice.path);
+    EXPECT_FALSE(area()->has_player_drawing());
+    const pelko::ColoringChoice now = screen()->catalog().choice_for_path(s.choice.path);
+    EXPECT_EQ(now.thumbnail_preview_path, s.choice.neutral_thumbnail_preview_path);
+    EXPECT_EQ(now.user_drawing_path, "");
+}
+
 TEST_F(DessinerFixture, PauseFocusLossAndCloseEachSaveAtOnce) {
     REQUIRE_CONTENT();
     add_services();
