@@ -300,6 +300,32 @@ TEST(ImageCodec, SavingThroughTheFileSystemNeverLeavesAHalfPicture) {
     EXPECT_TRUE(log.contains(LogLevel::Error, "Image: fichier illisible: user://drawings/a.png"));
 }
 
+// A thumbnail-like picture skips the syncs but keeps the temporary name and the rename.
+TEST(ImageCodec, AReplaceablePictureIsNotSyncedYetNeverHalfWritten) {
+    TempDir dir;
+    PosixFileSystem posix(FileRoots{dir.file("res"), dir.file("user")});
+    FaultyFileSystem faulty(posix);
+    ScopedFileSystem scope(faulty);
+    const Image first = Image::create(4, 3, Color(1, 0, 0));
+    const Image second = Image::create(4, 3, Color(0, 0, 1));
+    const auto replaceable = WriteDurability::Replaceable;
+    faulty.fail({FileOp::Sync, 0, "b.png"});
+    ASSERT_TRUE(save_png(first, "user://b.png", 6, replaceable));
+    EXPECT_EQ(faulty.failures(), 0);
+    EXPECT_EQ(load_image("user://b.png"), first);
+    for (FileOp op : {FileOp::Open, FileOp::Write, FileOp::Close, FileOp::Rename}) {
+        SCOPED_TRACE(int(op));
+        faulty.clear_faults();
+        faulty.fail({op, 1, "b.png"});
+        EXPECT_FALSE(save_png(second, "user://b.png", 6, replaceable));
+        faulty.clear_faults();
+        EXPECT_EQ(load_image("user://b.png"), first);
+        EXPECT_FALSE(posix.exists("user://b.png.tmp"));
+    }
+    ASSERT_TRUE(save_png(second, "user://b.png", 6, replaceable));
+    EXPECT_EQ(load_image("user://b.png"), second);
+}
+
 TEST(ImageCodec, EncodeAndSaveRefuseEmptyOrUnwritable) {
     TempDir dir;
     const std::string blocker = dir.file("plain_file");
