@@ -168,9 +168,11 @@ TEST_F(CountingFixture, EveryShownTextFollowsALanguageSwitch) {
     auto none_left_in = [&](const engine::Dictionary& old, const engine::Dictionary& now) {
         for (const std::string& text : shown()) {
             if (text.empty()) continue;
-            for (const auto& [key, value] : old)
-                if (value.is_string() && value.as_string() == text)
+            for (const auto& [key, value] : old) {
+                if (value.is_string() && value.as_string() == text) {
                     EXPECT_EQ(now.get(key).as_string(), text) << key << " still shows " << text;
+                }
+            }
         }
     };
     EXPECT_TRUE(shows("Menu"));
