@@ -4,9 +4,14 @@
 # left as they are.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+command -v clang-format >/dev/null || { echo "format: clang-format introuvable"; exit 1; }
+# Batches of files spread over the cores; each batch prints its changed files' names at its
+# end, in one short write, so the batches' answers never mix.
 changed=$(git ls-files -z -- '*.h' '*.cpp' |
-  xargs -0 clang-format --style=file --dry-run 2>&1 |
-  sed -nE 's/^([^:]+):[0-9]+:[0-9]+: warning:.*/\1/p' | sort -u)
+  xargs -0 -n 40 -P "$(nproc)" sh -c \
+    'clang-format --style=file --dry-run "$@" 2>&1 |
+       sed -nE "s/^([^:]+):[0-9]+:[0-9]+: warning:.*/\1/p" | sort -u' _ |
+  sort -u)
 if [ -n "$changed" ]; then
   echo "format: clang-format would change these files (run clang-format -i on them):"
   printf '  %s\n' $changed

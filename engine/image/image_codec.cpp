@@ -137,10 +137,11 @@ std::vector<uint8_t> encode_png(const Image& image, int compression_level) {
     return out;
 }
 
-bool save_png(const Image& image, const std::string& path, int compression_level) {
+bool save_png(const Image& image, const std::string& path, int compression_level,
+              WriteDurability durability) {
     std::vector<uint8_t> bytes = encode_png(image, compression_level);
     if (bytes.empty()) return false;
-    if (!write_image_file(path, bytes)) {
+    if (!write_image_file(path, bytes, durability)) {
         log_error("Image: ecriture impossible: " + path);
         return false;
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/image/image.h"
+#include "engine/image/image_file.h"
 
 namespace engine {
 
@@ -29,9 +30,10 @@ Image load_image(const std::string& path);
 /// PNG bytes of the image (8-bit, the image's channels); empty (logged) for an empty image.
 /// `compression_level` is the zlib level 0..9.
 std::vector<uint8_t> encode_png(const Image& image, int compression_level = 6);
-/// Encodes and writes a PNG file (through a temporary file and a rename); false and a log
-/// line on failure.
-bool save_png(const Image& image, const std::string& path, int compression_level = 6);
+/// Encodes and writes a PNG file (through a temporary file and a rename, see
+/// `write_image_file`); false and a log line on failure.
+bool save_png(const Image& image, const std::string& path, int compression_level = 6,
+              WriteDurability durability = WriteDurability::Durable);
 
 /// Rasterises SVG data to an RGBA8 image of width x height pixels (the drawing is fitted
 /// inside, keeping its proportions). A side of 0 or less follows the other side by the

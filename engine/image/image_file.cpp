@@ -22,16 +22,18 @@ bool read_image_file(const std::string& path, std::vector<uint8_t>& out, size_t 
     return true;
 }
 
-bool write_image_file(const std::string& path, std::span<const uint8_t> bytes) {
+bool write_image_file(const std::string& path, std::span<const uint8_t> bytes,
+                      WriteDurability durability) {
+    const bool durable = durability == WriteDurability::Durable;
     FileSystem& fs = files();
     const std::string temp = path + ".tmp";
     std::unique_ptr<FileWriter> out = fs.open_write(temp);
     if (!out) return false;
     bool ok =
         out->write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    ok = ok && out->flush() && out->sync();
+    ok = ok && out->flush() && (!durable || out->sync());
     ok = out->close() && ok;
-    if (!ok || !fs.rename(temp, path)) {
+    if (!ok || !(durable ? fs.rename(temp, path) : fs.rename_unsynced(temp, path))) {
         fs.remove(temp);
         return false;
     }

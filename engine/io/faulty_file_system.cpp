@@ -89,6 +89,11 @@ bool FaultyFileSystem::rename(std::string_view from, std::string_view to) {
     return inner_.rename(from, to);
 }
 
+bool FaultyFileSystem::rename_unsynced(std::string_view from, std::string_view to) {
+    if (should_fail(FileOp::Rename, from, to)) return false;
+    return inner_.rename_unsynced(from, to);
+}
+
 bool FaultyFileSystem::remove(std::string_view path) {
     if (should_fail(FileOp::Remove, path)) return false;
     return inner_.remove(path);

@@ -63,6 +63,11 @@ class FileSystem {
     virtual std::unique_ptr<FileWriter> open_write(std::string_view path) = 0;
     /// Renames, replacing an existing target; durable (the folder is synced afterwards).
     virtual bool rename(std::string_view from, std::string_view to) = 0;
+    /// The same rename without the folder sync: just as atomic, but after a power cut the
+    /// target may still hold its older file. For files that are made again from other data.
+    virtual bool rename_unsynced(std::string_view from, std::string_view to) {
+        return rename(from, to);
+    }
     /// Removes a file; false when it could not be removed (an absent file is no failure).
     virtual bool remove(std::string_view path) = 0;
     /// Creates a folder and its parents; true when it exists afterwards.

@@ -218,6 +218,12 @@ bool PosixFileSystem::rename(std::string_view from, std::string_view to) {
     return true;
 }
 
+bool PosixFileSystem::rename_unsynced(std::string_view from, std::string_view to) {
+    std::string a = resolve_writable(from);
+    std::string b = resolve_writable(to);
+    return !a.empty() && !b.empty() && ::rename(a.c_str(), b.c_str()) == 0;
+}
+
 bool PosixFileSystem::remove(std::string_view path) {
     std::string native = resolve_writable(path);
     if (native.empty()) return false;

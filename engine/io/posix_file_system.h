@@ -17,6 +17,7 @@ class PosixFileSystem : public FileSystem {
     std::optional<std::string> read_prefix(std::string_view path, size_t count) override;
     std::unique_ptr<FileWriter> open_write(std::string_view path) override;
     bool rename(std::string_view from, std::string_view to) override;
+    bool rename_unsynced(std::string_view from, std::string_view to) override;
     bool remove(std::string_view path) override;
     bool make_dirs(std::string_view path) override;
     std::vector<DirEntry> list_dir(std::string_view path) override;

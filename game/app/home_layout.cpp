@@ -22,16 +22,22 @@ HomeLayout compute_home_layout(engine::Vector2 view, int cards, bool world_butto
     out.columns = content >= s.four_columns_from ? 4 : content >= s.three_columns_from ? 3 : 2;
     if (cards <= 0) return out;
     out.rows = (cards + out.columns - 1) / out.columns;
-    const double card_w =
-        clamp_safe((w - s.panel_inner_margins - s.grid_gap * (out.columns - 1)) / out.columns,
-                   s.card_min_width, s.card_max_width);
     const double reserved = s.reserved_height + (world_button ? s.world_button_height : 0.0);
-    const bool narrow = card_w < s.two_line_caption_below;
-    const double caption_floor = narrow ? s.two_line_caption_height : s.caption_min_height;
-    const double card_h =
-        std::max(clamp_safe((h - reserved - s.grid_gap * (out.rows - 1)) / out.rows,
-                            s.card_min_height, s.card_max_height),
-                 s.picture_min_height + caption_floor + s.caption_room);
+    const double room_h = h - reserved - s.grid_gap * (out.rows - 1);
+    double card_w = 0.0, card_h = 0.0, caption_floor = 0.0;
+    bool narrow = false;
+    auto size_cards = [&](double grid_width) {
+        card_w = clamp_safe((grid_width - s.grid_gap * (out.columns - 1)) / out.columns,
+                            s.card_min_width, s.card_max_width);
+        narrow = card_w < s.two_line_caption_below;
+        caption_floor = narrow ? s.two_line_caption_height : s.caption_min_height;
+        card_h = std::max(clamp_safe(room_h / out.rows, s.card_min_height, s.card_max_height),
+                          s.picture_min_height + caption_floor + s.caption_room);
+    };
+    size_cards(content);
+    // Narrower cards never get shorter, so a grid that scrolls still scrolls after this.
+    out.grid_scrolls = card_h * out.rows > room_h + 0.5;
+    if (out.grid_scrolls) size_cards(content - s.scroll_bar_room);
     out.card_size = {card_w, card_h};
     out.picture_size = {
         clamp_safe(card_w - s.picture_width_room, s.picture_min_width, s.picture_max_width),

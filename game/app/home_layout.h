@@ -26,6 +26,9 @@ struct HomeLayoutSettings {
     double panel_inner_margins = 44.0;
     /// Gap between neighbouring cards, across and down.
     double grid_gap = 12.0;
+    /// Width kept free of cards when the grid scrolls: its thin bar is drawn over the right
+    /// edge of the scroll area, and the grid is centred, so both sides give up half.
+    double scroll_bar_room = 18.0;
     /// Content widths from which the grid has 4 and 3 columns.
     double four_columns_from = 560.0;
     double three_columns_from = 420.0;
@@ -79,6 +82,9 @@ struct HomeLayout {
     int columns = 2;
     int rows = 0;
     engine::Vector2 card_size;
+    /// The cards are taller than the room left for them: the grid scrolls, narrower by the
+    /// scroll bar's room.
+    bool grid_scrolls = false;
     engine::Vector2 picture_size;
     double caption_height = 0.0;
     int caption_font_size = 17;

@@ -924,7 +924,9 @@ void Dessiner::save_now() {
     const engine::Image art = area->export_current_art_image(USER_THUMBNAIL_MAX_SIDE);
     if (art.is_empty()) return;
     fs.make_dirs(coloring_files::THUMBNAIL_DIR);
-    if (!engine::save_png(art, thumb)) {
+    // The thumbnail is made again from the layer at the next save and its card falls back to
+    // the blank template when it cannot be read, so it skips the syncs the layer needs.
+    if (!engine::save_png(art, thumb, 6, engine::WriteDurability::Replaceable)) {
         engine::log_warning("Dessiner: impossible de sauver la miniature Pelko: " + thumb);
         return;
     }
@@ -1050,7 +1052,9 @@ std::shared_ptr<engine::Texture> Dessiner::card_texture(const ColoringChoice& c)
         return it->second;
     }
     std::shared_ptr<engine::Texture> texture;
-    for (const std::string& p : candidates) {
+    // A damaged thumbnail (a power cut while it was written) leaves the blank template.
+    const std::string neutral = engine::trim(c.neutral_thumbnail_preview_path);
+    for (const std::string& p : {candidates[0], candidates[1], candidates[2], neutral}) {
         if (p.empty()) continue;
         texture = PelkoTextureCache::texture(p, THUMBNAIL_TEXTURE_CACHE_LIMIT,
                                              THUMBNAIL_TEXTURE_MAX_SIDE);

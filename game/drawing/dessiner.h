@@ -73,6 +73,7 @@ class Dessiner : public engine::Control {
 
   private:
     friend struct DessinerSaveHook;
+    friend struct DessinerProbe;
 
     // Start-up and interface.
     void read_return_request();

@@ -270,15 +270,22 @@ TEST(ImageCodec, PngWrittenByUsIsReadByImageMagick) {
     EXPECT_EQ(load_image(back), img);
 }
 
+/// A private user folder behind a file system that fails chosen calls, installed as files(),
+/// and two pictures to write over each other.
+struct FaultyPictureFolder {
+    TempDir dir;
+    PosixFileSystem posix{FileRoots{dir.file("res"), dir.file("user")}};
+    FaultyFileSystem faulty{posix};
+    ScopedFileSystem scope{faulty};
+    const Image first = Image::create(4, 3, Color(1, 0, 0));
+    const Image second = Image::create(4, 3, Color(0, 0, 1));
+};
+
 // Pictures go through the file-system seam: user:// addressing works, and a failed write,
 // sync or rename leaves the previous picture whole and no temporary file behind.
 TEST(ImageCodec, SavingThroughTheFileSystemNeverLeavesAHalfPicture) {
-    TempDir dir;
-    PosixFileSystem posix(FileRoots{dir.file("res"), dir.file("user")});
-    FaultyFileSystem faulty(posix);
-    ScopedFileSystem scope(faulty);
-    const Image first = Image::create(4, 3, Color(1, 0, 0));
-    const Image second = Image::create(4, 3, Color(0, 0, 1));
+    FaultyPictureFolder f;
+    auto& [dir, posix, faulty, scope, first, second] = f;
     ASSERT_TRUE(save_png(first, "user://drawings/a.png"));
     EXPECT_EQ(load_image(dir.file("user/drawings/a.png")), first);
     EXPECT_EQ(png_size_from_file("user://drawings/a.png"), (ImageSize{4, 3}));
@@ -298,6 +305,28 @@ TEST(ImageCodec, SavingThroughTheFileSystemNeverLeavesAHalfPicture) {
     LogCapture log;
     EXPECT_TRUE(load_image("user://drawings/a.png").is_empty());
     EXPECT_TRUE(log.contains(LogLevel::Error, "Image: fichier illisible: user://drawings/a.png"));
+}
+
+// A thumbnail-like picture skips the syncs but keeps the temporary name and the rename.
+TEST(ImageCodec, AReplaceablePictureIsNotSyncedYetNeverHalfWritten) {
+    FaultyPictureFolder f;
+    auto& [dir, posix, faulty, scope, first, second] = f;
+    const auto replaceable = WriteDurability::Replaceable;
+    faulty.fail({FileOp::Sync, 0, "b.png"});
+    ASSERT_TRUE(save_png(first, "user://b.png", 6, replaceable));
+    EXPECT_EQ(faulty.failures(), 0);
+    EXPECT_EQ(load_image("user://b.png"), first);
+    for (FileOp op : {FileOp::Open, FileOp::Write, FileOp::Close, FileOp::Rename}) {
+        SCOPED_TRACE(int(op));
+        faulty.clear_faults();
+        faulty.fail({op, 1, "b.png"});
+        EXPECT_FALSE(save_png(second, "user://b.png", 6, replaceable));
+        faulty.clear_faults();
+        EXPECT_EQ(load_image("user://b.png"), first);
+        EXPECT_FALSE(posix.exists("user://b.png.tmp"));
+    }
+    ASSERT_TRUE(save_png(second, "user://b.png", 6, replaceable));
+    EXPECT_EQ(load_image("user://b.png"), second);
 }
 
 TEST(ImageCodec, EncodeAndSaveRefuseEmptyOrUnwritable) {

@@ -57,6 +57,11 @@ TEST_F(ScreenshotTest, HomeScreenFitsEveryWindowSize) {
         EXPECT_TRUE(inside(grid_view, size));
         EXPECT_GE(grid_view.size.y, 124.0);
 
+        // The grid's thin scroll bar is drawn over the last 7 px of the scroll area: when the
+        // grid scrolls, no card may lie under it.
+        const bool scrolls = scroll->get_max_scroll().y > 0;
+        EXPECT_EQ(home->last_layout().grid_scrolls, scrolls);
+        const double bar_left = grid_view.position.x + grid_view.size.x - 7.0;
         std::vector<std::pair<std::string, Rect2>> cards;
         for (engine::Button* b : home->game_buttons()) {
             ASSERT_TRUE(b);
@@ -69,6 +74,9 @@ TEST_F(ScreenshotTest, HomeScreenFitsEveryWindowSize) {
                 r = b->get_global_rect();
             }
             EXPECT_TRUE(inside(r, size)) << b->get_name();
+            if (scrolls) {
+                EXPECT_LE(r.position.x + r.size.x, bar_left + 0.5) << b->get_name();
+            }
             EXPECT_TRUE(r.position.y >= grid_view.position.y - 0.5 &&
                         r.position.y + r.size.y <= grid_view.position.y + grid_view.size.y + 0.5)
                 << b->get_name();

@@ -421,11 +421,12 @@ TEST(HomeLayout, SizesFollowTheViewport) {
     const LayoutCase cases[] = {
         {{1280, 720}, 12, true, {920, 684}, 4, {190, 131.333}, {126, 79.333}, 32, 17},
         {{1920, 1080}, 12, true, {920, 760}, 4, {190, 156.667}, {126, 104}, 32.667, 17},
-        // Narrow cards grow to hold a two-line caption under a full-size picture.
-        {{360, 640}, 12, true, {320, 604}, 2, {132, 132}, {84, 80}, 40, 15},
-        {{800, 360}, 12, true, {672, 360}, 4, {148, 132}, {100, 80}, 40, 15},
+        // Narrow cards grow to hold a two-line caption under a full-size picture; these grids
+        // scroll, so the cards leave the scroll bar its room.
+        {{360, 640}, 12, true, {320, 604}, 2, {123, 132}, {75, 80}, 40, 15},
+        {{800, 360}, 12, true, {672, 360}, 4, {143.5, 132}, {95.5, 80}, 40, 15},
         {{1280, 720}, 12, false, {920, 684}, 4, {190, 150.667}, {126, 98.667}, 32, 17},
-        {{300, 300}, 12, true, {320, 360}, 2, {132, 132}, {84, 80}, 40, 15},
+        {{300, 300}, 12, true, {320, 360}, 2, {123, 132}, {75, 80}, 40, 15},
         // Short windows keep 72 px pictures: the grid scrolls instead.
         {{1280, 500}, 12, true, {920, 480}, 4, {190, 124}, {126, 72}, 32, 17},
     };
@@ -448,6 +449,13 @@ TEST(HomeLayout, SizesFollowTheViewport) {
     EXPECT_EQ(pelko::compute_home_layout({719, 900}, 12, true).columns, 3);
     EXPECT_EQ(pelko::compute_home_layout({720, 900}, 12, true).columns, 4);
     EXPECT_EQ(pelko::compute_home_layout({1280, 720}, 0, true).card_size, Vector2());
+    // The grid scrolls exactly when its cards are taller than the room left for them.
+    const std::pair<Vector2, bool> scrolling[] = {{{1280, 720}, false}, {{1920, 1080}, false},
+                                                  {{1280, 600}, true},  {{360, 640}, true},
+                                                  {{1280, 500}, true},  {{800, 1280}, false}};
+    for (const auto& [view, scrolls] : scrolling)
+        EXPECT_EQ(pelko::compute_home_layout(view, 12, true).grid_scrolls, scrolls)
+            << view.x << "x" << view.y;
 }
 
 TEST(HomeLayout, TheTitleRowStacksWhenTheWorldButtonNoLongerFitsBesideTheTitle) {

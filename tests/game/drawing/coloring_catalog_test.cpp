@@ -76,7 +76,9 @@ TEST_F(CatalogFixture, PagesOfTwelve) {
     for (const auto& [count, pages] : cases) {
         engine::Array animals;
         for (int i = 0; i < count; ++i) {
-            const std::string id = "a" + std::to_string(i);
+            // Appended rather than "a" + ..., which GCC's -Wrestrict misreads in Release.
+            std::string id = "a";
+            id += std::to_string(i);
             put_colored(id);
             put_template(id);
             animals.push_back(

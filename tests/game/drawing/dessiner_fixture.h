@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/image/image_codec.h"
@@ -15,6 +16,21 @@
 #include "game/drawing/dessiner.h"
 #include "game/drawing/draw_area.h"
 #include "tests/game/app/home_fixture.h"
+
+namespace pelko {
+
+/// Reaches the card press and the screen's own cache of card pictures.
+struct DessinerProbe {
+    static void press_card(Dessiner& d, const std::string& path, const std::string& choice_id,
+                           const std::string& animal_id) {
+        d.on_card_pressed(path, choice_id, animal_id);
+    }
+    /// Paths of the cached card pictures, least recently used first.
+    static std::vector<std::string> cached_cards(const Dessiner& d) { return d.thumbnail_order_; }
+    static size_t cached_pictures(const Dessiner& d) { return d.thumbnail_cache_.size(); }
+};
+
+}  // namespace pelko
 
 namespace pelko_test {
 

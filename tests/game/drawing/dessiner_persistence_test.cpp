@@ -241,6 +241,85 @@ TEST_F(DessinerFixture, OlderFilesAreAdoptedOnceAndAGoneThumbnailDropsItsRecord)
     EXPECT_FALSE(pelko::SaveGame::get_coloring_drawings().has(second.choice_id));
 }
 
+TEST_F(DessinerFixture, TheSettingsPanelsNewGameForgetsEveryColouring) {
+    REQUIRE_CONTENT();
+    add_services();
+    const SavedChoice s = open_and_name(*this);
+    stroke();
+    step(0.5);
+    ASSERT_TRUE(user_file(s.layer));
+    ASSERT_TRUE(user_file(s.thumb));
+    ASSERT_TRUE(pelko::SaveGame::get_coloring_drawings().has(s.choice.choice_id));
+
+    ASSERT_TRUE(open_home());
+    tap("BtnSetup");
+    tap("NewSaveButton");
+    hold("ConfirmNewSaveButton", 1.1);
+    ASSERT_EQ(text_of("SaveStatusLabel"), "Sauvegarde remise à zéro.");
+    EXPECT_FALSE(user_file(s.layer));
+    EXPECT_FALSE(user_file(s.thumb));
+    EXPECT_FALSE(pelko::SaveGame::get_coloring_drawings().has(s.choice.choice_id));
+
+    // The template opens blank and its card shows the blank template again.
+    ASSERT_TRUE(open_drawing());
+    EXPECT_EQ(screen()->selected_coloring_path(), s.choice.path);
+    EXPECT_FALSE(area()->has_player_drawing());
+    const pelko::ColoringChoice now = screen()->catalog().choice_for_path(s.choice.path);
+    EXPECT_EQ(now.thumbnail_preview_path, s.choice.neutral_thumbnail_preview_path);
+    EXPECT_EQ(now.user_drawing_path, "");
+}
+
+TEST_F(DessinerFixture, ADamagedThumbnailShowsTheBlankTemplateUntilItIsWrittenAgain) {
+    REQUIRE_CONTENT();
+    add_services();
+    const SavedChoice s = open_and_name(*this);
+    stroke();
+    step(0.5);
+    ASSERT_TRUE(user_file(s.thumb));
+    // What a power cut may leave of a thumbnail written without a sync.
+    {
+        auto w = fs.open_write(s.thumb);
+        ASSERT_TRUE(w && w->write("\x89PNG torn") && w->close());
+    }
+    gui.tree.get_root()->remove_child(gui.tree.get_current_scene());
+    pelko::PelkoTextureCache::clear();
+    ASSERT_TRUE(open_drawing());
+    EXPECT_TRUE(area()->has_player_drawing());
+    auto* icon = dynamic_cast<engine::TextureRect*>(node("Card_0")->get_node("Icon"));
+    ASSERT_TRUE(icon);
+    EXPECT_TRUE(icon->get_texture());
+    tap("CloseButton");
+    stroke(30);
+    step(0.5);
+    EXPECT_FALSE(engine::load_image(s.thumb).is_empty());
+}
+
+TEST_F(DessinerFixture, TheLayerIsSyncedBeforeItReplacesTheOldOneTheThumbnailIsNot) {
+    REQUIRE_CONTENT();
+    add_services();
+    const SavedChoice s = open_and_name(*this);
+    stroke();
+    step(0.5);
+    const std::string layer = bytes_of(s.layer), thumb = bytes_of(s.thumb);
+    ASSERT_FALSE(layer.empty());
+    engine::FaultyFileSystem faulty(fs);
+    engine::ScopedFileSystem use_faulty(faulty);
+    faulty.fail({engine::FileOp::Sync, 0, "pelko_drawing_thumbnails/"});
+    stroke(30);
+    step(0.5);
+    EXPECT_EQ(faulty.failures(), 0);
+    EXPECT_NE(bytes_of(s.thumb), thumb);
+    EXPECT_NE(bytes_of(s.layer), layer);
+
+    const std::string synced = bytes_of(s.layer);
+    faulty.fail({engine::FileOp::Sync, 0, "pelko_drawings/"});
+    engine::LogCapture log;
+    stroke(60);
+    step(0.5);
+    EXPECT_TRUE(log.contains("Dessiner: impossible de sauver le dessin Pelko: " + s.layer));
+    EXPECT_EQ(bytes_of(s.layer), synced);
+}
+
 TEST_F(DessinerFixture, PauseFocusLossAndCloseEachSaveAtOnce) {
     REQUIRE_CONTENT();
     add_services();

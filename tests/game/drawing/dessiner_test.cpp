@@ -2,8 +2,15 @@
 // chooser's pages and marks, the reset prompt, the language switch and the autosave.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "engine/io/file_system.h"
+#include "game/data/animal_gameplay_database.h"
 #include "game/data/content_registry.h"
 #include "tests/game/drawing/dessiner_fixture.h"
 
@@ -144,6 +151,210 @@ TEST_F(DessinerFixture, PagesOfTheChooserAndItsArrows) {
         tap(prev);
         EXPECT_EQ(text_of("PageLabel"), "Page 1 / " + std::to_string(count));
     }
+}
+
+/// The screen over a resource folder of its own: the built one, except that the animal data
+/// holds only the first `count` colourable animals and no other category has pictures.
+struct SmallCatalogueFixture : DessinerFixture {
+    std::optional<engine::PosixFileSystem> small;
+    std::optional<engine::ScopedFileSystem> use_small;
+
+    pelko::Dessiner* open_with_animals(size_t count) {
+        namespace stdfs = std::filesystem;
+        const stdfs::path built = PELKO_RES_BUILD_DIR;
+        const stdfs::path res = folder.root() + "/res_" + std::to_string(count);
+        auto link_all_but = [](const stdfs::path& from, const stdfs::path& to,
+                               std::initializer_list<const char*> kept_out) {
+            stdfs::create_directories(to);
+            for (const auto& e : stdfs::directory_iterator(from)) {
+                const std::string name = e.path().filename().string();
+                if (std::find(kept_out.begin(), kept_out.end(), name) == kept_out.end())
+                    stdfs::create_directory_symlink(e.path(), to / name);
+            }
+        };
+        link_all_but(built, res, {"assets", "data"});
+        link_all_but(built / "assets", res / "assets", {"Véhicules", "habits", "Musique"});
+        link_all_but(built / "data", res / "data", {"animals"});
+        const auto text = engine::files().read_text(pelko::AnimalGameplayDatabase::DATA_PATH);
+        EXPECT_TRUE(text);
+        if (!text) return nullptr;
+        const engine::Array all =
+            engine::json_parse(*text).value.dictionary().get("animals").array();
+        engine::Array kept;
+        for (const engine::Variant& v : all) {
+            const std::string file = v.dictionary().get("image_path").as_string();
+            const std::string name = file.substr(file.rfind('/') + 1);
+            if (kept.size() < count && stdfs::exists(built / file) &&
+                stdfs::exists(built / "assets/coloriages" / name))
+                kept.push_back(v);
+        }
+        EXPECT_EQ(kept.size(), count) << "trop peu d'animaux a colorier";
+        stdfs::create_directories(res / "data/animals");
+        std::ofstream(res / "data/animals/animal_gameplay_data.json")
+            << engine::json_write(engine::Dictionary{{"version", 1}, {"animals", kept}});
+
+        if (engine::Node* old = gui.tree.get_current_scene())
+            gui.tree.get_root()->remove_child(old);
+        use_small.reset();
+        small.emplace(engine::FileRoots{res.string(), folder.root() + "/user"});
+        use_small.emplace(*small);
+        engine::ResourceLoader::clear_exists_cache();
+        engine::SceneLoader::clear_cache();
+        pelko::ContentRegistry::clear_caches();
+        pelko::AnimalGameplayDatabase::reset_process_cache();
+        pelko::PelkoTextureCache::clear();
+        return open_drawing();
+    }
+    ~SmallCatalogueFixture() override {
+        if (engine::Node* scene = gui.tree.get_current_scene())
+            gui.tree.get_root()->remove_child(scene);
+        pelko::ContentRegistry::clear_caches();
+        pelko::AnimalGameplayDatabase::reset_process_cache();
+    }
+};
+
+TEST_F(SmallCatalogueFixture, ThirteenTwelveAndNoChoiceGiveTheirPagesAndArrows) {
+    REQUIRE_CONTENT();
+    add_services();
+    struct Case {
+        size_t choices;
+        const char* first_label;
+        bool next_enabled;
+        int cards;
+    };
+    const Case cases[] = {
+        {13, "Page 1 / 2", true, 12}, {12, "Page 1 / 1", false, 12}, {0, "Page 1 / 1", false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.choices) + " choix");
+        Dessiner* d = open_with_animals(c.choices);
+        ASSERT_TRUE(d);
+        ASSERT_EQ(d->catalog().visible().size(), c.choices);
+        EXPECT_TRUE(visible("AnimalSelectionOverlay"));
+        auto* prev = node<engine::Button>("PreviousPageButton");
+        auto* next = node<engine::Button>("NextPageButton");
+        ASSERT_TRUE(prev && next);
+        EXPECT_EQ(text_of("PageLabel"), c.first_label);
+        EXPECT_TRUE(prev->is_disabled());
+        EXPECT_EQ(next->is_disabled(), !c.next_enabled);
+        EXPECT_EQ(node("AnimalsGrid")->get_child_count(), c.cards);
+        // Disabled arrows change nothing.
+        tap(prev);
+        tap(next);
+        if (c.choices == 13) {
+            EXPECT_EQ(text_of("PageLabel"), "Page 2 / 2");
+            EXPECT_FALSE(prev->is_disabled());
+            EXPECT_TRUE(next->is_disabled());
+            EXPECT_EQ(node("AnimalsGrid")->get_child_count(), 1);
+            tap(next);
+            EXPECT_EQ(text_of("PageLabel"), "Page 2 / 2");
+            tap(prev);
+            EXPECT_EQ(text_of("PageLabel"), "Page 1 / 2");
+            EXPECT_EQ(node("AnimalsGrid")->get_child_count(), 12);
+        } else {
+            EXPECT_EQ(text_of("PageLabel"), c.first_label);
+            EXPECT_EQ(node("AnimalsGrid")->get_child_count(), c.cards);
+        }
+        if (c.choices == 0) {
+            // Nothing to choose: no category, no template on the canvas.
+            EXPECT_EQ(node("CategoryRow")->get_child_count(), 0);
+            EXPECT_EQ(d->selected_coloring_path(), "");
+            EXPECT_FALSE(area()->model().page());
+            tap("CloseButton");
+            stroke();
+            step(0.5);
+            EXPECT_FALSE(d->save_pending());
+        } else {
+            EXPECT_EQ(d->selected_coloring_path(), d->catalog().visible().front().path);
+        }
+    }
+}
+
+TEST_F(DessinerFixture, ACardPressFallsBackFromPathToChoiceIdToAnimalId) {
+    REQUIRE_CONTENT();
+    add_services();
+    Dessiner* d = open_drawing();
+    ASSERT_TRUE(d);
+    const std::string first = d->selected_coloring_path();
+    const pelko::ColoringChoice* pig = d->catalog().by_id("animaux:cochon");
+    const pelko::ColoringChoice* sheep = d->catalog().by_id("mouton");
+    ASSERT_TRUE(pig && sheep);
+    const std::string pig_path = pig->path, sheep_path = sheep->path;
+    const std::string lost = "assets/coloriages/disparu.png";
+    struct Case {
+        std::string path, choice_id, animal_id;
+        std::string expect;   // "" = the template stays
+        const char* warning;  // the last "dessiner:" line, or null
+    };
+    const Case cases[] = {
+        {pig_path, "animaux:mouton", "mouton", pig_path, nullptr},
+        {lost, "animaux:cochon", "mouton", pig_path, nullptr},
+        {"", "", "mouton", sheep_path, nullptr},
+        {lost, "animaux:disparu", "cochon", pig_path,
+         "dessiner: aucun coloriage trouve pour choice_id: animaux:disparu"},
+        {lost, "animaux:disparu", "disparu", "",
+         "dessiner: coloriage non charge depuis la miniature."},
+        {"", "", "", "", "dessiner: coloriage non charge depuis la miniature."},
+    };
+    std::string current = first;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + " | " + c.choice_id + " | " + c.animal_id);
+        tap("ChooseAnimalButton");
+        ASSERT_TRUE(visible("AnimalSelectionOverlay"));
+        engine::LogCapture log;
+        pelko::DessinerProbe::press_card(*d, c.path, c.choice_id, c.animal_id);
+        EXPECT_FALSE(visible("AnimalSelectionOverlay"));
+        // The load waits for the next frame, so the card's press feedback is seen first.
+        EXPECT_EQ(d->selected_coloring_path(), current);
+        gui.frame();
+        if (!c.expect.empty()) current = c.expect;
+        EXPECT_EQ(d->selected_coloring_path(), current);
+        ASSERT_TRUE(area()->model().page());
+        EXPECT_EQ(area()->model().page()->source_path, current);
+        std::string last;
+        for (const auto& line : log.lines())
+            if (line.text.rfind("dessiner: ", 0) == 0) last = line.text;
+        EXPECT_EQ(last, c.warning ? c.warning : "");
+    }
+}
+
+TEST_F(DessinerFixture, TheScreenKeepsOnlyTheTwentyFourCardPicturesLastUsed) {
+    REQUIRE_CONTENT();
+    add_services();
+    Dessiner* d = open_drawing();
+    ASSERT_TRUE(d);
+    ASSERT_GE(d->catalog().visible().size(), 36u);
+    auto page_paths = [&](int page) {
+        std::vector<std::string> out;
+        const auto& all = d->catalog().visible();
+        for (size_t i = size_t(page) * 12; i < std::min(all.size(), size_t(page + 1) * 12); ++i)
+            out.push_back(all[i].path);
+        return out;
+    };
+    auto join = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    auto cards_show_pictures = [&] {
+        for (engine::Node* card : node("AnimalsGrid")->get_children()) {
+            auto* icon = dynamic_cast<engine::TextureRect*>(card->get_node("Icon"));
+            if (!icon || !icon->get_texture()) return false;
+        }
+        return true;
+    };
+    EXPECT_EQ(pelko::DessinerProbe::cached_cards(*d), page_paths(0));
+    tap("NextPageButton");
+    EXPECT_EQ(pelko::DessinerProbe::cached_cards(*d), join(page_paths(0), page_paths(1)));
+    // A third page pushes out the least recently used: the first page.
+    tap("NextPageButton");
+    EXPECT_EQ(pelko::DessinerProbe::cached_cards(*d), join(page_paths(1), page_paths(2)));
+    EXPECT_EQ(pelko::DessinerProbe::cached_pictures(*d), 24u);
+    EXPECT_TRUE(cards_show_pictures());
+    // Back through the second page to the first: the third is now the least recent and goes.
+    tap("PreviousPageButton");
+    tap("PreviousPageButton");
+    EXPECT_EQ(pelko::DessinerProbe::cached_cards(*d), join(page_paths(1), page_paths(0)));
+    EXPECT_EQ(pelko::DessinerProbe::cached_pictures(*d), 24u);
+    EXPECT_TRUE(cards_show_pictures());
 }
 
 TEST_F(DessinerFixture, ResetKeepsOnGarderAndOnEffacerClearsAndDeletesAtOnce) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
 #include <optional>
 #include <regex>
@@ -124,22 +125,30 @@ TEST(DisplayTextSpelling, EveryWordIsInItsLanguagesDictionaryOrAReviewedName) {
     const std::set<std::string> names = reviewed_names();
     const std::map<std::string, std::string> dictionaries = {{"fr", "fr_FR"}, {"sq", "sq_AL"}};
 
+    // Each distinct word once, with the first place that shows it.
+    std::map<std::string, std::map<std::string, std::string>> where_by_language;
+    for (const auto& t : texts) {
+        if (!dictionaries.count(t.language)) continue;
+        for (const std::string& word : words_of(t.text)) {
+            const std::string checked = t.language == "sq" ? without_albanian_elision(word) : word;
+            where_by_language[t.language].emplace(checked, t.where);
+        }
+    }
+    // Both languages' hunspell runs go at once: each takes seconds over a few thousand words.
+    std::map<std::string, std::vector<std::string>> words_by_language;
+    std::map<std::string, std::future<std::optional<std::vector<Verdict>>>> runs;
+    for (const auto& [language, dictionary] : dictionaries) {
+        std::vector<std::string>& words = words_by_language[language];
+        for (const auto& entry : where_by_language[language]) words.push_back(entry.first);
+        runs[language] = std::async(std::launch::async, check_words, dictionary, words);
+    }
+
     std::set<std::string> names_used;
     for (const auto& [language, dictionary] : dictionaries) {
-        // Each distinct word once, with the first place that shows it.
-        std::map<std::string, std::string> where;
-        for (const auto& t : texts) {
-            if (t.language != language) continue;
-            for (const std::string& word : words_of(t.text)) {
-                const std::string checked =
-                    language == "sq" ? without_albanian_elision(word) : word;
-                where.emplace(checked, t.where);
-            }
-        }
+        std::map<std::string, std::string>& where = where_by_language[language];
+        const std::vector<std::string>& words = words_by_language[language];
+        const auto verdicts = runs[language].get();
         ASSERT_GT(where.size(), 100u) << language << ": the table's words were not found";
-        std::vector<std::string> words;
-        for (const auto& entry : where) words.push_back(entry.first);
-        const auto verdicts = check_words(dictionary, words);
         ASSERT_TRUE(verdicts) << "hunspell with the " << dictionary
                               << " dictionary is needed (tools/apt-test-packages.txt)";
         for (size_t i = 0; i < words.size(); ++i) {

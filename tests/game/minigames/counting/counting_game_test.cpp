@@ -3,9 +3,11 @@
 // widgets' own rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
+#include "game/core/pelko_texts.h"
 #include "game/core/scene_paths.h"
 #include "game/ui/minigame_timing_bar.h"
 #include "support/minigame_fixture.h"
@@ -134,6 +136,59 @@ TEST_F(CountingFixture, QuickRightAnswersScoreTwoAndATimeOutScoresNothing) {
     EXPECT_EQ(score.points, 2);
     EXPECT_EQ(score.rounds, 1);
     EXPECT_EQ(g->success_count(), 1);
+}
+
+/// Every text the child can see in the scene: label and button texts and tooltips.
+void collect_shown_texts(engine::Node* n, std::vector<std::string>& out) {
+    auto* item = dynamic_cast<engine::CanvasItem*>(n);
+    if (item && !item->is_visible_in_tree()) return;
+    if (auto* l = dynamic_cast<engine::Label*>(n)) out.push_back(l->get_text());
+    if (auto* b = dynamic_cast<engine::Button*>(n)) out.push_back(b->get_text());
+    if (auto* c = dynamic_cast<engine::Control*>(n)) out.push_back(c->get_tooltip_text());
+    for (engine::Node* child : n->get_children()) collect_shown_texts(child, out);
+}
+
+TEST_F(CountingFixture, EveryShownTextFollowsALanguageSwitch) {
+    add_services(true, false);
+    CountingGame* g = open_game(3);
+    ASSERT_TRUE(g);
+    ASSERT_TRUE(land());
+    const engine::Dictionary fr = pelko::builtin_texts().get("fr").dictionary();
+    const engine::Dictionary sq = pelko::builtin_texts().get("sq").dictionary();
+    auto shown = [&] {
+        std::vector<std::string> out;
+        collect_shown_texts(g, out);
+        return out;
+    };
+    auto shows = [&](const std::string& text) {
+        const auto all = shown();
+        return std::find(all.begin(), all.end(), text) != all.end();
+    };
+    // No text of one language may stay on screen once the other is chosen.
+    auto none_left_in = [&](const engine::Dictionary& old, const engine::Dictionary& now) {
+        for (const std::string& text : shown()) {
+            if (text.empty()) continue;
+            for (const auto& [key, value] : old) {
+                if (value.is_string() && value.as_string() == text) {
+                    EXPECT_EQ(now.get(key).as_string(), text) << key << " still shows " << text;
+                }
+            }
+        }
+    };
+    EXPECT_TRUE(shows("Menu"));
+    EXPECT_TRUE(shows("Dessiner"));
+    loc->set_locale("sq");
+    EXPECT_TRUE(shows("Menyja"));
+    EXPECT_TRUE(shows("Vizato"));
+    none_left_in(fr, sq);
+    // The next deal, made in Albanian, stays so; and back to French at once.
+    win_round(*this);
+    ASSERT_TRUE(land());
+    none_left_in(fr, sq);
+    loc->set_locale("fr");
+    EXPECT_TRUE(shows("Menu"));
+    EXPECT_TRUE(shows("Dessiner"));
+    none_left_in(sq, fr);
 }
 
 TEST_F(CountingFixture, ASecondPressAfterTheRightAnswerCannotScoreTwice) {
