@@ -5,6 +5,9 @@
 // benchmark reads the game's own memory on its still home screen.
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/bench_startup
+//
+// PELKO_BENCH_GAME=/path/to/pelko times another build of the game (an older one, to compare)
+// against the same floor.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -176,12 +179,17 @@ struct Run {
     double pelko_cold = -1.0, bare_cold = -1.0;
 };
 
+std::string game_executable() {
+    const char* other = std::getenv("PELKO_BENCH_GAME");
+    return other && *other ? other : PELKO_EXECUTABLE;
+}
+
 const Run& runs() {
     static const Run run = [] {
         Run r;
         const std::string cache = make_temp_dir("pelko-bench-shader-cache");
         const std::string user = make_temp_dir("pelko-bench-user");
-        const std::vector<std::string> pelko = {PELKO_EXECUTABLE, "--frames", "1"};
+        const std::vector<std::string> pelko = {game_executable(), "--frames", "1"};
         const std::vector<std::string> bare = {BARE_WINDOW_EXECUTABLE};
         r.bare_cold = time_to_marker(bare, "premiere image", cache, user).wall;
         r.pelko_cold = time_to_marker(pelko, "premiere image", cache, user).wall;
@@ -236,7 +244,7 @@ void BM_HomeScreenMemory(benchmark::State& state) {
         // The first start fills the driver's cache; the figure is a later start, where the
         // compiled programs come from it (a cold compile leaves the compiler's memory behind).
         for (Memory* into : {&cold, &m}) {
-            Child c = spawn({PELKO_EXECUTABLE}, cache, user);
+            Child c = spawn({game_executable()}, cache, user);
             if (wait_marker(c, "premiere image") < 0.0) {
                 finish(c, true);
                 state.SkipWithError("no first frame seen (run under xvfb-run)");
