@@ -95,31 +95,45 @@ const ScreenCase kScreens[] = {
     {"photo_album", "MiniGames/Camera/CameraGame", Script::PointerSweep},
 };
 
-// Private dirty pages of the heap and of anonymous mappings, in MiB.
-double private_dirty_anon_mib() {
+// The heap and the anonymous mappings of this process, private dirty pages only, in MiB.
+struct OwnMemory {
+    double heap = 0.0, anon = 0.0;
+};
+
+OwnMemory own_private_dirty() {
+    OwnMemory m;
     std::ifstream in("/proc/self/smaps");
     std::string line;
-    bool anon = false;
-    double kib = 0.0;
+    bool heap = false, anon = false;
     while (std::getline(in, line)) {
         if (line.empty()) continue;
-        // A mapping header: "start-end perms offset dev inode [path]".
-        if (std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < 17 &&
-            line.find(':') > line.find(' ')) {
-            std::string path;
-            size_t fields = 0, i = 0;
-            while (i < line.size() && fields < 5) {
-                while (i < line.size() && line[i] != ' ') ++i;
-                while (i < line.size() && line[i] == ' ') ++i;
-                ++fields;
-            }
-            path = line.substr(std::min(i, line.size()));
-            anon = path.empty() || path == "[heap]" || path.rfind("[anon", 0) == 0;
+        if (line.rfind("Private_Dirty:", 0) == 0) {
+            const double mib = std::atof(line.c_str() + 14) / 1024.0;
+            if (heap) m.heap += mib;
+            if (anon) m.anon += mib;
             continue;
         }
-        if (anon && line.rfind("Private_Dirty:", 0) == 0) kib += std::atof(line.c_str() + 14);
+        // A mapping header: "start-end perms offset dev inode [path]".
+        const size_t dash = line.find('-'), space = line.find(' ');
+        if (dash == std::string::npos || dash == 0 || space == std::string::npos || dash > space)
+            continue;
+        if (!std::all_of(line.begin(), line.begin() + long(space), [](char ch) {
+                return ch == '-' || std::isxdigit(static_cast<unsigned char>(ch));
+            }))
+            continue;
+        std::istringstream fields(line);
+        std::string range, perms, offset, dev, inode, path;
+        fields >> range >> perms >> offset >> dev >> inode;
+        fields >> path;
+        heap = path == "[heap]";
+        anon = path.empty() || path.rfind("[anon", 0) == 0;
     }
-    return kib / 1024.0;
+    return m;
+}
+
+double private_dirty_anon_mib() {
+    const OwnMemory m = own_private_dirty();
+    return m.heap + m.anon;
 }
 
 struct Screen {
@@ -303,42 +317,6 @@ void BM_ScreenFrameVsFill(benchmark::State& state, const ScreenCase* c, engine::
     state.counters["x_floor"] = floor > 0.0 ? median(times) / floor : 0.0;
     state.counters["anon_dirty_MiB"] = memory;
     state.counters["window_msaa"] = w.window.msaa_samples();
-}
-
-// The heap and the anonymous mappings of this process, private dirty pages only, in MiB.
-struct OwnMemory {
-    double heap = 0.0, anon = 0.0;
-};
-
-OwnMemory own_private_dirty() {
-    OwnMemory m;
-    std::ifstream in("/proc/self/smaps");
-    std::string line;
-    bool heap = false, anon = false;
-    while (std::getline(in, line)) {
-        if (line.empty()) continue;
-        if (line.rfind("Private_Dirty:", 0) == 0) {
-            const double mib = std::atof(line.c_str() + 14) / 1024.0;
-            if (heap) m.heap += mib;
-            if (anon) m.anon += mib;
-            continue;
-        }
-        // A mapping header: "start-end perms offset dev inode [path]".
-        const size_t dash = line.find('-'), space = line.find(' ');
-        if (dash == std::string::npos || dash == 0 || space == std::string::npos || dash > space)
-            continue;
-        if (!std::all_of(line.begin(), line.begin() + long(space), [](char ch) {
-                return ch == '-' || std::isxdigit(static_cast<unsigned char>(ch));
-            }))
-            continue;
-        std::istringstream fields(line);
-        std::string range, perms, offset, dev, inode, path;
-        fields >> range >> perms >> offset >> dev >> inode;
-        fields >> path;
-        heap = path == "[heap]";
-        anon = path.empty() || path.rfind("[anon", 0) == 0;
-    }
-    return m;
 }
 
 constexpr const char* kMemoryFlag = "--memory-screen=";
