@@ -186,10 +186,11 @@ int run_app(const AppIdentity& app, const AppHooks& hooks, int argc, char** argv
     // Decoded on the loader's worker while the window and the GL driver start.
     std::vector<std::string> prefetched;
     if (hooks.first_pictures)
-        for (const std::string& path :
-             hooks.first_pictures(options.scene, Vector2(ws.width, ws.height)))
-            if (ResourceLoader::exists(path) && ResourceLoader::load_threaded_request(path))
-                prefetched.push_back(path);
+        ws.on_display_ready = [&](Vector2 size) {
+            for (const std::string& path : hooks.first_pictures(options.scene, size))
+                if (ResourceLoader::exists(path) && ResourceLoader::load_threaded_request(path))
+                    prefetched.push_back(path);
+        };
     // The scene holds what it uses by then; a picture it did not want goes.
     auto let_go_of_prefetched = [&prefetched] {
         for (const std::string& path : prefetched) ResourceLoader::load_threaded_cancel(path);
