@@ -227,7 +227,10 @@ void TitleScreen::configure_ui() {
 }
 
 std::vector<std::string> TitleScreen::first_pictures(engine::Vector2 size) {
-    std::vector<std::string> out;
+    // The cards without a picture of their own show the one the scene file names.
+    std::vector<std::string> out = {"assets/ui/minigame_thumbnails/aquarium.png",
+                                    "assets/ui/minigame_thumbnails/decouvrir.png",
+                                    "assets/ui/minigame_thumbnails/compter.png"};
     for (const HomeCard& card : cards())
         if (card.picture[0] != '\0') out.push_back(card.picture);
     out.push_back(HomeBackdrop::picture_for(size));

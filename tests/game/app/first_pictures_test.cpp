@@ -1,6 +1,5 @@
 // The pictures the start decodes ahead, while the window opens, are the ones the home screen
 // then draws: a stale list would decode for nothing and leave the real ones to the first frame.
-// (The scene's own three card pictures are small and left to the frame thread.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +26,8 @@ TEST_F(HomeFixture, FirstPicturesAreWhatTheHomeScreenDrawsAtEachShape) {
         const std::vector<std::string> first = TitleScreen::first_pictures(size);
         for (const std::string& path : first)
             EXPECT_TRUE(PelkoTextureCache::is_cached(path)) << path;
+        // Nothing the home screen took from the picture cache is missing from the list.
+        EXPECT_EQ(PelkoTextureCache::cached_count(), int(first.size()));
         // Only the backdrop of this shape: another would be decoded for nothing.
         for (const char* other :
              {"assets/ui/home/farm_landscape.png", "assets/ui/home/farm_portrait.png",
