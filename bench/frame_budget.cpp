@@ -7,19 +7,31 @@
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/bench_frame_budget
 //
+// mem/<screen> opens each screen alone in a fresh process of this program (so that no screen
+// pays for what another left behind), runs 120 frames in a 1280x720 window, gives free pages
+// back as a still screen does, and reads the private dirty heap and anonymous memory of that
+// process; x_home divides it by the home screen's (target: at most 2x). Only those: add
+// --benchmark_filter=mem/ --benchmark_counters_tabular=true to the line above.
+//
 // A new screen adds one line to kScreens.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +39,7 @@
 #include "engine/gui/viewport.h"
 #include "engine/input/input_event.h"
 #include "engine/io/posix_file_system.h"
+#include "engine/platform/app_loop.h"
 #include "engine/platform/window.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/renderer2d.h"
@@ -90,31 +103,45 @@ const ScreenCase kScreens[] = {
     {"cooking_oven", "MiniGames/CookingOven/CookingOven", Script::PointerSweep},
 };
 
-// Private dirty pages of the heap and of anonymous mappings, in MiB.
-double private_dirty_anon_mib() {
+// The heap and the anonymous mappings of this process, private dirty pages only, in MiB.
+struct OwnMemory {
+    double heap = 0.0, anon = 0.0;
+};
+
+OwnMemory own_private_dirty() {
+    OwnMemory m;
     std::ifstream in("/proc/self/smaps");
     std::string line;
-    bool anon = false;
-    double kib = 0.0;
+    bool heap = false, anon = false;
     while (std::getline(in, line)) {
         if (line.empty()) continue;
-        // A mapping header: "start-end perms offset dev inode [path]".
-        if (std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < 17 &&
-            line.find(':') > line.find(' ')) {
-            std::string path;
-            size_t fields = 0, i = 0;
-            while (i < line.size() && fields < 5) {
-                while (i < line.size() && line[i] != ' ') ++i;
-                while (i < line.size() && line[i] == ' ') ++i;
-                ++fields;
-            }
-            path = line.substr(std::min(i, line.size()));
-            anon = path.empty() || path == "[heap]" || path.rfind("[anon", 0) == 0;
+        if (line.rfind("Private_Dirty:", 0) == 0) {
+            const double mib = std::atof(line.c_str() + 14) / 1024.0;
+            if (heap) m.heap += mib;
+            if (anon) m.anon += mib;
             continue;
         }
-        if (anon && line.rfind("Private_Dirty:", 0) == 0) kib += std::atof(line.c_str() + 14);
+        // A mapping header: "start-end perms offset dev inode [path]".
+        const size_t dash = line.find('-'), space = line.find(' ');
+        if (dash == std::string::npos || dash == 0 || space == std::string::npos || dash > space)
+            continue;
+        if (!std::all_of(line.begin(), line.begin() + long(space), [](char ch) {
+                return ch == '-' || std::isxdigit(static_cast<unsigned char>(ch));
+            }))
+            continue;
+        std::istringstream fields(line);
+        std::string range, perms, offset, dev, inode, path;
+        fields >> range >> perms >> offset >> dev >> inode;
+        fields >> path;
+        heap = path == "[heap]";
+        anon = path.empty() || path.rfind("[anon", 0) == 0;
     }
-    return kib / 1024.0;
+    return m;
+}
+
+double private_dirty_anon_mib() {
+    const OwnMemory m = own_private_dirty();
+    return m.heap + m.anon;
 }
 
 struct Screen {
@@ -300,6 +327,87 @@ void BM_ScreenFrameVsFill(benchmark::State& state, const ScreenCase* c, engine::
     state.counters["window_msaa"] = w.window.msaa_samples();
 }
 
+constexpr const char* kMemoryFlag = "--memory-screen=";
+
+// The child's side: one screen in a window, then its memory on stdout.
+int measure_screen_memory(const char* name) {
+    const ScreenCase* c = nullptr;
+    for (const ScreenCase& s : kScreens)
+        if (std::string(s.name) == name) c = &s;
+    if (!c) return 3;
+    engine::set_process_memory_policy();
+    GlWindow w({1280, 720});
+    if (!w.ok) return 4;
+    const engine::Vector2 drawable = w.window.get_drawable_size();
+    {
+        Screen s(*c, w.window.get_window_size());
+        if (!s.ok()) return 5;
+        for (int i = 0; i < 120; ++i) {
+            s.step();
+            pelko::draw_app_frame(s.tree, s.viewport, w.renderer, w.renderer3d, drawable);
+            w.finish();
+        }
+        engine::give_back_free_memory();
+        const OwnMemory m = own_private_dirty();
+        std::printf("memory %.3f %.3f\n", m.heap, m.anon);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+// Runs this program again for one screen; false when the child gave no figure.
+bool screen_memory(const char* name, OwnMemory& out) {
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return false;
+    self[n] = '\0';
+    const std::string flag = std::string(kMemoryFlag) + name;
+    int fds[2];
+    if (::pipe(fds) != 0) return false;
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return false;
+    }
+    if (pid == 0) {
+        ::dup2(fds[1], 1);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        ::execl(self, self, flag.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string seen;
+    char buf[512];
+    ssize_t got;
+    while ((got = ::read(fds[0], buf, sizeof buf)) > 0) seen.append(buf, size_t(got));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    const size_t at = seen.find("memory ");
+    if (at == std::string::npos) return false;
+    return std::sscanf(seen.c_str() + at, "memory %lf %lf", &out.heap, &out.anon) == 2;
+}
+
+void BM_ScreenMemory(benchmark::State& state, const ScreenCase* c) {
+    static OwnMemory home;
+    static const bool home_ok = screen_memory(kScreens[0].name, home);
+    OwnMemory m;
+    bool ok = false;
+    for (auto _ : state) ok = screen_memory(c->name, m);
+    if (!ok || !home_ok) {
+        state.SkipWithError("no figure from the screen's process (run under xvfb-run)");
+        return;
+    }
+    const double total = m.heap + m.anon, home_total = home.heap + home.anon;
+    state.counters["heap_MiB"] = m.heap;
+    state.counters["anon_MiB"] = m.anon;
+    state.counters["heap_anon_MiB"] = total;
+    state.counters["x_home"] = home_total > 0.0 ? total / home_total : 0.0;
+    state.counters["heap_x_home"] = home.heap > 0.0 ? m.heap / home.heap : 0.0;
+}
+
 const bool registered = [] {
     for (const ScreenCase& c : kScreens) {
         benchmark::RegisterBenchmark((std::string("cpu/") + c.name).c_str(), BM_ScreenCpu, &c)
@@ -314,9 +422,22 @@ const bool registered = [] {
                 ->Unit(benchmark::kMillisecond);
         }
     }
+    for (const ScreenCase& c : kScreens)
+        benchmark::RegisterBenchmark((std::string("mem/") + c.name).c_str(), BM_ScreenMemory, &c)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
     return true;
 }();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], kMemoryFlag, std::strlen(kMemoryFlag)) == 0)
+            return measure_screen_memory(argv[i] + std::strlen(kMemoryFlag));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

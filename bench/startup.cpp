@@ -5,6 +5,10 @@
 // benchmark reads the game's own memory on its still home screen.
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/bench_startup
+//
+// PELKO_BENCH_GAME=/path/to/pelko times another build of the game against the same floor;
+// PELKO_BENCH_BEFORE=/path/to/pelko also times an older build in the same alternation, so that
+// before and after share every noisy moment (x_bare_before).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -172,22 +176,32 @@ Memory private_dirty(pid_t pid) {
 }
 
 struct Run {
-    std::vector<double> pelko, bare, pelko_cpu, bare_cpu;
+    std::vector<double> pelko, bare, pelko_cpu, bare_cpu, before;
     double pelko_cold = -1.0, bare_cold = -1.0;
 };
+
+std::string game_executable() {
+    const char* other = std::getenv("PELKO_BENCH_GAME");
+    return other && *other ? other : PELKO_EXECUTABLE;
+}
 
 const Run& runs() {
     static const Run run = [] {
         Run r;
         const std::string cache = make_temp_dir("pelko-bench-shader-cache");
         const std::string user = make_temp_dir("pelko-bench-user");
-        const std::vector<std::string> pelko = {PELKO_EXECUTABLE, "--frames", "1"};
+        const std::vector<std::string> pelko = {game_executable(), "--frames", "1"};
         const std::vector<std::string> bare = {BARE_WINDOW_EXECUTABLE};
+        const char* before_path = std::getenv("PELKO_BENCH_BEFORE");
+        const std::vector<std::string> before = {before_path ? before_path : "", "--frames", "1"};
         r.bare_cold = time_to_marker(bare, "premiere image", cache, user).wall;
         r.pelko_cold = time_to_marker(pelko, "premiere image", cache, user).wall;
         // Alternate so that a noisy moment hurts both alike.
-        for (int i = 0; i < 7; ++i) {
+        if (before_path && *before_path) time_to_marker(before, "premiere image", cache, user);
+        for (int i = 0; i < 9; ++i) {
             const Start b = time_to_marker(bare, "premiere image", cache, user);
+            if (before_path && *before_path)
+                r.before.push_back(time_to_marker(before, "premiere image", cache, user).wall);
             const Start p = time_to_marker(pelko, "premiere image", cache, user);
             r.bare.push_back(b.wall);
             r.bare_cpu.push_back(b.cpu);
@@ -215,6 +229,10 @@ void BM_FirstHomeFrameVsBareWindow(benchmark::State& state) {
     state.counters["pelko_ms"] = pelko * 1000.0;
     state.counters["bare_ms"] = bare * 1000.0;
     state.counters["x_bare"] = pelko / bare;
+    if (!r.before.empty()) {
+        state.counters["before_ms"] = median(r.before) * 1000.0;
+        state.counters["x_bare_before"] = median(r.before) / bare;
+    }
     state.counters["pelko_cold_ms"] = r.pelko_cold * 1000.0;
     state.counters["bare_cold_ms"] = r.bare_cold * 1000.0;
     state.counters["x_bare_cold"] = r.bare_cold > 0.0 ? r.pelko_cold / r.bare_cold : 0.0;
@@ -236,7 +254,7 @@ void BM_HomeScreenMemory(benchmark::State& state) {
         // The first start fills the driver's cache; the figure is a later start, where the
         // compiled programs come from it (a cold compile leaves the compiler's memory behind).
         for (Memory* into : {&cold, &m}) {
-            Child c = spawn({PELKO_EXECUTABLE}, cache, user);
+            Child c = spawn({game_executable()}, cache, user);
             if (wait_marker(c, "premiere image") < 0.0) {
                 finish(c, true);
                 state.SkipWithError("no first frame seen (run under xvfb-run)");

@@ -14,15 +14,21 @@
 
 namespace engine {
 
-namespace {
+void set_process_memory_policy() {
+#if defined(__GLIBC__)
+    // Left to itself the allocator raises this threshold as big blocks come and go, and then
+    // keeps freed pictures in a thread's own arena (the loader's worker), where no trim reaches.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+}
 
-// Hands pages freed since the screen settled (the kept frame, the driver's compile buffers)
-// back to the system, so that a still screen holds only what it uses.
 void give_back_free_memory() {
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif
 }
+
+namespace {
 
 double now_seconds() {
     using namespace std::chrono;

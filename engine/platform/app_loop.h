@@ -24,6 +24,12 @@ struct AppLoopSettings {
     std::string screenshot_path;
 };
 
+/// The allocator policy of an application process: buffers of a MiB or more (pictures) go
+/// straight back to the system when freed, whichever thread made them. Call once, early.
+void set_process_memory_policy();
+/// Hands free pages back to the system (a screen that went still).
+void give_back_free_memory();
+
 class AppLoop {
   public:
     /// Raw event in; true when it changed something that must be drawn.

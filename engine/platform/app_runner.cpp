@@ -123,6 +123,7 @@ AppLoopSettings loop_settings_for(const AppOptions& options) {
 
 int run_app(const AppIdentity& app, const AppHooks& hooks, int argc, char** argv) {
     const Clock::time_point started = Clock::now();
+    set_process_memory_policy();
     const std::string& prefix = app.command;
     AppOptions options = parse_app_options(argc, argv, app);
     if (options.demo && !hooks.run_demo) {
@@ -182,8 +183,22 @@ int run_app(const AppIdentity& app, const AppHooks& hooks, int argc, char** argv
         read_window_state(prefix, ws.width, ws.height);
         ws.fit_to_display = true;
     }
+    // Decoded on the loader's worker while the window and the GL driver start.
+    std::vector<std::string> prefetched;
+    if (hooks.first_pictures)
+        ws.on_display_ready = [&](Vector2 size) {
+            for (const std::string& path : hooks.first_pictures(options.scene, size))
+                if (ResourceLoader::exists(path) && ResourceLoader::load_threaded_request(path))
+                    prefetched.push_back(path);
+        };
+    // The scene holds what it uses by then; a picture it did not want goes.
+    auto let_go_of_prefetched = [&prefetched] {
+        for (const std::string& path : prefetched) ResourceLoader::load_threaded_cancel(path);
+        prefetched.clear();
+    };
     Window window;
     if (!window.open(ws)) {
+        let_go_of_prefetched();
         log_error(prefix + ": aucun affichage disponible (DISPLAY=" +
                   (std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "") +
                   "); lancez avec --headless pour tourner sans fenetre");
@@ -210,6 +225,7 @@ int run_app(const AppIdentity& app, const AppHooks& hooks, int argc, char** argv
         open_first_scene(prefix, hooks, tree, options.scene);
 
         if (ws.headless) {
+            let_go_of_prefetched();
             code = run_headless_loop(tree, options.frames);
         } else {
             Renderer2D renderer;
@@ -283,8 +299,10 @@ int run_app(const AppIdentity& app, const AppHooks& hooks, int argc, char** argv
                         char line[64];
                         std::snprintf(line, sizeof line, ": premiere image en %.0f ms", ms);
                         log_info(prefix + line);
+                        let_go_of_prefetched();
                     }
                 });
+            let_go_of_prefetched();
             if (tree.is_quit_requested()) code = tree.get_exit_code();
             // The size the user gave the window, never the screen's own in full screen.
             write_window_state(prefix, windowed_size);

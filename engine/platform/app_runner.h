@@ -28,6 +28,10 @@ struct AppHooks {
     std::function<bool(SceneTree&)> keeps_moving;
     /// Frees the application's own GL objects while the context still exists.
     std::function<void()> release_gl;
+    /// Pictures the first scene draws in a window of about that size: decoded in the
+    /// background while the window opens, and let go after the first frame. Null asks for none.
+    std::function<std::vector<std::string>(const std::string& scene, Vector2 window_size)>
+        first_pictures;
     /// Runs the renderer demo for --demo; null refuses the option.
     std::function<int(const AppLoopSettings&)> run_demo;
 };

@@ -136,6 +136,11 @@ bool Window::open(const WindowSettings& s) {
         x = usable.x + std::max(0, (usable.w - w) / 2);
         y = usable.y + std::max(0, (usable.h - h) / 2);
     }
+    if (s.on_display_ready) {
+        SDL_DisplayMode desktop{};
+        const bool whole = s.fullscreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0;
+        s.on_display_ready(whole ? Vector2(desktop.w, desktop.h) : Vector2(w, h));
+    }
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
     if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;

@@ -40,6 +40,11 @@ struct WindowSettings {
     bool headless = false;
     /// Lets SDL turn the first finger's touch into mouse events too (off: one tap, one event).
     bool touch_emulates_mouse = false;
+    /// Called with the window's size once the display is up, just before the window and its
+    /// GL context are made (the slow part): work started here overlaps them. Not earlier,
+    /// since the display's start-up may fork a helper, which other threads must not race.
+    /// Never called headless.
+    std::function<void(Vector2 window_size)> on_display_ready;
 };
 
 /// The size a window of `wanted` takes in the usable area `area`: unchanged when it fits, else

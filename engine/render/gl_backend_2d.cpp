@@ -44,6 +44,7 @@ struct TextureRecord {
     GLuint id = 0;
     uint64_t revision = 0;
     int width = 0, height = 0;
+    TexelFormat format = TexelFormat::Rgba8;
     std::weak_ptr<GlBackend2D::Graveyard> graveyard;
     ~TextureRecord() {
         // Never call GL here: the owner may die on any thread or after the context.
@@ -167,11 +168,28 @@ unsigned GlBackend2D::texture_for(const TextureSource& tex, size_t& uploads) {
     // A record left by an earlier backend (context recreated) is not ours: start afresh.
     if (rec && rec->graveyard.lock() != graveyard_) rec.reset();
     if (rec && rec->revision == tex.revision()) return rec->id;
-    std::vector<uint8_t> pixels;
     const int w = tex.texture_width(), h = tex.texture_height();
-    if (w <= 0 || h <= 0 || !tex.read_rgba8(pixels) || pixels.size() < size_t(w) * size_t(h) * 4) {
-        // Keep drawing with whatever was uploaded before, if anything.
-        return rec ? rec->id : 0;
+    if (w <= 0 || h <= 0) return rec ? rec->id : 0;
+    const TexelFormat format = tex.texel_format();
+    const bool coverage = format == TexelFormat::WhiteAlpha8;
+    const Rect2i whole(0, 0, w, h);
+    // Same size and layout as on the GPU: only the part changed since then goes up.
+    const bool in_place = rec && rec->width == w && rec->height == h && rec->format == format;
+    const Rect2i area = in_place ? tex.changed_since(rec->revision).intersection(whole) : whole;
+    if (in_place && !area.has_area()) {
+        rec->revision = tex.revision();
+        return rec->id;
+    }
+    const size_t bytes = size_t(area.w) * size_t(area.h) * (coverage ? 1 : 4);
+    // A whole upload reads the texture's own texels where it can; a part is copied out.
+    std::vector<uint8_t> copied;
+    const uint8_t* texels = area == whole ? tex.texel_data() : nullptr;
+    if (!texels) {
+        if (!tex.read_texels(area, copied) || copied.size() < bytes) {
+            // Keep drawing with whatever was uploaded before, if anything.
+            return rec ? rec->id : 0;
+        }
+        texels = copied.data();
     }
     if (!rec) {
         rec = std::make_shared<TextureRecord>();
@@ -187,14 +205,25 @@ unsigned GlBackend2D::texture_for(const TextureSource& tex, size_t& uploads) {
     }
     glBindTexture(GL_TEXTURE_2D, rec->id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (rec->width == w && rec->height == h)
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    else
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    const GLenum layout = coverage ? GL_RED : GL_RGBA;
+    if (in_place) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, area.x, area.y, area.w, area.h, layout, GL_UNSIGNED_BYTE,
+                        texels);
+    } else {
+        // A coverage texture samples as white with its byte as alpha, like an RGBA glyph page.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, coverage ? GL_ONE : GL_RED);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, coverage ? GL_ONE : GL_GREEN);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, coverage ? GL_ONE : GL_BLUE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, coverage ? GL_RED : GL_ALPHA);
+        glTexImage2D(GL_TEXTURE_2D, 0, coverage ? GL_R8 : GL_RGBA8, w, h, 0, layout,
+                     GL_UNSIGNED_BYTE, texels);
+    }
     rec->width = w;
     rec->height = h;
+    rec->format = format;
     rec->revision = tex.revision();
     ++uploads;
+    uploaded_bytes_ += bytes;
     tex.on_uploaded();
     return rec->id;
 }
@@ -234,6 +263,7 @@ size_t GlBackend2D::draw(Vector2 size, const Color& clear, const std::vector<Ver
                          const std::vector<uint32_t>& indices, const std::vector<DrawCall>& calls,
                          const std::shared_ptr<const TextureSource>& white,
                          const FrameDamage& damage) {
+    uploaded_bytes_ = 0;
     if (!ready_) return 0;
     flush_graveyard();
     size_t uploads = 0;

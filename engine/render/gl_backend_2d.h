@@ -23,6 +23,8 @@ class GlBackend2D {
                 const std::vector<uint32_t>& indices, const std::vector<DrawCall>& calls,
                 const std::shared_ptr<const TextureSource>& white, const FrameDamage& damage);
     Image read_pixels(Vector2 size) const;
+    /// Bytes of texels the last draw() uploaded.
+    size_t uploaded_bytes() const { return uploaded_bytes_; }
     /// Frees the kept frame; the next frame on the window is drawn whole.
     void free_kept_frame();
 
@@ -62,6 +64,7 @@ class GlBackend2D {
     bool kept_refused_ = false;
     bool ready_ = false;
     bool es_ = false;
+    size_t uploaded_bytes_ = 0;
 };
 
 }  // namespace engine

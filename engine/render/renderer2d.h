@@ -65,6 +65,8 @@ struct RenderStats {
     size_t vertices = 0;
     size_t triangles = 0;
     size_t texture_uploads = 0;
+    /// Bytes of texels those uploads sent (a changed part of a texture sends only that part).
+    size_t texture_upload_bytes = 0;
 };
 
 class GlBackend2D;

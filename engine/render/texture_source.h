@@ -5,7 +5,18 @@
 #include <memory>
 #include <vector>
 
+#include "engine/image/rect2i.h"
+
 namespace engine {
+
+/// How a texture's texels are stored for upload.
+enum class TexelFormat {
+    /// Four bytes a texel, straight alpha.
+    Rgba8,
+    /// One coverage byte a texel of an all-white picture (glyph pages): a quarter of the
+    /// memory on both sides.
+    WhiteAlpha8,
+};
 
 class TextureSource {
   public:
@@ -18,6 +29,20 @@ class TextureSource {
     virtual bool read_rgba8(std::vector<uint8_t>& out) const = 0;
     /// Changes whenever the pixels change, so the renderer knows to upload again.
     virtual uint64_t revision() const = 0;
+    /// The layout read_texels() gives.
+    virtual TexelFormat texel_format() const { return TexelFormat::Rgba8; }
+    /// The texels of `area` (inside the texture) in texel_format(), rows packed top to bottom;
+    /// false when no pixels are available. By default a crop of read_rgba8().
+    virtual bool read_texels(const Rect2i& area, std::vector<uint8_t>& out) const;
+    /// All texels in texel_format(), rows packed, when the texture holds them so (valid until
+    /// its next change); null otherwise. A whole upload then reads them without a copy.
+    virtual const uint8_t* texel_data() const { return nullptr; }
+    /// The smallest rectangle holding every texel changed after `revision`: empty when nothing
+    /// did, the whole texture when that is no longer known. Lets an upload send only that part.
+    virtual Rect2i changed_since(uint64_t revision) const {
+        return revision >= this->revision() ? Rect2i()
+                                            : Rect2i(0, 0, texture_width(), texture_height());
+    }
     /// True when the block of texels [0,4)x[0,4) is opaque white: untextured geometry (which
     /// samples WHITE_UV) can then share this texture's draw call.
     virtual bool has_white_corner() const { return false; }
@@ -44,6 +69,9 @@ class PixelTexture : public TextureSource {
     int texture_height() const override { return height_; }
     bool read_rgba8(std::vector<uint8_t>& out) const override;
     uint64_t revision() const override { return revision_; }
+    const uint8_t* texel_data() const override {
+        return pixels_.empty() ? nullptr : pixels_.data();
+    }
     bool has_white_corner() const override { return white_corner_; }
     bool filter_nearest() const override { return nearest_; }
     void set_filter_nearest(bool on) { nearest_ = on; }
@@ -62,6 +90,49 @@ class PixelTexture : public TextureSource {
     uint64_t revision_ = 1;
     bool white_corner_ = false;
     bool nearest_ = false;
+};
+
+/// A white picture that owns one coverage byte a texel and remembers which rectangles its
+/// recent changes touched (glyph pages: new glyphs go up as small sub-rectangles).
+class CoverageTexture : public TextureSource {
+  public:
+    /// A width x height texture of zero coverage; empty (and a log line) for a bad size.
+    CoverageTexture(int width, int height);
+
+    int texture_width() const override { return width_; }
+    int texture_height() const override { return height_; }
+    /// White texels with the coverage as alpha.
+    bool read_rgba8(std::vector<uint8_t>& out) const override;
+    uint64_t revision() const override { return revision_; }
+    TexelFormat texel_format() const override { return TexelFormat::WhiteAlpha8; }
+    bool read_texels(const Rect2i& area, std::vector<uint8_t>& out) const override;
+    Rect2i changed_since(uint64_t revision) const override;
+    const uint8_t* texel_data() const override {
+        return coverage_.empty() ? nullptr : coverage_.data();
+    }
+    bool has_white_corner() const override { return white_corner_; }
+    void set_white_corner(bool on) { white_corner_ = on; }
+
+    /// Coverage bytes for writing, rows of texture_width(); call mark_changed() afterwards.
+    std::vector<uint8_t>& coverage() { return coverage_; }
+    const std::vector<uint8_t>& coverage() const { return coverage_; }
+    /// Records that the texels of `area` changed (clipped to the texture).
+    void mark_changed(const Rect2i& area);
+
+    /// How many recent changes are remembered one by one; an older revision uploads whole.
+    static constexpr size_t KEPT_CHANGES = 64;
+
+  private:
+    struct Change {
+        uint64_t revision;
+        Rect2i area;
+    };
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<uint8_t> coverage_;
+    std::vector<Change> changes_;  // oldest first
+    uint64_t revision_ = 1;
+    bool white_corner_ = false;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/render/texture_view.h"
 
+#include <algorithm>
+
 #include "engine/render/shader_material.h"
 
 namespace engine {
@@ -17,6 +19,14 @@ class TextureViewSource : public TextureSource {
         if (img.is_empty() || img.format() != ImageFormat::RGBA8) return false;
         out = img.data();
         return true;
+    }
+    const uint8_t* texel_data() const override {
+        const Image& img = texture_.pixels_for_upload();
+        const size_t bytes =
+            size_t(std::max(0, texture_width())) * size_t(std::max(0, texture_height())) * 4;
+        if (img.is_empty() || img.format() != ImageFormat::RGBA8 || img.data().size() < bytes)
+            return nullptr;
+        return img.data().data();
     }
     uint64_t revision() const override { return texture_.revision(); }
     void on_uploaded() const override { texture_.release_cpu_image_after_upload(); }

@@ -165,12 +165,24 @@ std::shared_ptr<const PackedScene> load_scene_key(const std::string& key,
     return scene;
 }
 
+// The worker's job for `key` when a background load of it was asked for and not yet taken.
+std::shared_ptr<ResourceJob> requested_job(const std::string& key) {
+    LoaderState& s = state();
+    std::lock_guard lock(s.requests_mutex);
+    auto it = s.requests.find(key);
+    return it == s.requests.end() ? nullptr : it->second.job;
+}
+
 LoadedResource load_key(const std::string& key, ResourceKind kind, ResourceLoader::CacheMode mode) {
     LoaderState& s = state();
     LoadedResource r;
     if (kind == ResourceKind::Scene) {
         r.scene = load_scene_key(key, mode);
     } else {
+        // Already on its way in the background: wait for it rather than decode it twice. The
+        // request stays for whoever asked for it.
+        if (mode == ResourceLoader::CacheMode::Reuse)
+            if (auto job = requested_job(key); job && !job->cancelled.load()) s.worker.wait(*job);
         r = load_through_cache(s.cache, files(), key, kind, mode, nullptr);
         // The caller owns it now; a preload hold has done its work.
         if (mode == ResourceLoader::CacheMode::Reuse) s.cache.take_hold(key);

@@ -22,7 +22,7 @@ struct Glyph {
     uint32_t index = 0;
     double advance = 0.0;
     int left = 0, top = 0, width = 0, height = 0;
-    std::shared_ptr<PixelTexture> page;  ///< Null until rasterised, or for an empty glyph.
+    std::shared_ptr<CoverageTexture> page;  ///< Null until rasterised, or for an empty glyph.
     Rect2 uv;
     bool rasterised = false;
 };

@@ -15,13 +15,13 @@ const std::shared_ptr<GlyphAtlas>& GlyphAtlas::shared() {
 
 GlyphAtlas::Page& GlyphAtlas::new_page() {
     Page p;
-    p.texture = std::make_shared<PixelTexture>(PAGE_SIZE, PAGE_SIZE, 0xffffff00u);
+    p.texture = std::make_shared<CoverageTexture>(PAGE_SIZE, PAGE_SIZE);
     // The white block that untextured geometry samples (DrawList::WHITE_UV).
-    auto& px = p.texture->pixels();
+    auto& cov = p.texture->coverage();
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) px[(size_t(y) * PAGE_SIZE + size_t(x)) * 4 + 3] = 255;
+        for (int x = 0; x < 4; ++x) cov[size_t(y) * PAGE_SIZE + size_t(x)] = 255;
     p.texture->set_white_corner(true);
-    p.texture->mark_changed();
+    p.texture->mark_changed({0, 0, 4, 4});
     // The first shelf starts below the block.
     p.next_y = 4 + PADDING;
     pages_.push_back(std::move(p));
@@ -58,13 +58,11 @@ AtlasSlot GlyphAtlas::allocate(int width, int height) {
 
 void GlyphAtlas::write_coverage(const AtlasSlot& slot, const uint8_t* coverage, int pitch) {
     if (!slot.page || !coverage) return;
-    auto& px = slot.page->pixels();
-    for (int y = 0; y < slot.height; ++y) {
-        const uint8_t* src = coverage + ptrdiff_t(y) * pitch;
-        uint8_t* dst = px.data() + (size_t(slot.y + y) * PAGE_SIZE + size_t(slot.x)) * 4;
-        for (int x = 0; x < slot.width; ++x) dst[size_t(x) * 4 + 3] = src[x];
-    }
-    slot.page->mark_changed();
+    auto& cov = slot.page->coverage();
+    for (int y = 0; y < slot.height; ++y)
+        std::memcpy(cov.data() + size_t(slot.y + y) * PAGE_SIZE + size_t(slot.x),
+                    coverage + ptrdiff_t(y) * pitch, size_t(slot.width));
+    slot.page->mark_changed({slot.x, slot.y, slot.width, slot.height});
 }
 
 }  // namespace engine

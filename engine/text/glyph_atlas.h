@@ -1,6 +1,7 @@
 #pragma once
-// Pages of glyph bitmaps packed in shelves. Each page is a PixelTexture of WHITE_PAGE_SIZE with
-// a white corner block, so text and untextured shapes can share a draw call.
+// Pages of glyph bitmaps packed in shelves. Each page is a CoverageTexture of WHITE_PAGE_SIZE
+// (one byte a texel) with a white corner block, so text and untextured shapes can share a draw
+// call; each new glyph marks only its own rectangle changed.
 #include <memory>
 #include <vector>
 
@@ -11,7 +12,7 @@ namespace engine {
 
 /// Where a bitmap went.
 struct AtlasSlot {
-    std::shared_ptr<PixelTexture> page;
+    std::shared_ptr<CoverageTexture> page;
     int x = 0, y = 0, width = 0, height = 0;
 };
 
@@ -25,12 +26,11 @@ class GlyphAtlas {
     /// Room for a width x height bitmap: on an open page, else on a new page. A bitmap larger
     /// than a page gets an empty slot (nothing drawn).
     AtlasSlot allocate(int width, int height);
-    /// Copies an 8-bit coverage bitmap (rows of `pitch` bytes) into the slot as white pixels
-    /// with that alpha.
+    /// Copies an 8-bit coverage bitmap (rows of `pitch` bytes) into the slot.
     void write_coverage(const AtlasSlot& slot, const uint8_t* coverage, int pitch);
 
     size_t page_count() const { return pages_.size(); }
-    const std::shared_ptr<PixelTexture>& page(size_t i) const { return pages_[i].texture; }
+    const std::shared_ptr<CoverageTexture>& page(size_t i) const { return pages_[i].texture; }
 
     /// The atlas shared by every font of the process.
     static const std::shared_ptr<GlyphAtlas>& shared();
@@ -40,7 +40,7 @@ class GlyphAtlas {
         int y = 0, height = 0, x = 0;
     };
     struct Page {
-        std::shared_ptr<PixelTexture> texture;
+        std::shared_ptr<CoverageTexture> texture;
         std::vector<Shelf> shelves;
         int next_y = 0;
     };

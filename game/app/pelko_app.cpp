@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/gui/viewport.h"
@@ -12,6 +13,7 @@
 #include "game/app/app_frame.h"
 #include "game/app/engine_setup.h"
 #include "game/app/node_types.h"
+#include "game/app/title_screen.h"
 #include "game/core/navigation_context.h"
 #include "tools/render_demo/demo_app.h"
 
@@ -56,6 +58,10 @@ int run_pelko_app(int argc, char** argv) {
         return current_world_camera(tree) != nullptr;
     };
     hooks.release_gl = [renderer3d] { renderer3d->shutdown_gl(); };
+    hooks.first_pictures = [](const std::string& scene, engine::Vector2 size) {
+        return scene == NavigationContext::TITLE_SCREEN_SCENE ? TitleScreen::first_pictures(size)
+                                                              : std::vector<std::string>();
+    };
     hooks.run_demo = engine::run_render_demo;
     return engine::run_app(pelko_identity(), hooks, argc, argv);
 }

@@ -11,6 +11,7 @@
 #include "game/core/navigation_context.h"
 #include "game/core/pelko_localization.h"
 #include "game/core/save_game.h"
+#include "game/ui/home_backdrop.h"
 #include "game/ui/picture_rect.h"
 #include "game/ui/press_feedback.h"
 #include "game/ui/ui_style.h"
@@ -223,6 +224,17 @@ void TitleScreen::configure_ui() {
         if (std::string(card.node) == "BtnLetters" && b->has_meta("built_by_home")) continue;
         set_game_button_texture_icon(*b, card.picture);
     }
+}
+
+std::vector<std::string> TitleScreen::first_pictures(engine::Vector2 size) {
+    // The cards without a picture of their own show the one the scene file names.
+    std::vector<std::string> out = {"assets/ui/minigame_thumbnails/aquarium.png",
+                                    "assets/ui/minigame_thumbnails/decouvrir.png",
+                                    "assets/ui/minigame_thumbnails/compter.png"};
+    for (const HomeCard& card : cards())
+        if (card.picture[0] != '\0') out.push_back(card.picture);
+    out.push_back(HomeBackdrop::picture_for(size));
+    return out;
 }
 
 engine::Button* TitleScreen::ensure_game_button(engine::GridContainer& grid, const HomeCard& card) {

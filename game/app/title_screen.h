@@ -53,6 +53,9 @@ class TitleScreen : public engine::Control {
 
     /// The twelve cards in grid order.
     static const std::array<HomeCard, 12>& cards();
+    /// The pictures the home screen draws in a window of that size: the card pictures (the
+    /// scene's own included), then the backdrop (the start decodes them while the window opens).
+    static std::vector<std::string> first_pictures(engine::Vector2 size);
     /// The fill colour of the card at that grid position.
     static engine::Color card_colour(int index);
     /// Card pictures by game key (seven entries).

@@ -2,6 +2,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <vector>
+
 #include "engine/core/log.h"
 #include "engine/image/texture.h"
 #include "support/screen_fixture.h"
@@ -104,4 +107,27 @@ TEST_F(GlWindow, ClipRectanglesCutDrawing) {
     EXPECT_TRUE(img.get_pixel(5, 30).is_equal_approx(Color(0, 0, 0)));
     EXPECT_TRUE(img.get_pixel(30, 61).is_equal_approx(Color(0, 0, 0)));
     EXPECT_TRUE(img.get_pixel(59, 59).is_equal_approx(Color(0, 1, 0)));
+}
+
+TEST(WindowStart, DisplayReadyComesWithTheSizeBeforeTheWindowAndNeverHeadless) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display";
+    WindowSettings ws = pelko_test::test_window_settings(300, 200);
+    Window window;
+    std::vector<Vector2> sizes;
+    bool video_up = false, window_there = true;
+    ws.on_display_ready = [&](Vector2 size) {
+        sizes.push_back(size);
+        video_up = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+        window_there = window.is_open();
+    };
+    ASSERT_TRUE(window.open(ws));
+    ASSERT_EQ(sizes, std::vector<Vector2>{Vector2(300, 200)});
+    EXPECT_TRUE(video_up);
+    EXPECT_FALSE(window_there);
+    window.close();
+    ws.headless = true;
+    Window headless;
+    ASSERT_TRUE(headless.open(ws));
+    EXPECT_EQ(sizes.size(), 1u);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/scene/resource_loader.h"
@@ -49,6 +50,34 @@ TEST_F(ResourceFixture, BackgroundLoadProgressesFromZeroToOne) {
     LogCapture log;
     EXPECT_FALSE(ResourceLoader::load_threaded_get("assets/big.png"));
     EXPECT_TRUE(log.contains("ResourceLoader: aucun chargement demande pour assets/big.png"));
+}
+
+TEST_F(ResourceFixture, ALoadOfAPictureUnderWayWaitsForItInsteadOfDecodingAgain) {
+    put("assets/big.png", png_bytes(64, 32));
+    gated.hold("big.png");
+    ASSERT_TRUE(ResourceLoader::load_threaded_request("assets/big.png"));
+    gated.wait_for_held(1);
+    std::shared_ptr<engine::Texture> loaded;
+    std::thread main_load([&] { loaded = ResourceLoader::load_texture("assets/big.png"); });
+    gated.release();
+    main_load.join();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(gated.reads("assets/big.png"), 1);
+    // The request is still there for whoever made it, holding the same object.
+    EXPECT_EQ(ResourceLoader::load_threaded_get("assets/big.png").texture, loaded);
+    // A cancelled request is not waited for: the load reads the file itself.
+    put("assets/other.png", png_bytes(8, 8));
+    gated.hold("other.png");
+    ASSERT_TRUE(ResourceLoader::load_threaded_request("assets/other.png"));
+    gated.wait_for_held(1);
+    ResourceLoader::load_threaded_cancel("assets/other.png");
+    std::thread second([&] { loaded = ResourceLoader::load_texture("assets/other.png"); });
+    gated.wait_for_held(2);
+    gated.release();
+    second.join();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->width(), 8);
+    EXPECT_EQ(gated.reads("assets/other.png"), 2);
 }
 
 TEST_F(ResourceFixture, SeveralRequestsAtOnce) {

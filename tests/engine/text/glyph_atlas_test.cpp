@@ -12,7 +12,7 @@ TEST(GlyphAtlas, SlotsNeverOverlapAndNewPagesOpenWhenFull) {
     GlyphAtlas atlas;
     Random rng(7);
     struct Placed {
-        PixelTexture* page;
+        CoverageTexture* page;
         int x, y, w, h;
     };
     std::vector<Placed> placed;
@@ -41,20 +41,29 @@ TEST(GlyphAtlas, SlotsNeverOverlapAndNewPagesOpenWhenFull) {
     EXPECT_FALSE(atlas.allocate(0, 4).page);
 }
 
-TEST(GlyphAtlas, CoverageBecomesWhiteWithAlpha) {
+TEST(GlyphAtlas, CoverageLandsInItsSlotAndOnlyThatRectangleChanges) {
     GlyphAtlas atlas;
     AtlasSlot s = atlas.allocate(2, 2);
     const uint64_t rev = s.page->revision();
     const uint8_t cov[] = {10, 20, 99, 30, 40, 99};  // pitch 3: the third byte is padding
     atlas.write_coverage(s, cov, 3);
     EXPECT_GT(s.page->revision(), rev);
-    const auto& px = s.page->pixels();
-    auto alpha = [&](int x, int y) {
-        return px[(size_t(s.y + y) * GlyphAtlas::PAGE_SIZE + size_t(s.x + x)) * 4 + 3];
+    EXPECT_EQ(s.page->changed_since(rev), Rect2i(s.x, s.y, 2, 2));
+    const auto& c = s.page->coverage();
+    auto at = [&](int x, int y) {
+        return c[size_t(s.y + y) * GlyphAtlas::PAGE_SIZE + size_t(s.x + x)];
     };
-    EXPECT_EQ(alpha(0, 0), 10);
-    EXPECT_EQ(alpha(1, 1), 40);
-    EXPECT_EQ(px[(size_t(s.y) * GlyphAtlas::PAGE_SIZE + size_t(s.x)) * 4], 255);
+    EXPECT_EQ(at(0, 0), 10);
+    EXPECT_EQ(at(1, 0), 20);
+    EXPECT_EQ(at(1, 1), 40);
+    EXPECT_EQ(at(2, 0), 0);  // the padding byte stayed out
+    // Read as colour the page is white with the coverage as alpha, its corner block opaque.
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(s.page->read_rgba8(rgba));
+    const size_t i = (size_t(s.y) * GlyphAtlas::PAGE_SIZE + size_t(s.x)) * 4;
+    EXPECT_EQ(rgba[i], 255);
+    EXPECT_EQ(rgba[i + 3], 10);
     EXPECT_TRUE(s.page->has_white_corner());
-    EXPECT_EQ(px[3], 255);
+    EXPECT_EQ(rgba[3], 255);
+    EXPECT_EQ(s.page->texel_format(), TexelFormat::WhiteAlpha8);
 }
