@@ -3,10 +3,8 @@
 #include <algorithm>
 
 namespace engine {
-namespace {
 
-// True when the box lies wholly outside one clip plane of the view.
-bool outside_view(const AABB& world_box, const Projection& view_proj) {
+bool box_outside_view(const AABB& world_box, const Projection& view_proj) {
     int out_left = 0, out_right = 0, out_bottom = 0, out_top = 0, out_near = 0, out_far = 0;
     for (int i = 0; i < 8; ++i) {
         Vector3 c = world_box.position + Vector3(i & 1 ? world_box.size.x : 0.0,
@@ -24,8 +22,6 @@ bool outside_view(const AABB& world_box, const Projection& view_proj) {
            out_far == 8;
 }
 
-}  // namespace
-
 std::vector<DrawItem3D> build_draw_order(const RenderWorld3D& world, const Camera3DView& camera) {
     std::vector<DrawItem3D> opaque, blended;
     Projection view_proj = camera.get_projection() * Projection::from_transform(camera.get_view());
@@ -35,7 +31,7 @@ std::vector<DrawItem3D> build_draw_order(const RenderWorld3D& world, const Camer
         if (!inst.visible || !inst.mesh || inst.mesh->indices.empty() || !inst.mesh->is_valid())
             continue;
         AABB box = inst.mesh->get_aabb().transformed(inst.transform);
-        if (outside_view(box, view_proj)) continue;
+        if (box_outside_view(box, view_proj)) continue;
         DrawItem3D item;
         item.instance = i;
         item.view_depth = forward.dot(box.get_center() - camera.transform.origin);

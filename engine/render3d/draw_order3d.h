@@ -19,6 +19,9 @@ struct DrawItem3D {
     bool transparent = false;
 };
 
+/// True when the world box lies wholly outside one clip plane of the view.
+bool box_outside_view(const AABB& world_box, const Projection& view_proj);
+
 /// Visible instances whose bounds reach into the camera's view: opaque ones first, nearest
 /// first (cheap depth rejection), then transparent ones farthest first so that blending
 /// shows what lies behind them.

@@ -1,6 +1,9 @@
 #pragma once
 // Forward 3D renderer over OpenGL 3.3 core (or GLES 3.0): Lambert shading with a small
 // highlight, directional and point lights, ambient light, depth, blended meshes back to front.
+// Shadows: the nearest point light with shadows on gets a cube depth map, the first sun with
+// shadows on a square one over the view near the camera; opaque meshes with `cast_shadow` draw
+// into them.
 // The 3D view is drawn into its own multisampled target with a 24-bit depth buffer (the
 // window itself has no samples), sized to the drawable and resolved before the 2D layers; a 2D
 // overlay target collects the interface drawn on top, and `present` puts both on screen.
@@ -17,6 +20,8 @@ namespace engine {
 /// Figures of the last 3D frame.
 struct RenderStats3D {
     size_t draw_calls = 0;
+    /// Draws into shadow maps (one per caster and view).
+    size_t shadow_draw_calls = 0;
     size_t triangles = 0;
     size_t culled = 0;
     size_t lights = 0;
