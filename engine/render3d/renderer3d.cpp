@@ -69,6 +69,11 @@ uniform mat4 u_sun_shadow_matrix;
 uniform vec2 u_sun_shadow_params;
 out vec4 frag_color;
 
+// Four filtered lookups on a turned square (in map pixels): edges blur over about three
+// pixels instead of showing the map's steps.
+const vec2 SHADOW_TAPS[4] = vec2[4](vec2(-1.2, -0.4), vec2(0.4, -1.2), vec2(1.2, 0.4),
+                                    vec2(-0.4, 1.2));
+
 // Depth a cube face stores for a point at offset d from the light: the face's perspective
 // depth of the largest axis.
 float cube_depth(vec3 d) {
@@ -77,7 +82,7 @@ float cube_depth(vec3 d) {
     return 0.5 * ((f + n) / (f - n) - 2.0 * f * n / ((f - n) * z)) + 0.5;
 }
 
-// Share of the point light reaching this fragment: four filtered taps a pixel apart.
+// Share of the point light reaching this fragment.
 float point_lit(vec3 light_pos, vec3 n) {
     vec3 d = v_world - light_pos;
     float texel = max(max(abs(d.x), abs(d.y)), abs(d.z)) * u_point_shadow_params.z;
@@ -86,13 +91,15 @@ float point_lit(vec3 light_pos, vec3 n) {
     vec3 fwd = normalize(d);
     vec3 side = normalize(cross(fwd, abs(fwd.y) < 0.9 ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0)));
     vec3 up = cross(fwd, side);
+    // Cube lookups may come back unfiltered (software GL does so), hence more taps than the
+    // flat map needs: an inner and an outer ring.
     float lit = 0.0;
-    for (int t = 0; t < 4; ++t) {
-        vec2 o = vec2(t == 1 || t == 3 ? 0.7 : -0.7, t >= 2 ? 0.7 : -0.7);
+    for (int t = 0; t < 8; ++t) {
+        vec2 o = t < 4 ? SHADOW_TAPS[t] * 0.6 : SHADOW_TAPS[t - 4].yx * vec2(-1.4, 1.4);
         vec3 q = (d + (side * o.x + up * o.y) * texel) * 0.998;
         lit += texture(u_point_shadow_map, vec4(q, cube_depth(q)));
     }
-    return lit * 0.25;
+    return lit * 0.125;
 }
 
 float sun_lit(vec3 n) {
@@ -100,12 +107,10 @@ float sun_lit(vec3 n) {
     vec3 t = c.xyz * 0.5 + 0.5;
     // Beyond the map's reach the sun is not blocked.
     if (any(lessThan(t, vec3(0.0))) || any(greaterThan(t, vec3(1.0)))) return 1.0;
-    float o = 0.7 * u_sun_shadow_params.y;
     float lit = 0.0;
-    for (int k = 0; k < 4; ++k) {
-        vec2 s = vec2(k == 1 || k == 3 ? o : -o, k >= 2 ? o : -o);
-        lit += texture(u_sun_shadow_map, vec3(t.xy + s, t.z - 0.0005));
-    }
+    for (int k = 0; k < 4; ++k)
+        lit += texture(u_sun_shadow_map,
+                       vec3(t.xy + SHADOW_TAPS[k] * u_sun_shadow_params.y, t.z - 0.0005));
     return lit * 0.25;
 }
 
