@@ -599,6 +599,12 @@ void Renderer3D::release_targets() {
     Gl::free_shadow(gl_->point_shadow);
     Gl::free_shadow(gl_->sun_shadow);
     gl_->overlay_used = false;
+    // The scene that left dropped its meshes: their buffers go now, not at the next world.
+    gl_->collect_garbage();
+}
+
+size_t Renderer3D::uploaded_meshes() const {
+    return gl_ ? gl_->meshes.size() : 0;
 }
 
 bool Renderer3D::has_targets() const {

@@ -58,10 +58,13 @@ class Renderer3D {
     /// Draws the 3D view and then the overlay onto the window's framebuffer.
     void present();
 
-    /// Frees the 3D and overlay targets (several window-sized buffers, multisampled): call
-    /// when no 3D scene is on screen. The next render makes them again.
+    /// Frees the 3D and overlay targets (several window-sized buffers, multisampled) and the
+    /// shadow maps, with the GL copies of meshes and pictures no longer held: call when no 3D
+    /// scene is on screen. The next render makes them again.
     void release_targets();
     bool has_targets() const;
+    /// Meshes held on the GPU.
+    size_t uploaded_meshes() const;
 
     const RenderStats3D& stats() const { return stats_; }
     /// Multisample count of the 3D target (0 when refused).

@@ -65,6 +65,9 @@ void draw_app_frame(engine::SceneTree& tree, engine::Viewport& viewport, engine:
         warned = true;
     }
     if (!camera || !r3.has_gl()) {
+        // Several window-sized buffers: a 2D screen has no use for them. The programs stay,
+        // so coming back to a world costs no compile.
+        if (r3.has_targets()) r3.release_targets();
         draw_viewport_frame(viewport, r, drawable);
         return;
     }

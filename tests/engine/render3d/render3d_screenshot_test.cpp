@@ -228,15 +228,24 @@ TEST_F(World3DScreenshot, ProgramsAndTargetsOnlyWhileA3DSceneIsShown) {
     EXPECT_TRUE(renderer.programs_ready());
     EXPECT_TRUE(renderer.has_targets());
     EXPECT_EQ(renderer.stats().draw_calls, 1u);
+    EXPECT_EQ(renderer.uploaded_meshes(), 1u);
     GLint max_samples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
     if (max_samples >= 2) {
         EXPECT_GE(renderer.samples(), 2);
     }
 
+    // A mesh that another scene still holds keeps its upload; one that died loses it.
+    RenderWorld3D next = world;
+    world.instances[0].mesh = std::make_shared<const MeshData>(make_box_mesh({}));
+    renderer.render(world, cam, {W, H});
+    EXPECT_EQ(renderer.uploaded_meshes(), 2u);
+    world = next;
+    next = RenderWorld3D();
     renderer.release_targets();
     EXPECT_FALSE(renderer.has_targets());
     EXPECT_EQ(renderer.samples(), 0);
+    EXPECT_EQ(renderer.uploaded_meshes(), 1u);
     renderer.begin_overlay();
     renderer.end_overlay();
     renderer.present();
