@@ -165,7 +165,9 @@ void BM_WorldFrameGl1280(benchmark::State& state) {
         return;
     }
     Game home, world;
-    engine::Renderer3D r3;
+    // The home screen has a 3D renderer of its own: sharing one, each home frame would free
+    // the world's targets and the next world frame would make them again.
+    engine::Renderer3D r3, r3_home;
     if (!home.renderer.init_gl() || !world.renderer.init_gl()) {
         state.SkipWithError("no 2D renderer");
         return;
@@ -186,7 +188,7 @@ void BM_WorldFrameGl1280(benchmark::State& state) {
             t0 = wall_seconds();
             home.tree.step(kFrame60);
             home.viewport.update_layout();
-            pelko::draw_app_frame(home.tree, home.viewport, home.renderer, r3, drawable);
+            pelko::draw_app_frame(home.tree, home.viewport, home.renderer, r3_home, drawable);
             glFinish();
             window.swap();
             if (i >= 10) h.push_back(wall_seconds() - t0);
@@ -196,7 +198,9 @@ void BM_WorldFrameGl1280(benchmark::State& state) {
     state.counters["home_frame_ms"] = median(h) * 1000.0;
     state.counters["x_home"] = median(h) > 0 ? median(w) / median(h) : 0.0;
     state.counters["msaa"] = r3.samples();
+    state.counters["draw_calls"] = double(r3.stats().draw_calls);
     r3.shutdown_gl();
+    r3_home.shutdown_gl();
     home.renderer.shutdown_gl();
     world.renderer.shutdown_gl();
 }
