@@ -140,7 +140,9 @@ void main() {
             float dist = length(d);
             l = d / max(dist, 1e-4);
             float range = u_light_range[i].x;
-            fade = dist < range ? pow(1.0 - dist / range, u_light_range[i].y) : 0.0;
+            // Out of reach: nothing to add, so none of the work below.
+            if (!(dist < range)) continue;
+            fade = pow(1.0 - dist / range, u_light_range[i].y);
         }
         float ndl = max(dot(n, l), 0.0);
         if (ndl > 0.0 && fade > 0.0) {
@@ -247,6 +249,12 @@ struct Renderer3D::Gl {
     Target scene_ms, scene, overlay;
     int wanted_samples = 4;
     bool overlay_used = false;
+    /// The overlay's pixels hold whatever the driver left there (cleared at first use).
+    bool overlay_fresh = true;
+    /// What present blends of the overlay, in GL pixels (y up).
+    struct Area {
+        int x = 0, y = 0, width = 0, height = 0;
+    } overlay_area;
     bool programs_failed = false;
 
     std::string header() const {
@@ -364,6 +372,7 @@ struct Renderer3D::Gl {
     bool ensure_targets(int w, int h) {
         if (scene.width == w && scene.height == h && scene.fbo && scene_ms.fbo && overlay.fbo)
             return true;
+        overlay_fresh = true;
         return make_ms_target(scene_ms, w, h) && make_texture_target(scene, w, h) &&
                make_texture_target(overlay, w, h);
     }
@@ -478,11 +487,11 @@ struct Renderer3D::Gl {
 
     // Depth of the casters one shadow view sees, into the bound map. Both sides are drawn, so
     // that a single-sided roof or leaf still throws its shade.
-    void draw_shadow_view(const RenderWorld3D& world, const Projection& view_proj,
-                          RenderStats3D& stats) {
+    void draw_shadow_view(const RenderWorld3D& world, const std::vector<AABB>& bounds,
+                          const Projection& view_proj, RenderStats3D& stats) {
         glClear(GL_DEPTH_BUFFER_BIT);
         glUniformMatrix4fv(depth.loc("u_view_proj"), 1, GL_FALSE, view_proj.to_floats().data());
-        for (size_t i : shadow_casters(world, view_proj)) {
+        for (size_t i : shadow_casters(world, bounds, view_proj)) {
             const RenderInstance3D& inst = world.instances[i];
             GpuMesh* gm = mesh_for(inst.mesh, stats);
             glUniformMatrix4fv(depth.loc("u_model"), 1, GL_FALSE,
@@ -636,7 +645,8 @@ void Renderer3D::render(const RenderWorld3D& world, const Camera3DView& camera_i
     Camera3DView camera = camera_in;
     camera.viewport_size = {double(w), double(h)};
 
-    std::vector<DrawItem3D> order = build_draw_order(world, camera);
+    const std::vector<AABB> bounds = instance_world_bounds(world);
+    std::vector<DrawItem3D> order = build_draw_order(world, camera, bounds);
     std::vector<size_t> lights = pick_lights(world, camera);
     size_t drawable = 0;
     for (const RenderInstance3D& inst : world.instances) drawable += inst.visible && inst.mesh;
@@ -655,7 +665,7 @@ void Renderer3D::render(const RenderWorld3D& world, const Camera3DView& camera_i
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
                                    GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face),
                                    g.point_shadow.texture, 0);
-            g.draw_shadow_view(world, point_views.view_proj[size_t(face)], stats_);
+            g.draw_shadow_view(world, bounds, point_views.view_proj[size_t(face)], stats_);
         }
         g.end_shadow_pass();
         point_slot =
@@ -663,10 +673,10 @@ void Renderer3D::render(const RenderWorld3D& world, const Camera3DView& camera_i
     }
     const int sun_light = pick_shadow_sun(world, lights);
     if (sun_light >= 0 && g.ensure_shadow(g.sun_shadow, false, SUN_SHADOW_SIZE)) {
-        sun_view = sun_shadow_view(world, world.lights[size_t(sun_light)], camera, SUN_SHADOW_SIZE,
-                                   SUN_SHADOW_DISTANCE);
+        sun_view = sun_shadow_view(world, bounds, world.lights[size_t(sun_light)], camera,
+                                   SUN_SHADOW_SIZE, SUN_SHADOW_DISTANCE);
         g.begin_shadow_pass(g.sun_shadow);
-        g.draw_shadow_view(world, sun_view.view_proj, stats_);
+        g.draw_shadow_view(world, bounds, sun_view.view_proj, stats_);
         g.end_shadow_pass();
         sun_slot =
             GLint(std::find(lights.begin(), lights.end(), size_t(sun_light)) - lights.begin());
@@ -809,31 +819,52 @@ void Renderer3D::begin_overlay() {
     if (!gl_ || !gl_->overlay.fbo) return;
     glBindFramebuffer(GL_FRAMEBUFFER, gl_->overlay.fbo);
     glViewport(0, 0, gl_->overlay.width, gl_->overlay.height);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
+    // A new target holds anything; after that the 2D frame's own clear is enough.
+    if (gl_->overlay_fresh) {
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        gl_->overlay_fresh = false;
+    }
     gl_->overlay_used = true;
+    gl_->overlay_area = {0, 0, gl_->overlay.width, gl_->overlay.height};
 }
 
-void Renderer3D::end_overlay() {
-    if (gl_) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+void Renderer3D::end_overlay(std::optional<Rect2> drawn) {
+    if (!gl_) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!drawn || !gl_->overlay_used) return;
+    // Pixels (y down) to a GL rectangle (y up), grown to whole pixels and kept on the target.
+    const int w = gl_->overlay.width, h = gl_->overlay.height;
+    const int x0 = clamp_safe(int(std::floor(drawn->position.x)), 0, w);
+    const int y0 = clamp_safe(int(std::floor(drawn->position.y)), 0, h);
+    const int x1 = clamp_safe(int(std::ceil(drawn->position.x + drawn->size.x)), x0, w);
+    const int y1 = clamp_safe(int(std::ceil(drawn->position.y + drawn->size.y)), y0, h);
+    gl_->overlay_area = {x0, h - y1, x1 - x0, y1 - y0};
 }
 
 void Renderer3D::present() {
     if (!gl_ || !gl_->scene.fbo || !gl_->blit.id) return;
     Gl& g = *gl_;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, g.scene.width, g.scene.height);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
+    // The 3D view goes on as a plain copy, cheaper than a textured draw on software GL.
     glDisable(GL_SCISSOR_TEST);
-    glUseProgram(g.blit.id);
-    glUniform1i(g.blit.loc("u_texture"), 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(g.empty_vao);
-    glDisable(GL_BLEND);
-    glBindTexture(GL_TEXTURE_2D, g.scene.texture);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    if (g.overlay_used) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.scene.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, g.scene.width, g.scene.height, 0, 0, g.scene.width, g.scene.height,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const Gl::Area& a = g.overlay_area;
+    if (g.overlay_used && a.width > 0 && a.height > 0) {
+        glViewport(0, 0, g.scene.width, g.scene.height);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        // Only where the interface drew: elsewhere the overlay is transparent.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(a.x, a.y, a.width, a.height);
+        glUseProgram(g.blit.id);
+        glUniform1i(g.blit.loc("u_texture"), 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindVertexArray(g.empty_vao);
         // The overlay was drawn with source-over onto transparent black, so its colours
         // are already multiplied by their alpha.
         glEnable(GL_BLEND);
@@ -841,9 +872,10 @@ void Renderer3D::present() {
         glBindTexture(GL_TEXTURE_2D, g.overlay.texture);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glDisable(GL_BLEND);
+        glDisable(GL_SCISSOR_TEST);
+        glBindVertexArray(0);
+        glUseProgram(0);
     }
-    glBindVertexArray(0);
-    glUseProgram(0);
 }
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 // end_overlay(); present(); then the window's swap (Renderer2D::capture_frame reads it back).
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/render3d/draw_order3d.h"
@@ -50,11 +51,13 @@ class Renderer3D {
 
     /// Draws the world as the camera sees it into the 3D target of `size` pixels.
     void render(const RenderWorld3D& world, const Camera3DView& camera, Vector2 size);
-    /// Binds the overlay target, cleared to transparent: a 2D renderer drawing now lands over
-    /// the 3D view. Call after render.
+    /// Binds the overlay target: a 2D renderer drawing now lands over the 3D view. Its frame
+    /// must begin by clearing to transparent (Renderer2D::begin_frame with a clear alpha of
+    /// 0), which wipes the last one. Call after render.
     void begin_overlay();
-    /// Back to the window's framebuffer.
-    void end_overlay();
+    /// Back to the window's framebuffer. `drawn` (pixels, y down), when given, holds every
+    /// pixel the 2D frame touched: present then blends only that part of the overlay.
+    void end_overlay(std::optional<Rect2> drawn = std::nullopt);
     /// Draws the 3D view and then the overlay onto the window's framebuffer.
     void present();
 

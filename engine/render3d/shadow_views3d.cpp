@@ -67,8 +67,9 @@ PointShadowViews point_shadow_views(const LightData3D& light) {
     return v;
 }
 
-SunShadowView sun_shadow_view(const RenderWorld3D& world, const LightData3D& sun,
-                              const Camera3DView& camera, int map_size, double distance) {
+SunShadowView sun_shadow_view(const RenderWorld3D& world, const std::vector<AABB>& bounds,
+                              const LightData3D& sun, const Camera3DView& camera, int map_size,
+                              double distance) {
     const double near = std::max(camera.settings.near, 0.01);
     const double reach = std::max(near + 0.1, std::min(distance, camera.settings.far));
     const Vector2 s = camera.viewport_size;
@@ -94,9 +95,9 @@ SunShadowView sun_shadow_view(const RenderWorld3D& world, const LightData3D& sun
 
     // Back toward the light far enough for every caster that could throw shade into the sphere.
     double back = radius;
-    for (const RenderInstance3D& inst : world.instances) {
-        if (!casts_shadow(inst)) continue;
-        const AABB box = inst.mesh->get_aabb().transformed(inst.transform);
+    for (size_t k = 0; k < world.instances.size(); ++k) {
+        if (!casts_shadow(world.instances[k])) continue;
+        const AABB& box = bounds[k];
         for (int i = 0; i < 8; ++i) {
             Vector3 p = box.position + Vector3(i & 1 ? box.size.x : 0.0, i & 2 ? box.size.y : 0.0,
                                                i & 4 ? box.size.z : 0.0);
@@ -110,13 +111,12 @@ SunShadowView sun_shadow_view(const RenderWorld3D& world, const LightData3D& sun
     return v;
 }
 
-std::vector<size_t> shadow_casters(const RenderWorld3D& world, const Projection& view_proj) {
+std::vector<size_t> shadow_casters(const RenderWorld3D& world, const std::vector<AABB>& bounds,
+                                   const Projection& view_proj) {
     std::vector<size_t> out;
     for (size_t i = 0; i < world.instances.size(); ++i) {
-        const RenderInstance3D& inst = world.instances[i];
-        if (!casts_shadow(inst)) continue;
-        if (box_outside_view(inst.mesh->get_aabb().transformed(inst.transform), view_proj))
-            continue;
+        if (!casts_shadow(world.instances[i])) continue;
+        if (box_outside_view(bounds[i], view_proj)) continue;
         out.push_back(i);
     }
     return out;

@@ -48,10 +48,13 @@ PointShadowViews point_shadow_views(const LightData3D& light);
 /// `distance` (or its far plane when nearer), reaching back toward the light far enough for
 /// every caster; its centre moves in whole map pixels so that shadow edges do not crawl as
 /// the camera moves.
-SunShadowView sun_shadow_view(const RenderWorld3D& world, const LightData3D& sun,
-                              const Camera3DView& camera, int map_size, double distance);
+/// `bounds` are the instances' world bounds (instance_world_bounds).
+SunShadowView sun_shadow_view(const RenderWorld3D& world, const std::vector<AABB>& bounds,
+                              const LightData3D& sun, const Camera3DView& camera, int map_size,
+                              double distance);
 
 /// Casters whose bounds reach into the view, in scene order.
-std::vector<size_t> shadow_casters(const RenderWorld3D& world, const Projection& view_proj);
+std::vector<size_t> shadow_casters(const RenderWorld3D& world, const std::vector<AABB>& bounds,
+                                   const Projection& view_proj);
 
 }  // namespace engine

@@ -143,6 +143,27 @@ TEST_F(World3DScreenshot, TestWorldWithOverlay) {
 
     EXPECT_TRUE(pelko_test::save_screenshot(px, "world3d_test_world.png"));
 
+    // Blending only the part of the overlay the interface drew gives the same picture.
+    {
+        renderer.render(world, cam, {W, H});
+        renderer.begin_overlay();
+        ui.begin_frame({W, H}, Color(0, 0, 0, 0));
+        ui.add(list);
+        ui.end_frame();
+        ClipRect drawn;
+        for (const DrawCall& call : ui.draw_calls()) drawn = drawn.merged(call.bounds);
+        ASSERT_LT(drawn.width * drawn.height, W * H / 2);
+        renderer.end_overlay(Rect2(drawn.x, drawn.y, drawn.width, drawn.height));
+        renderer.present();
+        Image part = ui.capture_frame();
+        window.swap();
+        ASSERT_EQ(part.width(), W);
+        int differ = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) differ += part.get_pixel(x, y) != px.get_pixel(x, y);
+        EXPECT_EQ(differ, 0);
+    }
+
     // Sky at the top centre, outside the panel.
     Pixel sky = at(px, {W / 2.0, 3});
     EXPECT_NEAR(sky.r, 115, 3);

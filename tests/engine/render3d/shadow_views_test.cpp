@@ -98,10 +98,10 @@ TEST(ShadowViews, WhichLightsAndMeshesTakePart) {
     lamp.range = 20;
     PointShadowViews v = point_shadow_views(lamp);
     // The +Z face sees the box in front and neither the flagged nor the blended one.
-    EXPECT_EQ(shadow_casters(w, v.view_proj[4]), std::vector<size_t>{0});
-    EXPECT_EQ(shadow_casters(w, v.view_proj[0]), std::vector<size_t>{2});
+    EXPECT_EQ(shadow_casters(w, instance_world_bounds(w), v.view_proj[4]), std::vector<size_t>{0});
+    EXPECT_EQ(shadow_casters(w, instance_world_bounds(w), v.view_proj[0]), std::vector<size_t>{2});
     w.instances[2].visible = false;
-    EXPECT_TRUE(shadow_casters(w, v.view_proj[0]).empty());
+    EXPECT_TRUE(shadow_casters(w, instance_world_bounds(w), v.view_proj[0]).empty());
 }
 
 // The sun's map holds the camera's near view and every caster up toward the sun, and steps
@@ -114,7 +114,7 @@ TEST(ShadowViews, SunViewCoversTheNearViewAndSnapsToPixels) {
     Camera3DView cam;
     cam.viewport_size = {640, 400};
     cam.transform = Transform3D::from_origin({0, 3, 6}).looking_at({0, 0, 0});
-    SunShadowView v = sun_shadow_view(w, sun, cam, 1024, 40);
+    SunShadowView v = sun_shadow_view(w, instance_world_bounds(w), sun, cam, 1024, 40);
     EXPECT_GT(v.texel, 0.0);
     auto inside = [&](Vector3 p) {
         Vector4 c = v.view_proj.xform4({p.x, p.y, p.z, 1});
@@ -129,7 +129,7 @@ TEST(ShadowViews, SunViewCoversTheNearViewAndSnapsToPixels) {
     // A small slide of the camera moves the map's grid by whole pixels only.
     Camera3DView moved = cam;
     moved.transform.origin += Vector3(0.013, 0, 0.007);
-    SunShadowView v2 = sun_shadow_view(w, sun, moved, 1024, 40);
+    SunShadowView v2 = sun_shadow_view(w, instance_world_bounds(w), sun, moved, 1024, 40);
     ASSERT_NEAR(v2.texel, v.texel, 1e-9);
     Vector4 a = v.view_proj.xform4({0, 0, 0, 1}), b = v2.view_proj.xform4({0, 0, 0, 1});
     double px = (a.x - b.x) * 512, py = (a.y - b.y) * 512;
