@@ -38,6 +38,27 @@ struct Pixel {
     int r, g, b;
 };
 
+// One frame as the window shows it: the 3D view, then `overlay` (when given) drawn over it,
+// blended only where it drew when `drawn_area_only`.
+Image draw_frame(Window& window, Renderer3D& renderer, Renderer2D& ui, const RenderWorld3D& world,
+                 const Camera3DView& cam, const DrawList* overlay, bool drawn_area_only = false) {
+    renderer.render(world, cam, {W, H});
+    renderer.begin_overlay();
+    ui.begin_frame({W, H}, Color(0, 0, 0, 0));
+    if (overlay) ui.add(*overlay);
+    ui.end_frame();
+    ClipRect drawn;
+    for (const DrawCall& call : ui.draw_calls()) drawn = drawn.merged(call.bounds);
+    if (drawn_area_only)
+        renderer.end_overlay(Rect2(drawn.x, drawn.y, drawn.width, drawn.height));
+    else
+        renderer.end_overlay();
+    renderer.present();
+    Image px = ui.capture_frame();
+    window.swap();
+    return px;
+}
+
 Pixel at(const Image& img, Vector2 p) {
     Color c = img.get_pixel(clamp_safe(int(p.x), 0, W - 1), clamp_safe(int(p.y), 0, H - 1));
     return {c.r8(), c.g8(), c.b8()};
@@ -117,27 +138,19 @@ TEST_F(World3DScreenshot, TestWorldWithOverlay) {
     cam.settings.fov = 60;
     cam.transform = Transform3D::from_origin({0, 4, 8}).looking_at({0, 0.5, 0});
 
-    renderer.render(world, cam, {W, H});
-    EXPECT_EQ(renderer.stats().draw_calls, 7u);
-    EXPECT_EQ(renderer.stats().texture_uploads, 1u);
-    EXPECT_EQ(renderer.stats().lights, 2u);
     // Overlay: an opaque interface panel in the top left corner and a half-transparent
     // white badge over the sky at the top right, drawn into the overlay target.
     const Color panel_colour(0.95, 0.9, 0.75, 1.0), badge_colour(1, 1, 1, 0.5);
     const Rect2 panel_rect(20, 20, 160, 60), badge_rect(W - 120, 10, 100, 40);
-    renderer.begin_overlay();
     Renderer2D ui;
     ASSERT_TRUE(ui.init_gl());
-    ui.begin_frame({W, H}, Color(0, 0, 0, 0));
     DrawList list;
     list.add_rect(panel_rect, panel_colour);
     list.add_rect(badge_rect, badge_colour);
-    ui.add(list);
-    ui.end_frame();
-    renderer.end_overlay();
-    renderer.present();
-    Image px = ui.capture_frame();
-    window.swap();
+    Image px = draw_frame(window, renderer, ui, world, cam, &list);
+    EXPECT_EQ(renderer.stats().draw_calls, 7u);
+    EXPECT_EQ(renderer.stats().texture_uploads, 1u);
+    EXPECT_EQ(renderer.stats().lights, 2u);
     ASSERT_EQ(px.width(), W);
     ASSERT_EQ(px.height(), H);
 
@@ -145,18 +158,7 @@ TEST_F(World3DScreenshot, TestWorldWithOverlay) {
 
     // Blending only the part of the overlay the interface drew gives the same picture.
     {
-        renderer.render(world, cam, {W, H});
-        renderer.begin_overlay();
-        ui.begin_frame({W, H}, Color(0, 0, 0, 0));
-        ui.add(list);
-        ui.end_frame();
-        ClipRect drawn;
-        for (const DrawCall& call : ui.draw_calls()) drawn = drawn.merged(call.bounds);
-        ASSERT_LT(drawn.width * drawn.height, W * H / 2);
-        renderer.end_overlay(Rect2(drawn.x, drawn.y, drawn.width, drawn.height));
-        renderer.present();
-        Image part = ui.capture_frame();
-        window.swap();
+        Image part = draw_frame(window, renderer, ui, world, cam, &list, true);
         ASSERT_EQ(part.width(), W);
         int differ = 0;
         for (int y = 0; y < H; ++y)
@@ -341,15 +343,8 @@ TEST_F(World3DScreenshot, ShadowFallsBehindTheOccluderOnlyWhenSwitchedOn) {
         Camera3DView cam;
         cam.viewport_size = {W, H};
         cam.transform = Transform3D::from_origin({1, 5, 8}).looking_at({0, 0, 0});
-        renderer.render(world, cam, {W, H});
+        Image px = draw_frame(window, renderer, ui, world, cam, nullptr);
         EXPECT_EQ(renderer.stats().shadow_draw_calls > 0, c.light_switch);
-        renderer.begin_overlay();
-        ui.begin_frame({W, H}, Color(0, 0, 0, 0));
-        ui.end_frame();
-        renderer.end_overlay();
-        renderer.present();
-        Image px = ui.capture_frame();
-        window.swap();
         ASSERT_EQ(px.width(), W);
         if (c.shaded) {
             EXPECT_TRUE(

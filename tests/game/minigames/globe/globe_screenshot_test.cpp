@@ -1,6 +1,6 @@
 // The viewer in a real window (Xvfb): the 3D pass of the scene under its interface, on the
-// whole system and on Saturn, wide and compact, in both languages. The game frame does not
-// draw 3D scenes yet, so the test draws both passes itself. Written under <build>/screenshots.
+// whole system and on Saturn, wide and compact, in both languages, and the Moon's shadow at an
+// eclipse. The test draws both passes itself. Written under <build>/screenshots.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,6 +22,7 @@
 #include "game/app/app_frame.h"
 #include "game/app/node_types.h"
 #include "game/core/pelko_texture_cache.h"
+#include "game/core/scene_paths.h"
 #include "game/minigames/globe/globe_game.h"
 #include "game/minigames/globe/solar_ephemeris.h"
 #include "support/screen_fixture.h"
@@ -31,6 +32,56 @@ namespace pelko_test {
 namespace {
 
 using engine::Vector2;
+
+// A window over the built resources in `locale`, with the 2D and 3D renderers started. Declared
+// before the scene tree, so the tree goes first.
+struct ViewerWindow {
+    TempFolder folder;
+    engine::PosixFileSystem fs{engine::FileRoots{PELKO_RES_BUILD_DIR, folder.root() + "/user"}};
+    engine::ScopedFileSystem scoped{fs};
+    engine::Window window;
+    engine::Renderer2D ui;
+    engine::Renderer3D world_renderer;
+    bool ok = false;
+
+    ViewerWindow(Vector2 size, const std::string& locale) {
+        folder.put(folder.user("pelko_locale.json"), "{\"locale\":\"" + locale + "\"}");
+        engine::ResourceLoader::clear_exists_cache();
+        engine::SceneLoader::clear_cache();
+        pelko::register_pelko_node_types(engine::NodeRegistry::global());
+        ok = window.open(test_window_settings(int(size.x), int(size.y))) && ui.init_gl() &&
+             world_renderer.init_gl();
+    }
+    ~ViewerWindow() {
+        world_renderer.shutdown_gl();
+        ui.shutdown_gl();
+        pelko::PelkoTextureCache::clear();
+    }
+    // The 3D pass under the viewport's interface, captured.
+    engine::Image draw(const engine::RenderWorld3D& world, const engine::Camera3DView& cam,
+                       engine::Viewport& viewport, Vector2 size) {
+        world_renderer.render(world, cam, size);
+        world_renderer.begin_overlay();
+        ui.begin_frame(size, engine::Color(0, 0, 0, 0));
+        viewport.draw(ui);
+        ui.end_frame();
+        world_renderer.end_overlay();
+        world_renderer.present();
+        engine::Image img = ui.capture_frame();
+        window.swap();
+        return img;
+    }
+};
+
+// The viewer opened in `tree` with its clock paused; null when it did not open.
+pelko::globe::GlobeGame* open_paused_viewer(engine::SceneTree& tree) {
+    pelko::create_pelko_services(tree);
+    tree.change_scene_to_file(pelko::scene_paths::GLOBE);
+    tree.step(1.0 / 60.0);
+    auto* game = dynamic_cast<pelko::globe::GlobeGame*>(tree.get_current_scene());
+    if (game) game->on_pause_time_pressed();
+    return game;
+}
 
 TEST(GlobeScreenshot, WholeSystemAndSaturnWideAndCompact) {
     if (!display_available()) GTEST_SKIP() << "no display";
@@ -44,29 +95,13 @@ TEST(GlobeScreenshot, WholeSystemAndSaturnWideAndCompact) {
                  {{800, 1280}, "fr", "compact"},
                  {{800, 1280}, "sq", "compact"}};
     for (const Case& c : cases) {
-        TempFolder folder;
-        folder.put(folder.user("pelko_locale.json"),
-                   std::string("{\"locale\":\"") + c.locale + "\"}");
-        engine::PosixFileSystem fs{engine::FileRoots{PELKO_RES_BUILD_DIR, folder.root() + "/user"}};
-        engine::ScopedFileSystem scoped{fs};
-        engine::ResourceLoader::clear_exists_cache();
-        engine::SceneLoader::clear_cache();
-        pelko::register_pelko_node_types(engine::NodeRegistry::global());
-        engine::Window window;
-        ASSERT_TRUE(window.open(test_window_settings(int(c.size.x), int(c.size.y))));
-        engine::Renderer2D ui;
-        engine::Renderer3D world_renderer;
-        ASSERT_TRUE(ui.init_gl());
-        ASSERT_TRUE(world_renderer.init_gl());
+        ViewerWindow shot(c.size, c.locale);
+        ASSERT_TRUE(shot.ok);
         {
             engine::SceneTree tree;
             engine::Viewport viewport(tree, c.size);
-            pelko::create_pelko_services(tree);
-            tree.change_scene_to_file("MiniGames/Globe/GlobeGame");
-            tree.step(1.0 / 60.0);
-            auto* game = dynamic_cast<pelko::globe::GlobeGame*>(tree.get_current_scene());
+            pelko::globe::GlobeGame* game = open_paused_viewer(tree);
             ASSERT_TRUE(game);
-            game->on_pause_time_pressed();
             // A fixed date, so the pictures are comparable from run to run.
             game->set_simulated_time(pelko::globe::J2000_UNIX_TIME + 86400.0 * 9496);
             for (const char* focus : {"system", "saturn"}) {
@@ -80,15 +115,7 @@ TEST(GlobeScreenshot, WholeSystemAndSaturnWideAndCompact) {
                 engine::Camera3D* cam = engine::find_current_camera(game);
                 ASSERT_TRUE(cam);
                 cam->viewport_size = c.size;
-                world_renderer.render(world, cam->get_view(), c.size);
-                world_renderer.begin_overlay();
-                ui.begin_frame(c.size, engine::Color(0, 0, 0, 0));
-                viewport.draw(ui);
-                ui.end_frame();
-                world_renderer.end_overlay();
-                world_renderer.present();
-                const engine::Image img = ui.capture_frame();
-                window.swap();
+                const engine::Image img = shot.draw(world, cam->get_view(), viewport, c.size);
                 const std::string name = std::string("globe_") + focus + "_" + c.locale + "_" +
                                          c.layout + "_" + std::to_string(int(c.size.x)) + "x" +
                                          std::to_string(int(c.size.y)) + ".png";
@@ -99,9 +126,6 @@ TEST(GlobeScreenshot, WholeSystemAndSaturnWideAndCompact) {
             }
             tree.get_root()->remove_child(tree.get_current_scene());
         }
-        world_renderer.shutdown_gl();
-        ui.shutdown_gl();
-        pelko::PelkoTextureCache::clear();
     }
 }
 
@@ -111,27 +135,13 @@ TEST(GlobeScreenshot, WholeSystemAndSaturnWideAndCompact) {
 TEST(GlobeScreenshot, TheMoonsShadowFallsOnTheEarthAtAnEclipse) {
     if (!display_available()) GTEST_SKIP() << "no display";
     const Vector2 size(1280, 720);
-    TempFolder folder;
-    engine::PosixFileSystem fs{engine::FileRoots{PELKO_RES_BUILD_DIR, folder.root() + "/user"}};
-    engine::ScopedFileSystem scoped{fs};
-    engine::ResourceLoader::clear_exists_cache();
-    engine::SceneLoader::clear_cache();
-    pelko::register_pelko_node_types(engine::NodeRegistry::global());
-    engine::Window window;
-    ASSERT_TRUE(window.open(test_window_settings(int(size.x), int(size.y))));
-    engine::Renderer2D ui;
-    engine::Renderer3D world_renderer;
-    ASSERT_TRUE(ui.init_gl());
-    ASSERT_TRUE(world_renderer.init_gl());
+    ViewerWindow shot(size, "fr");
+    ASSERT_TRUE(shot.ok);
     {
         engine::SceneTree tree;
         engine::Viewport viewport(tree, size);
-        pelko::create_pelko_services(tree);
-        tree.change_scene_to_file("MiniGames/Globe/GlobeGame");
-        tree.step(1.0 / 60.0);
-        auto* game = dynamic_cast<pelko::globe::GlobeGame*>(tree.get_current_scene());
+        pelko::globe::GlobeGame* game = open_paused_viewer(tree);
         ASSERT_TRUE(game);
-        game->on_pause_time_pressed();
         game->set_simulated_time(1712600280.0);  // 2024-04-08 18:18 UTC
         game->focus_body("earth");
         for (int i = 0; i < 150; ++i) {
@@ -172,15 +182,7 @@ TEST(GlobeScreenshot, TheMoonsShadowFallsOnTheEarthAtAnEclipse) {
         double umbra_light[2], lit_light[2];
         for (int shadows = 0; shadows < 2; ++shadows) {
             world.lights[0].shadow_enabled = shadows == 1;
-            world_renderer.render(world, cam, size);
-            world_renderer.begin_overlay();
-            ui.begin_frame(size, engine::Color(0, 0, 0, 0));
-            viewport.draw(ui);
-            ui.end_frame();
-            world_renderer.end_overlay();
-            world_renderer.present();
-            const engine::Image img = ui.capture_frame();
-            window.swap();
+            const engine::Image img = shot.draw(world, cam, viewport, size);
             EXPECT_TRUE(save_screenshot(img, std::string("globe_eclipse_") +
                                                  (shadows ? "after" : "before") + "_1280x720.png"));
             auto light_at = [&](engine::Vector3 p) {
@@ -196,9 +198,6 @@ TEST(GlobeScreenshot, TheMoonsShadowFallsOnTheEarthAtAnEclipse) {
         EXPECT_NEAR(lit_light[1], lit_light[0], 0.06);
         tree.get_root()->remove_child(tree.get_current_scene());
     }
-    world_renderer.shutdown_gl();
-    ui.shutdown_gl();
-    pelko::PelkoTextureCache::clear();
 }
 
 }  // namespace
