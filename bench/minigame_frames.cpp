@@ -73,7 +73,9 @@ struct Screen {
         }
         if (gl && cam) {
             renderer3d.begin_overlay();
-            pelko::draw_viewport_frame(viewport, renderer, viewport.get_size());
+            // Cleared to transparent, so the 3D view shows through the interface.
+            pelko::draw_viewport_frame(viewport, renderer, viewport.get_size(),
+                                       engine::Color(0, 0, 0, 0));
             renderer3d.end_overlay();
             renderer3d.present();
         } else {

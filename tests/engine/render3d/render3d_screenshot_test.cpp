@@ -149,6 +149,9 @@ TEST_F(World3DScreenshot, TestWorldWithOverlay) {
     list.add_rect(badge_rect, badge_colour);
     Image px = draw_frame(window, renderer, ui, world, cam, &list);
     EXPECT_EQ(renderer.stats().draw_calls, 7u);
+    // Seven instances of four meshes: one upload per mesh.
+    EXPECT_EQ(renderer.stats().mesh_uploads, 4u);
+    EXPECT_EQ(renderer.uploaded_meshes(), 4u);
     EXPECT_EQ(renderer.stats().texture_uploads, 1u);
     EXPECT_EQ(renderer.stats().lights, 2u);
     ASSERT_EQ(px.width(), W);
