@@ -256,6 +256,7 @@ struct Renderer3D::Gl {
         int x = 0, y = 0, width = 0, height = 0;
     } overlay_area;
     bool programs_failed = false;
+    bool shadows_refused = false;
 
     std::string header() const {
         return es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
@@ -341,10 +342,11 @@ struct Renderer3D::Gl {
         glTexParameteri(target, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     }
 
-    // A cube (six faces) or a square depth map; false (logged once by the caller) when the
-    // driver refuses it, and the light then simply casts no shadow.
+    // A cube (six faces) or a square depth map; false when the driver refuses it (logged and
+    // not asked again), and the light then simply casts no shadow.
     bool ensure_shadow(ShadowMap& m, bool cube, int size) {
         if (m.fbo && m.size == size) return true;
+        if (shadows_refused) return false;
         free_shadow(m);
         m.size = size;
         const GLenum target = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
@@ -365,7 +367,11 @@ struct Renderer3D::Gl {
         glReadBuffer(GL_NONE);
         bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        if (!ok) free_shadow(m);
+        if (!ok) {
+            free_shadow(m);
+            shadows_refused = true;
+            log_warning("Renderer3D: carte d'ombre refusee, ombres desactivees");
+        }
         return ok;
     }
 
