@@ -111,7 +111,10 @@ float sun_lit(vec3 n) {
     for (int k = 0; k < 4; ++k)
         lit += texture(u_sun_shadow_map,
                        vec3(t.xy + SHADOW_TAPS[k] * u_sun_shadow_params.y, t.z - 0.0005));
-    return lit * 0.25;
+    // Shadows fade out toward the map's border instead of stopping on a line.
+    vec2 edge = abs(t.xy * 2.0 - 1.0);
+    float fade_out = smoothstep(0.85, 1.0, max(edge.x, edge.y));
+    return mix(lit * 0.25, 1.0, fade_out);
 }
 
 void main() {
