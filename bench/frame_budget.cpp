@@ -76,10 +76,18 @@ const ScreenCase kScreens[] = {
     {"puzzle", "MiniGames/Puzzle/PuzzleGame", Script::PointerSweep},
     {"world", "scenes/world/WorldMap", Script::PointerSweep},
     {"portal_prompt", "scenes/ui/PortalPrompt", Script::PointerSweep},
+    {"biome_forest", "scenes/biomes/Forest", Script::PointerSweep},
+    {"biome_savanna", "scenes/biomes/Savanna", Script::PointerSweep},
+    {"biome_ice", "scenes/biomes/Ice", Script::PointerSweep},
+    {"biome_ocean", "scenes/biomes/Ocean", Script::PointerSweep},
+    {"biome_farm", "scenes/biomes/Farm", Script::PointerSweep},
+    {"biome_jungle", "scenes/biomes/Jungle", Script::PointerSweep},
+    {"sheep", "scenes/world/Mouton", Script::PointerSweep},
     {"find_animal", "MiniGames/TrouveAnimal/TrouveAnimal", Script::PointerSweep},
     {"find_animal_spot", "MiniGames/TrouveAnimal/FindAnimalChoiceSpot", Script::PointerSweep},
     {"music_toy", "MiniGames/FunDictaphone/FunDictaphone", Script::PointerSweep},
     {"photo_album", "MiniGames/Camera/CameraGame", Script::PointerSweep},
+    {"cooking_oven", "MiniGames/CookingOven/CookingOven", Script::PointerSweep},
 };
 
 // Private dirty pages of the heap and of anonymous mappings, in MiB.

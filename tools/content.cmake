@@ -45,6 +45,23 @@ add_custom_command(
   COMMENT "Images du jeu (OpenMoji, rsvg-convert)"
   VERBATIM)
 
+# Picture-book pages of the animals, checked against the animal data and the text table.
+add_custom_command(
+  OUTPUT ${PELKO_CONTENT_WORK}/discover.stamp
+  COMMAND ${Python3_EXECUTABLE} ${PELKO_CONTENT_SRC}/discover.py
+          --source ${PELKO_CONTENT_SRC}/discover/animaux.txt
+          --animals ${CMAKE_SOURCE_DIR}/res/data/animals/animal_gameplay_data.json
+          --locales ${CMAKE_SOURCE_DIR}/res/data/localization
+          --table ${CMAKE_SOURCE_DIR}/game/core/pelko_texts_table.inc
+          --out ${PELKO_RES_BUILD_DIR} --stamp ${PELKO_CONTENT_WORK}/discover.stamp
+  DEPENDS ${PELKO_CONTENT_SRC}/discover.py ${PELKO_CONTENT_SRC}/discover/animaux.txt
+          ${CMAKE_SOURCE_DIR}/res/data/animals/animal_gameplay_data.json
+          ${CMAKE_SOURCE_DIR}/res/data/localization/fr.json
+          ${CMAKE_SOURCE_DIR}/res/data/localization/sq.json
+          ${CMAKE_SOURCE_DIR}/game/core/pelko_texts_table.inc
+  COMMENT "Fiches du livre des animaux"
+  VERBATIM)
+
 # Interface sounds (the press click), made from a few lines of arithmetic.
 add_custom_command(
   OUTPUT ${PELKO_RES_BUILD_DIR}/sounds/ui/tap.wav
@@ -105,7 +122,8 @@ add_custom_command(
 
 add_custom_target(pelko_content ALL
   DEPENDS ${PELKO_CONTENT_WORK}/res_copy.stamp ${PELKO_CONTENT_WORK}/pictures.stamp
-          ${PELKO_CONTENT_WORK}/music.stamp ${PELKO_RES_BUILD_DIR}/assets/items/Hand0.svg
+          ${PELKO_CONTENT_WORK}/music.stamp ${PELKO_CONTENT_WORK}/discover.stamp
+          ${PELKO_RES_BUILD_DIR}/assets/items/Hand0.svg
           ${PELKO_RES_BUILD_DIR}/sounds/ui/tap.wav
           ${_pelko_font_outputs} ${PELKO_RES_BUILD_DIR}/data/credits/OpenMoji-LICENSE.txt)
 file(MAKE_DIRECTORY ${PELKO_CONTENT_WORK})

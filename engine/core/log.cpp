@@ -19,6 +19,7 @@ const char* level_prefix(LogLevel level) {
         case LogLevel::Warning:
             return "WARNING: ";
         case LogLevel::Info:
+        case LogLevel::Plain:
             return "";
     }
     return "";
@@ -33,7 +34,9 @@ void log_write(LogLevel level, std::string_view text) {
         echo = g_capture->echo_;
     }
     if (echo) {
-        std::fprintf(stderr, "%s%.*s\n", level_prefix(level), int(text.size()), text.data());
+        std::FILE* stream = level == LogLevel::Plain ? stdout : stderr;
+        std::fprintf(stream, "%s%.*s\n", level_prefix(level), int(text.size()), text.data());
+        if (level == LogLevel::Plain) std::fflush(stdout);
     }
 }
 
@@ -45,6 +48,9 @@ void log_warning(std::string_view text) {
 }
 void log_info(std::string_view text) {
     log_write(LogLevel::Info, text);
+}
+void log_plain(std::string_view text) {
+    log_write(LogLevel::Plain, text);
 }
 
 LogCapture::LogCapture(bool echo) : echo_(echo) {

@@ -1,5 +1,6 @@
 #pragma once
-// Developer log: error, warning and info lines on stderr, with a capture sink for tests.
+// Developer log: error, warning and info lines on stderr, plain lines on stdout, with a capture
+// sink for tests.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -7,7 +8,8 @@
 
 namespace engine {
 
-enum class LogLevel { Info, Warning, Error };
+/// `Plain` lines go to standard output as written, without a level prefix.
+enum class LogLevel { Info, Warning, Error, Plain };
 
 /// One line as it reached the log.
 struct LogLine {
@@ -18,9 +20,12 @@ struct LogLine {
 void log_error(std::string_view text);
 void log_warning(std::string_view text);
 void log_info(std::string_view text);
+/// A line printed on standard output exactly as given (data reports meant for whoever runs
+/// the game, not error records).
+void log_plain(std::string_view text);
 
-/// Replaces the sink for the lifetime of the object (tests); lines still reach stderr only when
-/// `echo` is set. Captures nest; the innermost gets the lines. Thread-safe.
+/// Replaces the sink for the lifetime of the object (tests); lines still reach their stream only
+/// when `echo` is set. Captures nest; the innermost gets the lines. Thread-safe.
 class LogCapture {
   public:
     explicit LogCapture(bool echo = false);

@@ -1,6 +1,7 @@
 """The content scripts on small inputs: bad manifest and note files are refused with a
 message, outlines become closed white shapes, unchanged pictures are not made again, and a
 rendered loop keeps its exact length."""
+import json
 import os
 import struct
 import subprocess
@@ -12,6 +13,7 @@ import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.join(os.environ.get("PELKO_SOURCE_DIR", "."), "tools", "content"))
 sys.dont_write_bytecode = True
+import discover  # noqa: E402
 import music  # noqa: E402
 import pictures  # noqa: E402
 import sounds  # noqa: E402
@@ -207,6 +209,60 @@ class Tunes(unittest.TestCase):
             # The tail (500) was added to the first 100 frames, then all was scaled together.
             self.assertAlmostEqual(samples[0] / samples[-1], 1.5, places=2)
             self.assertAlmostEqual(samples[200] / samples[-1], 1.0, places=2)
+
+
+class DiscoverPages(unittest.TestCase):
+    """The page build refuses every page the game would show wrong."""
+
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.addCleanup(self.dir.cleanup)
+        d = self.dir.name
+        write(os.path.join(d, "animals.json"), '{"animals": [{"id": "lion"}, {"id": "chat"}]}')
+        write(os.path.join(d, "fr.json"), '{"animal.lion": "Lion", "animal.chat": "Chat"}')
+        write(os.path.join(d, "sq.json"), '{"animal.lion": "Luan", "animal.chat": ""}')
+        write(os.path.join(d, "table.inc"),
+              'PELKO_TEXT("profile.continent.afrique", "Afrique", "Afrika")\n'
+              'PELKO_TEXT("profile.biome.savanna", "Savane", "Savana")\n')
+
+    def build(self, source):
+        d = self.dir.name
+        return discover.build_pages(write(os.path.join(d, "src.txt"), source),
+                                    os.path.join(d, "animals.json"), d,
+                                    os.path.join(d, "table.inc"))
+
+    LION = "lion afrique savanna\nfr: Il rugit.\nfr: Il dort.\nsq: Ai ulërin.\nsq: Ai fle.\n"
+
+    def test_a_good_page_holds_both_languages_and_its_picture_by_file_name(self):
+        pages = self.build(self.LION)
+        self.assertEqual(pages[0]["title"], {"fr": "Lion", "sq": "Luan"})
+        self.assertEqual(pages[0]["characteristics"]["sq"], ["Ai ulërin.", "Ai fle."])
+        self.assertEqual(pages[0]["image"], "lion.png")
+        out = os.path.join(self.dir.name, "out")
+        discover.write_pages(pages, out)
+        with open(os.path.join(out, "data/discover/animaux/lion.json"), encoding="utf-8") as f:
+            self.assertEqual(json.load(f)["id"], "lion")
+
+    def test_faulty_pages_are_refused(self):
+        cases = {
+            "unknown id": "tigre afrique savanna\nfr: a.\nfr: b.\nsq: a.\nsq: b.\n",
+            "repeated id": self.LION + "\n" + self.LION,
+            "title blank in one language": "chat afrique savanna\nfr: a.\nfr: b.\nsq: a.\nsq: b.\n",
+            "characteristics missing in one language": "lion afrique savanna\nfr: a.\nfr: b.\n",
+            "one line only": "lion afrique savanna\nfr: a.\nsq: a.\n",
+            "biome without text": "lion afrique moon\nfr: a.\nfr: b.\nsq: a.\nsq: b.\n",
+        }
+        for name, source in cases.items():
+            with self.subTest(name), self.assertRaises(discover.PageError):
+                self.build(source)
+
+    def test_a_blank_locale_variant_is_refused(self):
+        page = {"id": "lion", "title": {"fr": "Lion", "sq": "Luan"}, "title_sq": " ",
+                "characteristics": {"fr": ["a", "b"], "sq": ["a", "b"]}, "continent": "afrique"}
+        with self.assertRaises(discover.PageError):
+            discover.check_page(page, "x", {"lion"}, {"afrique"}, set())
+        del page["title_sq"]
+        discover.check_page(page, "x", {"lion"}, {"afrique"}, set())
 
 
 if __name__ == "__main__":

@@ -56,14 +56,22 @@ inline void add_page_value(std::vector<DisplayText>& out, const std::string& lan
 }
 
 /// The shown fields of one page file: plain values are French, records hold one value per
-/// locale, and "title_sq" or "sq_title" hold the Albanian one.
+/// locale, and "title_sq" or "sq_title" hold the Albanian one; a value that is a key of the
+/// built-in table is no text of its own.
 inline void add_page_file(std::vector<DisplayText>& out, const std::filesystem::path& path,
                           const engine::Dictionary& page) {
     static const char* const shown[] = {"title", "name", "characteristics", "continent", "biome"};
     for (const char* field : shown) {
         const std::string name(field);
         const std::string where = path.string() + ": " + name;
-        if (const engine::Variant* v = page.find(name)) add_page_value(out, "fr", where, *v);
+        const engine::Variant* v = page.find(name);
+        // A continent or biome written as a key of the built-in table shows the table's
+        // texts, which are checked with the table.
+        if (v && v->is_string() &&
+            pelko::builtin_texts().get("fr").dictionary().has("profile." + name + "." +
+                                                              v->as_string()))
+            v = nullptr;
+        if (v) add_page_value(out, "fr", where, *v);
         for (const std::string code : {"fr", "sq"}) {
             for (const std::string& key : {name + "_" + code, code + "_" + name})
                 if (const engine::Variant* v = page.find(key))

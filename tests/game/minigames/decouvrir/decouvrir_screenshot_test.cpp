@@ -19,14 +19,15 @@ TEST_F(ScreenshotTest, PictureBookGridAndPages) {
         const char* locale;
     };
     for (const Case& c : {Case{{1280, 720}, "fr"}, Case{{1280, 720}, "sq"}, Case{{800, 1280}, "fr"},
-                          Case{{800, 1280}, "sq"}}) {
+                          Case{{800, 1280}, "sq"}, Case{{360, 640}, "fr"}, Case{{360, 640}, "sq"},
+                          Case{{800, 480}, "fr"}}) {
         const std::string tag = std::string(c.locale) + "_" + size_tag(c.size);
         SCOPED_TRACE(tag);
         Shot shot(c.size, c.locale);
         ASSERT_TRUE(shot.ok());
         pelko::AnimalGameplayDatabase::reset_process_cache();
-        ASSERT_TRUE(pelko::SaveGame::unlock_encyclopedia_text_page("vache"));
-        ASSERT_TRUE(pelko::SaveGame::encounter_animal("cochon"));
+        ASSERT_TRUE(pelko::SaveGame::unlock_encyclopedia_text_page("abeille"));
+        ASSERT_TRUE(pelko::SaveGame::encounter_animal("anguille_electrique"));
         auto* book = dynamic_cast<Decouvrir*>(shot.open(pelko::scene_paths::DISCOVER));
         ASSERT_TRUE(book);
         shot.frames(2);
@@ -60,6 +61,14 @@ TEST_F(ScreenshotTest, PictureBookGridAndPages) {
             }
         }
         EXPECT_GT(differing, 10);
+
+        // Another category: a vehicle page, always readable, with its colouring button.
+        book->go_back();
+        ASSERT_TRUE(book->open_category("vehicules"));
+        shot.frames(2);
+        const engine::Image vehicle = shot.capture("screenshots/decouvrir_vehicle_" + tag + ".png");
+        ASSERT_FALSE(vehicle.is_empty());
+        ASSERT_GE(shot.rect_of("Draw").size.y, 64.0);
     }
 }
 
