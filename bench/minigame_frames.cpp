@@ -2,8 +2,9 @@
 // viewer frame (clock, placement, meshes, camera, the 3D gather and the 2D draw lists; the GL
 // passes too when a display exists) as a ratio to one home frame, and the counting deal of ten
 // animals (pictures through the animal cache, tiles, buttons, layout) as a share of a 60 Hz
-// frame.
+// frame; and the viewer's frame with the Sun's shadows against the same without.
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "engine/scene/node_registry.h"
 #include "engine/scene/scene_tree.h"
 #include "engine/world3d/nodes/camera3d.h"
+#include "engine/world3d/nodes/light3d_node.h"
 #include "game/app/app_frame.h"
 #include "game/app/node_types.h"
 #include "game/minigames/counting/counting_game.h"
@@ -71,7 +73,9 @@ struct Screen {
         }
         if (gl && cam) {
             renderer3d.begin_overlay();
-            pelko::draw_viewport_frame(viewport, renderer, viewport.get_size());
+            // Cleared to transparent, so the 3D view shows through the interface.
+            pelko::draw_viewport_frame(viewport, renderer, viewport.get_size(),
+                                       engine::Color(0, 0, 0, 0));
             renderer3d.end_overlay();
             renderer3d.present();
         } else {
@@ -115,6 +119,49 @@ void BM_ViewerFrameOverHomeFrame(benchmark::State& state) {
     state.counters["gl"] = viewer.gl ? 1.0 : 0.0;
 }
 BENCHMARK(BM_ViewerFrameOverHomeFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// What the Sun's shadows cost the viewer: frames with the light's shadows on and off
+// alternating in one run, each waited for on the driver.
+void BM_ViewerShadowedOverPlain(benchmark::State& state) {
+    const char* display = std::getenv("DISPLAY");
+    engine::Window window;
+    engine::WindowSettings ws;
+    ws.width = 1280;
+    ws.height = 720;
+    ws.resizable = false;
+    ws.high_dpi = false;
+    ws.vsync = false;
+    if (!display || !*display || !window.open(ws)) {
+        state.SkipWithError("no GL window (run under xvfb-run)");
+        return;
+    }
+    Screen viewer("MiniGames/Globe/GlobeGame", &window);
+    auto* sun = viewer.scene()
+                    ? dynamic_cast<engine::Light3D*>(viewer.scene()->find_child("SunLight"))
+                    : nullptr;
+    if (!viewer.gl || !sun) {
+        state.SkipWithError("viewer or its light missing");
+        return;
+    }
+    auto timed = [&](bool shadows) {
+        sun->set_shadow_enabled(shadows);
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 10; ++i) {
+            viewer.frame();
+            glFinish();
+        }
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    double with = 0, without = 0;
+    for (auto _ : state) {
+        with += timed(true);
+        without += timed(false);
+    }
+    state.counters["shadowed_over_plain"] = without > 0 ? with / without : 0.0;
+    state.counters["shadowed_ms"] = with / double(state.iterations()) * 100.0;
+    state.counters["plain_ms"] = without / double(state.iterations()) * 100.0;
+}
+BENCHMARK(BM_ViewerShadowedOverPlain)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // A deal of ten animals: the pool's pictures come from the animal cache after the first deal.
 void BM_CountingDealOfTen(benchmark::State& state) {

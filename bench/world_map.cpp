@@ -4,7 +4,7 @@
 //  - open: building and first frame of the world per home screen's, and the whole road from
 //    the world button through the loading screen to the first world frame, in milliseconds;
 //  - gl: the base world's frame at 1280x720 in a real window (software GL under Xvfb), with
-//    the home screen's frame beside it.
+//    the home screen's frame beside it, in wall time and in CPU of all the process's threads.
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/bench_world_map
 #include <benchmark/benchmark.h>
@@ -37,6 +37,7 @@
 namespace {
 
 using pelko_bench::median;
+using pelko_bench::process_cpu_seconds;
 using pelko_bench::thread_cpu_seconds;
 using pelko_bench::wall_seconds;
 
@@ -165,7 +166,9 @@ void BM_WorldFrameGl1280(benchmark::State& state) {
         return;
     }
     Game home, world;
-    engine::Renderer3D r3;
+    // The home screen has a 3D renderer of its own: sharing one, each home frame would free
+    // the world's targets and the next world frame would make them again.
+    engine::Renderer3D r3, r3_home;
     if (!home.renderer.init_gl() || !world.renderer.init_gl()) {
         state.SkipWithError("no 2D renderer");
         return;
@@ -173,9 +176,10 @@ void BM_WorldFrameGl1280(benchmark::State& state) {
     home.open(pelko::scene_paths::TITLE_SCREEN);
     world.open(pelko::scene_paths::WORLD_MAP);
     const engine::Vector2 drawable = window.get_drawable_size();
-    std::vector<double> h, w;
+    std::vector<double> h, w, hc, wc;
     for (auto _ : state) {
         for (int i = 0; i < 200; ++i) {
+            double c0 = process_cpu_seconds();
             double t0 = wall_seconds();
             world.tree.step(kFrame60);
             world.viewport.update_layout();
@@ -183,20 +187,28 @@ void BM_WorldFrameGl1280(benchmark::State& state) {
             glFinish();
             window.swap();
             if (i >= 10) w.push_back(wall_seconds() - t0);
+            if (i >= 10) wc.push_back(process_cpu_seconds() - c0);
+            c0 = process_cpu_seconds();
             t0 = wall_seconds();
             home.tree.step(kFrame60);
             home.viewport.update_layout();
-            pelko::draw_app_frame(home.tree, home.viewport, home.renderer, r3, drawable);
+            pelko::draw_app_frame(home.tree, home.viewport, home.renderer, r3_home, drawable);
             glFinish();
             window.swap();
             if (i >= 10) h.push_back(wall_seconds() - t0);
+            if (i >= 10) hc.push_back(process_cpu_seconds() - c0);
         }
     }
     state.counters["world_frame_ms"] = median(w) * 1000.0;
     state.counters["home_frame_ms"] = median(h) * 1000.0;
     state.counters["x_home"] = median(h) > 0 ? median(w) / median(h) : 0.0;
+    // The same in CPU of every thread of the process (the driver's drawing threads too).
+    state.counters["world_cpu_ms"] = median(wc) * 1000.0;
+    state.counters["x_home_cpu"] = median(hc) > 0 ? median(wc) / median(hc) : 0.0;
     state.counters["msaa"] = r3.samples();
+    state.counters["draw_calls"] = double(r3.stats().draw_calls);
     r3.shutdown_gl();
+    r3_home.shutdown_gl();
     home.renderer.shutdown_gl();
     world.renderer.shutdown_gl();
 }

@@ -14,6 +14,14 @@ inline double thread_cpu_seconds() {
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
+/// CPU time of the whole process, every thread (seconds): with software GL the drawing runs
+/// on the driver's own threads, and this counts its work whatever else loads the machine.
+inline double process_cpu_seconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
 /// Monotonic wall time (seconds).
 inline double wall_seconds() {
     using namespace std::chrono;

@@ -1,12 +1,11 @@
 #include "engine/render3d/draw_order3d.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace engine {
-namespace {
 
-// True when the box lies wholly outside one clip plane of the view.
-bool outside_view(const AABB& world_box, const Projection& view_proj) {
+bool box_outside_view(const AABB& world_box, const Projection& view_proj) {
     int out_left = 0, out_right = 0, out_bottom = 0, out_top = 0, out_near = 0, out_far = 0;
     for (int i = 0; i < 8; ++i) {
         Vector3 c = world_box.position + Vector3(i & 1 ? world_box.size.x : 0.0,
@@ -24,9 +23,25 @@ bool outside_view(const AABB& world_box, const Projection& view_proj) {
            out_far == 8;
 }
 
-}  // namespace
+std::vector<AABB> instance_world_bounds(const RenderWorld3D& world) {
+    std::vector<AABB> out(world.instances.size());
+    std::unordered_map<const MeshData*, AABB> local;
+    for (size_t i = 0; i < world.instances.size(); ++i) {
+        const RenderInstance3D& inst = world.instances[i];
+        if (!inst.mesh) continue;
+        auto [it, fresh] = local.try_emplace(inst.mesh.get());
+        if (fresh) it->second = inst.mesh->get_aabb();
+        out[i] = it->second.transformed(inst.transform);
+    }
+    return out;
+}
 
 std::vector<DrawItem3D> build_draw_order(const RenderWorld3D& world, const Camera3DView& camera) {
+    return build_draw_order(world, camera, instance_world_bounds(world));
+}
+
+std::vector<DrawItem3D> build_draw_order(const RenderWorld3D& world, const Camera3DView& camera,
+                                         const std::vector<AABB>& bounds) {
     std::vector<DrawItem3D> opaque, blended;
     Projection view_proj = camera.get_projection() * Projection::from_transform(camera.get_view());
     Vector3 forward = camera.forward();
@@ -34,8 +49,8 @@ std::vector<DrawItem3D> build_draw_order(const RenderWorld3D& world, const Camer
         const RenderInstance3D& inst = world.instances[i];
         if (!inst.visible || !inst.mesh || inst.mesh->indices.empty() || !inst.mesh->is_valid())
             continue;
-        AABB box = inst.mesh->get_aabb().transformed(inst.transform);
-        if (outside_view(box, view_proj)) continue;
+        const AABB& box = bounds[i];
+        if (box_outside_view(box, view_proj)) continue;
         DrawItem3D item;
         item.instance = i;
         item.view_depth = forward.dot(box.get_center() - camera.transform.origin);

@@ -19,10 +19,20 @@ struct DrawItem3D {
     bool transparent = false;
 };
 
+/// True when the world box lies wholly outside one clip plane of the view.
+bool box_outside_view(const AABB& world_box, const Projection& view_proj);
+
+/// Each instance's bounds in the world (an empty box for one without a mesh); a mesh shared
+/// by many instances is measured once.
+std::vector<AABB> instance_world_bounds(const RenderWorld3D& world);
+
 /// Visible instances whose bounds reach into the camera's view: opaque ones first, nearest
 /// first (cheap depth rejection), then transparent ones farthest first so that blending
 /// shows what lies behind them.
 std::vector<DrawItem3D> build_draw_order(const RenderWorld3D& world, const Camera3DView& camera);
+/// The same with the bounds of instance_world_bounds.
+std::vector<DrawItem3D> build_draw_order(const RenderWorld3D& world, const Camera3DView& camera,
+                                         const std::vector<AABB>& bounds);
 
 /// Indices of the lights used for the frame: visible with some energy, directional ones
 /// first, then point lights by distance to the camera; at most MAX_LIGHTS_3D.

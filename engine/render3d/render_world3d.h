@@ -19,6 +19,8 @@ struct RenderInstance3D {
     /// Model to world.
     Transform3D transform;
     bool visible = true;
+    /// Drawn into the shadow maps (blended surfaces never are).
+    bool cast_shadow = true;
     /// For logs and tests (the node's name).
     std::string name;
 };

@@ -3,12 +3,14 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <unordered_map>
 
 #include "engine/core/log.h"
 #include "engine/render/gl_program.h"
+#include "engine/render3d/shadow_views3d.h"
 
 namespace engine {
 namespace {
@@ -34,6 +36,10 @@ void main() {
 
 const char* MESH_FS = R"(
 #define MAX_LIGHTS 8
+#ifdef GL_ES
+precision highp sampler2DShadow;
+precision highp samplerCubeShadow;
+#endif
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
@@ -50,7 +56,67 @@ uniform int u_light_count;
 uniform vec4 u_light_pos[MAX_LIGHTS];
 uniform vec3 u_light_color[MAX_LIGHTS];
 uniform vec2 u_light_range[MAX_LIGHTS];
+// Index (among the lights above) of the point light with a cube shadow map, -1 for none;
+// its near and far planes and one map pixel as a share of the distance.
+uniform int u_point_shadow;
+uniform samplerCubeShadow u_point_shadow_map;
+uniform vec3 u_point_shadow_params;
+// The same for the directional light's map: world to its clip space, one pixel in world
+// units and as a share of the map.
+uniform int u_sun_shadow;
+uniform sampler2DShadow u_sun_shadow_map;
+uniform mat4 u_sun_shadow_matrix;
+uniform vec2 u_sun_shadow_params;
 out vec4 frag_color;
+
+// Four filtered lookups on a turned square (in map pixels): edges blur over about three
+// pixels instead of showing the map's steps.
+const vec2 SHADOW_TAPS[4] = vec2[4](vec2(-1.2, -0.4), vec2(0.4, -1.2), vec2(1.2, 0.4),
+                                    vec2(-0.4, 1.2));
+
+// Depth a cube face stores for a point at offset d from the light: the face's perspective
+// depth of the largest axis.
+float cube_depth(vec3 d) {
+    float z = max(max(abs(d.x), abs(d.y)), abs(d.z));
+    float n = u_point_shadow_params.x, f = u_point_shadow_params.y;
+    return 0.5 * ((f + n) / (f - n) - 2.0 * f * n / ((f - n) * z)) + 0.5;
+}
+
+// Share of the point light reaching this fragment.
+float point_lit(vec3 light_pos, vec3 n) {
+    vec3 d = v_world - light_pos;
+    float texel = max(max(abs(d.x), abs(d.y)), abs(d.z)) * u_point_shadow_params.z;
+    // Moved off the surface by about a map pixel, so that a face does not shade itself.
+    d += n * (1.5 * texel);
+    vec3 fwd = normalize(d);
+    vec3 side = normalize(cross(fwd, abs(fwd.y) < 0.9 ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0)));
+    vec3 up = cross(fwd, side);
+    // Cube lookups may come back unfiltered (software GL does so), hence more taps than the
+    // flat map needs: an inner and an outer ring.
+    float lit = 0.0;
+    for (int t = 0; t < 8; ++t) {
+        vec2 o = t < 4 ? SHADOW_TAPS[t] * 0.6 : SHADOW_TAPS[t - 4].yx * vec2(-1.4, 1.4);
+        vec3 q = (d + (side * o.x + up * o.y) * texel) * 0.998;
+        lit += texture(u_point_shadow_map, vec4(q, cube_depth(q)));
+    }
+    return lit * 0.125;
+}
+
+float sun_lit(vec3 n) {
+    vec4 c = u_sun_shadow_matrix * vec4(v_world + n * (1.5 * u_sun_shadow_params.x), 1.0);
+    vec3 t = c.xyz * 0.5 + 0.5;
+    // Beyond the map's reach the sun is not blocked.
+    if (any(lessThan(t, vec3(0.0))) || any(greaterThan(t, vec3(1.0)))) return 1.0;
+    float lit = 0.0;
+    for (int k = 0; k < 4; ++k)
+        lit += texture(u_sun_shadow_map,
+                       vec3(t.xy + SHADOW_TAPS[k] * u_sun_shadow_params.y, t.z - 0.0005));
+    // Shadows fade out toward the map's border instead of stopping on a line.
+    vec2 edge = abs(t.xy * 2.0 - 1.0);
+    float fade_out = smoothstep(0.85, 1.0, max(edge.x, edge.y));
+    return mix(lit * 0.25, 1.0, fade_out);
+}
+
 void main() {
     vec4 base = u_albedo;
     if (u_has_texture != 0) base *= texture(u_texture, v_uv);
@@ -77,9 +143,17 @@ void main() {
             float dist = length(d);
             l = d / max(dist, 1e-4);
             float range = u_light_range[i].x;
-            fade = dist < range ? pow(1.0 - dist / range, u_light_range[i].y) : 0.0;
+            // Out of reach: nothing to add, so none of the work below.
+            if (!(dist < range)) continue;
+            fade = pow(1.0 - dist / range, u_light_range[i].y);
         }
         float ndl = max(dot(n, l), 0.0);
+        if (ndl > 0.0 && fade > 0.0) {
+            if (i == u_point_shadow)
+                fade *= point_lit(u_light_pos[i].xyz, n);
+            else if (i == u_sun_shadow)
+                fade *= sun_lit(n);
+        }
         diffuse += u_light_color[i] * ndl * fade;
         if (ndl > 0.0) {
             vec3 h = normalize(l + to_eye);
@@ -98,6 +172,18 @@ void main() {
     v_uv = p;
     gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }
+)";
+
+// Depth only, into a shadow map.
+const char* DEPTH_VS = R"(
+layout(location = 0) in vec3 a_position;
+uniform mat4 u_model;
+uniform mat4 u_view_proj;
+void main() { gl_Position = u_view_proj * (u_model * vec4(a_position, 1.0)); }
+)";
+
+const char* DEPTH_FS = R"(
+void main() {}
 )";
 
 const char* BLIT_FS = R"(
@@ -150,8 +236,15 @@ struct Renderer3D::Gl {
         int width = 0, height = 0, samples = 0;
     };
 
+    /// A depth texture (one square or a cube) with the framebuffer drawing into it.
+    struct ShadowMap {
+        GLuint texture = 0, fbo = 0;
+        int size = 0;
+    };
+
     bool es = false;
-    Program mesh, blit;
+    Program mesh, blit, depth;
+    ShadowMap point_shadow, sun_shadow;
     GLuint empty_vao = 0;
     GLuint white_texture = 0;
     std::unordered_map<const MeshData*, GpuMesh> meshes;
@@ -159,7 +252,14 @@ struct Renderer3D::Gl {
     Target scene_ms, scene, overlay;
     int wanted_samples = 4;
     bool overlay_used = false;
+    /// The overlay's pixels hold whatever the driver left there (cleared at first use).
+    bool overlay_fresh = true;
+    /// What present blends of the overlay, in GL pixels (y up).
+    struct Area {
+        int x = 0, y = 0, width = 0, height = 0;
+    } overlay_area;
     bool programs_failed = false;
+    bool shadows_refused = false;
 
     std::string header() const {
         return es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
@@ -228,9 +328,60 @@ struct Renderer3D::Gl {
         return false;
     }
 
+    static void free_shadow(ShadowMap& m) {
+        if (m.fbo) glDeleteFramebuffers(1, &m.fbo);
+        if (m.texture) glDeleteTextures(1, &m.texture);
+        m = ShadowMap();
+    }
+
+    // Filtered depth comparison: a lookup answers how much of its 2x2 pixels are lit.
+    static void shadow_sampling(GLenum target) {
+        glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(target, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+        glTexParameteri(target, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(target, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    }
+
+    // A cube (six faces) or a square depth map; false when the driver refuses it (logged and
+    // not asked again), and the light then simply casts no shadow.
+    bool ensure_shadow(ShadowMap& m, bool cube, int size) {
+        if (m.fbo && m.size == size) return true;
+        if (shadows_refused) return false;
+        free_shadow(m);
+        m.size = size;
+        const GLenum target = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+        glGenTextures(1, &m.texture);
+        glBindTexture(target, m.texture);
+        for (int face = 0; face < (cube ? 6 : 1); ++face)
+            glTexImage2D(cube ? GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face) : GL_TEXTURE_2D, 0,
+                         GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                         nullptr);
+        shadow_sampling(target);
+        glGenFramebuffers(1, &m.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                               cube ? GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X) : GL_TEXTURE_2D,
+                               m.texture, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!ok) {
+            free_shadow(m);
+            shadows_refused = true;
+            log_warning("Renderer3D: carte d'ombre refusee, ombres desactivees");
+        }
+        return ok;
+    }
+
     bool ensure_targets(int w, int h) {
         if (scene.width == w && scene.height == h && scene.fbo && scene_ms.fbo && overlay.fbo)
             return true;
+        overlay_fresh = true;
         return make_ms_target(scene_ms, w, h) && make_texture_target(scene, w, h) &&
                make_texture_target(overlay, w, h);
     }
@@ -343,6 +494,43 @@ struct Renderer3D::Gl {
         return g->id;
     }
 
+    // Depth of the casters one shadow view sees, into the bound map. Both sides are drawn, so
+    // that a single-sided roof or leaf still throws its shade.
+    void draw_shadow_view(const RenderWorld3D& world, const std::vector<AABB>& bounds,
+                          const Projection& view_proj, RenderStats3D& stats) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glUniformMatrix4fv(depth.loc("u_view_proj"), 1, GL_FALSE, view_proj.to_floats().data());
+        for (size_t i : shadow_casters(world, bounds, view_proj)) {
+            const RenderInstance3D& inst = world.instances[i];
+            GpuMesh* gm = mesh_for(inst.mesh, stats);
+            glUniformMatrix4fv(depth.loc("u_model"), 1, GL_FALSE,
+                               Projection::from_transform(inst.transform).to_floats().data());
+            glBindVertexArray(gm->vao);
+            glDrawElements(GL_TRIANGLES, gm->index_count, GL_UNSIGNED_INT, nullptr);
+            ++stats.shadow_draw_calls;
+        }
+    }
+
+    void begin_shadow_pass(const ShadowMap& m) {
+        glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
+        glViewport(0, 0, m.size, m.size);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        // Slopes seen at a grazing angle need more room than the lookup's offset gives.
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 4.0f);
+        glUseProgram(depth.id);
+    }
+
+    void end_shadow_pass() {
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
     void release() {
         for (auto& [k, g] : meshes) {
             glDeleteVertexArrays(1, &g.vao);
@@ -355,10 +543,12 @@ struct Renderer3D::Gl {
         free_target(scene_ms);
         free_target(scene);
         free_target(overlay);
-        if (mesh.id) glDeleteProgram(mesh.id);
-        if (blit.id) glDeleteProgram(blit.id);
-        mesh = Program();
-        blit = Program();
+        free_shadow(point_shadow);
+        free_shadow(sun_shadow);
+        for (Program* p : {&mesh, &blit, &depth}) {
+            if (p->id) glDeleteProgram(p->id);
+            *p = Program();
+        }
         if (empty_vao) glDeleteVertexArrays(1, &empty_vao);
         if (white_texture) glDeleteTextures(1, &white_texture);
         empty_vao = white_texture = 0;
@@ -398,22 +588,25 @@ bool Renderer3D::init_gl() {
 bool Renderer3D::prepare_programs() {
     if (!gl_) return false;
     Gl& g = *gl_;
-    if (g.mesh.id && g.blit.id) return true;
+    if (g.mesh.id && g.blit.id && g.depth.id) return true;
     // Refused once, refused again: do not ask the driver every frame.
     if (g.programs_failed) return false;
-    if (!g.link(g.mesh, MESH_VS, MESH_FS) || !g.link(g.blit, BLIT_VS, BLIT_FS)) {
-        if (g.mesh.id) glDeleteProgram(g.mesh.id);
-        if (g.blit.id) glDeleteProgram(g.blit.id);
-        g.mesh = Gl::Program();
-        g.blit = Gl::Program();
+    if (!g.link(g.mesh, MESH_VS, MESH_FS) || !g.link(g.blit, BLIT_VS, BLIT_FS) ||
+        !g.link(g.depth, DEPTH_VS, DEPTH_FS)) {
+        for (Gl::Program* p : {&g.mesh, &g.blit, &g.depth}) {
+            if (p->id) glDeleteProgram(p->id);
+            *p = Gl::Program();
+        }
         g.programs_failed = true;
         return false;
     }
+    // Filtered lookups near a cube's edge read across into the next face.
+    if (!g.es) glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
     return true;
 }
 
 bool Renderer3D::programs_ready() const {
-    return gl_ && gl_->mesh.id && gl_->blit.id;
+    return gl_ && gl_->mesh.id && gl_->blit.id && gl_->depth.id;
 }
 
 void Renderer3D::release_targets() {
@@ -421,11 +614,20 @@ void Renderer3D::release_targets() {
     Gl::free_target(gl_->scene_ms);
     Gl::free_target(gl_->scene);
     Gl::free_target(gl_->overlay);
+    Gl::free_shadow(gl_->point_shadow);
+    Gl::free_shadow(gl_->sun_shadow);
     gl_->overlay_used = false;
+    // The scene that left dropped its meshes: their buffers go now, not at the next world.
+    gl_->collect_garbage();
+}
+
+size_t Renderer3D::uploaded_meshes() const {
+    return gl_ ? gl_->meshes.size() : 0;
 }
 
 bool Renderer3D::has_targets() const {
-    return gl_ && (gl_->scene_ms.fbo || gl_->scene.fbo || gl_->overlay.fbo);
+    return gl_ && (gl_->scene_ms.fbo || gl_->scene.fbo || gl_->overlay.fbo ||
+                   gl_->point_shadow.fbo || gl_->sun_shadow.fbo);
 }
 
 bool Renderer3D::has_gl() const {
@@ -452,12 +654,42 @@ void Renderer3D::render(const RenderWorld3D& world, const Camera3DView& camera_i
     Camera3DView camera = camera_in;
     camera.viewport_size = {double(w), double(h)};
 
-    std::vector<DrawItem3D> order = build_draw_order(world, camera);
+    const std::vector<AABB> bounds = instance_world_bounds(world);
+    std::vector<DrawItem3D> order = build_draw_order(world, camera, bounds);
     std::vector<size_t> lights = pick_lights(world, camera);
     size_t drawable = 0;
     for (const RenderInstance3D& inst : world.instances) drawable += inst.visible && inst.mesh;
     stats_.culled = drawable - std::min(drawable, order.size());
     stats_.lights = lights.size();
+
+    // Shadow maps first: one point light (the nearest with shadows on) and one sun.
+    GLint point_slot = -1, sun_slot = -1;
+    PointShadowViews point_views;
+    SunShadowView sun_view;
+    const int point_light = pick_shadow_point_light(world, lights);
+    if (point_light >= 0 && g.ensure_shadow(g.point_shadow, true, POINT_SHADOW_SIZE)) {
+        point_views = point_shadow_views(world.lights[size_t(point_light)]);
+        g.begin_shadow_pass(g.point_shadow);
+        for (int face = 0; face < 6; ++face) {
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                   GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face),
+                                   g.point_shadow.texture, 0);
+            g.draw_shadow_view(world, bounds, point_views.view_proj[size_t(face)], stats_);
+        }
+        g.end_shadow_pass();
+        point_slot =
+            GLint(std::find(lights.begin(), lights.end(), size_t(point_light)) - lights.begin());
+    }
+    const int sun_light = pick_shadow_sun(world, lights);
+    if (sun_light >= 0 && g.ensure_shadow(g.sun_shadow, false, SUN_SHADOW_SIZE)) {
+        sun_view = sun_shadow_view(world, bounds, world.lights[size_t(sun_light)], camera,
+                                   SUN_SHADOW_SIZE, SUN_SHADOW_DISTANCE);
+        g.begin_shadow_pass(g.sun_shadow);
+        g.draw_shadow_view(world, bounds, sun_view.view_proj, stats_);
+        g.end_shadow_pass();
+        sun_slot =
+            GLint(std::find(lights.begin(), lights.end(), size_t(sun_light)) - lights.begin());
+    }
 
     glBindFramebuffer(GL_FRAMEBUFFER, g.scene_ms.fbo);
     glViewport(0, 0, w, h);
@@ -499,6 +731,25 @@ void Renderer3D::render(const RenderWorld3D& world, const Camera3DView& camera_i
         glUniform2fv(g.mesh.loc("u_light_range"), nl, range.data());
     }
     glUniform1i(g.mesh.loc("u_texture"), 0);
+    // Each sampler kind on its own unit, as GL asks, whether or not it is read.
+    glUniform1i(g.mesh.loc("u_point_shadow_map"), 1);
+    glUniform1i(g.mesh.loc("u_sun_shadow_map"), 2);
+    glUniform1i(g.mesh.loc("u_point_shadow"), point_slot);
+    glUniform1i(g.mesh.loc("u_sun_shadow"), sun_slot);
+    if (point_slot >= 0) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, g.point_shadow.texture);
+        glUniform3f(g.mesh.loc("u_point_shadow_params"), float(point_views.z_near),
+                    float(point_views.z_far), 2.0f / float(g.point_shadow.size));
+    }
+    if (sun_slot >= 0) {
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, g.sun_shadow.texture);
+        glUniformMatrix4fv(g.mesh.loc("u_sun_shadow_matrix"), 1, GL_FALSE,
+                           sun_view.view_proj.to_floats().data());
+        glUniform2f(g.mesh.loc("u_sun_shadow_params"), float(sun_view.texel),
+                    1.0f / float(g.sun_shadow.size));
+    }
     glActiveTexture(GL_TEXTURE0);
 
     static const Material3D plain;
@@ -577,31 +828,52 @@ void Renderer3D::begin_overlay() {
     if (!gl_ || !gl_->overlay.fbo) return;
     glBindFramebuffer(GL_FRAMEBUFFER, gl_->overlay.fbo);
     glViewport(0, 0, gl_->overlay.width, gl_->overlay.height);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
+    // A new target holds anything; after that the 2D frame's own clear is enough.
+    if (gl_->overlay_fresh) {
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        gl_->overlay_fresh = false;
+    }
     gl_->overlay_used = true;
+    gl_->overlay_area = {0, 0, gl_->overlay.width, gl_->overlay.height};
 }
 
-void Renderer3D::end_overlay() {
-    if (gl_) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+void Renderer3D::end_overlay(std::optional<Rect2> drawn) {
+    if (!gl_) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!drawn || !gl_->overlay_used) return;
+    // Pixels (y down) to a GL rectangle (y up), grown to whole pixels and kept on the target.
+    const int w = gl_->overlay.width, h = gl_->overlay.height;
+    const int x0 = clamp_safe(int(std::floor(drawn->position.x)), 0, w);
+    const int y0 = clamp_safe(int(std::floor(drawn->position.y)), 0, h);
+    const int x1 = clamp_safe(int(std::ceil(drawn->position.x + drawn->size.x)), x0, w);
+    const int y1 = clamp_safe(int(std::ceil(drawn->position.y + drawn->size.y)), y0, h);
+    gl_->overlay_area = {x0, h - y1, x1 - x0, y1 - y0};
 }
 
 void Renderer3D::present() {
     if (!gl_ || !gl_->scene.fbo || !gl_->blit.id) return;
     Gl& g = *gl_;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, g.scene.width, g.scene.height);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
+    // The 3D view goes on as a plain copy, cheaper than a textured draw on software GL.
     glDisable(GL_SCISSOR_TEST);
-    glUseProgram(g.blit.id);
-    glUniform1i(g.blit.loc("u_texture"), 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(g.empty_vao);
-    glDisable(GL_BLEND);
-    glBindTexture(GL_TEXTURE_2D, g.scene.texture);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    if (g.overlay_used) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.scene.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, g.scene.width, g.scene.height, 0, 0, g.scene.width, g.scene.height,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const Gl::Area& a = g.overlay_area;
+    if (g.overlay_used && a.width > 0 && a.height > 0) {
+        glViewport(0, 0, g.scene.width, g.scene.height);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        // Only where the interface drew: elsewhere the overlay is transparent.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(a.x, a.y, a.width, a.height);
+        glUseProgram(g.blit.id);
+        glUniform1i(g.blit.loc("u_texture"), 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindVertexArray(g.empty_vao);
         // The overlay was drawn with source-over onto transparent black, so its colours
         // are already multiplied by their alpha.
         glEnable(GL_BLEND);
@@ -609,9 +881,10 @@ void Renderer3D::present() {
         glBindTexture(GL_TEXTURE_2D, g.overlay.texture);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glDisable(GL_BLEND);
+        glDisable(GL_SCISSOR_TEST);
+        glBindVertexArray(0);
+        glUseProgram(0);
     }
-    glBindVertexArray(0);
-    glUseProgram(0);
 }
 
 }  // namespace engine

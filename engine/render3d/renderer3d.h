@@ -1,6 +1,9 @@
 #pragma once
 // Forward 3D renderer over OpenGL 3.3 core (or GLES 3.0): Lambert shading with a small
 // highlight, directional and point lights, ambient light, depth, blended meshes back to front.
+// Shadows: the nearest point light with shadows on gets a cube depth map, the first sun with
+// shadows on a square one over the view near the camera; opaque meshes with `cast_shadow` draw
+// into them.
 // The 3D view is drawn into its own multisampled target with a 24-bit depth buffer (the
 // window itself has no samples), sized to the drawable and resolved before the 2D layers; a 2D
 // overlay target collects the interface drawn on top, and `present` puts both on screen.
@@ -8,6 +11,7 @@
 // end_overlay(); present(); then the window's swap (Renderer2D::capture_frame reads it back).
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/render3d/draw_order3d.h"
@@ -17,6 +21,8 @@ namespace engine {
 /// Figures of the last 3D frame.
 struct RenderStats3D {
     size_t draw_calls = 0;
+    /// Draws into shadow maps (one per caster and view).
+    size_t shadow_draw_calls = 0;
     size_t triangles = 0;
     size_t culled = 0;
     size_t lights = 0;
@@ -45,18 +51,23 @@ class Renderer3D {
 
     /// Draws the world as the camera sees it into the 3D target of `size` pixels.
     void render(const RenderWorld3D& world, const Camera3DView& camera, Vector2 size);
-    /// Binds the overlay target, cleared to transparent: a 2D renderer drawing now lands over
-    /// the 3D view. Call after render.
+    /// Binds the overlay target: a 2D renderer drawing now lands over the 3D view. Its frame
+    /// must begin by clearing to transparent (Renderer2D::begin_frame with a clear alpha of
+    /// 0), which wipes the last one. Call after render.
     void begin_overlay();
-    /// Back to the window's framebuffer.
-    void end_overlay();
+    /// Back to the window's framebuffer. `drawn` (pixels, y down), when given, holds every
+    /// pixel the 2D frame touched: present then blends only that part of the overlay.
+    void end_overlay(std::optional<Rect2> drawn = std::nullopt);
     /// Draws the 3D view and then the overlay onto the window's framebuffer.
     void present();
 
-    /// Frees the 3D and overlay targets (several window-sized buffers, multisampled): call
-    /// when no 3D scene is on screen. The next render makes them again.
+    /// Frees the 3D and overlay targets (several window-sized buffers, multisampled) and the
+    /// shadow maps, with the GL copies of meshes and pictures no longer held: call when no 3D
+    /// scene is on screen. The next render makes them again.
     void release_targets();
     bool has_targets() const;
+    /// Meshes held on the GPU.
+    size_t uploaded_meshes() const;
 
     const RenderStats3D& stats() const { return stats_; }
     /// Multisample count of the 3D target (0 when refused).

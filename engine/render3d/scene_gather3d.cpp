@@ -16,6 +16,7 @@ void walk(const Node* n, RenderWorld3D& out) {
         inst.mesh = m->mesh;
         inst.material = m->material;
         inst.transform = m->get_global_transform();
+        inst.cast_shadow = m->cast_shadow;
         inst.name = m->get_name();
         out.instances.push_back(std::move(inst));
     }

@@ -21,7 +21,7 @@ struct LightData3D {
     double range = 5.0;
     /// Point lights only: falloff exponent; 1 is linear toward the range.
     double attenuation = 1.0;
-    /// Whether the light should cast shadows (kept for the scene; the renderer may ignore it).
+    /// Whether the light casts shadows (the renderer draws them for one point light and one sun).
     bool shadow_enabled = false;
     /// Placement in the world; the direction is -Z of the basis.
     Transform3D transform;

@@ -65,6 +65,9 @@ void draw_app_frame(engine::SceneTree& tree, engine::Viewport& viewport, engine:
         warned = true;
     }
     if (!camera || !r3.has_gl()) {
+        // Several window-sized buffers: a 2D screen has no use for them. The programs stay,
+        // so coming back to a world costs no compile.
+        if (r3.has_targets()) r3.release_targets();
         draw_viewport_frame(viewport, r, drawable);
         return;
     }
@@ -74,7 +77,11 @@ void draw_app_frame(engine::SceneTree& tree, engine::Viewport& viewport, engine:
     r3.render(world, camera->get_view(), drawable);
     r3.begin_overlay();
     draw_viewport_frame(viewport, r, drawable, engine::Color(0, 0, 0, 0));
-    r3.end_overlay();
+    // Where the interface drew; the rest of the overlay stays transparent.
+    engine::ClipRect drawn;
+    for (const engine::DrawCall& call : r.draw_calls())
+        if (call.index_count > 0) drawn = drawn.merged(call.bounds);
+    r3.end_overlay(engine::Rect2(drawn.x, drawn.y, drawn.width, drawn.height));
     r3.present();
 }
 

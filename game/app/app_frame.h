@@ -30,7 +30,8 @@ engine::Camera3D* current_world_camera(const engine::SceneTree& tree);
 
 /// One frame of the game window: the current scene's 3D world through its camera (kept at the
 /// viewport's size, which the floating prompts project through), then the interface layers
-/// over it. A 2D screen, or a machine whose 3D renderer cannot start, gets the viewport alone.
+/// over it. A 2D screen, or a machine whose 3D renderer cannot start, gets the viewport alone;
+/// the first such frame frees the 3D renderer's targets, which the next world makes again.
 void draw_app_frame(engine::SceneTree& tree, engine::Viewport& viewport,
                     engine::Renderer2D& renderer, engine::Renderer3D& renderer3d,
                     engine::Vector2 drawable);

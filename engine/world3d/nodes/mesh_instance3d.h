@@ -16,7 +16,7 @@ class MeshInstance3D : public Node3D {
     std::shared_ptr<const MeshData> mesh;
     /// Null draws plain white.
     std::shared_ptr<const Material3D> material;
-    /// Whether the mesh should cast shadows (kept for the scene; the renderer draws none yet).
+    /// Whether the mesh draws into the shadow maps of the lights that cast them.
     bool cast_shadow = true;
 
     /// The primitive's settings as the scene gave them ("type", "radius", ...), kept so that

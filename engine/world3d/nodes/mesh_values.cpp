@@ -1,5 +1,11 @@
 #include "engine/world3d/nodes/mesh_values.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <mutex>
+#include <unordered_map>
+
 #include "engine/core/log.h"
 #include "engine/image/image_codec.h"
 #include "engine/image/texture.h"
@@ -28,53 +34,112 @@ Color colour(const Variant& v, Color fallback) {
 }
 }  // namespace
 
-bool mesh_from_value(const Variant& value, MeshData& out, const std::string& owner) {
+namespace {
+
+// A mesh value read into its primitive's settings: `key` names them fully (defaults filled
+// in), so two values that give the same mesh have the same key.
+struct MeshRecipe {
+    std::string key;
+    std::function<MeshData()> build;
+};
+
+std::string settings_key(const char* type, std::initializer_list<double> values) {
+    std::string key = type;
+    char buf[32];
+    for (double v : values) {
+        std::snprintf(buf, sizeof buf, "|%.17g", v);
+        key += buf;
+    }
+    return key;
+}
+
+bool read_recipe(const Variant& value, MeshRecipe& out, const std::string& owner) {
     const Dictionary& d = value.dictionary();
     const std::string type = d.get("type").as_string();
     if (type == "box") {
         BoxMeshSettings s;
         Vector3 size;
         if (variant_to_vector3(d.get("size"), size)) s.size = size;
-        out = make_box_mesh(s);
+        out.key = settings_key("box", {s.size.x, s.size.y, s.size.z});
+        out.build = [s] { return make_box_mesh(s); };
     } else if (type == "sphere") {
         SphereMeshSettings s;
         s.radius = num(d, "radius", s.radius);
         s.height = num(d, "height", s.radius * 2.0);
         s.radial_segments = whole(d, "radial_segments", s.radial_segments);
         s.rings = whole(d, "rings", s.rings);
-        out = make_sphere_mesh(s);
+        out.key = settings_key("sphere",
+                               {s.radius, s.height, double(s.radial_segments), double(s.rings)});
+        out.build = [s] { return make_sphere_mesh(s); };
     } else if (type == "cylinder" || type == "cone") {
         CylinderMeshSettings s;
         s.top_radius = num(d, "top_radius", type == "cone" ? 0.0 : s.top_radius);
         s.bottom_radius = num(d, "bottom_radius", s.bottom_radius);
         s.height = num(d, "height", s.height);
         s.radial_segments = whole(d, "radial_segments", s.radial_segments);
-        out = make_cylinder_mesh(s);
+        out.key = settings_key(
+            "cylinder", {s.top_radius, s.bottom_radius, s.height, double(s.radial_segments)});
+        out.build = [s] { return make_cylinder_mesh(s); };
     } else if (type == "capsule") {
         CapsuleMeshSettings s;
         s.radius = num(d, "radius", s.radius);
         s.height = num(d, "height", s.height);
-        out = make_capsule_mesh(s);
+        out.key = settings_key("capsule", {s.radius, s.height});
+        out.build = [s] { return make_capsule_mesh(s); };
     } else if (type == "plane") {
         PlaneMeshSettings s;
         s.size = vec2(d, "size", s.size);
-        out = make_plane_mesh(s);
+        out.key = settings_key("plane", {s.size.x, s.size.y});
+        out.build = [s] { return make_plane_mesh(s); };
     } else if (type == "torus") {
         TorusMeshSettings s;
         s.inner_radius = num(d, "inner_radius", s.inner_radius);
         s.outer_radius = num(d, "outer_radius", s.outer_radius);
         s.rings = whole(d, "rings", s.rings);
         s.ring_segments = whole(d, "ring_segments", s.ring_segments);
-        out = make_torus_mesh(s);
+        out.key = settings_key(
+            "torus", {s.inner_radius, s.outer_radius, double(s.rings), double(s.ring_segments)});
+        out.build = [s] { return make_torus_mesh(s); };
     } else if (type == "quad") {
         QuadMeshSettings s;
         s.size = vec2(d, "size", s.size);
-        out = make_quad_mesh(s);
+        out.key = settings_key("quad", {s.size.x, s.size.y});
+        out.build = [s] { return make_quad_mesh(s); };
     } else {
         log_warning("MeshInstance3D: maillage inconnu '" + type + "' sur " + owner);
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool mesh_from_value(const Variant& value, MeshData& out, const std::string& owner) {
+    MeshRecipe recipe;
+    if (!read_recipe(value, recipe, owner)) return false;
+    out = recipe.build();
+    return true;
+}
+
+std::shared_ptr<const MeshData> shared_mesh_from_value(const Variant& value,
+                                                       const std::string& owner) {
+    MeshRecipe recipe;
+    if (!read_recipe(value, recipe, owner)) return nullptr;
+    // Weak entries: a mesh lives as long as some node holds it. Scenes may be built on a
+    // loading thread, hence the lock.
+    static std::mutex mutex;
+    static std::unordered_map<std::string, std::weak_ptr<const MeshData>> meshes;
+    static size_t sweep_at = 64;
+    std::lock_guard<std::mutex> lock(mutex);
+    std::weak_ptr<const MeshData>& slot = meshes[recipe.key];
+    if (std::shared_ptr<const MeshData> alive = slot.lock()) return alive;
+    auto made = std::make_shared<const MeshData>(recipe.build());
+    slot = made;
+    if (meshes.size() >= sweep_at) {
+        std::erase_if(meshes, [](const auto& entry) { return entry.second.expired(); });
+        sweep_at = std::max<size_t>(64, meshes.size() * 2);
+    }
+    return made;
 }
 
 Material3D material_from_value(const Variant& value, const std::string& owner) {
@@ -121,9 +186,9 @@ bool MeshInstance3D::ring_radii(double& inner_radius, double& outer_radius) cons
 
 bool MeshInstance3D::set_value(const std::string& key, const Variant& value) {
     if (key == "mesh") {
-        MeshData data;
-        if (mesh_from_value(value, data, get_name())) {
-            mesh = std::make_shared<const MeshData>(std::move(data));
+        // Props placed many times share one mesh, and so one upload on the GPU.
+        if (std::shared_ptr<const MeshData> shared = shared_mesh_from_value(value, get_name())) {
+            mesh = std::move(shared);
             mesh_settings = value.dictionary();
         }
         return true;

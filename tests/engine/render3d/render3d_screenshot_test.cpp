@@ -4,6 +4,8 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/render3d/renderer3d.h"
 #include "engine/world3d/primitive_mesh.h"
 #include "support/screen_fixture.h"
@@ -35,6 +37,27 @@ std::shared_ptr<const Material3D> colour(Color c, double roughness = 0.6) {
 struct Pixel {
     int r, g, b;
 };
+
+// One frame as the window shows it: the 3D view, then `overlay` (when given) drawn over it,
+// blended only where it drew when `drawn_area_only`.
+Image draw_frame(Window& window, Renderer3D& renderer, Renderer2D& ui, const RenderWorld3D& world,
+                 const Camera3DView& cam, const DrawList* overlay, bool drawn_area_only = false) {
+    renderer.render(world, cam, {W, H});
+    renderer.begin_overlay();
+    ui.begin_frame({W, H}, Color(0, 0, 0, 0));
+    if (overlay) ui.add(*overlay);
+    ui.end_frame();
+    ClipRect drawn;
+    for (const DrawCall& call : ui.draw_calls()) drawn = drawn.merged(call.bounds);
+    if (drawn_area_only)
+        renderer.end_overlay(Rect2(drawn.x, drawn.y, drawn.width, drawn.height));
+    else
+        renderer.end_overlay();
+    renderer.present();
+    Image px = ui.capture_frame();
+    window.swap();
+    return px;
+}
 
 Pixel at(const Image& img, Vector2 p) {
     Color c = img.get_pixel(clamp_safe(int(p.x), 0, W - 1), clamp_safe(int(p.y), 0, H - 1));
@@ -115,31 +138,36 @@ TEST_F(World3DScreenshot, TestWorldWithOverlay) {
     cam.settings.fov = 60;
     cam.transform = Transform3D::from_origin({0, 4, 8}).looking_at({0, 0.5, 0});
 
-    renderer.render(world, cam, {W, H});
-    EXPECT_EQ(renderer.stats().draw_calls, 7u);
-    EXPECT_EQ(renderer.stats().texture_uploads, 1u);
-    EXPECT_EQ(renderer.stats().lights, 2u);
     // Overlay: an opaque interface panel in the top left corner and a half-transparent
     // white badge over the sky at the top right, drawn into the overlay target.
     const Color panel_colour(0.95, 0.9, 0.75, 1.0), badge_colour(1, 1, 1, 0.5);
     const Rect2 panel_rect(20, 20, 160, 60), badge_rect(W - 120, 10, 100, 40);
-    renderer.begin_overlay();
     Renderer2D ui;
     ASSERT_TRUE(ui.init_gl());
-    ui.begin_frame({W, H}, Color(0, 0, 0, 0));
     DrawList list;
     list.add_rect(panel_rect, panel_colour);
     list.add_rect(badge_rect, badge_colour);
-    ui.add(list);
-    ui.end_frame();
-    renderer.end_overlay();
-    renderer.present();
-    Image px = ui.capture_frame();
-    window.swap();
+    Image px = draw_frame(window, renderer, ui, world, cam, &list);
+    EXPECT_EQ(renderer.stats().draw_calls, 7u);
+    // Seven instances of four meshes: one upload per mesh.
+    EXPECT_EQ(renderer.stats().mesh_uploads, 4u);
+    EXPECT_EQ(renderer.uploaded_meshes(), 4u);
+    EXPECT_EQ(renderer.stats().texture_uploads, 1u);
+    EXPECT_EQ(renderer.stats().lights, 2u);
     ASSERT_EQ(px.width(), W);
     ASSERT_EQ(px.height(), H);
 
     EXPECT_TRUE(pelko_test::save_screenshot(px, "world3d_test_world.png"));
+
+    // Blending only the part of the overlay the interface drew gives the same picture.
+    {
+        Image part = draw_frame(window, renderer, ui, world, cam, &list, true);
+        ASSERT_EQ(part.width(), W);
+        int differ = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) differ += part.get_pixel(x, y) != px.get_pixel(x, y);
+        EXPECT_EQ(differ, 0);
+    }
 
     // Sky at the top centre, outside the panel.
     Pixel sky = at(px, {W / 2.0, 3});
@@ -226,15 +254,24 @@ TEST_F(World3DScreenshot, ProgramsAndTargetsOnlyWhileA3DSceneIsShown) {
     EXPECT_TRUE(renderer.programs_ready());
     EXPECT_TRUE(renderer.has_targets());
     EXPECT_EQ(renderer.stats().draw_calls, 1u);
+    EXPECT_EQ(renderer.uploaded_meshes(), 1u);
     GLint max_samples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
     if (max_samples >= 2) {
         EXPECT_GE(renderer.samples(), 2);
     }
 
+    // A mesh that another scene still holds keeps its upload; one that died loses it.
+    RenderWorld3D next = world;
+    world.instances[0].mesh = std::make_shared<const MeshData>(make_box_mesh({}));
+    renderer.render(world, cam, {W, H});
+    EXPECT_EQ(renderer.uploaded_meshes(), 2u);
+    world = next;
+    next = RenderWorld3D();
     renderer.release_targets();
     EXPECT_FALSE(renderer.has_targets());
     EXPECT_EQ(renderer.samples(), 0);
+    EXPECT_EQ(renderer.uploaded_meshes(), 1u);
     renderer.begin_overlay();
     renderer.end_overlay();
     renderer.present();
@@ -243,5 +280,97 @@ TEST_F(World3DScreenshot, ProgramsAndTargetsOnlyWhileA3DSceneIsShown) {
     EXPECT_TRUE(renderer.has_targets());
     EXPECT_EQ(renderer.stats().draw_calls, 1u);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    renderer.shutdown_gl();
+}
+
+namespace {
+
+// A lamp (or the sun) above a ground, with a box between them: the ground behind the box is
+// darker than the ground beside it only while both the light's switch and the box's flag are on.
+struct ShadowCase {
+    const char* name;
+    LightType type;
+    bool light_switch;
+    bool box_flag;
+    bool shaded;
+};
+
+double brightness(const Image& img, Vector2 p) {
+    Color c = img.get_pixel(clamp_safe(int(p.x), 0, W - 1), clamp_safe(int(p.y), 0, H - 1));
+    return c.r + c.g + c.b;
+}
+
+}  // namespace
+
+TEST_F(World3DScreenshot, ShadowFallsBehindTheOccluderOnlyWhenSwitchedOn) {
+    Renderer3D renderer;
+    ASSERT_TRUE(renderer.init_gl());
+    Renderer2D ui;
+    ASSERT_TRUE(ui.init_gl());
+    const ShadowCase cases[] = {
+        {"point", LightType::Point, true, true, true},
+        {"point_light_off", LightType::Point, false, true, false},
+        {"point_box_off", LightType::Point, true, false, false},
+        {"sun", LightType::Directional, true, true, true},
+        {"sun_light_off", LightType::Directional, false, true, false},
+        {"sun_box_off", LightType::Directional, true, false, false},
+    };
+    const Vector3 light_at(-3, 4, 0), box_at(-1.5, 2, 0);
+    // Both ground points lie as far from the lamp, so unshadowed they are lit alike.
+    const Vector3 behind(0, 0, 0), beside(0, 0, 2.2), box_top(-1.5, 2.5, 0.2);
+    double lit_top = -1;
+    for (const ShadowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderWorld3D world;
+        world.environment.ambient_energy = 0.2;
+        RenderInstance3D ground;
+        ground.mesh = std::make_shared<const MeshData>(make_plane_mesh({{16, 16}}));
+        ground.material = colour(Color(0.8, 0.8, 0.8), 1.0);
+        world.instances.push_back(ground);
+        RenderInstance3D box;
+        box.mesh = std::make_shared<const MeshData>(make_box_mesh({}));
+        box.material = colour(Color(0.8, 0.3, 0.2), 1.0);
+        box.transform = Transform3D::from_origin(box_at);
+        box.cast_shadow = c.box_flag;
+        world.instances.push_back(box);
+        LightData3D light;
+        light.type = c.type;
+        light.shadow_enabled = c.light_switch;
+        light.range = 12;
+        light.transform = c.type == LightType::Point
+                              ? Transform3D::from_origin(light_at)
+                              : Transform3D::from_origin({}).looking_at(behind - light_at);
+        // Directional: the light's rays run from the lamp's place through the box to `behind`.
+        world.lights.push_back(light);
+
+        Camera3DView cam;
+        cam.viewport_size = {W, H};
+        cam.transform = Transform3D::from_origin({1, 5, 8}).looking_at({0, 0, 0});
+        Image px = draw_frame(window, renderer, ui, world, cam, nullptr);
+        EXPECT_EQ(renderer.stats().shadow_draw_calls > 0, c.light_switch);
+        ASSERT_EQ(px.width(), W);
+        if (c.shaded) {
+            EXPECT_TRUE(
+                pelko_test::save_screenshot(px, std::string("world3d_shadow_") + c.name + ".png"));
+        }
+        double b_behind = brightness(px, cam.unproject_position(behind));
+        double b_beside = brightness(px, cam.unproject_position(beside));
+        if (c.shaded) {
+            EXPECT_LT(b_behind, b_beside - 0.5) << b_behind << " vs " << b_beside;
+        } else {
+            EXPECT_GT(b_behind, b_beside - 0.15) << b_behind << " vs " << b_beside;
+        }
+        // The lit face of the box does not shade itself.
+        double top = brightness(px, cam.unproject_position(box_top));
+        if (c.type == LightType::Point && !c.light_switch) lit_top = top;
+        if (c.type == LightType::Point && lit_top >= 0) {
+            EXPECT_NEAR(top, lit_top, 0.05);
+        }
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    // Freeing the targets frees the shadow maps with them.
+    renderer.release_targets();
+    EXPECT_FALSE(renderer.has_targets());
+    ui.shutdown_gl();
     renderer.shutdown_gl();
 }

@@ -294,3 +294,44 @@ TEST(World3DMeshInstance, ARingReadsItsRadiiBackFromTheScene) {
     ball.set_value("mesh", engine::Dictionary{{"type", "sphere"}, {"radius", 1.0}});
     EXPECT_FALSE(ball.ring_radii(inner, outer));
 }
+
+// A prop placed many times holds one mesh (one GPU upload); new settings on one copy give it
+// its own mesh and leave the others as they were.
+TEST(World3DSceneFile, CopiesOfAPropShareTheirMeshUntilOneChangesIt) {
+    NodeRegistry registry;
+    register_world3d_node_types(registry);
+    const char* text = R"({"type": "Node3D", "name": "Fence", "children": [
+        {"type": "MeshInstance3D", "name": "Post", "values": {
+            "mesh": {"type": "cylinder", "top_radius": 0.1, "bottom_radius": 0.1, "height": 1.2}}},
+        {"type": "MeshInstance3D", "name": "OtherPost", "values": {
+            "mesh": {"height": 1.2, "type": "cylinder", "bottom_radius": 0.1, "top_radius": 0.1,
+                     "radial_segments": 32}}},
+        {"type": "MeshInstance3D", "name": "Rail", "values": {
+            "mesh": {"type": "box", "size": [2, 0.1, 0.1]}}}
+    ]})";
+    SceneParseResult parsed = parse_scene_text(text, "tests/fence");
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    PackedScene packed("tests/fence", parsed.root);
+    std::unique_ptr<Node> a = packed.instantiate(registry);
+    std::unique_ptr<Node> b = packed.instantiate(registry);
+    auto* post_a = a->get_node_as<MeshInstance3D>("Post");
+    auto* post_b = b->get_node_as<MeshInstance3D>("Post");
+    ASSERT_TRUE(post_a && post_b && post_a->mesh);
+    EXPECT_EQ(post_a->mesh, post_b->mesh);
+    // Written in another order, with the default segment count spelt out: the same mesh.
+    EXPECT_EQ(a->get_node_as<MeshInstance3D>("OtherPost")->mesh, post_a->mesh);
+    EXPECT_EQ(a->get_node_as<MeshInstance3D>("Rail")->mesh,
+              b->get_node_as<MeshInstance3D>("Rail")->mesh);
+    EXPECT_NE(a->get_node_as<MeshInstance3D>("Rail")->mesh, post_a->mesh);
+
+    const AABB before = post_b->mesh->get_aabb();
+    post_a->set_value("mesh", Dictionary{{"type", "cylinder"}, {"height", 3.0}});
+    EXPECT_NE(post_a->mesh, post_b->mesh);
+    EXPECT_NEAR(post_a->mesh->get_aabb().size.y, 3.0, 1e-9);
+    EXPECT_EQ(post_b->mesh->get_aabb(), before);
+    EXPECT_NEAR(post_b->mesh_settings.get("height").as_real(0), 1.2, 1e-12);
+    // An unreadable value keeps the mesh the node had.
+    auto kept = post_b->mesh;
+    post_b->set_value("mesh", Dictionary{{"type", "teapot"}});
+    EXPECT_EQ(post_b->mesh, kept);
+}

@@ -6,6 +6,7 @@
 #include "game/app/loading_screen.h"
 #include "game/app/title_screen.h"
 #include "game/core/navigation_context.h"
+#include "game/core/scene_paths.h"
 
 namespace pelko_test {
 namespace {
@@ -150,6 +151,26 @@ TEST_F(ScreenshotTest, SettingsPanelInFrenchAndTheLoadingScreen) {
         EXPECT_FALSE(near(rest, Color::html("#ffb347"), 0.1)) << describe(rest);
     }
     pelko::set_scene_load_backend(nullptr);
+}
+
+// The world's window-sized 3D buffers exist only while a 3D scene is on screen: the first 2D
+// frame after it frees them, the next world makes them again.
+TEST_F(ScreenshotTest, The3DTargetsGoWithTheWorldAndComeBackWithIt) {
+    Shot shot({640, 400}, "fr");
+    ASSERT_TRUE(shot.ok());
+    shot.open(pelko::scene_paths::GLOBE);
+    shot.draw();
+    ASSERT_TRUE(shot.renderer3d().programs_ready()) << "no 3D on this machine";
+    EXPECT_TRUE(shot.renderer3d().has_targets());
+    EXPECT_GT(shot.renderer3d().uploaded_meshes(), 0u);
+    shot.open(pelko::scene_paths::TITLE_SCREEN);
+    shot.draw();
+    EXPECT_FALSE(shot.renderer3d().has_targets());
+    EXPECT_EQ(shot.renderer3d().uploaded_meshes(), 0u);
+    EXPECT_TRUE(shot.renderer3d().programs_ready());
+    shot.open(pelko::scene_paths::GLOBE);
+    shot.draw();
+    EXPECT_TRUE(shot.renderer3d().has_targets());
 }
 
 }  // namespace

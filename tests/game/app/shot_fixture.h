@@ -110,6 +110,13 @@ class Shot {
         engine::save_png(img, std::string(PELKO_BINARY_DIR) + "/" + name);
         return img;
     }
+    /// Draws one frame of the game window without keeping it.
+    void draw() {
+        pelko::draw_app_frame(tree_, *viewport_, renderer_, renderer3d_,
+                              window_.get_drawable_size());
+        window_.swap();
+    }
+    const engine::Renderer3D& renderer3d() const { return renderer3d_; }
     engine::Rect2 rect_of(const char* name) {
         auto* c = dynamic_cast<engine::Control*>(tree_.get_current_scene()->find_child(name));
         return c ? c->get_global_rect() : engine::Rect2();

@@ -1,0 +1,125 @@
+#include "engine/render3d/shadow_views3d.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render3d/draw_order3d.h"
+
+namespace engine {
+namespace {
+
+// The cube map's face order with the up direction each face is drawn with, so that a face's
+// pixels land where a lookup along that direction reads them.
+struct Face {
+    Vector3 forward, up;
+};
+constexpr std::array<Face, 6> CUBE_FACES{{
+    {{1, 0, 0}, {0, -1, 0}},
+    {{-1, 0, 0}, {0, -1, 0}},
+    {{0, 1, 0}, {0, 0, 1}},
+    {{0, -1, 0}, {0, 0, -1}},
+    {{0, 0, 1}, {0, -1, 0}},
+    {{0, 0, -1}, {0, -1, 0}},
+}};
+
+bool usable_range(double range) {
+    return range > 0.0 && std::isfinite(range);
+}
+
+}  // namespace
+
+bool casts_shadow(const RenderInstance3D& inst) {
+    if (!inst.visible || !inst.cast_shadow || !inst.mesh || inst.mesh->indices.empty())
+        return false;
+    if (inst.material && inst.material->is_transparent()) return false;
+    return inst.mesh->is_valid();
+}
+
+int pick_shadow_point_light(const RenderWorld3D& world, const std::vector<size_t>& picked) {
+    for (size_t i : picked) {
+        const LightData3D& l = world.lights[i];
+        if (l.type == LightType::Point && l.shadow_enabled && usable_range(l.range)) return int(i);
+    }
+    return -1;
+}
+
+int pick_shadow_sun(const RenderWorld3D& world, const std::vector<size_t>& picked) {
+    for (size_t i : picked) {
+        const LightData3D& l = world.lights[i];
+        if (l.type == LightType::Directional && l.shadow_enabled) return int(i);
+    }
+    return -1;
+}
+
+PointShadowViews point_shadow_views(const LightData3D& light) {
+    PointShadowViews v;
+    v.origin = light.transform.origin;
+    v.z_far = usable_range(light.range) ? light.range : 1.0;
+    // A near plane far from the light keeps depth precise over a wide reach; casters closer
+    // than it to the light are rare (the light sits inside a lamp or a sun that casts none).
+    v.z_near = clamp_safe(v.z_far * 0.001, 0.01, 0.5);
+    const Projection proj = Projection::perspective(90.0, 1.0, v.z_near, v.z_far);
+    for (size_t i = 0; i < CUBE_FACES.size(); ++i) {
+        const Face& f = CUBE_FACES[i];
+        Transform3D eye = Transform3D::from_origin(v.origin).looking_at(v.origin + f.forward, f.up);
+        v.view_proj[i] = proj * Projection::from_transform(eye.affine_inverse());
+    }
+    return v;
+}
+
+SunShadowView sun_shadow_view(const RenderWorld3D& world, const std::vector<AABB>& bounds,
+                              const LightData3D& sun, const Camera3DView& camera, int map_size,
+                              double distance) {
+    const double near = std::max(camera.settings.near, 0.01);
+    const double reach = std::max(near + 0.1, std::min(distance, camera.settings.far));
+    const Vector2 s = camera.viewport_size;
+    std::array<Vector3, 8> corners;
+    for (int i = 0; i < 8; ++i)
+        corners[size_t(i)] =
+            camera.project_position({i & 1 ? s.x : 0.0, i & 2 ? s.y : 0.0}, i & 4 ? reach : near);
+    Vector3 centre;
+    for (const Vector3& c : corners) centre += c / 8.0;
+    double radius = 0.1;
+    for (const Vector3& c : corners) radius = std::max(radius, centre.distance_to(c));
+
+    Vector3 dir = sun.direction();
+    if (!(dir.length_squared() > 0.5)) dir = {0, -1, 0};
+    const Vector3 up = std::fabs(dir.y) > 0.99 ? Vector3(1, 0, 0) : Vector3(0, 1, 0);
+    const Basis axes = Transform3D::from_origin({}).looking_at(dir, up).basis;
+    const Vector3 ax = axes.get_column(0), ay = axes.get_column(1);
+    SunShadowView v;
+    v.texel = 2.0 * radius / std::max(map_size, 1);
+    const double cx = ax.dot(centre), cy = ay.dot(centre);
+    centre += ax * (std::round(cx / v.texel) * v.texel - cx) +
+              ay * (std::round(cy / v.texel) * v.texel - cy);
+
+    // Back toward the light far enough for every caster that could throw shade into the sphere.
+    double back = radius;
+    for (size_t k = 0; k < world.instances.size(); ++k) {
+        if (!casts_shadow(world.instances[k])) continue;
+        const AABB& box = bounds[k];
+        for (int i = 0; i < 8; ++i) {
+            Vector3 p = box.position + Vector3(i & 1 ? box.size.x : 0.0, i & 2 ? box.size.y : 0.0,
+                                               i & 4 ? box.size.z : 0.0);
+            back = std::max(back, (centre - p).dot(dir));
+        }
+    }
+    back = std::min(back, radius + 500.0) + 1.0;
+    Transform3D eye = Transform3D::from_origin(centre - dir * back).looking_at(centre, up);
+    v.view_proj = Projection::orthogonal(2.0 * radius, 1.0, 0.0, back + radius) *
+                  Projection::from_transform(eye.affine_inverse());
+    return v;
+}
+
+std::vector<size_t> shadow_casters(const RenderWorld3D& world, const std::vector<AABB>& bounds,
+                                   const Projection& view_proj) {
+    std::vector<size_t> out;
+    for (size_t i = 0; i < world.instances.size(); ++i) {
+        if (!casts_shadow(world.instances[i])) continue;
+        if (box_outside_view(bounds[i], view_proj)) continue;
+        out.push_back(i);
+    }
+    return out;
+}
+
+}  // namespace engine
