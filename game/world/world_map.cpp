@@ -503,6 +503,7 @@ void WorldMap::apply_texts() {
 
 void WorldMap::refresh_inventory_ui() {
     bag_.refresh();
+    inventory_refreshed.emit();
 }
 
 // --- Registry ---------------------------------------------------------------------------------

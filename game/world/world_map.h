@@ -77,6 +77,8 @@ class WorldMap : public engine::WorldRoot3D, public engine::InputHandler, public
     void show_world_message(const std::string& message, double duration = 3.0) override;
     void start_sleep_sequence(engine::Node* source = nullptr) override;
     void refresh_inventory_ui() override;
+    /// After every bag refresh: guests whose prompts follow the bag read it again.
+    engine::Signal<> inventory_refreshed;
     /// Stores the avatar's position as the saved player position.
     void save_current_player_position();
 
