@@ -75,6 +75,7 @@ const ScreenCase kScreens[] = {
     {"shadows", "MiniGames/Shadows/ShadowGame", Script::PointerSweep},
     {"puzzle", "MiniGames/Puzzle/PuzzleGame", Script::PointerSweep},
     {"world", "scenes/world/WorldMap", Script::PointerSweep},
+    {"economy", "scenes/world/Economy", Script::PointerSweep},
     {"portal_prompt", "scenes/ui/PortalPrompt", Script::PointerSweep},
     {"find_animal", "MiniGames/TrouveAnimal/TrouveAnimal", Script::PointerSweep},
     {"find_animal_spot", "MiniGames/TrouveAnimal/FindAnimalChoiceSpot", Script::PointerSweep},
