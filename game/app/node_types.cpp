@@ -12,6 +12,7 @@
 #include "game/minigames/aquarium/aquarium_backdrop.h"
 #include "game/minigames/aquarium/aquarium_game.h"
 #include "game/minigames/camera/camera_game.h"
+#include "game/minigames/cooking/cooking_oven.h"
 #include "game/minigames/counting/counting_game.h"
 #include "game/minigames/decouvrir/decouvrir.h"
 #include "game/minigames/find_animal/find_animal_choice_spot.h"
@@ -26,8 +27,11 @@
 #include "game/minigames/shadows/shadow_drop_target.h"
 #include "game/minigames/shadows/shadow_game.h"
 #include "game/ui/animal_choice_card.h"
+#include "game/ui/cooking_drag_card.h"
+#include "game/ui/cooking_drop_slot.h"
 #include "game/ui/counting_widgets.h"
 #include "game/ui/finger_count_display.h"
+#include "game/ui/garden_action_icon.h"
 #include "game/ui/home_backdrop.h"
 #include "game/ui/icon_button_art.h"
 #include "game/ui/minigame_timing_bar.h"
@@ -103,6 +107,10 @@ void register_pelko_node_types(engine::NodeRegistry& r) {
     r.add<find_animal::StaticSpotGroup>("StaticSpotGroup");
     r.add<fun_dictaphone::FunDictaphoneGame>("FunDictaphoneGame");
     r.add<camera::CameraGame>("CameraGame");
+    r.add<cooking::CookingOven>("CookingOven");
+    r.add<CookingDragCard>("CookingDragCard");
+    r.add<CookingDropSlot>("CookingDropSlot");
+    r.add<GardenActionIcon>("GardenActionIcon");
 }
 
 }  // namespace pelko

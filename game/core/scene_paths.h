@@ -65,7 +65,6 @@ inline constexpr const char* ALL[] = {
 /// lands takes its line out (a test fails while a built scene is still listed here).
 inline constexpr const char* NOT_BUILT_YET[] = {
     MILL,
-    COOKING_OVEN,
     CHAMPS,
 };
 

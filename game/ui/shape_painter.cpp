@@ -30,6 +30,10 @@ void CanvasPainter::rect_outline(const Rect2& r, double width, const Color& c) {
     item_.draw_rect(r, c, false, width);
 }
 
+void CanvasPainter::polygon(std::span<const Vector2> points, const Color& c) {
+    if (points.size() >= 3) item_.draw_polygon(points, c, true);
+}
+
 void CanvasPainter::picture(const std::shared_ptr<const engine::Texture>& texture, const Rect2& r,
                             const Color& modulate) {
     if (texture) item_.draw_texture_rect(texture, r, modulate);

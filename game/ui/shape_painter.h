@@ -2,6 +2,7 @@
 // ShapePainter: the few shapes the tracing boards draw, behind one interface so that a board's
 // drawing can be recorded and measured by tests as well as drawn on a canvas item.
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "engine/canvas/canvas_item.h"
@@ -21,6 +22,8 @@ class ShapePainter {
                       const engine::Color& c) = 0;
     virtual void rect(const engine::Rect2& r, const engine::Color& c) = 0;
     virtual void rect_outline(const engine::Rect2& r, double width, const engine::Color& c) = 0;
+    /// A filled convex polygon.
+    virtual void polygon(std::span<const engine::Vector2> points, const engine::Color& c) = 0;
     virtual void picture(const std::shared_ptr<const engine::Texture>& texture,
                          const engine::Rect2& r, const engine::Color& modulate) = 0;
     /// One line of text centred on `centre_x` within `width`, its baseline at `baseline_y`;
@@ -40,6 +43,7 @@ class CanvasPainter : public ShapePainter {
     void line(engine::Vector2 a, engine::Vector2 b, double width, const engine::Color& c) override;
     void rect(const engine::Rect2& r, const engine::Color& c) override;
     void rect_outline(const engine::Rect2& r, double width, const engine::Color& c) override;
+    void polygon(std::span<const engine::Vector2> points, const engine::Color& c) override;
     void picture(const std::shared_ptr<const engine::Texture>& texture, const engine::Rect2& r,
                  const engine::Color& modulate) override;
     bool text(double centre_x, double baseline_y, double width, std::string_view s, int size,

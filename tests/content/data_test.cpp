@@ -206,13 +206,18 @@ TEST_F(ContentData, ContentRegistryOffersEveryCategoryWithTemplates) {
 }
 
 TEST_F(ContentData, EveryCatalogueIconAndPlaylistTrackIsPackaged) {
-    for (const char* id :
-         {"poisson",      "mole",         "bee",   "honey",   "ble",        "red_berry",
-          "bucket_empty", "bucket_water", "seed",  "shovel",  "pen",        "pen_thumb",
-          "paper",        "flour",        "bread", "carotte", "feather",    "hand1",
-          "hand5",        "lait",         "pomme", "oeuf",    "fromage",    "butter",
-          "yogurt",       "basilic",      "poele", "wood",    "champignon", "laine",
-          "fleur_bleue",  "gland"}) {
+    for (const char* id : {"poisson",      "mole",         "bee",
+                           "honey",        "ble",          "red_berry",
+                           "bucket_empty", "bucket_water", "seed",
+                           "shovel",       "pen",          "pen_thumb",
+                           "paper",        "flour",        "bread",
+                           "carotte",      "feather",      "hand1",
+                           "hand5",        "lait",         "pomme",
+                           "oeuf",         "fromage",      "butter",
+                           "yogurt",       "basilic",      "poele",
+                           "wood",         "champignon",   "laine",
+                           "fleur_bleue",  "gland",        "gants_isolants",
+                           "filet_isolant"}) {
         std::string path = pelko::ItemCatalog::icon_path(id);
         EXPECT_FALSE(path.empty()) << id;
         EXPECT_TRUE(std::filesystem::is_regular_file(built(path))) << id << ": " << path;

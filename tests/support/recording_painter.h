@@ -9,11 +9,12 @@
 namespace pelko_test {
 
 struct RecordedShape {
-    std::string kind;      // disc, ring, line, rect, outline, picture, text
+    std::string kind;      // disc, ring, line, rect, outline, polygon, picture, text
     engine::Vector2 a, b;  // centre or start; end, ring width or box size
     double size = 0.0;     // radius, line width or font size
     engine::Color color;
-    engine::Transform2D transform;  // in force when it was drawn
+    engine::Transform2D transform;        // in force when it was drawn
+    std::vector<engine::Vector2> points;  // a polygon's corners
 };
 
 class RecordingPainter : public pelko::ui::ShapePainter {
@@ -33,6 +34,13 @@ class RecordingPainter : public pelko::ui::ShapePainter {
     }
     void rect_outline(const engine::Rect2& r, double w, const engine::Color& col) override {
         add({"outline", r.position, r.size, w, col});
+    }
+    void polygon(std::span<const engine::Vector2> points, const engine::Color& col) override {
+        RecordedShape s{"polygon", points.empty() ? engine::Vector2() : points.front(),
+                        points.empty() ? engine::Vector2() : points.back(), double(points.size()),
+                        col};
+        s.points.assign(points.begin(), points.end());
+        add(std::move(s));
     }
     void picture(const std::shared_ptr<const engine::Texture>&, const engine::Rect2& r,
                  const engine::Color& col) override {

@@ -190,8 +190,9 @@ std::optional<CookingRecipe> CookingData::normalize_recipe(const Dictionary& raw
     r.name = engine::trim(in.name);
     if (r.name.empty()) r.name = ItemCatalog::display_name(r.output);
     r.success_key = engine::trim(in.success_key);
-    // Only an absent line takes the default: a blank one lets the text key show through.
-    r.success = raw.has("success") ? engine::trim(in.success) : DEFAULT_SUCCESS_TEXT;
+    // A blank line takes the default too: a text key must never reach the child's screen.
+    r.success = engine::trim(in.success);
+    if (r.success.empty()) r.success = DEFAULT_SUCCESS_TEXT;
     return r;
 }
 

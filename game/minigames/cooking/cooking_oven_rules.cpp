@@ -186,7 +186,11 @@ std::string CookingOvenRules::recipe_success_text(const CookingRecipe& recipe,
     const std::string key = !engine::trim(recipe.success_key).empty()
                                 ? engine::trim(recipe.success_key)
                                 : "cooking.recipe." + std::string(output_id) + ".success";
-    return loc_text(tree_, key, recipe.success);
+    // A recipe built without a line still shows a sentence, never its key.
+    const std::string fallback = engine::trim(recipe.success).empty()
+                                     ? std::string(CookingData::DEFAULT_SUCCESS_TEXT)
+                                     : recipe.success;
+    return loc_text(tree_, key, fallback);
 }
 
 void CookingOvenRules::mark_inventory_item_consumed(std::string_view item_id,

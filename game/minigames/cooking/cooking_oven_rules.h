@@ -101,6 +101,8 @@ class CookingOvenRules {
 
     /// The tests check the matching and unlock rules one by one.
     friend struct CookingOvenRulesProbe;
+    /// The screen matches and unlocks as the child places ingredients.
+    friend class CookingOven;
 
     void ensure_recipe_outputs_in_cooking_items();
     CookingRecipe matching_recipe(const std::vector<std::string>& item_ids) const;

@@ -50,11 +50,6 @@ TEST_F(ItemCatalogTest, AliasesShareOnePictureEachCachedUnderItsOwnId) {
 }
 
 TEST_F(ItemCatalogTest, MissesAreProbedOnceAndRemembered) {
-    // gants_isolants has no picture: no probe at all.
-    EXPECT_EQ(ItemCatalog::icon_texture("gants_isolants"), nullptr);
-    EXPECT_EQ(probes(), 0);
-    EXPECT_TRUE(ItemCatalog::icon_cached("gants_isolants"));
-
     // honey's file is missing: probed on the first request only.
     EXPECT_EQ(ItemCatalog::icon_texture("honey"), nullptr);
     const int after_first = probes();

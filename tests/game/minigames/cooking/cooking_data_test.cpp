@@ -122,7 +122,7 @@ TEST_F(CookingTest, RecipeNormalisation) {
     EXPECT_EQ(recipes[1].output, "flour");
     EXPECT_EQ(recipes[1].ingredients, (std::vector<std::string>{"ble", "ble"}));
     EXPECT_EQ(recipes[1].success, "Recette réussie.");
-    EXPECT_EQ(recipes[2].success, "");
+    EXPECT_EQ(recipes[2].success, "Recette réussie.");  // blank: the default line
     EXPECT_EQ(recipes[1].success_key, "");
     EXPECT_EQ(recipes[2].ingredients, (std::vector<std::string>{"bucket_water", "flour"}));
     EXPECT_EQ(recipes[3].ingredients.size(), 3u);

@@ -300,11 +300,12 @@ TEST_F(CookingOven, SuccessTextKeys) {
     EXPECT_EQ(rules.recipe_success_text(recipe, "bread"), "Buka është gati.");
     recipe.success_key = "cooking.recipe.fromage.success";
     EXPECT_EQ(rules.recipe_success_text(recipe, "bread"), "Djathi është gati.");
-    // A key that no table holds gives the fallback, and with a blank fallback the key itself.
+    // A key that no table holds gives the fallback; with a blank fallback the default line,
+    // never the key itself.
     recipe.success_key = "cooking.recipe.nowhere";
     EXPECT_EQ(rules.recipe_success_text(recipe, "bread"), "Bravo.");
-    recipe.success.clear();
-    EXPECT_EQ(rules.recipe_success_text(recipe, "bread"), "cooking.recipe.nowhere");
+    recipe.success = "  ";
+    EXPECT_EQ(rules.recipe_success_text(recipe, "bread"), "Recette réussie.");
 }
 
 TEST_F(CookingOven, NoNavigationServiceDeclaresNothing) {
