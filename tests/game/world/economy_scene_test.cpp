@@ -12,7 +12,11 @@
 
 #include "engine/core/strings.h"
 #include "engine/world3d/nodes/collision_object3d.h"
+#include "game/app/loading_screen.h"
 #include "game/core/pelko_texts.h"
+#include "game/minigames/cooking/cooking_oven.h"
+#include "game/ui/cooking_drag_card.h"
+#include "game/ui/cooking_drop_slot.h"
 #include "game/world/world_portal.h"
 #include "tests/game/world/economy_fixture.h"
 
@@ -203,6 +207,58 @@ struct EconomyRoad : EconomyScene {
         gui.tap(c->get_global_rect().center());
         gui.frame();
     }
+    pelko::cooking::CookingOven* oven() {
+        return dynamic_cast<pelko::cooking::CookingOven*>(gui.tree.get_current_scene());
+    }
+    /// From the world's oven prompt through the loading screen ("Cuisine") to the oven.
+    void open_the_oven() {
+        pelko::PortalPrompt* prompt = world()->interaction_prompt();
+        ASSERT_EQ(world()->active_portal(), economy()->find_child("OvenPortal"));
+        EXPECT_EQ(prompt->current_label(), "Cuisiner au four");
+        tap_control(prompt->button());
+        ASSERT_TRUE(until_scene("LoadingScreen"));
+        auto* loading = dynamic_cast<pelko::LoadingScreen*>(gui.tree.get_current_scene());
+        ASSERT_TRUE(loading);
+        EXPECT_EQ(loading->title_text(), "Cuisine");
+        ASSERT_TRUE(until_scene("CookingOven"));
+        frames(3);
+    }
+    /// Taps each card then its slot; the recipe book opens on a new find and is closed; then
+    /// the fire, and the animation to its end.
+    void cook(const std::vector<std::string>& items, const std::string& found) {
+        for (size_t i = 0; i < items.size(); ++i) {
+            tap_control(oven()->ingredient_card(items[i]));
+            tap_control(oven()->slot(int(i)));
+        }
+        EXPECT_EQ(oven()->message_text(), found);
+        EXPECT_TRUE(oven()->recipe_book_open());
+        tap_control(oven()->book_close_button());
+        EXPECT_FALSE(oven()->recipe_book_open());
+        tap_control(oven()->fire_button());
+        for (int i = 0; i < 300 && oven()->recipe_animation_active(); ++i) gui.frame();
+        EXPECT_FALSE(oven()->recipe_animation_active());
+    }
+    /// The oven's back button, through the loading screen, to the world at the oven's door.
+    void back_to_the_world() {
+        tap_control(oven()->back_button());
+        ASSERT_TRUE(until_scene("WorldMap"));
+        frames(5);
+        auto* back = dynamic_cast<engine::Node3D*>(
+            economy()->find_child("OvenPortal")->find_child("ReturnPoint", false));
+        ASSERT_TRUE(back);
+        EXPECT_LT(flat_distance(avatar()->get_global_position(), back->get_global_position()), 0.1);
+    }
+    /// Stands the avatar at a point (a step, not a walk) and lets the prompt settle.
+    void step_to(Vector2 at) {
+        avatar()->set_global_position({at.x, 0, at.y});
+        seconds(0.6);
+    }
+    void tap_prompt(const char* label) {
+        pelko::PortalPrompt* prompt = world()->interaction_prompt();
+        ASSERT_TRUE(prompt->is_visible()) << label;
+        EXPECT_EQ(prompt->current_label(), label);
+        tap_control(prompt->button());
+    }
     // Steers with the on-screen stick towards a point of the ground, turning the push into
     // the camera's frame each few frames, until the avatar is within `near` of it.
     void walk_to(Vector2 target, double near = 0.3) {
@@ -262,8 +318,71 @@ TEST_F(EconomyRoad, FromTheWorldButtonToTheCowAndOnToTheBakery) {
     walk_to({-4, 2.5});
     walk_to({-4, 3.9});
     seconds(0.5);
-    ASSERT_EQ(world()->active_portal(), economy()->find_child("OvenPortal"));
-    EXPECT_EQ(prompt->current_label(), "Cuisiner au four");
+    ASSERT_NO_FATAL_FAILURE(open_the_oven());
+    ASSERT_TRUE(oven());
+    ASSERT_NO_FATAL_FAILURE(cook({"lait"}, "Recette trouvée : Fromage."));
+    EXPECT_EQ(oven()->message_text(), "Le fromage est prêt. +Fromage");
+    EXPECT_EQ(count("fromage"), 1);
+    EXPECT_EQ(count("lait"), 0);
+    EXPECT_TRUE(pelko::SaveGame::has_cooking_recipe("cheese"));
+
+    ASSERT_NO_FATAL_FAILURE(back_to_the_world());
+    EXPECT_EQ(bag_count("fromage"), "x1");
+    EXPECT_EQ(count("lait"), 0) << "the milk cooked is not given back";
+    EXPECT_EQ(bag_count("lait"), "<none>");
+}
+
+TEST_F(EconomyRoad, TheBucketTheWellTheMillAndBread) {
+    write_save(R"({"encyclopedia_pages":{"unlocked":{"renard":true}}})");
+    gui.tree.change_scene_to_file(pelko::scene_paths::TITLE_SCREEN);
+    ASSERT_TRUE(until_scene("TitleScreen"));
+    gui.frame();
+    tap_control(
+        dynamic_cast<engine::Control*>(gui.tree.get_current_scene()->find_child("BtnWorld")));
+    ASSERT_TRUE(until_scene("WorldMap"));
+    frames(10);
+
+    // The fisherman hands the bucket to a child who has a page.
+    step_to({-4.8, -20.9});
+    tap_prompt("Parler au pêcheur");
+    pelko::DialoguePanel* panel = world()->dialogue_panel();
+    ASSERT_TRUE(panel->is_visible_in_tree());
+    EXPECT_NE(panel->text_label()->get_text().find("je te confie un seau"), std::string::npos);
+    EXPECT_EQ(count("bucket_empty"), 1);
+    tap_control(panel->close_button());
+
+    // The well fills it.
+    step_to({3.0, 7.2});
+    tap_prompt("Prendre de l’eau");
+    EXPECT_EQ(banner_text(), "Le seau est rempli.");
+    EXPECT_EQ(count("bucket_water"), 1);
+    EXPECT_EQ(uses("well_water"), 1);
+
+    // Wheat from the field, flour from the miller.
+    step_to({2, 21.2});
+    tap_prompt("Couper le blé");
+    EXPECT_EQ(count("ble"), 1);
+    step_to({17.9, 21.2});
+    tap_prompt("Parler au meunier");
+    ASSERT_TRUE(panel->is_visible_in_tree());
+    EXPECT_EQ(panel->play_button()->get_text(), "Moudre le blé");
+    tap_control(panel->play_button());
+    EXPECT_EQ(count("ble"), 0);
+    EXPECT_EQ(count("flour"), 1);
+    EXPECT_EQ(panel->text_label()->get_text(), "Le moulin tourne ! Tu as maintenant de la farine.");
+    tap_control(panel->close_button());
+
+    // Bread, and the bucket comes back empty.
+    step_to({-4, 3.9});
+    ASSERT_NO_FATAL_FAILURE(open_the_oven());
+    ASSERT_NO_FATAL_FAILURE(cook({"flour", "bucket_water"}, "Recette trouvée : Pain."));
+    EXPECT_EQ(count("bread"), 1);
+    EXPECT_EQ(count("flour"), 0);
+    EXPECT_EQ(count("bucket_water"), 0);
+    EXPECT_EQ(count("bucket_empty"), 1);
+    ASSERT_NO_FATAL_FAILURE(back_to_the_world());
+    EXPECT_EQ(bag_count("bucket_empty"), "x1");
+    EXPECT_EQ(bag_count("bread"), "x1");
 }
 
 }  // namespace
