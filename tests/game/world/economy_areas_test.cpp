@@ -311,6 +311,22 @@ TEST_F(EconomyAreas, TheBedSleepsOnlyAtNight) {
     EXPECT_FALSE(world()->sleep_candidates().contains(bed.get()));
 }
 
+TEST_F(EconomyAreas, AMissingShapeIsReportedOnceAtStart) {
+    add_services();
+    engine::LogCapture logs;
+    ASSERT_TRUE(open_world({1280, 720}, [](engine::Node& scene) {
+        scene.add_new_child<BerryBushInteraction>();
+        // The well and the villagers only ask for some child.
+        scene.add_new_child<WellInteraction>()->add_new_child<engine::Marker3D>("X");
+        scene.add_new_child<pelko::FarmerInteraction>();
+    }));
+    EXPECT_TRUE(logs.contains(engine::LogLevel::Warning,
+                              "BerryBushInteraction: ajoute un CollisionShape3D."));
+    EXPECT_TRUE(
+        logs.contains(engine::LogLevel::Warning, "FarmerInteraction: ajoute un CollisionShape3D."));
+    EXPECT_FALSE(logs.contains("WellInteraction: ajoute un"));
+}
+
 TEST_F(EconomyAreas, WithoutAHostTheFallbacksServe) {
     // A plain scene root: no world map, only an interface layer and a well button.
     add_services();
