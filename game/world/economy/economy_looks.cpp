@@ -1,6 +1,8 @@
 #include "game/world/economy/economy_looks.h"
 
 #include <cmath>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -20,23 +22,43 @@ constexpr double DEG = M_PI / 180.0;
 constexpr double BERRY_ROUGHNESS = 0.58;
 constexpr double ITEM_ROUGHNESS = 0.62;
 
+// Looks repeat (five berries a bush, three leaves a collectible, two bushes): identical meshes
+// and materials are built once for the whole run and shared. Only a few dozen kinds exist.
+template <class T>
+std::shared_ptr<const T> shared(const std::string& key, const std::function<T()>& make) {
+    static std::map<std::string, std::shared_ptr<const T>> cache;
+    auto& slot = cache[key];
+    if (!slot) slot = std::make_shared<const T>(make());
+    return slot;
+}
+
+std::string key_of(std::initializer_list<double> values) {
+    std::string k;
+    for (double v : values) k += std::to_string(v) + ",";
+    return k;
+}
+
 std::shared_ptr<const engine::Material3D> plain(Color c, double roughness) {
-    auto m = std::make_shared<engine::Material3D>();
-    m->albedo_color = c;
-    m->roughness = roughness;
-    return m;
+    return shared<engine::Material3D>(key_of({c.r, c.g, c.b, roughness}), [&] {
+        engine::Material3D m;
+        m.albedo_color = c;
+        m.roughness = roughness;
+        return m;
+    });
 }
 
 // A sphere of `radius` scaled vertically to the total `height`.
 engine::MeshInstance3D* sphere(Node3D& root, const char* name, double radius, double height,
                                Vector3 at, Color c, double roughness = ITEM_ROUGHNESS) {
     auto* m = root.add_new_child<engine::MeshInstance3D>(name);
-    engine::SphereMeshSettings s;
-    s.radius = radius;
-    s.height = height;
-    s.radial_segments = 16;
-    s.rings = 8;
-    m->mesh = std::make_shared<engine::MeshData>(engine::make_sphere_mesh(s));
+    m->mesh = shared<engine::MeshData>(key_of({0, radius, height}), [&] {
+        engine::SphereMeshSettings s;
+        s.radius = radius;
+        s.height = height;
+        s.radial_segments = 16;
+        s.rings = 8;
+        return engine::make_sphere_mesh(s);
+    });
     m->material = plain(c, roughness);
     m->set_position(at);
     return m;
@@ -45,12 +67,14 @@ engine::MeshInstance3D* sphere(Node3D& root, const char* name, double radius, do
 engine::MeshInstance3D* cylinder(Node3D& root, const char* name, double bottom, double top,
                                  double height, Vector3 at, Color c) {
     auto* m = root.add_new_child<engine::MeshInstance3D>(name);
-    engine::CylinderMeshSettings s;
-    s.bottom_radius = bottom;
-    s.top_radius = top;
-    s.height = height;
-    s.radial_segments = 16;
-    m->mesh = std::make_shared<engine::MeshData>(engine::make_cylinder_mesh(s));
+    m->mesh = shared<engine::MeshData>(key_of({1, bottom, top, height}), [&] {
+        engine::CylinderMeshSettings s;
+        s.bottom_radius = bottom;
+        s.top_radius = top;
+        s.height = height;
+        s.radial_segments = 16;
+        return engine::make_cylinder_mesh(s);
+    });
     m->material = plain(c, ITEM_ROUGHNESS);
     m->set_position(at);
     return m;

@@ -96,7 +96,7 @@ std::string resource_id_from_name(const std::string& node_name) {
 // --- Bed -------------------------------------------------------------------------------------
 
 BedInteraction::BedInteraction()
-    : EconomyArea("BedInteraction", {"BedInteraction", true, true, false}) {}
+    : EconomyArea("BedInteraction", {"BedInteraction", true, true, true}) {}
 
 bool BedInteraction::apply_setting(const std::string& key, const Variant& value) {
     return apply_known(BED_FIELDS, settings, key, value);
@@ -151,7 +151,7 @@ void DailyTakeArea::_ready() {
     resource_id_ = engine::trim(configured_resource_id());
     if (resource_id_.empty()) resource_id_ = resource_id_from_name(get_name());
     auto* root = add_new_child<Node3D>(look_name());
-    root->set_position(look_origin(look_name() == std::string("DailyBerryVisuals") ? 0.52 : 0.55));
+    root->set_position(look_origin(look_lift()));
     build_look(*root);
     look_ = root;
     if (DayCycleManager* clock = day_clock()) {

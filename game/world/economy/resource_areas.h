@@ -57,6 +57,8 @@ class DailyTakeArea : public EconomyArea, public PortalCandidate {
     virtual std::string configured_resource_id() const = 0;
     virtual void build_look(engine::Node3D& root) = 0;
     virtual const char* look_name() const = 0;
+    /// Height of the look's origin above the shape child (or the area).
+    virtual double look_lift() const = 0;
     virtual void take() = 0;
     /// Shows or hides a fallback control while the avatar is inside.
     virtual void set_fallback_shown(bool shown) { (void)shown; }
@@ -108,6 +110,7 @@ class BerryBushInteraction : public DailyTakeArea {
     std::string configured_resource_id() const override { return settings.resource_id; }
     void build_look(engine::Node3D& root) override;
     const char* look_name() const override { return "DailyBerryVisuals"; }
+    double look_lift() const override { return 0.52; }
     void take() override;
     void set_fallback_shown(bool shown) override;
 
@@ -148,6 +151,7 @@ class CollectibleItemInteraction : public DailyTakeArea, public InteractionSigna
     std::string configured_resource_id() const override { return settings.resource_id; }
     void build_look(engine::Node3D& root) override;
     const char* look_name() const override { return "CollectibleVisuals"; }
+    double look_lift() const override { return 0.55; }
     void take() override;
 };
 

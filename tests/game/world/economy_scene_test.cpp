@@ -88,9 +88,11 @@ TEST_F(EconomyScene, EveryPlaceStandsAtItsSpotOfTheFarm) {
         EXPECT_NEAR(a.at.z, it->second.y, 1e-6);
         ASSERT_GT(a.radius, 0.0) << "a ring to walk into";
         EXPECT_LE(a.radius, dynamic_cast<pelko::WellInteraction*>(a.node) ? 1.9 : 1.3);
-        for (const Area& b : all)
-            if (b.node != a.node)
+        for (const Area& b : all) {
+            if (b.node != a.node) {
                 EXPECT_GE(flat_distance(a.at, b.at), a.radius + b.radius) << b.node->get_name();
+            }
+        }
         // The start is outside every area.
         EXPECT_GT(flat_distance(a.at, {0, 0, 0}), a.radius + 0.5);
     }
@@ -175,8 +177,9 @@ TEST_F(EconomyScene, TheTradersGiveFlourAndTheGlovesForWhatTheWorldGives) {
     for (auto* t : {miller, tailor}) {
         SCOPED_TRACE(t->get_name());
         EXPECT_TRUE(given.count(t->settings.required_item_id));
-        if (!t->settings.required_second_item_id.empty())
+        if (!t->settings.required_second_item_id.empty()) {
             EXPECT_TRUE(given.count(t->settings.required_second_item_id));
+        }
         for (const std::string* key :
              {&t->settings.ready_text_key, &t->settings.missing_text_key,
               &t->settings.success_text_key, &t->settings.action_label_key})

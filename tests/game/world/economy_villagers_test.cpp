@@ -111,7 +111,9 @@ TEST_P(TradeTexts, DefaultTextsAndTheActionExactlyWhilePayable) {
     EXPECT_EQ(panel_text(), c.text);
     EXPECT_EQ(panel_button_shown(), c.payable);
     EXPECT_EQ(t->dialogue_action_id, c.payable ? "craft_item" : "");
-    if (c.payable) EXPECT_EQ(panel_button_text(), "Echanger");
+    if (c.payable) {
+        EXPECT_EQ(panel_button_text(), "Echanger");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
