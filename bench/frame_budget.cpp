@@ -81,6 +81,7 @@ const ScreenCase kScreens[] = {
     {"find_animal_spot", "MiniGames/TrouveAnimal/FindAnimalChoiceSpot", Script::PointerSweep},
     {"music_toy", "MiniGames/FunDictaphone/FunDictaphone", Script::PointerSweep},
     {"photo_album", "MiniGames/Camera/CameraGame", Script::PointerSweep},
+    {"cooking_oven", "MiniGames/CookingOven/CookingOven", Script::PointerSweep},
 };
 
 // Private dirty pages of the heap and of anonymous mappings, in MiB.

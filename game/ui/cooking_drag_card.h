@@ -51,6 +51,8 @@ class CookingDragCard : public engine::Button {
     /// "\nx∞" for a negative count, "\nx<count>" for a positive one, "" for 0.
     static std::string count_suffix(int64_t count);
 
+    /// The card's own size asks nothing of its text, which wraps inside it.
+    engine::Vector2 get_minimum_size() const override { return {}; }
     engine::Variant _get_drag_data(engine::Vector2 at) override;
     /// A card inside an oven slot hands drops on to its slot, so a drop anywhere on a filled
     /// slot reaches it.

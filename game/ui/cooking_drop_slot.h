@@ -12,9 +12,9 @@ namespace pelko {
 class CookingDropSlot : public engine::PanelContainer {
   public:
     static constexpr engine::Vector2 MIN_SIZE{142, 142};
-    /// Where a platform reports one touch both as a mouse press and as a touch press, the
-    /// second press of the other kind this close in frames and pixels is the same tap.
-    static constexpr uint64_t DOUBLED_PRESS_FRAMES = 1;
+    /// Where a platform reports one touch both as a mouse press and as a touch press (both in
+    /// the same frame), the second press of the other kind this close is the same tap.
+    static constexpr uint64_t DOUBLED_PRESS_FRAMES = 0;
     static constexpr double DOUBLED_PRESS_DISTANCE = 24.0;
 
     CookingDropSlot();

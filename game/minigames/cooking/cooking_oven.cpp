@@ -366,6 +366,9 @@ void CookingOven::layout_for_viewport() {
     const double slot_h = compact_ ? std::min(slot_side, 110.0) : CookingDropSlot::MIN_SIZE.y;
     for (CookingDropSlot* s : slots_) s->set_custom_minimum_size({slot_side, slot_h});
 
+    // A phone's header: a smaller title and a narrower back button, side by side.
+    title_label_->add_theme_font_size_override("font_size", compact_ ? 26 : 34);
+    back_button_->set_custom_minimum_size({compact_ ? 110.0 : BUTTON_MIN.x, BUTTON_MIN.y});
     slots_heading_->set_visible(!compact_);
     book_heading_->set_visible(!compact_);
     action_row_->set_vertical(!compact_);
@@ -384,6 +387,9 @@ void CookingOven::layout_for_viewport() {
     // The book keeps a margin around it and never shrinks below a small phone's panel.
     book_panel_->set_custom_minimum_size({std::min(760.0, std::max(320.0, size.x - 56.0)),
                                           std::min(500.0, std::max(360.0, size.y - 56.0))});
+    book_close_button_->set_custom_minimum_size(
+        {book_panel_->get_custom_minimum_size().x < 560.0 ? 110.0 : CLOSE_MIN.x, CLOSE_MIN.y});
+    populate_recipe_book();
     if (vp) vp->queue_layout();
 }
 
@@ -436,6 +442,7 @@ engine::Control* CookingOven::add_named_picture(engine::Node& parent, const std:
 }
 
 void CookingOven::refresh_inventory_ui() {
+    CookingOvenRules::BagReading bag(rules_);
     for (engine::Node* child : ingredient_grid_->get_children()) retire(child);
     ingredient_card_nodes_.clear();
     ingredient_card_order_.clear();
@@ -463,6 +470,7 @@ void CookingOven::refresh_inventory_ui() {
 }
 
 void CookingOven::refresh_slots() {
+    CookingOvenRules::BagReading bag(rules_);
     for (int i = 0; i < CookingData::SLOT_COUNT; ++i) {
         CookingDropSlot* s = slots_[size_t(i)];
         retire_children(*s);
@@ -481,7 +489,8 @@ void CookingOven::refresh_slots() {
             continue;
         }
         auto card = std::make_unique<CookingDragCard>();
-        card->setup(id, 1, i);
+        // A slot holds one unit; on a phone's small slot the "x1" gives its room to the picture.
+        card->setup(id, compact_ ? 0 : 1, i);
         card->set_custom_minimum_size({0, 0});
         card->tapped.connect(this, [this](const std::string& item, int source) {
             on_slot_card_tapped(item, source);
@@ -553,6 +562,12 @@ std::string CookingOven::recipe_book_button_text() const {
 
 void CookingOven::populate_recipe_book() {
     retire_children(*book_rows_);
+    // A phone's book is narrower: smaller pages and pictures, so that three still fit a row.
+    const bool narrow = book_panel_->get_custom_minimum_size().x < 560.0;
+    const Vector2 left_page = narrow ? Vector2(104, 98) : Vector2(170, 98);
+    const Vector2 dish = narrow ? Vector2(72, 70) : Vector2(88, 84);
+    const Vector2 ingredient = narrow ? Vector2(52, 52) : Vector2(74, 72);
+    book_title_->add_theme_font_size_override("font_size", narrow ? 22 : 28);
     int rows = 0;
     for (const CookingRecipe& recipe : rules_.recipes) {
         if (!rules_.is_unlocked(CookingOvenRules::normalized_recipe_id(recipe))) continue;
@@ -561,10 +576,10 @@ void CookingOven::populate_recipe_book() {
         row->set_custom_minimum_size({0, 122});
         row->add_theme_constant_override("separation", 0);
         auto* left = row->add_new_child<engine::PanelContainer>("LeftPage");
-        left->set_custom_minimum_size({170, 98});
+        left->set_custom_minimum_size(left_page);
         left->add_theme_stylebox_override("panel", ui::flat_box(PAGE_FACE, PAGE_FACE, 0, 8, 6));
         auto* left_centre = left->add_new_child<engine::CenterContainer>("Centre");
-        add_item_picture(*left_centre, SaveGame::gameplay_item_id(recipe.output), {88, 84}, 14);
+        add_item_picture(*left_centre, SaveGame::gameplay_item_id(recipe.output), dish, 14);
         auto* fold = row->add_new_child<engine::ColorRect>("Fold", FOLD);
         fold->set_custom_minimum_size({2, 0});
         fold->set_mouse_filter(engine::MouseFilter::Ignore);
@@ -573,14 +588,14 @@ void CookingOven::populate_recipe_book() {
         right->add_theme_stylebox_override("panel", ui::flat_box(PAGE_FACE, PAGE_FACE, 0, 8, 6));
         auto* right_centre = right->add_new_child<engine::CenterContainer>("Centre");
         auto* line = right_centre->add_new_child<engine::HBoxContainer>("Ingredients");
-        line->add_theme_constant_override("separation", 6);
+        line->add_theme_constant_override("separation", narrow ? 2 : 6);
         for (size_t i = 0; i < recipe.ingredients.size(); ++i) {
             if (i > 0) {
-                auto* plus = make_label(*line, "Plus", 32);
+                auto* plus = make_label(*line, "Plus", narrow ? 24 : 32);
                 plus->set_text("+");
                 plus->set_vertical_alignment(engine::VAlign::Center);
             }
-            add_item_picture(*line, recipe.ingredients[i], {74, 72}, 14);
+            add_item_picture(*line, recipe.ingredients[i], ingredient, 14);
         }
     }
     if (rows == 0) {
@@ -670,6 +685,7 @@ void CookingOven::place_item(int slot_index, const std::string& item_id, int sou
     if (slot_index < 0 || slot_index >= CookingData::SLOT_COUNT) return;
     const std::string id = SaveGame::gameplay_item_id(engine::trim(item_id));
     if (id.empty()) return;
+    CookingOvenRules::BagReading bag(rules_);
     auto proposal = rules_.placed_items;
     if (source_slot_index >= 0 && source_slot_index < CookingData::SLOT_COUNT)
         proposal[size_t(source_slot_index)].clear();

@@ -90,10 +90,20 @@ bool CookingOvenRules::is_unlocked(std::string_view recipe_id) const {
     return contains(unlocked_recipe_ids, recipe_id);
 }
 
+CookingOvenRules::BagReading::BagReading(CookingOvenRules& rules)
+    : rules_(rules), outer_(!rules.bag_.has_value()) {
+    if (outer_) rules_.bag_ = SaveGame::get_inventory();
+}
+
+CookingOvenRules::BagReading::~BagReading() {
+    if (outer_) rules_.bag_.reset();
+}
+
 int64_t CookingOvenRules::context_item_count(std::string_view item_id) const {
     const std::string id = SaveGame::gameplay_item_id(item_id);
     if (id.empty()) return 0;
     if (is_free_play()) return FREE_PLAY_ITEM_COUNT;
+    if (bag_) return std::max<int64_t>(bag_->get(id).as_int(), 0);
     return SaveGame::get_item_count(id);
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,6 +81,20 @@ class CookingOvenRules {
     CookingFireResult on_fire_pressed(bool animating = false);
     std::string recipe_success_text(const CookingRecipe& recipe, std::string_view output_id) const;
 
+    /// While one lives, the counts come from a single read of the bag: one answer of the
+    /// screen (a placement and its rebuilt panel) asks the save once, not once per card.
+    class BagReading {
+      public:
+        explicit BagReading(CookingOvenRules& rules);
+        ~BagReading();
+        BagReading(const BagReading&) = delete;
+        BagReading& operator=(const BagReading&) = delete;
+
+      private:
+        CookingOvenRules& rules_;
+        bool outer_;
+    };
+
     /// True when `recipe_id` stands among the unlocked ids.
     bool is_unlocked(std::string_view recipe_id) const;
 
@@ -113,6 +128,8 @@ class CookingOvenRules {
     void mark_inventory_item_consumed(std::string_view item_id, int64_t amount) const;
 
     engine::SceneTree* tree_;
+    /// The bag as read by the current BagReading, if any.
+    std::optional<engine::Dictionary> bag_;
 };
 
 }  // namespace pelko::cooking

@@ -1,4 +1,4 @@
-// The oven in a real window (Xvfb), in both languages and three shapes: an empty bag, a bag
+// The oven in a real window (Xvfb), in both languages and four shapes: an empty bag, a bag
 // with a dish previewed, the recipe book open, and the dish in flight. Written under
 // <build>/screenshots for a person to look at.
 #include <gtest/gtest.h>
@@ -18,9 +18,10 @@ namespace {
 using pelko::SaveGame;
 using pelko::cooking::CookingOven;
 
-TEST_F(ScreenshotTest, CookingOvenInBothLanguagesAtThreeSizes) {
+TEST_F(ScreenshotTest, CookingOvenInBothLanguagesAtFourSizes) {
     std::filesystem::create_directories(std::string(PELKO_BINARY_DIR) + "/screenshots");
-    for (Vector2 size : {Vector2(1280, 720), Vector2(1920, 1080), Vector2(800, 1280)}) {
+    for (Vector2 size :
+         {Vector2(1280, 720), Vector2(1920, 1080), Vector2(800, 1280), Vector2(360, 640)}) {
         for (const char* locale : {"fr", "sq"}) {
             const std::string tag = std::string(locale) + "_" + size_tag(size) + ".png";
             SCOPED_TRACE(tag);
