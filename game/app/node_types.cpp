@@ -36,11 +36,13 @@
 #include "game/ui/icon_button_art.h"
 #include "game/ui/minigame_timing_bar.h"
 #include "game/ui/picture_rect.h"
+#include "game/world/biome_scene.h"
 #include "game/world/dialogue_panel.h"
 #include "game/world/economy/resource_areas.h"
 #include "game/world/economy/villagers.h"
 #include "game/world/follow_cam.h"
 #include "game/world/loupiotte.h"
+#include "game/world/mouton.h"
 #include "game/world/portal_prompt.h"
 #include "game/world/touch_joystick.h"
 #include "game/world/world_map.h"
@@ -100,6 +102,8 @@ void register_pelko_node_types(engine::NodeRegistry& r) {
     r.add<TouchJoystick>("TouchJoystick");
     r.add<DialoguePanel>("DialoguePanel");
     r.add<PortalPrompt>("PortalPrompt");
+    r.add<BiomeScene>("BiomeScene");
+    r.add<Mouton>("Mouton");
     r.add<find_animal::FindAnimalGame>("FindAnimalGame");
     r.add<find_animal::FindAnimalChoiceSpot>("FindAnimalChoiceSpot");
     r.add<find_animal::FindAnimalTargetCard>("FindAnimalTargetCard");

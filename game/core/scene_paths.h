@@ -9,6 +9,8 @@ inline constexpr const char* LOADING_SCREEN = "scenes/app/LoadingScreen";
 inline constexpr const char* LEGACY_MENU = "scenes/app/menu/menu";
 inline constexpr const char* WORLD_MAP = "scenes/world/WorldMap";
 inline constexpr const char* PORTAL_PROMPT = "scenes/ui/PortalPrompt";
+// The sheep of the farm, instanced by the farm's scene.
+inline constexpr const char* MOUTON = "scenes/world/Mouton";
 inline constexpr const char* ANIMAL_CHOICE_CARD = "scenes/farm/AnimalChoiceCard";
 inline constexpr const char* MILL = "scenes/legacy/screens/Moulin";
 
@@ -33,6 +35,16 @@ inline constexpr const char* LETTERS = "MiniGames/Letters/LettersGame";
 inline constexpr const char* MAZE = "MiniGames/Maze/MazeGame";
 inline constexpr const char* PUZZLE = "MiniGames/Puzzle/PuzzleGame";
 inline constexpr const char* SHADOWS = "MiniGames/Shadows/ShadowGame";
+
+// The biome picture screens, each the target of a place portal in the world.
+inline constexpr const char* BIOME_FOREST = "scenes/biomes/Forest";
+inline constexpr const char* BIOME_SAVANNA = "scenes/biomes/Savanna";
+inline constexpr const char* BIOME_ICE = "scenes/biomes/Ice";
+inline constexpr const char* BIOME_OCEAN = "scenes/biomes/Ocean";
+inline constexpr const char* BIOME_FARM = "scenes/biomes/Farm";
+inline constexpr const char* BIOME_JUNGLE = "scenes/biomes/Jungle";
+inline constexpr const char* BIOMES[] = {BIOME_FOREST, BIOME_SAVANNA, BIOME_ICE,
+                                         BIOME_OCEAN,  BIOME_FARM,    BIOME_JUNGLE};
 
 inline constexpr const char* ALL[] = {
     TITLE_SCREEN,
@@ -59,6 +71,13 @@ inline constexpr const char* ALL[] = {
     COUNTING_NUMBER_BUTTON,
     FIND_ANIMAL_CHOICE_SPOT,
     CHAMPS,
+    BIOME_FOREST,
+    BIOME_SAVANNA,
+    BIOME_ICE,
+    BIOME_OCEAN,
+    BIOME_FARM,
+    BIOME_JUNGLE,
+    MOUTON,
 };
 
 /// Scenes above that no resource holds yet. Opening one logs and stays put; each screen that

@@ -1,0 +1,377 @@
+#include "game/world/biome_scene.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/clock.h"
+#include "engine/core/field_table.h"
+#include "engine/core/log.h"
+#include "engine/core/strings.h"
+#include "engine/gui/viewport.h"
+#include "engine/image/texture.h"
+#include "engine/scene/scene_tree.h"
+#include "game/core/loc_text.h"
+#include "game/core/navigation_context.h"
+#include "game/core/pelko_localization.h"
+#include "game/core/scene_paths.h"
+#include "game/data/key_display_form.h"
+#include "game/ui/press_feedback.h"
+#include "game/ui/ui_style.h"
+
+namespace pelko {
+
+using engine::Color;
+using engine::Rect2;
+using engine::Vector2;
+
+namespace {
+
+using S = BiomeSceneSettings;
+const engine::FieldTable<BiomeSceneSettings> BIOME_TUNING{
+    "BiomeScene",
+    {{"biome_id", &S::biome_id, engine::FieldRule::text()},
+     {"max_animals", &S::max_animals, engine::FieldRule::at_least(0)}}};
+
+struct BiomeColor {
+    const char* id;
+    Color color;
+};
+constexpr BiomeColor BIOME_COLORS[] = {
+    {"savanna", {0.82, 0.72, 0.42, 1.0}}, {"jungle", {0.2, 0.52, 0.34, 1.0}},
+    {"ice", {0.74, 0.9, 0.96, 1.0}},      {"desert", {0.88, 0.72, 0.48, 1.0}},
+    {"mountain", {0.58, 0.64, 0.7, 1.0}}, {"swamp", {0.36, 0.48, 0.36, 1.0}},
+};
+constexpr Color DEFAULT_BIOME_COLOR{0.52, 0.78, 0.58, 1.0};
+
+// The band of ground starts at this share of the height; animals stand above it.
+constexpr double GROUND_TOP = 0.7;
+constexpr double ANIMAL_Y_FROM = 0.36;
+
+// Back button: a child's finger, at the top left.
+constexpr double BACK_X = 14.0, BACK_Y = 12.0, BACK_W = 150.0, BACK_H = 64.0;
+constexpr Color BACK_FILL{1.0, 0.73, 0.34, 1.0};
+constexpr Color BACK_BORDER{0.42, 0.26, 0.12, 1.0};
+constexpr Color TITLE_PLATE{1.0, 0.96, 0.86, 0.92};
+
+void place(engine::Control* c, double x, double y, double w, double h) {
+    for (engine::Side s :
+         {engine::SideLeft, engine::SideTop, engine::SideRight, engine::SideBottom})
+        c->set_anchor(s, 0.0);
+    c->set_offset(engine::SideLeft, x);
+    c->set_offset(engine::SideTop, y);
+    c->set_offset(engine::SideRight, x + std::max(w, 1.0));
+    c->set_offset(engine::SideBottom, y + std::max(h, 1.0));
+}
+
+// A soft rounded cloud of three circles.
+void draw_cloud(engine::CanvasItem& c, Vector2 at, double r) {
+    const Color white{1.0, 1.0, 1.0, 0.85};
+    c.draw_circle(at, r, white);
+    c.draw_circle(at + Vector2(-r * 0.9, r * 0.25), r * 0.7, white);
+    c.draw_circle(at + Vector2(r * 0.95, r * 0.3), r * 0.65, white);
+}
+
+// Rolling hills along the horizon, in a deeper shade of the sky.
+void draw_hills(engine::CanvasItem& c, double w, double h, const Color& sky) {
+    const double base = h * GROUND_TOP;
+    const Color far = sky.darkened(0.12);
+    std::vector<Vector2> pts;
+    pts.emplace_back(0.0, base);
+    const int steps = 24;
+    for (int i = 0; i <= steps; ++i) {
+        const double x = w * i / steps;
+        const double y = base - h * (0.07 + 0.035 * std::sin(x / std::max(w, 1.0) * 9.0 + 0.6) +
+                                     0.025 * std::sin(x / std::max(w, 1.0) * 21.0));
+        pts.emplace_back(x, y);
+    }
+    pts.emplace_back(w, base);
+    c.draw_polygon(pts, far);
+}
+
+// A few grass tufts along the top edge of the ground band.
+void draw_grass_edge(engine::CanvasItem& c, double w, double h) {
+    const double top = h * GROUND_TOP;
+    c.draw_rect(Rect2(0, top, w, std::max(3.0, h * 0.012)), BIOME_GROUND_COLOR.lightened(0.18));
+    const Color tuft = BIOME_GROUND_COLOR.darkened(0.15);
+    for (double x = 18.0; x < w; x += 46.0) {
+        const double y = top + h * 0.06 + std::fmod(x * 0.37, h * 0.12);
+        std::vector<Vector2> blade{{x - 6, y}, {x - 1, y - 14}, {x + 1, y}};
+        c.draw_polygon(blade, tuft);
+        std::vector<Vector2> blade2{{x, y}, {x + 5, y - 11}, {x + 7, y}};
+        c.draw_polygon(blade2, tuft);
+    }
+}
+
+// Scenery standing on the hills, by biome: pines in the forest, flat-topped trees on the
+// savanna, palms in the jungle, ice floes, waves, a fence and a barn on the farm.
+void draw_pine(engine::CanvasItem& c, double x, double base, double s) {
+    c.draw_rect(Rect2(x - s * 0.08, base - s * 0.3, s * 0.16, s * 0.3), Color(0.42, 0.28, 0.16));
+    const Color green{0.2, 0.45, 0.28, 1.0};
+    for (int i = 0; i < 3; ++i) {
+        const double y = base - s * (0.25 + 0.3 * i);
+        const double half = s * (0.42 - 0.1 * i);
+        std::vector<Vector2> tri{{x - half, y}, {x, y - s * 0.5}, {x + half, y}};
+        c.draw_polygon(tri, green.lightened(0.05 * i));
+    }
+}
+
+void draw_acacia(engine::CanvasItem& c, double x, double base, double s) {
+    const Color bark{0.45, 0.32, 0.2, 1.0};
+    c.draw_line({x, base}, {x, base - s * 0.55}, bark, s * 0.07);
+    c.draw_line({x, base - s * 0.4}, {x - s * 0.25, base - s * 0.62}, bark, s * 0.05);
+    c.draw_line({x, base - s * 0.4}, {x + s * 0.28, base - s * 0.64}, bark, s * 0.05);
+    c.draw_set_transform({x, base - s * 0.68}, 0.0, {1.0, 0.28});
+    c.draw_circle({0, 0}, s * 0.55, Color(0.45, 0.55, 0.26));
+    c.draw_set_transform({0, 0});
+}
+
+void draw_palm(engine::CanvasItem& c, double x, double base, double s) {
+    const Color trunk{0.5, 0.36, 0.2, 1.0};
+    c.draw_line({x, base}, {x + s * 0.12, base - s * 0.8}, trunk, s * 0.08);
+    const Vector2 top{x + s * 0.12, base - s * 0.8};
+    const Color leaf{0.14, 0.42, 0.22, 1.0};
+    for (int i = 0; i < 5; ++i) {
+        const double a = -2.9 + i * 0.62;
+        const Vector2 tip = top + Vector2(std::cos(a), std::sin(a) * 0.6 + 0.35) * s * 0.5;
+        c.draw_line(top, tip, leaf, s * 0.09);
+    }
+}
+
+void draw_floe(engine::CanvasItem& c, double x, double base, double s) {
+    std::vector<Vector2> berg{{x - s * 0.6, base},
+                              {x - s * 0.35, base - s * 0.45},
+                              {x - s * 0.05, base - s * 0.7},
+                              {x + s * 0.3, base - s * 0.4},
+                              {x + s * 0.6, base}};
+    c.draw_polygon(berg, Color(0.95, 0.98, 1.0));
+    std::vector<Vector2> side{{x - s * 0.05, base - s * 0.7},
+                              {x + s * 0.3, base - s * 0.4},
+                              {x + s * 0.6, base},
+                              {x + s * 0.05, base}};
+    c.draw_polygon(side, Color(0.8, 0.9, 0.97));
+}
+
+void draw_barn(engine::CanvasItem& c, double x, double base, double s) {
+    const Color red{0.72, 0.25, 0.2, 1.0};
+    c.draw_rect(Rect2(x - s * 0.45, base - s * 0.55, s * 0.9, s * 0.55), red);
+    std::vector<Vector2> roof{
+        {x - s * 0.55, base - s * 0.55}, {x, base - s * 0.95}, {x + s * 0.55, base - s * 0.55}};
+    c.draw_polygon(roof, Color(0.45, 0.18, 0.14));
+    c.draw_rect(Rect2(x - s * 0.15, base - s * 0.35, s * 0.3, s * 0.35), Color(0.98, 0.92, 0.8));
+}
+
+void draw_scenery(engine::CanvasItem& c, const std::string& biome, double w, double h) {
+    const double base = h * GROUND_TOP;
+    const double s = std::min(w, h) * 0.22;
+    if (biome == "forest") {
+        for (double f : {0.06, 0.2, 0.55, 0.78, 0.93})
+            draw_pine(c, w * f, base + 2.0, s * (0.8 + 0.25 * std::fmod(f * 7.0, 1.0)));
+    } else if (biome == "savanna") {
+        draw_acacia(c, w * 0.18, base + 2.0, s * 1.1);
+        draw_acacia(c, w * 0.74, base + 2.0, s * 0.85);
+    } else if (biome == "jungle") {
+        for (double f : {0.05, 0.3, 0.68, 0.92}) draw_palm(c, w * f, base + 2.0, s * 1.1);
+    } else if (biome == "ice") {
+        draw_floe(c, w * 0.2, base + 2.0, s * 0.8);
+        draw_floe(c, w * 0.8, base + 2.0, s * 1.0);
+    } else if (biome == "ocean") {
+        // The sea between the hills and the shore.
+        const double top = base - h * 0.09;
+        c.draw_rect(Rect2(0, top, w, base - top + 1.0), Color(0.3, 0.6, 0.82));
+        for (double x = 10.0; x < w; x += 60.0)
+            c.draw_arc({x + 20.0, top + h * 0.04}, 14.0, 3.4, 6.0, 8, Color(0.9, 0.97, 1.0), 3.0);
+    } else if (biome == "farm") {
+        draw_barn(c, w * 0.8, base + 2.0, s * 1.1);
+        const Color wood{0.74, 0.55, 0.34, 1.0};
+        for (double x = 8.0; x < w * 0.62; x += 34.0)
+            c.draw_rect(Rect2(x, base - s * 0.28, 7.0, s * 0.3), wood);
+        c.draw_rect(Rect2(0, base - s * 0.22, w * 0.62, 5.0), wood);
+        c.draw_rect(Rect2(0, base - s * 0.1, w * 0.62, 5.0), wood);
+    }
+}
+
+}  // namespace
+
+Color biome_background_color(const std::string& biome_id) {
+    for (const BiomeColor& row : BIOME_COLORS)
+        if (biome_id == row.id) return row.color;
+    return DEFAULT_BIOME_COLOR;
+}
+
+BiomeSpan biome_animal_x_span(double width) {
+    // 80 px in from each side; a screen narrower than 160 px keeps its animals on the middle
+    // line instead of an empty (crossed) range that would put them off the screen.
+    const double margin = std::min(80.0, std::max(width, 0.0) / 2.0);
+    return {margin, std::max(width - margin, margin)};
+}
+
+bool BiomeScene::set_value(const std::string& key, const engine::Variant& value) {
+    if (key == "random_seed") {
+        rng_.set_seed(uint64_t(value.as_int(0)));
+        seeded_ = true;
+        return true;
+    }
+    if (BIOME_TUNING.apply(settings, key, value)) return true;
+    return engine::Node2D::set_value(key, value);
+}
+
+std::vector<engine::Sprite2D*> BiomeScene::placed_animals() const {
+    return placed_;
+}
+
+Vector2 BiomeScene::screen_size() const {
+    const Rect2 r = get_viewport_rect();
+    if (r.size.x >= 1.0 && r.size.y >= 1.0) return r.size;
+    return {1280, 720};
+}
+
+void BiomeScene::_ready() {
+    // A new layout each visit, unless a test fixed the seed.
+    if (!seeded_) rng_.set_seed(engine::clock().ticks_msec() * 0x9E3779B97F4A7C15ULL + 3);
+    load_animals();
+    build_ui();
+    if (auto* loc = localization_service(get_tree()))
+        loc->locale_changed.connect(this, [this](const std::string&) { apply_texts(); });
+    apply_texts();
+    place_animals();
+    drawn_size_ = screen_size();
+    set_process(true);
+}
+
+void BiomeScene::load_animals() {
+    animals_.clear();
+    for (const engine::Variant& v : database_.get_animals_by_biome(settings.biome_id)) {
+        engine::Dictionary record = v.dictionary();
+        TextureRef texture = database_.texture_for(record, TEXTURE_MAX_SIDE);
+        if (!texture) continue;
+        animals_.push_back({std::move(record), std::move(texture)});
+    }
+}
+
+void BiomeScene::build_ui() {
+    ui_ = add_new_child<engine::CanvasLayer>(UI_LAYER_NAME);
+    back_ = ui_->add_new_child<engine::Button>("BackButton", "Retour");
+    ui::FlatButtonLook look;
+    look.fill = BACK_FILL;
+    look.border = BACK_BORDER;
+    look.hover_lighten = 0.10;
+    look.pressed_darken = 0.08;
+    look.shadow_size = 4.0;
+    ui::style_flat_button(*back_, look, 22);
+    PressFeedback::attach(*back_);
+    back_->pressed.connect(this, [this] { go_back(); });
+
+    title_ = ui_->add_new_child<engine::Label>("TitleLabel");
+    title_->set_horizontal_alignment(engine::HAlign::Center);
+    title_->set_vertical_alignment(engine::VAlign::Center);
+    title_->add_theme_font_size_override("font_size", 28);
+    title_->add_theme_color_override("font_color", ui::INK);
+    title_->add_theme_stylebox_override("normal",
+                                        ui::flat_box(TITLE_PLATE, ui::SOFT_INK, 1.0, 8.0, 8.0));
+    title_->set_mouse_filter(engine::MouseFilter::Ignore);
+    title_->set_clip_text(true);
+}
+
+std::string BiomeScene::title_text() const {
+    const std::string id = engine::trim(settings.biome_id);
+    return loc_text(get_tree(), "profile.biome." + id, key_display_form(settings.biome_id));
+}
+
+void BiomeScene::apply_texts() {
+    back_->set_text(loc_text(get_tree(), "common.back", "Retour"));
+    title_->set_text(title_text());
+    layout_ui();
+}
+
+void BiomeScene::layout_ui() {
+    const Vector2 size = screen_size();
+    place(back_, BACK_X, BACK_Y, BACK_W, BACK_H);
+    // A plate as wide as the name needs, never wider than the screen less 22 px each side.
+    const double full = std::max(size.x - 44.0, 1.0);
+    const double wanted = title_->get_minimum_size().x + 64.0;
+    const double w = std::min(full, std::max(wanted, std::min(full, 220.0)));
+    place(title_, (size.x - w) / 2.0, size.y - 86.0, w, 66.0);
+}
+
+void BiomeScene::place_animals() {
+    for (engine::Sprite2D* s : placed_) s->queue_free();
+    placed_.clear();
+    if (animals_.empty()) {
+        engine::log_warning("BiomeScene: aucun animal disponible pour biome: " + settings.biome_id);
+        return;
+    }
+    const Vector2 size = screen_size();
+    const BiomeSpan span = biome_animal_x_span(size.x);
+    const size_t count = std::min(size_t(std::max(settings.max_animals, 0)), animals_.size());
+    // Each animal draws its x and its y within its own share of the span and of the height,
+    // the shares in random orders, so that the pictures spread out instead of piling up.
+    std::vector<size_t> slots(count);
+    for (size_t i = 0; i < count; ++i) slots[i] = i;
+    rng_.shuffle(slots);
+    std::vector<size_t> rows = slots;
+    rng_.shuffle(rows);
+    const double share = count ? (span.to - span.from) / double(count) : 0.0;
+    const double y_from = size.y * ANIMAL_Y_FROM;
+    const double row = count ? size.y * (GROUND_TOP - ANIMAL_Y_FROM) / double(count) : 0.0;
+    for (size_t i = 0; i < count; ++i) {
+        const Animal& animal = animals_[i];
+        const TextureRef& texture = animal.texture;
+        auto* sprite =
+            add_new_child<engine::Sprite2D>(ANIMAL_PREFIX + animal.record.get("id").as_string());
+        sprite->set_texture(texture);
+        const double longer = std::max({double(texture->width()), double(texture->height()), 1.0});
+        const double scale = ANIMAL_SIDE / longer;
+        sprite->set_scale({scale, scale});
+        const double left = span.from + share * double(slots[i]);
+        const double x = rng_.randf_range(left, left + share);
+        const double top = y_from + row * double(rows[i]);
+        const double y = rng_.randf_range(top, top + row);
+        sprite->set_position({x, y});
+        sprite->set_z_index(int(i));
+        placed_.push_back(sprite);
+    }
+    queue_redraw();
+}
+
+void BiomeScene::_process(double) {
+    // The landscape follows the window; the animals keep where they were put.
+    const Vector2 size = screen_size();
+    if (size == drawn_size_) return;
+    drawn_size_ = size;
+    layout_ui();
+    queue_redraw();
+}
+
+void BiomeScene::_draw() {
+    const Vector2 size = screen_size();
+    const double w = size.x, h = size.y;
+    const Color sky = biome_background_color(settings.biome_id);
+    draw_rect(Rect2(0, 0, w, h), sky);
+    // A pale sun and two clouds high up, clear of the back button.
+    const double unit = std::min(w, h);
+    draw_circle({w * 0.84, h * 0.13}, unit * 0.075, Color(1.0, 0.93, 0.62, 0.9));
+    draw_cloud(*this, {w * 0.42, h * 0.14}, unit * 0.045);
+    draw_cloud(*this, {w * 0.66, h * 0.24}, unit * 0.035);
+    draw_hills(*this, w, h, sky);
+    draw_scenery(*this, settings.biome_id, w, h);
+    draw_rect(Rect2(0, h * GROUND_TOP, w, h * (1.0 - GROUND_TOP)), BIOME_GROUND_COLOR);
+    draw_grass_edge(*this, w, h);
+    // A soft shadow under each animal, where its picture meets the ground.
+    for (engine::Sprite2D* s : placed_) {
+        const Vector2 p = s->get_position();
+        const Vector2 drawn = s->get_rect().size * s->get_scale().x;
+        draw_set_transform({p.x, p.y + drawn.y * 0.48}, 0.0, {1.0, 0.25});
+        draw_circle({0, 0}, drawn.x * 0.36, Color(0.1, 0.2, 0.08, 0.16));
+    }
+    draw_set_transform({0, 0});
+}
+
+void BiomeScene::go_back() {
+    if (auto* nav = service<NavigationContext>(NavigationContext::SERVICE_NAME)) {
+        nav->return_to_origin(scene_paths::WORLD_MAP);
+        return;
+    }
+    if (engine::SceneTree* tree = get_tree()) tree->change_scene_to_file(scene_paths::WORLD_MAP);
+}
+
+}  // namespace pelko

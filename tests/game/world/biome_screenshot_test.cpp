@@ -1,0 +1,77 @@
+// The forest and savanna screens in a real window (Xvfb in CI), in French and in Albanian, at
+// the sizes a child meets, written under <build>/screenshots for a person to look at.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "game/core/scene_paths.h"
+#include "game/data/animal_gameplay_database.h"
+#include "game/world/biome_scene.h"
+#include "tests/game/app/shot_fixture.h"
+
+namespace pelko_test {
+namespace {
+
+using pelko::BiomeScene;
+
+BiomeScene* open_biome(Shot& shot, const char* path) {
+    pelko::AnimalGameplayDatabase::reset_process_cache();
+    auto packed = engine::SceneLoader::load(path);
+    if (!packed) return nullptr;
+    auto root = packed->instantiate();
+    root->set_value("random_seed", 21);
+    shot.tree().change_scene_to_node(std::move(root));
+    shot.frames(10);
+    return dynamic_cast<BiomeScene*>(shot.tree().get_current_scene());
+}
+
+using BiomeScreenshot = ScreenshotTest;
+
+TEST_F(BiomeScreenshot, ForestAndSavannaInFrenchAndAlbanianAtEachSize) {
+    struct Case {
+        const char* path;
+        const char* tag;
+        Color sky;
+        const char* fr;
+        const char* sq;
+    };
+    const Case cases[] = {
+        {pelko::scene_paths::BIOME_FOREST, "forest", Color(0.52, 0.78, 0.58), "Forêt", "Pylli"},
+        {pelko::scene_paths::BIOME_SAVANNA, "savanna", Color(0.82, 0.72, 0.42), "Savane", "Savana"},
+    };
+    for (const Case& c : cases) {
+        for (const char* locale : {"fr", "sq"}) {
+            for (const Vector2 size :
+                 {Vector2(1280, 720), Vector2(1920, 1080), Vector2(800, 1280), Vector2(360, 640)}) {
+                SCOPED_TRACE(std::string(c.tag) + " " + locale + " " + size_tag(size));
+                Shot shot(size, locale);
+                ASSERT_TRUE(shot.ok());
+                BiomeScene* scene = open_biome(shot, c.path);
+                ASSERT_TRUE(scene);
+                EXPECT_EQ(scene->placed_animals().size(), 6u);
+                EXPECT_EQ(scene->title_label()->get_text(), locale[0] == 'f' ? c.fr : c.sq);
+                const std::string name =
+                    std::string("biome_") + c.tag + "_" + locale + "_" + size_tag(size) + ".png";
+                std::filesystem::create_directories(std::filesystem::path(PELKO_BINARY_DIR) /
+                                                    "screenshots");
+                engine::Image img = shot.capture("screenshots/" + name);
+                ASSERT_EQ(img.width(), int(size.x));
+                // The sky in the biome's colour just under the top edge, left of the sun.
+                const Color sky = img.get_pixel(int(size.x * 0.3), 4);
+                EXPECT_TRUE(near(sky, c.sky, 0.03)) << describe(sky);
+                // The ground band at the bottom corner.
+                const Color ground = img.get_pixel(2, int(size.y) - 3);
+                EXPECT_TRUE(near(ground, pelko::BIOME_GROUND_COLOR, 0.03)) << describe(ground);
+                // The orange of the back button.
+                const engine::Rect2 back = scene->back_button()->get_global_rect();
+                const Color orange = img.get_pixel(int(back.position.x + 10),
+                                                   int(back.position.y + back.size.y - 8));
+                EXPECT_TRUE(near(orange, Color(1.0, 0.73, 0.34), 0.06)) << describe(orange);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace pelko_test
