@@ -254,6 +254,8 @@ std::optional<std::string> BerryBushInteraction::get_prompt_label() {
 }
 
 Node3D* BerryBushInteraction::get_prompt_anchor() {
+    // A scene may lift the prompt clear of the berries, as the other areas allow.
+    if (Node3D* a = child_3d(*this, "PromptAnchor")) return a;
     if (Node3D* s = shape_child()) return s;
     return this;
 }

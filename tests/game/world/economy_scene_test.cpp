@@ -119,6 +119,8 @@ TEST_F(EconomyScene, EachKindCarriesWhatItNeeds) {
         } else if (auto* b = dynamic_cast<pelko::BerryBushInteraction*>(a.node)) {
             ++bushes;
             bush_ids.push_back(b->resource_id());
+            // The prompt floats clear of the berries.
+            EXPECT_EQ(b->get_prompt_anchor()->get_name(), "PromptAnchor");
         } else if (dynamic_cast<pelko::BedInteraction*>(a.node)) {
             ++beds;
         } else if (auto* v = dynamic_cast<pelko::Villager*>(a.node)) {

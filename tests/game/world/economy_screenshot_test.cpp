@@ -89,7 +89,7 @@ TEST_F(EconomyScreenshot, PromptsAndDialoguesInBothLanguagesAndShapes) {
                 shot.frames(2);
             };
 
-            stand_at("BerryBushWest", {0.5, 0, 0.75});
+            stand_at("BerryBushWest", {0.95, 0, 0.3});
             prompt_shot("economy_berry_prompt", want.berry);
             stand_at("Well", {-1.0, 0, -1.3});
             prompt_shot("economy_well_no_bucket", want.no_bucket);
