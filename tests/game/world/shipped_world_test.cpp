@@ -254,8 +254,7 @@ TEST_F(ShippedWorld, TheTradesSpotsAreKeptClear) {
     ASSERT_TRUE(farm);
     for (Vector2 spot : kTradeSpots) {
         SCOPED_TRACE(std::to_string(spot.x) + ", " + std::to_string(spot.y));
-        for (const Footprint& f : solids)
-            EXPECT_GE(distance_to(f, spot), kClearRadius) << f.owner;
+        for (const Footprint& f : solids) EXPECT_GE(distance_to(f, spot), kClearRadius) << f.owner;
         each<engine::MeshInstance3D>(world(), [&](engine::MeshInstance3D& m) {
             if (!m.mesh || under(&m, avatar_node) || (economy && under(&m, economy))) return;
             const engine::Transform3D t = m.get_global_transform();
