@@ -34,6 +34,8 @@ struct Footprint {
     std::vector<Vector2> outline;
     double bottom = 0, top = 0;
     std::string owner;
+    // A villager's body, which stands at its spot on purpose.
+    bool economy = false;
 };
 
 Footprint footprint_of(const engine::CollisionShape3D& s, double inflate = 0.0) {
@@ -168,8 +170,10 @@ struct ShippedWorld : WorldFixture {
         each<engine::CollisionShape3D>(world(), [&](engine::CollisionShape3D& s) {
             if (!s.has_shape() || under(&s, avatar_node)) return;
             if (dynamic_cast<engine::StaticBody3D*>(s.get_parent()) &&
-                s.get_parent()->get_name() != "Ground")
+                s.get_parent()->get_name() != "Ground") {
                 solids.push_back(footprint_of(s));
+                solids.back().economy = economy && under(&s, economy);
+            }
         });
         each<engine::Area3D>(world(), [&](engine::Area3D& a) {
             if (under(&a, avatar_node)) return;
@@ -254,7 +258,11 @@ TEST_F(ShippedWorld, TheTradesSpotsAreKeptClear) {
     ASSERT_TRUE(farm);
     for (Vector2 spot : kTradeSpots) {
         SCOPED_TRACE(std::to_string(spot.x) + ", " + std::to_string(spot.y));
-        for (const Footprint& f : solids) EXPECT_GE(distance_to(f, spot), kClearRadius) << f.owner;
+        for (const Footprint& f : solids) {
+            if (!f.economy) {
+                EXPECT_GE(distance_to(f, spot), kClearRadius) << f.owner;
+            }
+        }
         each<engine::MeshInstance3D>(world(), [&](engine::MeshInstance3D& m) {
             if (!m.mesh || under(&m, avatar_node) || (economy && under(&m, economy))) return;
             const engine::Transform3D t = m.get_global_transform();
@@ -313,6 +321,14 @@ TEST_F(ShippedWorld, EveryPlaceIsReachedOnFootFromTheStart) {
             }
     }
     auto walk = [&](Vector2 p) { return dist[size_t(cell_of(p.x)) * n + cell_of(p.y)]; };
+    // A villager stands on its spot: the child walks up to it, within its ring.
+    auto walk_up_to = [&](Vector2 p) {
+        double best = walk(p);
+        for (double dx = -1.2; dx <= 1.2; dx += kStep)
+            for (double dz = -1.2; dz <= 1.2; dz += kStep)
+                if (std::hypot(dx, dz) <= 1.2) best = std::min(best, walk({p.x + dx, p.y + dz}));
+        return best;
+    };
     std::vector<std::pair<std::string, Vector2>> places;
     for (Vector2 s : kTradeSpots) places.push_back({"spot", s});
     places.push_back({"well", kWellRim});
@@ -323,7 +339,7 @@ TEST_F(ShippedWorld, EveryPlaceIsReachedOnFootFromTheStart) {
     }
     double farthest = 0;
     for (const auto& [name, p] : places) {
-        const double d = walk(p);
+        const double d = name == "spot" ? walk_up_to(p) : walk(p);
         EXPECT_LT(d, 1e17) << name << " at " << p.x << ", " << p.y << " cannot be reached";
         if (d < 1e17) farthest = std::max(farthest, d);
     }
