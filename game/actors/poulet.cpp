@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/gui/viewport.h"
 #include "engine/input/input_map.h"
+#include "game/world/walk_motion.h"
 #include "game/world/world_layout.h"
 
 namespace pelko {
@@ -139,17 +140,10 @@ void Poulet::step(double delta) {
 
 void Poulet::move_from_input(Vector2 input, double delta) {
     Vector3 forward(0, 0, -1), right(1, 0, 0);
-    if (engine::Camera3D* cam = camera_.get()) {
-        const engine::Basis b = cam->get_global_transform().basis;
-        Vector3 f = -b.get_column(2), r = b.get_column(0);
-        f.y = 0.0;
-        r.y = 0.0;
-        if (f.length() > 1e-6) forward = f.normalized();
-        if (r.length() > 1e-6) right = r.normalized();
-    } else {
-        // World axes: x along x, y along z.
-        forward = Vector3(0, 0, 1);
-    }
+    if (engine::Camera3D* cam = camera_.get())
+        flat_camera_axes(*cam, forward, right);
+    else
+        forward = Vector3(0, 0, 1);  // world axes: x along x, y along z
     Vector3 dir = right * input.x + forward * input.y;
     if (dir.length() <= 0.001) {
         brake(delta);
@@ -176,41 +170,24 @@ void Poulet::walk_to_target(double delta) {
 }
 
 void Poulet::brake(double delta) {
-    const double step = settings.speed * 10.0 * delta;
-    auto toward_zero = [step](double v) {
-        return v > 0.0 ? std::max(0.0, v - step) : std::min(0.0, v + step);
-    };
-    velocity.x = toward_zero(velocity.x);
-    velocity.z = toward_zero(velocity.z);
+    brake_horizontal(velocity, settings.speed * 10.0 * delta);
 }
 
 void Poulet::turn_toward(Vector3 direction, double delta) {
-    if (Vector2(direction.x, direction.z).length() <= 0.001) return;
-    const double target_yaw = std::atan2(direction.x, direction.z);
-    const double yaw = get_rotation().y;
-    const double t = 1.0 - std::exp(-settings.turn_smooth * delta);
-    set_rotation(Vector3(0.0, engine::lerp_angle(yaw, target_yaw, t), 0.0));
+    set_rotation(
+        Vector3(0.0, eased_yaw(get_rotation().y, direction, settings.turn_smooth, delta), 0.0));
 }
 
 void Poulet::animate(double delta) {
     engine::Node3D* model = model_.get();
     if (!model) return;
     const Vector3 real = get_real_velocity();
-    const bool moving = Vector2(real.x, real.z).length() > 0.1;
-    double height = 0.0, roll = 0.0;
-    if (moving) {
+    if (Vector2(real.x, real.z).length() > 0.1)
         walk_phase_ += delta * HOP_RATE;
-        const double s = std::sin(walk_phase_);
-        height = HOP_HEIGHT * s * s;
-        roll = HOP_ROLL * std::sin(walk_phase_ / 2.0);
-    } else {
+    else
         walk_phase_ = 0.0;
-    }
     // On top of the model's own placement in the scene, not instead of it.
-    engine::Transform3D t = model_rest_;
-    t.basis = t.basis * engine::Basis(Vector3(0, 0, 1), roll);
-    t.origin = model_rest_.origin + Vector3(0, height, 0);
-    model->set_transform(t);
+    model->set_transform(hop_placement(model_rest_, walk_phase_));
 }
 
 Vector2 Poulet::screen_direction(Vector2 pointer) const {

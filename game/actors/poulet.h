@@ -8,6 +8,7 @@
 #include "engine/gui/input_handler.h"
 #include "engine/world3d/nodes/camera3d.h"
 #include "engine/world3d/nodes/character_body3d.h"
+#include "game/world/walk_motion.h"
 #include "game/world/world_guests.h"
 
 namespace pelko {
@@ -39,9 +40,9 @@ struct PouletSettings {
 class Poulet : public engine::CharacterBody3D, public engine::InputHandler, public AvatarControl {
   public:
     static constexpr double ACTIVE_LENGTH = 0.05;
-    static constexpr double HOP_HEIGHT = 0.18;
-    static constexpr double HOP_ROLL = 0.12;
-    static constexpr double HOP_RATE = 12.0;
+    static constexpr double HOP_HEIGHT = pelko::HOP_HEIGHT;
+    static constexpr double HOP_ROLL = pelko::HOP_ROLL;
+    static constexpr double HOP_RATE = pelko::HOP_RATE;
     /// Fixed steps of walking into something before a click-to-move walk gives up.
     static constexpr int STUCK_STEPS = 15;
 

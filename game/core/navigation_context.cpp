@@ -33,6 +33,13 @@ constexpr LoadingLabel kLoadingLabels[] = {
     {"globegame", "menu.globe", "Globe"},
     {"worldmap", "menu.world", "Le monde"},
     {"titlescreen", "common.home", "Accueil"},
+    // The biome screens, by the name of their scene.
+    {"forest", "profile.biome.forest", "Forêt"},
+    {"savanna", "profile.biome.savanna", "Savane"},
+    {"ice", "profile.biome.ice", "Banquise"},
+    {"ocean", "profile.biome.ocean", "Océan"},
+    {"farm", "profile.biome.farm", "Ferme"},
+    {"jungle", "profile.biome.jungle", "Jungle"},
 };
 
 struct LoadingBackground {

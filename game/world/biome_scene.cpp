@@ -17,6 +17,7 @@
 #include "game/data/key_display_form.h"
 #include "game/ui/press_feedback.h"
 #include "game/ui/ui_style.h"
+#include "game/world/world_ui.h"
 
 namespace pelko {
 
@@ -52,16 +53,6 @@ constexpr double BACK_X = 14.0, BACK_Y = 12.0, BACK_W = 150.0, BACK_H = 64.0;
 constexpr Color BACK_FILL{1.0, 0.73, 0.34, 1.0};
 constexpr Color BACK_BORDER{0.42, 0.26, 0.12, 1.0};
 constexpr Color TITLE_PLATE{1.0, 0.96, 0.86, 0.92};
-
-void place(engine::Control* c, double x, double y, double w, double h) {
-    for (engine::Side s :
-         {engine::SideLeft, engine::SideTop, engine::SideRight, engine::SideBottom})
-        c->set_anchor(s, 0.0);
-    c->set_offset(engine::SideLeft, x);
-    c->set_offset(engine::SideTop, y);
-    c->set_offset(engine::SideRight, x + std::max(w, 1.0));
-    c->set_offset(engine::SideBottom, y + std::max(h, 1.0));
-}
 
 // A soft rounded cloud of three circles.
 void draw_cloud(engine::CanvasItem& c, Vector2 at, double r) {
@@ -175,11 +166,13 @@ void draw_scenery(engine::CanvasItem& c, const std::string& biome, double w, dou
         draw_floe(c, w * 0.2, base + 2.0, s * 0.8);
         draw_floe(c, w * 0.8, base + 2.0, s * 1.0);
     } else if (biome == "ocean") {
-        // The sea between the hills and the shore.
-        const double top = base - h * 0.09;
-        c.draw_rect(Rect2(0, top, w, base - top + 1.0), Color(0.3, 0.6, 0.82));
+        // The sea fills the land above the shore, where the animals swim.
+        const double top = h * 0.3;
+        c.draw_rect(Rect2(0, top, w, base - top + 1.0), Color(0.36, 0.66, 0.86));
+        c.draw_rect(Rect2(0, top + (base - top) * 0.5, w, (base - top) * 0.5 + 1.0),
+                    Color(0.3, 0.58, 0.8));
         for (double x = 10.0; x < w; x += 60.0)
-            c.draw_arc({x + 20.0, top + h * 0.04}, 14.0, 3.4, 6.0, 8, Color(0.9, 0.97, 1.0), 3.0);
+            c.draw_arc({x + 20.0, top + 10.0}, 14.0, 3.4, 6.0, 8, Color(0.92, 0.98, 1.0), 3.0);
     } else if (biome == "farm") {
         draw_barn(c, w * 0.8, base + 2.0, s * 1.1);
         const Color wood{0.74, 0.55, 0.34, 1.0};
@@ -285,12 +278,12 @@ void BiomeScene::apply_texts() {
 
 void BiomeScene::layout_ui() {
     const Vector2 size = screen_size();
-    place(back_, BACK_X, BACK_Y, BACK_W, BACK_H);
+    world_ui::place(back_, Rect2(BACK_X, BACK_Y, BACK_W, BACK_H));
     // A plate as wide as the name needs, never wider than the screen less 22 px each side.
     const double full = std::max(size.x - 44.0, 1.0);
     const double wanted = title_->get_minimum_size().x + 64.0;
     const double w = std::min(full, std::max(wanted, std::min(full, 220.0)));
-    place(title_, (size.x - w) / 2.0, size.y - 86.0, w, 66.0);
+    world_ui::place(title_, Rect2((size.x - w) / 2.0, size.y - 86.0, w, 66.0));
 }
 
 void BiomeScene::place_animals() {
@@ -356,8 +349,10 @@ void BiomeScene::_draw() {
     draw_scenery(*this, settings.biome_id, w, h);
     draw_rect(Rect2(0, h * GROUND_TOP, w, h * (1.0 - GROUND_TOP)), BIOME_GROUND_COLOR);
     draw_grass_edge(*this, w, h);
-    // A soft shadow under each animal, where its picture meets the ground.
+    // A soft shadow under each animal, where its picture meets the ground (none at sea).
+    const bool at_sea = settings.biome_id == "ocean";
     for (engine::Sprite2D* s : placed_) {
+        if (at_sea) break;
         const Vector2 p = s->get_position();
         const Vector2 drawn = s->get_rect().size * s->get_scale().x;
         draw_set_transform({p.x, p.y + drawn.y * 0.48}, 0.0, {1.0, 0.25});

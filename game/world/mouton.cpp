@@ -33,7 +33,9 @@ double strength(const char* action) {
 
 }  // namespace
 
-Mouton::Mouton() : engine::CharacterBody3D("Mouton") {
+Mouton::Mouton() : Mouton("Mouton") {}
+
+Mouton::Mouton(std::string name) : engine::CharacterBody3D(std::move(name)) {
     character_name = "Mouton";
     dialogue_text = "Bêêê ! Tu veux dessiner avec moi ?";
     minigame_scene_path = scene_paths::DRAW;
@@ -162,12 +164,8 @@ void Mouton::step(double delta) {
 void Mouton::walk_by_keys(Vector2 input, double delta) {
     engine::Camera3D* cam = camera_.get();
     if (!cam) return;
-    const engine::Basis b = cam->get_global_transform().basis;
-    Vector3 forward = -b.get_column(2), right = b.get_column(0);
-    forward.y = 0.0;
-    right.y = 0.0;
-    forward = forward.length() > 1e-6 ? forward.normalized() : Vector3();
-    right = right.length() > 1e-6 ? right.normalized() : Vector3();
+    Vector3 forward, right;
+    flat_camera_axes(*cam, forward, right);
     Vector3 dir = right * input.x + forward * input.y;
     if (dir.length() > 0.001) dir = dir.normalized();
     velocity.x = dir.x * settings.speed;
@@ -194,40 +192,24 @@ void Mouton::walk_route(double delta) {
 }
 
 void Mouton::slow_down(double delta) {
-    const double step = settings.speed * 10.0 * delta;
-    auto toward_zero = [step](double v) {
-        return v > 0.0 ? std::max(0.0, v - step) : std::min(0.0, v + step);
-    };
-    velocity.x = toward_zero(velocity.x);
-    velocity.z = toward_zero(velocity.z);
+    brake_horizontal(velocity, settings.speed * 10.0 * delta);
 }
 
 void Mouton::turn_toward(Vector3 direction, double delta) {
-    if (Vector2(direction.x, direction.z).length() <= 0.001) return;
-    const double target_yaw = std::atan2(direction.x, direction.z);
-    const double t = 1.0 - std::exp(-settings.turn_smooth * delta);
     const Vector3 r = get_rotation();
-    set_rotation(Vector3(r.x, engine::lerp_angle(r.y, target_yaw, t), r.z));
+    set_rotation(Vector3(r.x, eased_yaw(r.y, direction, settings.turn_smooth, delta), r.z));
 }
 
 void Mouton::animate(double delta) {
     engine::Node3D* model = model_.get();
     if (!model) return;
     const Vector3 real = get_real_velocity();
-    double lift = 0.0, roll = 0.0;
-    if (Vector2(real.x, real.z).length() > 0.1) {
+    if (Vector2(real.x, real.z).length() > 0.1)
         walk_time_ += delta * HOP_RATE;
-        const double s = std::fabs(std::sin(walk_time_));
-        lift = HOP_HEIGHT * s * s;
-        roll = HOP_ROLL * std::sin(0.5 * walk_time_);
-    } else {
+    else
         walk_time_ = 0.0;
-    }
     // The hop rides on the model's own placement in the scene; it never replaces it.
-    engine::Transform3D t = model_rest_;
-    t.basis = t.basis * engine::Basis(Vector3(0, 0, 1), roll);
-    t.origin = model_rest_.origin + Vector3(0, lift, 0);
-    model->set_transform(t);
+    model->set_transform(hop_placement(model_rest_, walk_time_));
 }
 
 }  // namespace pelko

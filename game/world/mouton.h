@@ -11,6 +11,7 @@
 #include "engine/world3d/nodes/camera3d.h"
 #include "engine/world3d/nodes/character_body3d.h"
 #include "engine/world3d/nodes/navigation_agent3d.h"
+#include "game/world/walk_motion.h"
 #include "game/world/world_guests.h"
 
 namespace pelko {
@@ -36,13 +37,12 @@ class Mouton : public engine::CharacterBody3D,
     static constexpr const char* MODEL_NAME = "Model";
     static constexpr const char* AREA_NAME = "InteractionArea";
     static constexpr const char* AGENT_NAME = "NavigationAgent3D";
-    static constexpr double HOP_HEIGHT = 0.18;
-    static constexpr double HOP_ROLL = 0.12;
-    static constexpr double HOP_RATE = 12.0;
+    static constexpr double HOP_HEIGHT = pelko::HOP_HEIGHT;
     /// Input length below which the keys count as released.
     static constexpr double KEY_DEADZONE = 0.05;
 
     Mouton();
+    explicit Mouton(std::string name);
 
     MoutonSettings settings;
 

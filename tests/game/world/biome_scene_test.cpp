@@ -39,6 +39,7 @@ struct Beast {
     std::string biome;
     int width = 64;
     int height = 64;
+    bool broken = false;  // the file exists but holds no picture
 };
 
 struct BiomeFixture : ::testing::Test {
@@ -76,8 +77,12 @@ struct BiomeFixture : ::testing::Test {
             const std::string picture = "assets/animals/" + b.id + ".png";
             list.push_back(
                 {{"id", b.id}, {"image_path", picture}, {"group", "test"}, {"biome", b.biome}});
-            engine::save_png(engine::Image::create(b.width, b.height, engine::Color(0.8, 0.4, 0.2)),
-                             folder.res(picture));
+            if (b.broken)
+                folder.put(folder.res(picture), "not a picture");
+            else
+                engine::save_png(
+                    engine::Image::create(b.width, b.height, engine::Color(0.8, 0.4, 0.2)),
+                    folder.res(picture));
         }
         folder.put(folder.res(pelko::AnimalGameplayDatabase::DATA_PATH),
                    nlohmann::json{{"animals", list}}.dump());
@@ -190,6 +195,14 @@ TEST_F(BiomeFixture, NoAnimalsWantedIsSilentButAnEmptyBiomeWarnsOnce) {
     EXPECT_TRUE(scene->back_button()->is_visible_in_tree());
 }
 
+TEST_F(BiomeFixture, AnAnimalWhosePictureCannotBeHadIsLeftOutAlone) {
+    write_animals({{"lion", "savanna", 64, 64, true}, {"zebre", "savanna"}});
+    BiomeScene* scene = open("savanna");
+    ASSERT_TRUE(scene);
+    ASSERT_EQ(scene->animals().size(), 1u);
+    EXPECT_EQ(names(*scene), std::vector<std::string>{"BiomeAnimal_zebre"});
+}
+
 TEST_F(BiomeFixture, ALanguageChangeRenamesTheTitleAndTheButton) {
     write_savanna();
     BiomeScene* scene = open("forest");
@@ -235,16 +248,17 @@ TEST_F(BiomeFixture, OnAScreenNarrowerThan160PixelsTheAnimalsStayOnIt) {
     }
     EXPECT_DOUBLE_EQ(pelko::biome_animal_x_span(400).from, 80.0);
     EXPECT_DOUBLE_EQ(pelko::biome_animal_x_span(400).to, 320.0);
-    BiomeScene* scene = open("savanna", 6, {120, 400});
+    // 70 px: a range from 80 to the width less 80 would put every animal off the screen.
+    BiomeScene* scene = open("savanna", 6, {70, 400});
     ASSERT_TRUE(scene);
     ASSERT_EQ(scene->placed_animals().size(), 6u);
     for (engine::Sprite2D* a : scene->placed_animals()) {
         EXPECT_GE(a->get_position().x, 0.0);
-        EXPECT_LE(a->get_position().x, 120.0);
+        EXPECT_LE(a->get_position().x, 70.0);
     }
 }
 
-TEST_F(BiomeFixture, TheBackButtonGoesToTheOriginOrStraightToTheWorld) {
+TEST_F(BiomeFixture, TheBackButtonAsksTheNavigationForTheOriginWithTheWorldAsFallback) {
     write_savanna();
     nav->return_scene_path = pelko::scene_paths::WORLD_MAP;
     BiomeScene* scene = open("forest");
@@ -257,6 +271,23 @@ TEST_F(BiomeFixture, TheBackButtonGoesToTheOriginOrStraightToTheWorld) {
     EXPECT_EQ(nav->pending_scene_path, pelko::scene_paths::WORLD_MAP);
     ASSERT_FALSE(nav_backend->changes.empty());
     EXPECT_EQ(nav_backend->changes.back(), pelko::scene_paths::LOADING_SCREEN);
+    // The loading screen names the biome.
+    EXPECT_EQ(nav->loading_label_for_scene(pelko::scene_paths::BIOME_SAVANNA), "Savane");
+}
+
+TEST_F(BiomeFixture, WithoutTheNavigationServiceTheBackButtonOpensTheWorldDirectly) {
+    write_savanna();
+    folder.put(folder.res(std::string(pelko::scene_paths::WORLD_MAP) + ".scene"),
+               R"({"type": "Node", "name": "StandInWorld"})");
+    gui.tree.get_root()->remove_child(nav);
+    nav = nullptr;
+    BiomeScene* scene = open("forest");
+    ASSERT_TRUE(scene);
+    scene->go_back();
+    gui.frame();
+    ASSERT_TRUE(gui.tree.get_current_scene());
+    EXPECT_EQ(gui.tree.get_current_scene()->get_name(), "StandInWorld");
+    EXPECT_TRUE(nav_backend->changes.empty());
 }
 
 }  // namespace

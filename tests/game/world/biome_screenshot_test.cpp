@@ -73,5 +73,26 @@ TEST_F(BiomeScreenshot, ForestAndSavannaInFrenchAndAlbanianAtEachSize) {
     }
 }
 
+TEST_F(BiomeScreenshot, TheOtherBiomesAtTheTabletSize) {
+    const char* const others[][2] = {{pelko::scene_paths::BIOME_ICE, "ice"},
+                                     {pelko::scene_paths::BIOME_OCEAN, "ocean"},
+                                     {pelko::scene_paths::BIOME_FARM, "farm"},
+                                     {pelko::scene_paths::BIOME_JUNGLE, "jungle"}};
+    for (const auto& biome : others) {
+        SCOPED_TRACE(biome[1]);
+        Shot shot({1280, 720}, "fr");
+        ASSERT_TRUE(shot.ok());
+        BiomeScene* scene = open_biome(shot, biome[0]);
+        ASSERT_TRUE(scene);
+        EXPECT_FALSE(scene->placed_animals().empty());
+        std::filesystem::create_directories(std::filesystem::path(PELKO_BINARY_DIR) /
+                                            "screenshots");
+        const engine::Image img =
+            shot.capture(std::string("screenshots/biome_") + biome[1] + "_fr_1280x720.png");
+        const Color ground = img.get_pixel(2, 717);
+        EXPECT_TRUE(near(ground, pelko::BIOME_GROUND_COLOR, 0.03)) << describe(ground);
+    }
+}
+
 }  // namespace
 }  // namespace pelko_test

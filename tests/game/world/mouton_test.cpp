@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input_map.h"
 #include "engine/world3d/nodes/camera3d.h"
+#include "engine/world3d/nodes/collision_object3d.h"
 #include "engine/world3d/nodes/collision_shape3d.h"
 #include "engine/world3d/nodes/world_root3d.h"
 #include "game/core/scene_paths.h"
@@ -88,6 +89,12 @@ TEST_F(MoutonFixture, EachCrossingOfTheAvatarSendsOneNoticeAndOtherBodiesNone) {
         EXPECT_EQ(available, crossing);
         EXPECT_EQ(world()->talk_button()->get_text(), "Parler à Mouton");
         EXPECT_TRUE(world()->talk_button()->is_visible());
+        if (crossing == 2) {
+            // The talk button follows the language; the sheep's own name stays as set.
+            loc->set_locale("sq");
+            EXPECT_EQ(world()->talk_button()->get_text(), "Fol me Mouton");
+            EXPECT_EQ(sheep()->character_name, "Mouton");
+        }
         walk_away();
         EXPECT_FALSE(sheep()->player_near());
         EXPECT_EQ(unavailable, crossing);
@@ -229,6 +236,58 @@ TEST_F(KeyWalk, WithoutACameraKeyboardWalkingIsSwitchedOff) {
     lost->step(1.0 / 60.0);
     EXPECT_DOUBLE_EQ(lost->velocity.x, 0.0);
     EXPECT_DOUBLE_EQ(lost->velocity.z, 0.0);
+}
+
+// A sheep on a baked ground with a fence between it and where it is sent.
+struct RouteWalk : ::testing::Test {
+    engine::SceneTree tree;
+    engine::WorldRoot3D* world = nullptr;
+    Mouton* sheep = nullptr;
+    engine::NavigationAgent3D* agent = nullptr;
+
+    template <class T>
+    T* body(engine::Node* parent, const char* name, Vector3 at, const engine::Shape3D& shape) {
+        auto* b = parent->add_new_child<T>(name);
+        b->template add_new_child<engine::CollisionShape3D>("Shape")->set_shape(shape);
+        b->set_position(at);
+        return b;
+    }
+    void SetUp() override {
+        engine::Input::singleton().release_all();
+        auto r = std::make_unique<engine::WorldRoot3D>("Root");
+        world = r.get();
+        body<engine::StaticBody3D>(world, "Ground", {0, -0.5, 0},
+                                   engine::Shape3D::box({40, 1, 40}));
+        body<engine::StaticBody3D>(world, "Fence", {0, 1, 0}, engine::Shape3D::box({1, 2, 10}));
+        ASSERT_TRUE(world->bake_navigation());
+        sheep = body<Mouton>(world, "Mouton", {-6, 0.55, 0}, engine::Shape3D::capsule(0.4, 1.0));
+        agent = sheep->add_new_child<engine::NavigationAgent3D>("NavigationAgent3D");
+        world->add_new_child<engine::Camera3D>("Camera");
+        sheep->set_value("camera_path", "../Camera");
+        sheep->set_value("keyboard_controlled", true);
+        tree.change_scene_to_node(std::move(r));
+        tree.step(1.0 / 60.0);
+    }
+    void TearDown() override { engine::Input::singleton().release_all(); }
+};
+
+TEST_F(RouteWalk, ASentSheepWalksAroundTheFenceAndAKeyDropsItsRoute) {
+    EXPECT_DOUBLE_EQ(agent->get_target_desired_distance(), 0.2);
+    sheep->set_target_position({6, 0, 0});
+    EXPECT_TRUE(sheep->using_agent());
+    for (int i = 0; i < 60 * 15 && sheep->using_agent(); ++i) sheep->step(1.0 / 60.0);
+    EXPECT_FALSE(sheep->using_agent());
+    EXPECT_TRUE(agent->is_target_reached());
+    const Vector3 at = sheep->get_global_position();
+    EXPECT_LT(std::hypot(at.x - 6, at.z), 0.3);
+
+    sheep->set_target_position({-6, 0, 0});
+    sheep->step(1.0 / 60.0);
+    engine::Input::singleton().action_press("move_left");
+    sheep->step(1.0 / 60.0);
+    EXPECT_FALSE(sheep->using_agent());
+    // The route is dropped: the agent now aims where the sheep stood.
+    EXPECT_LT(agent->get_target_position().distance_to(sheep->get_global_position()), 0.2);
 }
 
 TEST_F(MoutonFixture, TalkingAndJouerOpenTheColouringGameFromTheWorldWithTheAvatarsPose) {
