@@ -35,10 +35,12 @@ constexpr double kFrame60 = 1.0 / 60.0;
 std::string busy_save() {
     std::string caught, pages, daily;
     for (int i = 0; i < 150; ++i) {
-        const std::string id = "animal_" + std::to_string(i);
-        caught += (i ? "," : "") + ("\"" + id + "\":" + std::to_string(i % 7 + 1));
-        pages += (i ? "," : "") + ("\"" + id + "\":true");
-        daily += (i ? "," : "") + ("\"res_" + std::to_string(i) + "\":1");
+        const std::string n = std::to_string(i);
+        const char* comma = i ? "," : "";
+        caught.append(comma).append("\"animal_").append(n).append("\":");
+        caught.append(std::to_string(i % 7 + 1));
+        pages.append(comma).append("\"animal_").append(n).append("\":true");
+        daily.append(comma).append("\"res_").append(n).append("\":1");
     }
     return "{\"version\":1,\"inventory\":{\"bucket_empty\":1,\"red_berry\":3,\"seed\":1,"
            "\"flour\":4,\"lait\":2,\"ble\":3},\"caught_animals\":{" +
