@@ -88,6 +88,7 @@ const ScreenCase kScreens[] = {
     {"shadows", "MiniGames/Shadows/ShadowGame", Script::PointerSweep},
     {"puzzle", "MiniGames/Puzzle/PuzzleGame", Script::PointerSweep},
     {"world", "scenes/world/WorldMap", Script::PointerSweep},
+    {"economy", "scenes/world/Economy", Script::PointerSweep},
     {"portal_prompt", "scenes/ui/PortalPrompt", Script::PointerSweep},
     {"biome_forest", "scenes/biomes/Forest", Script::PointerSweep},
     {"biome_savanna", "scenes/biomes/Savanna", Script::PointerSweep},

@@ -4,7 +4,11 @@
 //  - open: building and first frame of the world per home screen's, and the whole road from
 //    the world button through the loading screen to the first world frame, in milliseconds;
 //  - gl: the base world's frame at 1280x720 in a real window (software GL under Xvfb), with
-//    the home screen's frame beside it, in wall time and in CPU of all the process's threads.
+//    the home screen's frame beside it, in wall time and in CPU of all the process's threads;
+//  - farm: the shipped farm's frame at 1280x720 (frame time and draw calls) against the base
+//    meadow (the same world scene without its farm), and loading the world scene from its file
+//    and building its first frame against the home screen's, the caches of parsed scenes
+//    emptied before each.
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/bench_world_map
 #include <benchmark/benchmark.h>
@@ -25,6 +29,8 @@
 #include "engine/render3d/renderer3d.h"
 #include "engine/render3d/scene_gather3d.h"
 #include "engine/scene/node_registry.h"
+#include "engine/scene/resource_loader.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/scene/scene_tree.h"
 #include "game/app/app_frame.h"
 #include "game/app/node_types.h"
@@ -68,6 +74,18 @@ struct Game {
     void open(const char* scene) {
         tree.change_scene_to_file(scene);
         frame();
+    }
+    /// The world scene without its farm: the base meadow.
+    bool open_meadow() {
+        auto packed = engine::SceneLoader::load(pelko::scene_paths::WORLD_MAP);
+        if (!packed) return false;
+        std::unique_ptr<engine::Node> scene = packed->instantiate();
+        engine::Node* farm = scene->find_child("Farm", false);
+        if (!farm) return false;
+        scene->remove_child(farm);
+        tree.change_scene_to_node(std::move(scene));
+        frame();
+        return world() != nullptr;
     }
     void frame() {
         tree.step(kFrame60);
@@ -154,17 +172,29 @@ void BM_WorldOpenPerHomeOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_WorldOpenPerHomeOpen)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_WorldFrameGl1280(benchmark::State& state) {
-    engine::Window window;
+bool open_window(engine::Window& window, benchmark::State& state) {
     engine::WindowSettings ws;
     ws.width = 1280;
     ws.height = 720;
     ws.vsync = false;
     ws.resizable = false;
-    if (!window.open(ws)) {
-        state.SkipWithError("no GL window (run under xvfb-run)");
-        return;
-    }
+    if (window.open(ws)) return true;
+    state.SkipWithError("no GL window (run under xvfb-run)");
+    return false;
+}
+
+// One frame drawn and finished in the window.
+void draw_gl(Game& g, engine::Renderer3D& r3, engine::Window& window, engine::Vector2 drawable) {
+    g.tree.step(kFrame60);
+    g.viewport.update_layout();
+    pelko::draw_app_frame(g.tree, g.viewport, g.renderer, r3, drawable);
+    glFinish();
+    window.swap();
+}
+
+void BM_WorldFrameGl1280(benchmark::State& state) {
+    engine::Window window;
+    if (!open_window(window, state)) return;
     Game home, world;
     // The home screen has a 3D renderer of its own: sharing one, each home frame would free
     // the world's targets and the next world frame would make them again.
@@ -181,20 +211,12 @@ void BM_WorldFrameGl1280(benchmark::State& state) {
         for (int i = 0; i < 200; ++i) {
             double c0 = process_cpu_seconds();
             double t0 = wall_seconds();
-            world.tree.step(kFrame60);
-            world.viewport.update_layout();
-            pelko::draw_app_frame(world.tree, world.viewport, world.renderer, r3, drawable);
-            glFinish();
-            window.swap();
+            draw_gl(world, r3, window, drawable);
             if (i >= 10) w.push_back(wall_seconds() - t0);
             if (i >= 10) wc.push_back(process_cpu_seconds() - c0);
             c0 = process_cpu_seconds();
             t0 = wall_seconds();
-            home.tree.step(kFrame60);
-            home.viewport.update_layout();
-            pelko::draw_app_frame(home.tree, home.viewport, home.renderer, r3_home, drawable);
-            glFinish();
-            window.swap();
+            draw_gl(home, r3_home, window, drawable);
             if (i >= 10) h.push_back(wall_seconds() - t0);
             if (i >= 10) hc.push_back(process_cpu_seconds() - c0);
         }
@@ -213,6 +235,75 @@ void BM_WorldFrameGl1280(benchmark::State& state) {
     world.renderer.shutdown_gl();
 }
 BENCHMARK(BM_WorldFrameGl1280)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_FarmFrameGlPerMeadow(benchmark::State& state) {
+    engine::Window window;
+    if (!open_window(window, state)) return;
+    Game farm, meadow;
+    engine::Renderer3D r3;
+    if (!farm.renderer.init_gl() || !meadow.renderer.init_gl()) {
+        state.SkipWithError("no 2D renderer");
+        return;
+    }
+    farm.open(pelko::scene_paths::WORLD_MAP);
+    if (!farm.world() || !meadow.open_meadow()) {
+        state.SkipWithError("world scene missing");
+        return;
+    }
+    const engine::Vector2 drawable = window.get_drawable_size();
+    std::vector<double> f, m;
+    size_t farm_draws = 0, meadow_draws = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 160; ++i) {
+            double t0 = wall_seconds();
+            draw_gl(farm, r3, window, drawable);
+            farm_draws = r3.stats().draw_calls;
+            if (i >= 10) f.push_back(wall_seconds() - t0);
+            t0 = wall_seconds();
+            draw_gl(meadow, r3, window, drawable);
+            meadow_draws = r3.stats().draw_calls;
+            if (i >= 10) m.push_back(wall_seconds() - t0);
+        }
+    }
+    state.counters["farm_frame_ms"] = median(f) * 1000.0;
+    state.counters["meadow_frame_ms"] = median(m) * 1000.0;
+    state.counters["x_meadow"] = median(m) > 0 ? median(f) / median(m) : 0.0;
+    state.counters["farm_draws"] = double(farm_draws);
+    state.counters["meadow_draws"] = double(meadow_draws);
+    state.counters["draws_x_meadow"] = meadow_draws ? double(farm_draws) / meadow_draws : 0.0;
+    r3.shutdown_gl();
+    farm.renderer.shutdown_gl();
+    meadow.renderer.shutdown_gl();
+}
+BENCHMARK(BM_FarmFrameGlPerMeadow)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Each open reads its scene file afresh.
+void BM_WorldLoadPerHomeLoad(benchmark::State& state) {
+    std::vector<double> h, w;
+    for (auto _ : state) {
+        for (int i = 0; i < 7; ++i) {
+            Game g;
+            engine::SceneLoader::clear_cache();
+            engine::ResourceLoader::clear_exists_cache();
+            double t0 = wall_seconds();
+            g.open(pelko::scene_paths::TITLE_SCREEN);
+            h.push_back(wall_seconds() - t0);
+            engine::SceneLoader::clear_cache();
+            engine::ResourceLoader::clear_exists_cache();
+            t0 = wall_seconds();
+            g.open(pelko::scene_paths::WORLD_MAP);
+            w.push_back(wall_seconds() - t0);
+            if (!g.world()) {
+                state.SkipWithError("world scene missing");
+                return;
+            }
+        }
+    }
+    state.counters["world_load_ms"] = median(w) * 1000.0;
+    state.counters["home_load_ms"] = median(h) * 1000.0;
+    state.counters["x_home"] = median(h) > 0 ? median(w) / median(h) : 0.0;
+}
+BENCHMARK(BM_WorldLoadPerHomeLoad)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -38,6 +38,8 @@
 #include "game/ui/picture_rect.h"
 #include "game/world/biome_scene.h"
 #include "game/world/dialogue_panel.h"
+#include "game/world/economy/resource_areas.h"
+#include "game/world/economy/villagers.h"
 #include "game/world/follow_cam.h"
 #include "game/world/loupiotte.h"
 #include "game/world/mouton.h"
@@ -87,6 +89,13 @@ void register_pelko_node_types(engine::NodeRegistry& r) {
     r.add<DiscoverPortal>("DiscoverPortal");
     r.add<DrawingPortal>("DrawingPortal");
     r.add<PlacePortal>("PlacePortal");
+    r.add<BedInteraction>("BedInteraction");
+    r.add<BerryBushInteraction>("BerryBushInteraction");
+    r.add<CollectibleItemInteraction>("CollectibleItemInteraction");
+    r.add<WellInteraction>("WellInteraction");
+    r.add<FarmerInteraction>("FarmerInteraction");
+    r.add<CraftingTradeInteraction>("CraftingTradeInteraction");
+    r.add<FishermanInteraction>("FishermanInteraction");
     r.add<Loupiotte>("Loupiotte");
     r.add<Poulet>("Poulet");
     r.add<FollowCam>("FollowCam");

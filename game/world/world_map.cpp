@@ -13,6 +13,7 @@
 #include "engine/scene/tween.h"
 #include "engine/text/font_library.h"
 #include "engine/world3d/nodes/collision_object3d.h"
+#include "engine/world3d/nodes/light3d_node.h"
 #include "game/core/day_cycle_manager.h"
 #include "game/core/loc_text.h"
 #include "game/core/music_catalog.h"
@@ -96,7 +97,9 @@ const engine::FieldTable<WorldMapSettings> WORLD_TUNING{
      {"use_click_to_move", &WorldMapSettings::use_click_to_move},
      {"debug_click", &WorldMapSettings::debug_click},
      {"ground_half_extent", &WorldMapSettings::ground_half_extent,
-      engine::FieldRule::range(1.0, 100000.0)}}};
+      engine::FieldRule::range(1.0, 100000.0)},
+     {"night_light_scale", &WorldMapSettings::night_light_scale,
+      engine::FieldRule::range(0.0, 1.0)}}};
 }  // namespace
 
 bool WorldMap::set_value(const std::string& key, const engine::Variant& value) {
@@ -419,11 +422,25 @@ void WorldMap::play_phase_music() {
 }
 
 void WorldMap::apply_tint() {
-    engine::ColorRect* t = tint_.get();
-    if (!t) return;
     auto* clock = service<DayCycleManager>(DayCycleManager::SERVICE_NAME);
-    t->set_color(
-        tint_for_phase(clock ? clock->get_phase() : std::string(DayCycleManager::PHASE_DAY)));
+    const std::string phase = clock ? clock->get_phase() : std::string(DayCycleManager::PHASE_DAY);
+    if (engine::ColorRect* t = tint_.get()) t->set_color(tint_for_phase(phase));
+    dim_for_night(phase == DayCycleManager::PHASE_NIGHT);
+}
+
+void WorldMap::dim_for_night(bool night) {
+    engine::Environment3D& env = get_world().environment;
+    if (day_ambient_energy_ < 0.0) {
+        day_ambient_energy_ = env.ambient_energy;
+        for (engine::Node* c : get_children())
+            if (auto* l = dynamic_cast<engine::Light3D*>(c);
+                l && l->get_type() == engine::LightType::Directional)
+                suns_.emplace_back(l, l->get_energy());
+    }
+    const double k = night ? settings.night_light_scale : 1.0;
+    env.ambient_energy = day_ambient_energy_ * k;
+    for (auto& [sun, energy] : suns_)
+        if (engine::Light3D* l = sun.get()) l->set_energy(energy * k);
 }
 
 void WorldMap::show_world_message(const std::string& message, double duration) {
@@ -503,6 +520,7 @@ void WorldMap::apply_texts() {
 
 void WorldMap::refresh_inventory_ui() {
     bag_.refresh();
+    inventory_refreshed.emit();
 }
 
 // --- Registry ---------------------------------------------------------------------------------

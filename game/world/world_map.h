@@ -17,6 +17,7 @@
 #include "engine/gui/viewport.h"
 #include "engine/scene/run_counter.h"
 #include "engine/world3d/nodes/camera3d.h"
+#include "engine/world3d/nodes/light3d_node.h"
 #include "engine/world3d/nodes/world_root3d.h"
 #include "game/core/scene_paths.h"
 #include "game/world/dialogue_panel.h"
@@ -43,6 +44,9 @@ struct WorldMapSettings {
     bool debug_click = false;
     /// Half the side of the walkable ground: a saved position outside it is not used.
     double ground_half_extent = 30.0;
+    /// Share of the sun's and the ambient brightness kept at night, so that the lamps' light
+    /// shows under the night tint.
+    double night_light_scale = 0.3;
 };
 
 class WorldMap : public engine::WorldRoot3D, public engine::InputHandler, public PromptHost {
@@ -77,6 +81,8 @@ class WorldMap : public engine::WorldRoot3D, public engine::InputHandler, public
     void show_world_message(const std::string& message, double duration = 3.0) override;
     void start_sleep_sequence(engine::Node* source = nullptr) override;
     void refresh_inventory_ui() override;
+    /// After every bag refresh: guests whose prompts follow the bag read it again.
+    engine::Signal<> inventory_refreshed;
     /// Stores the avatar's position as the saved player position.
     void save_current_player_position();
 
@@ -161,6 +167,7 @@ class WorldMap : public engine::WorldRoot3D, public engine::InputHandler, public
     bool valid_world_position(engine::Vector3 p) const;
     void connect_services();
     void apply_tint();
+    void dim_for_night(bool night);
     void handle_nightfall(int64_t day);
     void show_day_prompt(PortalPrompt* prompt, engine::Node3D* anchor, engine::Vector2 offset,
                          const std::string& caption, std::shared_ptr<const engine::Texture> icon,
@@ -189,6 +196,9 @@ class WorldMap : public engine::WorldRoot3D, public engine::InputHandler, public
     engine::WeakRef<PortalPrompt> sleep_prompt_;
     engine::WeakRef<engine::CanvasLayer> tint_layer_;
     engine::WeakRef<engine::ColorRect> tint_;
+    // The daylight as the scene set it: the ambient energy and each sun below the root.
+    double day_ambient_energy_ = -1.0;
+    std::vector<std::pair<engine::WeakRef<engine::Light3D>, double>> suns_;
     engine::WeakRef<engine::Control> banner_;
     engine::WeakRef<engine::Label> banner_label_;
     engine::WeakRef<engine::CanvasLayer> sleep_layer_;

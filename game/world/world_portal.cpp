@@ -9,6 +9,7 @@
 #include "engine/world3d/nodes/mesh_instance3d.h"
 #include "game/core/loc_text.h"
 #include "game/core/navigation_context.h"
+#include "game/core/pelko_localization.h"
 #include "game/core/save_game.h"
 #include "game/core/scene_paths.h"
 
@@ -23,21 +24,21 @@ const PortalKindInfo KINDS[] = {
     {"AquariumPortal", scene_paths::AQUARIUM, "menu.aquarium", "Aquarium",
      PortalActivation::OpenMinigame, "AquariumPortal: joueur entre dans la zone aquarium.",
      "AquariumPortal: joueur sort de la zone aquarium.",
-     "AquariumPortal: ouverture du mini-jeu aquarium -> "},
+     "AquariumPortal: ouverture du mini-jeu aquarium -> ", "AquaButton"},
     {"ChampsPortal", scene_paths::CHAMPS, "menu.farm", "La plante",
      PortalActivation::OpenChampsGame, "ChampsPortal: joueur entre dans la zone du champ.",
      "ChampsPortal: joueur sort de la zone du champ.",
-     "ChampsPortal: ouverture du jeu des champs -> "},
+     "ChampsPortal: ouverture du jeu des champs -> ", "ChampsButton"},
     {"DiscoverPortal", scene_paths::DISCOVER, "menu.discover", "Découvrir",
      PortalActivation::OpenDiscover, "DiscoverPortal: joueur entre dans la zone Decouvrir.",
      "DiscoverPortal: joueur sort de la zone Decouvrir.",
-     "DiscoverPortal: ouverture de Decouvrir -> "},
+     "DiscoverPortal: ouverture de Decouvrir -> ", "DiscoverButton"},
     {"DrawingPortal", scene_paths::DRAW, "menu.draw", "Dessiner", PortalActivation::OpenMinigame,
      "DrawingPortal: joueur entre dans la zone dessin.",
      "DrawingPortal: joueur sort de la zone dessin.",
-     "DrawingPortal: ouverture du mini-jeu dessin -> "},
+     "DrawingPortal: ouverture du mini-jeu dessin -> ", "DrawButton"},
     {"PlacePortal", "", "", "", PortalActivation::OpenPlace, "PlacePortal: joueur entre dans ",
-     nullptr, nullptr},
+     nullptr, nullptr, nullptr},
 };
 
 const engine::FieldTable<PortalSettings> PORTAL_FIELDS{
@@ -47,7 +48,8 @@ const engine::FieldTable<PortalSettings> PORTAL_FIELDS{
      {"localization_key", &PortalSettings::localization_key},
      {"auto_start", &PortalSettings::auto_start},
      {"debug_portal", &PortalSettings::debug_portal},
-     {"button_label", &PortalSettings::button_label}}};
+     {"button_label", &PortalSettings::button_label},
+     {"button_name", &PortalSettings::button_name}}};
 
 double yaw_of(const engine::Transform3D& t) {
     return t.basis.get_euler().y;
@@ -83,8 +85,50 @@ void WorldPortal::_ready() {
         settings.prompt_label = "Découvrir";
     body_entered.connect(this, [this](Node3D* b) { on_body_entered(b); });
     body_exited.connect(this, [this](Node3D* b) { on_body_exited(b); });
+    find_fallback_button();
     if (get_child_count() == 0)
         engine::log_warning(prefix() + ": aucune forme de collision, ajoute un CollisionShape3D.");
+    if (PelkoLocalization* loc = localization_service(get_tree());
+        loc && !loc->locale_changed.is_connected_to(this))
+        loc->locale_changed.connect(this,
+                                    [this](const std::string&) { caption_fallback_button(); });
+}
+
+void WorldPortal::find_fallback_button() {
+    const char* kind_name = portal_kind_info(kind_).fallback_button;
+    const std::string name = kind_name ? kind_name : engine::trim(settings.button_name);
+    engine::Button* button = nullptr;
+    if (!name.empty()) {
+        // The whole scene, once: a button added later is never found.
+        engine::Node* top = this;
+        engine::SceneTree* tree = get_tree();
+        while (top->get_parent() && !(tree && top->get_parent() == tree->get_root()))
+            top = top->get_parent();
+        button = dynamic_cast<engine::Button*>(top->find_child(name));
+    }
+    if (button) {
+        fallback_button_ = button;
+        button->hide();
+        button->set_mouse_filter(engine::MouseFilter::Stop);
+        if (kind_ == PortalKind::Champs) button->set_custom_minimum_size({193, 90});
+        caption_fallback_button();
+        button->pressed.connect(this, [this] { open(); });
+        return;
+    }
+    if (find_prompt_host(this)) return;
+    if (kind_ == PortalKind::Place)
+        engine::log_warning("PlacePortal: bouton introuvable: " + settings.button_name);
+    else
+        engine::log_warning(prefix() + ": " + name + " introuvable dans la scene.");
+}
+
+void WorldPortal::caption_fallback_button() {
+    engine::Button* button = fallback_button_.get();
+    if (!button) return;
+    const std::string fallback =
+        kind_ == PortalKind::Place ? settings.button_label : settings.prompt_label;
+    const std::string key = engine::trim(settings.localization_key);
+    button->set_text(key.empty() ? fallback : loc_text(get_tree(), key, fallback));
 }
 
 void WorldPortal::_exit_tree() {
@@ -112,7 +156,10 @@ void WorldPortal::on_body_entered(Node3D* body) {
         return;
     }
     if (settings.auto_start) return;  // placed inside at start: waits for an entry from outside
-    if (PromptHost* host = find_prompt_host(this)) host->register_portal_candidate(this, body);
+    if (PromptHost* host = find_prompt_host(this))
+        host->register_portal_candidate(this, body);
+    else if (engine::Button* button = fallback_button_.get())
+        button->show();
 }
 
 void WorldPortal::on_body_exited(Node3D* body) {
@@ -122,6 +169,7 @@ void WorldPortal::on_body_exited(Node3D* body) {
     const PortalKindInfo& k = portal_kind_info(kind_);
     if (settings.debug_portal && k.exit_line) engine::log_info(k.exit_line);
     if (PromptHost* host = find_prompt_host(this)) host->unregister_portal_candidate(this);
+    if (engine::Button* button = fallback_button_.get()) button->hide();
 }
 
 void WorldPortal::_unhandled_input(const engine::InputEvent& event) {

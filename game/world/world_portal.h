@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/field_table.h"
+#include "engine/gui/controls.h"
 #include "engine/gui/input_handler.h"
 #include "engine/world3d/nodes/area3d.h"
 #include "game/world/world_guests.h"
@@ -24,6 +25,8 @@ struct PortalKindInfo {
     const char* entry_line;    // null: none
     const char* exit_line;     // null: none
     const char* opening_line;  // null: none
+    /// Name of the scene's own button that stands in for the prompt; null: `button_name`.
+    const char* fallback_button;
 };
 const PortalKindInfo& portal_kind_info(PortalKind kind);
 
@@ -34,8 +37,10 @@ struct PortalSettings {
     std::string localization_key;
     bool auto_start = false;
     bool debug_portal = false;
-    /// `PlacePortal`'s label when `prompt_label` is blank.
+    /// `PlacePortal`'s label when `prompt_label` is blank, and its fallback button's caption.
     std::string button_label = "Entrer";
+    /// `PlacePortal`'s fallback button in the scene; empty: none is looked for.
+    std::string button_name;
 };
 
 /// Where and facing which way the avatar comes back (yaw in radians, in the world).
@@ -59,6 +64,9 @@ class WorldPortal : public engine::Area3D, public engine::InputHandler, public P
     void open();
     /// The pose the avatar comes back in, as it stands now.
     ReturnPose return_pose() const;
+    /// The scene's button that opens this portal when no world hosts its prompt (found once
+    /// at start), or null.
+    engine::Button* fallback_button() const { return fallback_button_.get(); }
 
     Offer activate(PortalActivation way) override;
     std::optional<std::string> get_prompt_label() override;
@@ -75,11 +83,14 @@ class WorldPortal : public engine::Area3D, public engine::InputHandler, public P
     void on_body_entered(engine::Node3D* body);
     void on_body_exited(engine::Node3D* body);
     void open_direct(const std::string& target, const ReturnPose& pose);
+    void find_fallback_button();
+    void caption_fallback_button();
     std::string prefix() const { return portal_kind_info(kind_).prefix; }
 
     PortalKind kind_;
     bool player_inside_ = false;
     engine::WeakRef<engine::Node3D> player_body_;
+    engine::WeakRef<engine::Button> fallback_button_;
     bool opening_ = false;
     // Physics ticks seen since start: an avatar reported inside before the second tick was
     // placed there by the world, and an automatic portal must not bounce it straight back.

@@ -110,5 +110,45 @@ TEST_F(FarmFixture, WalkingIntoTheMazeArchAndTappingThePromptOpensTheMaze) {
     EXPECT_NEAR(nav->return_player_rotation_y, back.yaw, 1e-6);
 }
 
+// From the start along the paths, with the stick only: into the dock's far end, the book
+// kiosk and the easel, each prompt opening its own game with the portal's return pose.
+TEST_F(FarmFixture, WalkingUpToTheDockTheKioskAndTheEaselOpensTheirGames) {
+    add_services();
+    const struct {
+        const char* portal;
+        std::vector<Vector3> route;
+        const char* target;
+        const char* label;
+    } cases[] = {
+        {"AquariumPortal", {{0, 0, -20}, {-9.4, 0, -20}}, pelko::scene_paths::AQUARIUM, "Aquarium"},
+        {"DiscoverPortal",
+         {{0, 0, -13.2}, {5, 0, -13.2}, {5, 0, -15.1}},
+         pelko::scene_paths::DISCOVER,
+         "Découvrir"},
+        {"DrawingPortal",
+         {{13, 0, 2}, {13, 0, 7.4}, {14.6, 0, 7.4}},
+         pelko::scene_paths::DRAW,
+         "Dessiner"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.portal);
+        ASSERT_TRUE(open_world());
+        nav_backend->changes.clear();
+        auto* portal = dynamic_cast<pelko::WorldPortal*>(world()->find_child(c.portal));
+        ASSERT_TRUE(portal);
+        ASSERT_TRUE(steer_along(c.route, [&] { return world()->active_portal() == portal; }));
+        EXPECT_TRUE(portal->is_player_inside());
+        seconds(0.3);
+        pelko::PortalPrompt* prompt = world()->interaction_prompt();
+        EXPECT_EQ(prompt->current_label(), c.label);
+        const pelko::ReturnPose back = portal->return_pose();
+        tap_control(prompt->button());
+        ASSERT_EQ(nav_backend->changes.size(), 1u);
+        EXPECT_EQ(nav->pending_scene_path, c.target);
+        EXPECT_NEAR((nav->return_player_position - back.position).length(), 0.0, 1e-6);
+        EXPECT_NEAR(nav->return_player_rotation_y, back.yaw, 1e-6);
+    }
+}
+
 }  // namespace
 }  // namespace pelko_test

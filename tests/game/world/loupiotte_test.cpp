@@ -108,3 +108,28 @@ TEST_F(LampFixture, TheClocksSignalsSwitchItAgain) {
 
 }  // namespace
 }  // namespace pelko_test
+
+namespace pelko_test {
+namespace {
+
+// The lamps' light only shows once the daylight goes down at night; it comes back in the
+// morning after sleep.
+TEST_F(LampFixture, TheWorldsDaylightDimsAtNightAndReturnsInTheMorning) {
+    add_services();
+    ASSERT_TRUE(open_world());
+    auto* sun = dynamic_cast<engine::Light3D*>(world()->find_child("Sun", false));
+    ASSERT_TRUE(sun);
+    const double day_sun = sun->get_energy();
+    const double day_ambient = world()->get_world().environment.ambient_energy;
+    ASSERT_GT(day_sun, 0.0);
+    make_night();
+    const double k = world()->settings.night_light_scale;
+    EXPECT_NEAR(sun->get_energy(), day_sun * k, 1e-9);
+    EXPECT_NEAR(world()->get_world().environment.ambient_energy, day_ambient * k, 1e-9);
+    clock->start_new_day_after_sleep();
+    EXPECT_NEAR(sun->get_energy(), day_sun, 1e-9);
+    EXPECT_NEAR(world()->get_world().environment.ambient_energy, day_ambient, 1e-9);
+}
+
+}  // namespace
+}  // namespace pelko_test

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "engine/canvas/canvas_layer.h"
 #include "engine/core/log.h"
 #include "engine/world3d/nodes/collision_shape3d.h"
 #include "engine/world3d/nodes/mesh_instance3d.h"
@@ -135,6 +136,70 @@ TEST_P(PortalKinds, RegistersThePlayerOnlyAndHandsOffOnceWithTheReturnPose) {
     leave();
     EXPECT_FALSE(portal()->is_player_inside());
     EXPECT_TRUE(world()->portal_candidates().size() == 0u);
+}
+
+// Outside a world that hosts prompts, the scene's own button stands in for the prompt: found
+// once at start, hidden until the avatar enters, captioned through the label's key.
+TEST_P(PortalKinds, WithoutAHostTheScenesOwnButtonStandsIn) {
+    const KindCase& c = GetParam();
+    add_services();
+    const std::string button_name = pelko::portal_kind_info(c.kind).fallback_button
+                                        ? pelko::portal_kind_info(c.kind).fallback_button
+                                        : "MazeButton";
+    auto make_scene = [&](bool with_button) {
+        auto scene = std::make_unique<engine::Node3D>("Plain");
+        auto* ui = scene->add_new_child<engine::CanvasLayer>("UI");
+        if (with_button) ui->add_new_child<engine::Button>(button_name)->set_text("?");
+        auto p = make_portal(c.kind);
+        p->add_new_child<engine::CollisionShape3D>("Shape")->set_shape(
+            engine::Shape3D::box({2, 2, 2}));
+        p->settings.target_scene_path = c.target;
+        if (c.kind == PortalKind::Place) {
+            p->settings.button_name = button_name;
+            p->settings.button_label = "Labyrinthe";
+            p->settings.localization_key = "menu.maze";
+        }
+        portal_ref = p.get();
+        scene->add_child(std::move(p));
+        return scene;
+    };
+    engine::LogCapture capture;
+    gui.tree.change_scene_to_node(make_scene(true));
+    gui.frame();
+    auto* button =
+        dynamic_cast<engine::Button*>(gui.tree.get_current_scene()->find_child(button_name));
+    ASSERT_TRUE(button);
+    ASSERT_EQ(portal()->fallback_button(), button);
+    EXPECT_FALSE(button->is_visible());
+    EXPECT_EQ(button->get_text(), c.french);
+    EXPECT_EQ(button->get_mouse_filter(), engine::MouseFilter::Stop);
+    if (c.kind == PortalKind::Champs) {
+        EXPECT_EQ(button->get_custom_minimum_size(), engine::Vector2(193, 90));
+    }
+    EXPECT_FALSE(capture.contains("introuvable"));
+
+    auto* child = gui.tree.get_current_scene()->add_new_child<engine::Node3D>("Child");
+    child->add_to_group("player");
+    portal()->report(child, true);
+    EXPECT_TRUE(button->is_visible());
+    loc->set_locale("sq");
+    EXPECT_EQ(button->get_text(), c.albanian);
+    button->pressed.emit();
+    button->pressed.emit();
+    EXPECT_EQ(nav_backend->changes.size(), 1u);
+    EXPECT_EQ(nav->pending_scene_path, c.target);
+    portal()->report(child, false);
+    EXPECT_FALSE(button->is_visible());
+
+    // Neither a host nor a button: the kind's warning.
+    gui.tree.change_scene_to_node(make_scene(false));
+    gui.frame();
+    const std::string warning = c.kind == PortalKind::Place
+                                    ? "PlacePortal: bouton introuvable: MazeButton"
+                                    : std::string(pelko::portal_kind_info(c.kind).prefix) + ": " +
+                                          button_name + " introuvable dans la scene.";
+    EXPECT_TRUE(capture.contains(warning)) << warning;
+    EXPECT_EQ(portal()->fallback_button(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(

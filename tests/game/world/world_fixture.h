@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/input/input_map.h"
 #include "engine/io/posix_file_system.h"
@@ -123,6 +124,37 @@ struct WorldFixture : HomeFixture {
     void make_night() {
         ASSERT_TRUE(clock);
         clock->advance_worldmap_time(clock->settings.day_length_seconds + 1.0);
+    }
+    /// Holds the stick toward each point in turn (the camera looks north, so up on the stick
+    /// walks north) until the avatar is within 0.3 of it, and toward the last one until
+    /// `arrived` holds; false when `limit` seconds of walking pass first.
+    bool steer_along(const std::vector<engine::Vector3>& points,
+                     const std::function<bool()>& arrived, double limit = 30.0) {
+        gui.layout();
+        const engine::Vector2 centre = world()->joystick()->get_global_rect().center();
+        gui.touch(0, centre, true);
+        size_t next = 0;
+        bool done = false;
+        engine::Vector2 held = centre;
+        for (int i = 0; i < int(limit * 60.0) && !done; ++i) {
+            engine::Vector3 d = points[next] - avatar()->get_global_position();
+            d.y = 0;
+            if (next + 1 < points.size() && d.length() < 0.3) {
+                ++next;
+                continue;
+            }
+            if (next + 1 == points.size() && arrived()) {
+                done = true;
+                break;
+            }
+            const double len = d.length();
+            held = len > 1e-6 ? centre + engine::Vector2(d.x / len, d.z / len) * 90.0 : centre;
+            gui.drag(0, held);
+            gui.frame();
+        }
+        gui.touch(0, held, false);
+        frames(5);
+        return done;
     }
     std::string banner_text() const {
         engine::Label* l = world() ? world()->day_banner_label() : nullptr;

@@ -10,6 +10,8 @@
 #include "engine/world3d/nodes/collision_shape3d.h"
 #include "game/app/title_screen.h"
 #include "game/core/save_game.h"
+#include "game/world/biome_scene.h"
+#include "game/world/world_portal.h"
 #include "tests/game/world/world_fixture.h"
 
 namespace pelko_test {
@@ -151,6 +153,45 @@ TEST_F(RoadFixture, AMiniGameOpenedFromTheWorldReturnsToTheSameSpot) {
     EXPECT_NEAR(p->get_global_position().z, 4.0, 0.05);
     EXPECT_NEAR(p->get_rotation().y, 0.7, 1e-6);
     EXPECT_FALSE(nav->has_return_player_position);
+}
+
+// The stick along the path to the forest's signpost by the north fence, its prompt, the
+// loading screen to the forest screen with its animals, and its back button home to the world:
+// the avatar at the signpost's return point and heading, the day clock as it was left.
+TEST_F(RoadFixture, ToTheForestSignpostAndBack) {
+    ASSERT_NO_FATAL_FAILURE(enter_world_from_home());
+    auto* sign = dynamic_cast<pelko::WorldPortal*>(world()->find_child("ForestPortal"));
+    ASSERT_TRUE(sign);
+    EXPECT_EQ(sign->settings.target_scene_path, pelko::scene_paths::BIOME_FOREST);
+    const Vector3 at = sign->get_global_position();
+    ASSERT_TRUE(steer_along({{0, 0, -24.2}, {at.x, 0, -24.2}, {at.x, 0, at.z}},
+                            [&] { return world()->active_portal() == sign; }));
+    seconds(0.3);
+    pelko::PortalPrompt* prompt = world()->interaction_prompt();
+    EXPECT_TRUE(prompt->is_visible());
+    EXPECT_EQ(prompt->current_label(), "Forêt");
+    const pelko::ReturnPose back = sign->return_pose();
+    tap_control(prompt->button());
+    const double left_at = clock->get_elapsed_seconds();
+    seen.clear();
+    ASSERT_TRUE(until_scene("BiomeForest")) << testing::PrintToString(seen);
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen[seen.size() - 2], "LoadingScreen");
+    EXPECT_NEAR(pelko::SaveGame::get_world_day().get("elapsed_seconds").as_real(), left_at, 0.05);
+    frames(2);
+    auto* forest = dynamic_cast<pelko::BiomeScene*>(gui.tree.get_current_scene());
+    ASSERT_TRUE(forest);
+    EXPECT_FALSE(forest->placed_animals().empty());
+
+    tap_control(forest->back_button());
+    ASSERT_TRUE(until_scene("WorldMap"));
+    frames(2);
+    pelko::Poulet* p = avatar();
+    ASSERT_TRUE(p);
+    EXPECT_NEAR((p->get_global_position() - back.position).length(), 0.0, 0.05);
+    EXPECT_NEAR(p->get_rotation().y, back.yaw, 1e-6);
+    // The clock takes up where the world left it.
+    EXPECT_NEAR(clock->get_elapsed_seconds(), left_at, 0.1);
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ TEST_F(WorldScreenshot, TheMeadowByDayAtEachSize) {
         EXPECT_LT(chick.b, 0.45) << tag;
         // Grass in front of it, and the cream bag bar.
         const Color grass =
-            pixel(img, w->camera()->unproject_position(engine::Vector3(2.5, 0, 1.5)));
+            pixel(img, w->camera()->unproject_position(engine::Vector3(2.5, 0, -1.5)));
         EXPECT_GT(grass.g, grass.r + 0.05) << tag;
         EXPECT_GT(grass.g, grass.b + 0.2) << tag;
         const engine::Rect2 bar = w->bag().bar_rect();
