@@ -50,7 +50,7 @@ TEST_F(EconomyScreenshot, PromptsAndDialoguesInBothLanguagesAndShapes) {
                       "Fermeri",       "Mullisi",        "Peshkatari"};
     for (const char* locale : {"fr", "sq"}) {
         const Expected& want = std::string(locale) == "fr" ? fr : sq;
-        for (Vector2 size : {Vector2(1280, 720), Vector2(800, 1280)}) {
+        for (Vector2 size : {Vector2(1280, 720), Vector2(1920, 1080), Vector2(800, 1280)}) {
             const std::string tag = std::string(locale) + "_" + std::to_string(int(size.x)) + "x" +
                                     std::to_string(int(size.y));
             SCOPED_TRACE(tag);
