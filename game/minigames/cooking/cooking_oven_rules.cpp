@@ -197,9 +197,11 @@ std::string CookingOvenRules::recipe_success_text(const CookingRecipe& recipe,
                                 ? engine::trim(recipe.success_key)
                                 : "cooking.recipe." + std::string(output_id) + ".success";
     // A recipe built without a line still shows a sentence, never its key.
-    const std::string fallback = engine::trim(recipe.success).empty()
-                                     ? std::string(CookingData::DEFAULT_SUCCESS_TEXT)
-                                     : recipe.success;
+    const std::string line = engine::trim(recipe.success);
+    const std::string fallback =
+        line.empty() || line == CookingData::DEFAULT_SUCCESS_TEXT
+            ? loc_text(tree_, "cooking.default_success", CookingData::DEFAULT_SUCCESS_TEXT)
+            : recipe.success;
     return loc_text(tree_, key, fallback);
 }
 

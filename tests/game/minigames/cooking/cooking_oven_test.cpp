@@ -294,7 +294,8 @@ TEST_F(CookingOven, SuccessTextKeys) {
     recipe.success = "Bravo.";
     EXPECT_EQ(CookingOvenRules(&tree).recipe_success_text(recipe, "bread"), "Bravo.");
 
-    tree.get_root()->add_new_child<pelko::PelkoLocalization>()->set_locale("sq");
+    auto* loc = tree.get_root()->add_new_child<pelko::PelkoLocalization>();
+    loc->set_locale("sq");
     const CookingOvenRules rules(&tree);
     // Without a key the output's key is used; an explicit key wins.
     EXPECT_EQ(rules.recipe_success_text(recipe, "bread"), "Buka është gati.");
@@ -305,6 +306,9 @@ TEST_F(CookingOven, SuccessTextKeys) {
     recipe.success_key = "cooking.recipe.nowhere";
     EXPECT_EQ(rules.recipe_success_text(recipe, "bread"), "Bravo.");
     recipe.success = "  ";
+    EXPECT_EQ(rules.recipe_success_text(recipe, "bread"), "Gatimi u bë.");
+    // The default line follows the language too.
+    loc->set_locale("fr");
     EXPECT_EQ(rules.recipe_success_text(recipe, "bread"), "Recette réussie.");
 }
 
