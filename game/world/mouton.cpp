@@ -8,6 +8,7 @@
 #include "engine/gui/viewport.h"
 #include "engine/input/input_map.h"
 #include "engine/world3d/nodes/collision_shape3d.h"
+#include "game/core/loc_text.h"
 #include "game/core/scene_paths.h"
 
 namespace pelko {
@@ -16,6 +17,8 @@ using engine::Vector2;
 using engine::Vector3;
 
 namespace {
+
+constexpr const char* DEFAULT_DIALOGUE = "Bêêê ! Tu veux dessiner avec moi ?";
 
 const engine::FieldTable<MoutonSettings> MOUTON_TUNING{
     "Mouton",
@@ -37,19 +40,20 @@ Mouton::Mouton() : Mouton("Mouton") {}
 
 Mouton::Mouton(std::string name) : engine::CharacterBody3D(std::move(name)) {
     character_name = "Mouton";
-    dialogue_text = "Bêêê ! Tu veux dessiner avec moi ?";
+    dialogue_text = DEFAULT_DIALOGUE;
     minigame_scene_path = scene_paths::DRAW;
 }
 
 bool Mouton::set_value(const std::string& key, const engine::Variant& value) {
     if (MOUTON_TUNING.apply(settings, key, value)) return true;
-    // The words are shown as written, in every language: plain texts, not keys.
+    // Words given by the scene are shown as written, in every language.
     if (key == "character_name") {
         character_name = value.as_string();
         return true;
     }
     if (key == "dialogue_text") {
         dialogue_text = value.as_string();
+        own_dialogue_text_ = true;
         return true;
     }
     if (key == "minigame_scene_path") {
@@ -113,6 +117,8 @@ void Mouton::on_area_exited(engine::Node3D* body) {
 }
 
 Offer Mouton::request_dialogue() {
+    if (!own_dialogue_text_)
+        dialogue_text = loc_text(get_tree(), "world.sheep.dialogue", DEFAULT_DIALOGUE);
     if (player_near_) dialogue_requested.emit(this);
     return Offer::Done;
 }

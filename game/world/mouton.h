@@ -65,6 +65,8 @@ class Mouton : public engine::CharacterBody3D,
     void _unhandled_input(const engine::InputEvent& event) override;
 
   private:
+    // The scene's own words are shown as written; the default line follows the language.
+    bool own_dialogue_text_ = false;
     engine::Vector2 key_input() const;
     void walk_by_keys(engine::Vector2 input, double delta);
     void walk_route(double delta);

@@ -94,6 +94,10 @@ TEST_F(MoutonFixture, EachCrossingOfTheAvatarSendsOneNoticeAndOtherBodiesNone) {
             loc->set_locale("sq");
             EXPECT_EQ(world()->talk_button()->get_text(), "Fol me Mouton");
             EXPECT_EQ(sheep()->character_name, "Mouton");
+            // Its default words follow the language too.
+            sheep()->request_dialogue();
+            EXPECT_EQ(world()->dialogue_panel()->text_label()->get_text(),
+                      "Beee! Do të vizatosh me mua?");
         }
         walk_away();
         EXPECT_FALSE(sheep()->player_near());
