@@ -141,11 +141,11 @@ void DialoguePanel::apply_look() {
     }
     if (engine::Button* play = play_button()) {
         style_dialogue_button(*play, PLAY_FILL);
-        play->set_custom_minimum_size({190, 58});
+        play->set_custom_minimum_size({190, 64});
     }
     if (engine::Button* close = close_button()) {
         style_dialogue_button(*close, CLOSE_FILL);
-        close->set_custom_minimum_size({62, 58});
+        close->set_custom_minimum_size({64, 64});
         IconButtonArt::attach(*close, IconButtonArt::CLOSE);
     }
 }
