@@ -143,6 +143,20 @@ void CookingDragCard::_draw() {
         lay = engine::TextLayout(font, s);
         lay.set_text(get_text());
         text_h = lay.get_size().y;
+        // A card too narrow for a whole word shows its picture alone (the name stays the
+        // tooltip): a word cut in two is harder to read than none.
+        engine::TextLayoutSettings whole = s;
+        whole.wrap = engine::TextWrap::None;
+        whole.max_width = 0.0;
+        for (const std::string& word :
+             engine::split(engine::replace_all(get_text(), "\n", " "), " ", false)) {
+            engine::TextLayout w(font, whole);
+            w.set_text(word);
+            if (w.get_size().x > inner.size.x) {
+                text_h = 0.0;
+                break;
+            }
+        }
     }
     if (const auto& icon = get_icon()) {
         const Vector2 is = icon->size();
