@@ -144,16 +144,26 @@ std::shared_ptr<const MeshData> shared_mesh_from_value(const Variant& value,
 
 Material3D material_from_value(const Variant& value, const std::string& owner) {
     Material3D m;
+    // A picture seen small (a sign) need not keep its full size in memory twice over.
+    int max_side = 0;
+    if (const Variant* cap = value.dictionary().find("albedo_texture_max_size"))
+        max_side = int(clamp_safe(cap->as_real(0.0), 0.0, 16384.0));
     for (const auto& [key, v] : value.dictionary()) {
         if (key == "albedo_color")
             m.albedo_color = colour(v, m.albedo_color);
         else if (key == "albedo_texture") {
             m.albedo_texture_path = v.as_string();
             Image img = load_image(m.albedo_texture_path);
+            const int side = std::max(img.width(), img.height());
+            if (max_side > 0 && side > max_side)
+                img.resize(std::max(1, img.width() * max_side / side),
+                           std::max(1, img.height() * max_side / side));
             // A picture that cannot be read leaves the colour alone (logged by the decoder).
             if (!img.is_empty())
                 m.albedo_texture = texture_view(Texture::create(std::move(img), true));
-        } else if (key == "unshaded")
+        } else if (key == "albedo_texture_max_size")
+            continue;  // read above, before the picture
+        else if (key == "unshaded")
             m.unshaded = v.as_bool(false);
         else if (key == "emission")
             m.emission = colour(v, m.emission);

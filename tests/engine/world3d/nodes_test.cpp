@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/image/image_codec.h"
 #include "engine/render3d/scene_gather3d.h"
 #include "engine/scene/scene_file.h"
 #include "engine/scene/scene_tree.h"
@@ -10,11 +11,13 @@
 #include "engine/world3d/nodes/collision_shape3d.h"
 #include "engine/world3d/nodes/light3d_node.h"
 #include "engine/world3d/nodes/mesh_instance3d.h"
+#include "engine/world3d/nodes/mesh_values.h"
 #include "engine/world3d/nodes/navigation_agent3d.h"
 #include "engine/world3d/nodes/spring_arm3d.h"
 #include "engine/world3d/nodes/world3d_node_types.h"
 #include "engine/world3d/nodes/world_root3d.h"
 #include "engine/world3d/primitive_mesh.h"
+#include "tests/support/temp_folder.h"
 
 using namespace engine;
 
@@ -335,3 +338,32 @@ TEST(World3DSceneFile, CopiesOfAPropShareTheirMeshUntilOneChangesIt) {
     post_b->set_value("mesh", Dictionary{{"type", "teapot"}});
     EXPECT_EQ(post_b->mesh, kept);
 }
+
+namespace {
+
+// A sign's picture can be kept smaller than its file; without the cap it keeps its size.
+TEST(World3DMaterial, APictureCapShrinksTheTextureKeepingItsShape) {
+    pelko_test::ScopedTempFiles files;
+    ASSERT_TRUE(save_png(Image::create(384, 320, Color(0.8, 0.4, 0.2, 1.0)), "user://sign.png"));
+    const Material3D full =
+        material_from_value(Dictionary{{"albedo_texture", "user://sign.png"}}, "Sign");
+    ASSERT_NE(full.albedo_texture, nullptr);
+    EXPECT_EQ(full.albedo_texture->texture_width(), 384);
+    EXPECT_EQ(full.albedo_texture->texture_height(), 320);
+    LogCapture logs;
+    const Material3D capped = material_from_value(
+        Dictionary{{"albedo_texture_max_size", 160}, {"albedo_texture", "user://sign.png"}},
+        "Sign");
+    ASSERT_NE(capped.albedo_texture, nullptr);
+    EXPECT_EQ(capped.albedo_texture->texture_width(), 160);
+    EXPECT_EQ(capped.albedo_texture->texture_height(), 133);
+    EXPECT_FALSE(logs.contains(LogLevel::Warning, "materiau inconnue"));
+    // A cap above the picture's size changes nothing.
+    const Material3D roomy = material_from_value(
+        Dictionary{{"albedo_texture", "user://sign.png"}, {"albedo_texture_max_size", 1024}},
+        "Sign");
+    ASSERT_NE(roomy.albedo_texture, nullptr);
+    EXPECT_EQ(roomy.albedo_texture->texture_width(), 384);
+}
+
+}  // namespace
