@@ -70,14 +70,6 @@ const engine::FieldTable<WellSettings> WELL_FIELDS{
      {"daily_fill_limit", &WellSettings::daily_fill_limit},
      {"debug_interaction", &WellSettings::debug_interaction}}};
 
-template <class T>
-bool apply_known(const engine::FieldTable<T>& table, T& settings, const std::string& key,
-                 const Variant& value) {
-    if (!table.find(key)) return false;
-    table.apply(settings, key, value);
-    return true;
-}
-
 Dictionary one_item(const std::string& id, int64_t amount) {
     return Dictionary{{id, Variant(amount)}};
 }
@@ -99,7 +91,7 @@ BedInteraction::BedInteraction()
     : EconomyArea("BedInteraction", {"BedInteraction", true, true, true}) {}
 
 bool BedInteraction::apply_setting(const std::string& key, const Variant& value) {
-    return apply_known(BED_FIELDS, settings, key, value);
+    return BED_FIELDS.apply(settings, key, value);
 }
 
 void BedInteraction::player_entered(Node3D* body) {
@@ -212,7 +204,7 @@ BerryBushInteraction::BerryBushInteraction()
     : DailyTakeArea("BerryBushInteraction", {"BerryBushInteraction", false, true, false}) {}
 
 bool BerryBushInteraction::apply_setting(const std::string& key, const Variant& value) {
-    return apply_known(BERRY_FIELDS, settings, key, value);
+    return BERRY_FIELDS.apply(settings, key, value);
 }
 
 void BerryBushInteraction::_ready() {
@@ -315,7 +307,7 @@ CollectibleItemInteraction::CollectibleItemInteraction()
                     {"CollectibleItemInteraction", false, true, false}) {}
 
 bool CollectibleItemInteraction::apply_setting(const std::string& key, const Variant& value) {
-    return apply_known(COLLECTIBLE_FIELDS, settings, key, value);
+    return COLLECTIBLE_FIELDS.apply(settings, key, value);
 }
 
 void CollectibleItemInteraction::build_look(Node3D& root) {
@@ -373,7 +365,7 @@ WellInteraction::WellInteraction()
     : EconomyArea("WellInteraction", {"WellInteraction", false, false, true}) {}
 
 bool WellInteraction::apply_setting(const std::string& key, const Variant& value) {
-    if (!apply_known(WELL_FIELDS, settings, key, value)) return false;
+    if (!WELL_FIELDS.apply(settings, key, value)) return false;
     mark_stale();
     return true;
 }

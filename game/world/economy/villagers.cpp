@@ -40,14 +40,6 @@ const engine::FieldTable<TradeSettings> TRADE_FIELDS{
      {"missing_text_key", &TradeSettings::missing_text_key},
      {"success_text_key", &TradeSettings::success_text_key}}};
 
-template <class T>
-bool apply_known(const engine::FieldTable<T>& table, T& settings, const std::string& key,
-                 const Variant& value) {
-    if (!table.find(key)) return false;
-    table.apply(settings, key, value);
-    return true;
-}
-
 bool is_page_reward(const std::string& type) {
     return type == "encyclopedia_text_page" || type == "encyclopedia_page";
 }
@@ -70,7 +62,7 @@ FarmerInteraction::FarmerInteraction()
                "Parler au fermier", {"world.npc.farmer", "world.talk.farmer", false}) {}
 
 bool FarmerInteraction::apply_own_setting(const std::string& key, const Variant& value) {
-    return apply_known(FARMER_FIELDS, settings, key, value);
+    return FARMER_FIELDS.apply(settings, key, value);
 }
 
 Offer FarmerInteraction::request_dialogue() {
@@ -108,7 +100,7 @@ CraftingTradeInteraction::CraftingTradeInteraction()
                "Artisan", "Parler", {}) {}
 
 bool CraftingTradeInteraction::apply_own_setting(const std::string& key, const Variant& value) {
-    return apply_known(TRADE_FIELDS, settings, key, value);
+    return TRADE_FIELDS.apply(settings, key, value);
 }
 
 Dictionary CraftingTradeInteraction::removals() const {
