@@ -4,11 +4,9 @@
 // from the home screen to the cow and on to the bakery with synthetic input.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <map>
 #include <set>
-#include <thread>
 
 #include "engine/core/strings.h"
 #include "engine/world3d/nodes/collision_object3d.h"
@@ -19,6 +17,7 @@
 #include "game/ui/cooking_drop_slot.h"
 #include "game/world/world_portal.h"
 #include "tests/game/world/economy_fixture.h"
+#include "tests/game/world/road_fixture.h"
 
 namespace pelko_test {
 namespace {
@@ -191,27 +190,7 @@ TEST_F(EconomyScene, TheTradersGiveFlourAndTheGlovesForWhatTheWorldGives) {
 
 // --- The road ------------------------------------------------------------------------------
 
-struct EconomyRoad : EconomyScene {
-    void SetUp() override {
-        loc = gui.add<pelko::PelkoLocalization>();
-        nav = gui.add<pelko::NavigationContext>();  // the real backend: it changes scenes
-        clock = gui.add<pelko::DayCycleManager>();
-    }
-    bool until_scene(const std::string& name, double limit = 20.0) {
-        for (int i = 0; i < int(limit * 60); ++i) {
-            engine::Node* s = gui.tree.get_current_scene();
-            if (s && s->get_name() == name) return true;
-            gui.frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
-    }
-    void tap_control(engine::Control* c) {
-        ASSERT_TRUE(c);
-        gui.layout();
-        gui.tap(c->get_global_rect().center());
-        gui.frame();
-    }
+struct EconomyRoad : OnTheRoad<EconomyScene> {
     pelko::cooking::CookingOven* oven() {
         return dynamic_cast<pelko::cooking::CookingOven*>(gui.tree.get_current_scene());
     }

@@ -3,16 +3,13 @@
 // day saved, and a mini-game opened from the world and returned from.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "engine/world3d/nodes/area3d.h"
 #include "engine/world3d/nodes/collision_shape3d.h"
 #include "game/app/title_screen.h"
 #include "game/core/save_game.h"
 #include "game/world/biome_scene.h"
 #include "game/world/world_portal.h"
-#include "tests/game/world/world_fixture.h"
+#include "tests/game/world/road_fixture.h"
 
 namespace pelko_test {
 namespace {
@@ -46,41 +43,7 @@ class TestAreaGuest : public engine::Area3D, public pelko::PortalCandidate {
     int presses = 0;
 };
 
-struct RoadFixture : WorldFixture {
-    void SetUp() override {
-        loc = gui.add<pelko::PelkoLocalization>();
-        nav = gui.add<pelko::NavigationContext>();  // the real backend: it changes scenes
-        clock = gui.add<pelko::DayCycleManager>();
-    }
-    ~RoadFixture() override {
-        // A background load still under way reads the test's folder: it ends first.
-        for (int i = 0; i < 2000; ++i) {
-            if (engine::SceneLoader::load_threaded_get_status(pelko::scene_paths::WORLD_MAP) !=
-                engine::ThreadLoadStatus::InProgress)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-    /// Steps until the current scene has that name; the background loader gets real time
-    /// (a millisecond a frame) as the frames go by, up to `limit` seconds of frames.
-    bool until_scene(const std::string& name, double limit = 20.0) {
-        for (int i = 0; i < int(limit * 60); ++i) {
-            engine::Node* s = gui.tree.get_current_scene();
-            if (s && (seen.empty() || seen.back() != s->get_name())) seen.push_back(s->get_name());
-            if (s && s->get_name() == name) return true;
-            gui.frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
-    }
-    /// The scenes met by `until_scene`, each once per stay.
-    std::vector<std::string> seen;
-    void tap_control(engine::Control* c) {
-        ASSERT_TRUE(c);
-        gui.layout();
-        gui.tap(c->get_global_rect().center());
-        gui.frame();
-    }
+struct RoadFixture : OnTheRoad<WorldFixture> {
     void enter_world_from_home() {
         gui.tree.change_scene_to_file(pelko::scene_paths::TITLE_SCREEN);
         ASSERT_TRUE(until_scene("TitleScreen"));

@@ -2,60 +2,21 @@
 // the loading screen, a cheese found and cooked, the save, and the return to the same spot.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
-#include "game/app/loading_screen.h"
 #include "game/core/save_game.h"
 #include "game/minigames/cooking/cooking_oven.h"
 #include "game/ui/cooking_drag_card.h"
 #include "game/ui/cooking_drop_slot.h"
-#include "tests/game/world/world_fixture.h"
+#include "tests/game/world/road_fixture.h"
 
 namespace pelko_test {
 namespace {
 
 using pelko::SaveGame;
 
-struct OvenJourney : WorldFixture {
-    void SetUp() override {
-        loc = gui.add<pelko::PelkoLocalization>();
-        nav = gui.add<pelko::NavigationContext>();  // the real backend: it changes scenes
-        clock = gui.add<pelko::DayCycleManager>();
-    }
-    ~OvenJourney() override {
-        // A background load still under way reads the test's folder: it ends first.
-        for (const char* path : {pelko::scene_paths::WORLD_MAP, pelko::scene_paths::COOKING_OVEN})
-            for (int i = 0; i < 2000; ++i) {
-                if (engine::SceneLoader::load_threaded_get_status(path) !=
-                    engine::ThreadLoadStatus::InProgress)
-                    break;
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-    }
-    /// Steps until the current scene has that name, giving the background loader real time;
-    /// notes the loading screen's title on the way.
-    bool until_scene(const std::string& name, double limit = 20.0) {
-        for (int i = 0; i < int(limit * 60); ++i) {
-            engine::Node* s = gui.tree.get_current_scene();
-            if (auto* loading = dynamic_cast<pelko::LoadingScreen*>(s))
-                loading_title = loading->title_text();
-            if (s && s->get_name() == name) return true;
-            gui.frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
-    }
-    void tap_control(engine::Control* c) {
-        ASSERT_TRUE(c);
-        gui.layout();
-        gui.tap(c->get_global_rect().center());
-        gui.frame();
-    }
+struct OvenJourney : OnTheRoad<WorldFixture> {
     pelko::cooking::CookingOven* oven() const {
         return dynamic_cast<pelko::cooking::CookingOven*>(gui.tree.get_current_scene());
     }
-    std::string loading_title;
 };
 
 TEST_F(OvenJourney, MilkFromTheBagBecomesCheeseAndTheWayBackLeadsToTheSameSpot) {
