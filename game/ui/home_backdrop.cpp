@@ -17,10 +17,21 @@ HomeBackdrop::HomeBackdrop(std::string name) : engine::Control(std::move(name)) 
 }
 
 const char* HomeBackdrop::picture_for(Vector2 size) {
+    struct Farm {
+        double small_w, small_h;
+        const char* small;
+        const char* full;
+    };
+    static constexpr Farm portrait{720, 1280, "assets/ui/home/farm_portrait_small.png",
+                                   "assets/ui/home/farm_portrait.png"};
+    static constexpr Farm wide{1707, 720, "assets/ui/home/farm_wide_small.png",
+                               "assets/ui/home/farm_wide.png"};
+    static constexpr Farm landscape{1280, 720, "assets/ui/home/farm_landscape_small.png",
+                                    "assets/ui/home/farm_landscape.png"};
     const double aspect = size.y > 0.0 ? size.x / size.y : 1.0;
-    if (aspect < 0.8) return "assets/ui/home/farm_portrait.png";
-    if (aspect >= 2.0) return "assets/ui/home/farm_wide.png";
-    return "assets/ui/home/farm_landscape.png";
+    const Farm& farm = aspect < 0.8 ? portrait : aspect >= 2.0 ? wide : landscape;
+    // The small copy only where it covers the window without being enlarged.
+    return size.x <= farm.small_w && size.y <= farm.small_h ? farm.small : farm.full;
 }
 
 engine::Rect2 HomeBackdrop::cover_region(Vector2 picture, Vector2 target) {

@@ -18,7 +18,7 @@ class HomeBackdrop : public engine::Control {
     engine::Color sky_top{1.0, 0.9, 0.74, 1.0};
     engine::Color sky_horizon{1.0, 0.97, 0.88, 1.0};
     /// The farm picture for a window of that size: portrait below 0.8 width per height,
-    /// wide from 2.0, landscape between.
+    /// wide from 2.0, landscape between; its small copy when the window fits inside it.
     static const char* picture_for(engine::Vector2 size);
     /// The part of a picture of `picture` pixels that covers `target` with the aspect kept:
     /// centred across, its bottom edge kept (the ground and the animals stay in view).

@@ -46,7 +46,10 @@ class Manifest(unittest.TestCase):
 
     def test_refuses_bad_lines(self):
         cases = ["colour 256 1F404 - a.png\n", "color 256 1F404 -\n", "color 0 1F404 - a.png\n",
-                 "color 12x 1F404 - a.png\n", "color 64 1F404 - a.png\ncolor 64 1F405 - a.png\n"]
+                 "color 12x 1F404 - a.png\n", "color 64 1F404 - a.png\ncolor 64 1F405 - a.png\n",
+                 "landscape 64 farm like=b.png a.png\nlandscape 64 farm - b.png\n",
+                 "color 64 1F404 - b.png\nlandscape 64 farm like=b.png a.png\n",
+                 "color 64 1F404 - b.png\ncolor 32 1F404 like=b.png a.png\n"]
         for text in cases:
             with self.subTest(text=text), self.assertRaises(pictures.ManifestError):
                 pictures.read_manifest(self.manifest(text))
@@ -78,6 +81,17 @@ class Landscape(unittest.TestCase):
         self.assertNotEqual(self.svg(1920, 1080), self.svg(1080, 1920))
         root = ET.fromstring(self.svg(1080, 1920))
         self.assertEqual((root.get("width"), root.get("height")), ("1080", "1920"))
+
+    def test_a_like_line_is_the_same_farm_scaled_and_rebuilt_when_its_model_changes(self):
+        path = write(os.path.join(self.dir.name, "m.txt"),
+                     "landscape 1920x1080 farm - big.png\n"
+                     "landscape 1280x720 farm like=big.png small.png\n")
+        big, small = pictures.read_manifest(path)
+        self.assertEqual(pictures.landscape_svg(small, self.dir.name),
+                         pictures.landscape_svg(big, self.dir.name))
+        key = pictures.entry_key(small, self.dir.name, b"")
+        big["line"] += " "
+        self.assertNotEqual(pictures.entry_key(small, self.dir.name, b""), key)
 
     def test_flowers_are_scattered_not_set_on_a_grid(self):
         root = ET.fromstring(self.svg(1920, 1080))

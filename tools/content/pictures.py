@@ -17,7 +17,9 @@ hold blanks):
 SIZE is "N" (N by N) or "WxH". OPTIONS is "-" or a ";"-separated list: recolor=RRGGBB:RRGGBB,...
 flip, bg=RRGGBB:RRGGBB (compose background, top and bottom), shadow (compose: the first emoji as
 a dark silhouette), soft (compose: no background tile, only a light halo that fades out before
-the edges, and larger figures: the home screen's card pictures, drawn on the card's own colour).
+the edges, and larger figures: the home screen's card pictures, drawn on the card's own colour),
+like=PATH (landscape: the same drawing as that earlier line, laid out at its size and scaled to
+this one, so a small window gets a small copy of the very same farm).
 
 Work is skipped for pictures whose line, sources and this script are unchanged since the last
 run (a state file in the build folder remembers them), and rasterising runs in parallel.
@@ -100,8 +102,16 @@ def read_manifest(path):
             if out in seen:
                 raise ManifestError(f"{path}:{number}: chemin en double: {out}")
             seen.add(out)
-            entries.append({"kind": kind, "size": parse_size(size), "source": source,
-                            "options": parse_options(options), "path": out, "line": line})
+            entry = {"kind": kind, "size": parse_size(size), "source": source,
+                     "options": parse_options(options), "path": out, "line": line}
+            like = entry["options"].get("like")
+            if like is not None:
+                ref = next((e for e in entries if e["path"] == like), None)
+                if kind != "landscape" or ref is None or ref["kind"] != kind or "design" in ref:
+                    raise ManifestError(f"{path}:{number}: like= attend une ligne landscape "
+                                        f"plus haut: {line}")
+                entry["design"] = ref
+            entries.append(entry)
     return entries
 
 
@@ -430,8 +440,9 @@ def barn_svg(cx, base_y, side):
 
 def landscape_svg(entry, openmoji_dir):
     import random
-    w, h = entry["size"]
-    rnd = random.Random(entry["source"] + entry["path"])
+    design = entry.get("design", entry)
+    w, h = design["size"]
+    rnd = random.Random(design["source"] + design["path"])
     portrait = h > w
     wide = w > 2 * h
     u = min(w, h)
@@ -583,6 +594,8 @@ def render(entry, out_root, openmoji_dir, rsvg):
 def entry_key(entry, openmoji_dir, script_digest):
     h = hashlib.sha1(script_digest)
     h.update(entry["line"].encode())
+    if "design" in entry:
+        h.update(entry["design"]["line"].encode())
     for src in sources_of(entry, openmoji_dir):
         try:
             with open(src, "rb") as f:

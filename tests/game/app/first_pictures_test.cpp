@@ -31,7 +31,8 @@ TEST_F(HomeFixture, FirstPicturesAreWhatTheHomeScreenDrawsAtEachShape) {
         // Only the backdrop of this shape: another would be decoded for nothing.
         for (const char* other :
              {"assets/ui/home/farm_landscape.png", "assets/ui/home/farm_portrait.png",
-              "assets/ui/home/farm_wide.png"})
+              "assets/ui/home/farm_wide.png", "assets/ui/home/farm_landscape_small.png",
+              "assets/ui/home/farm_portrait_small.png", "assets/ui/home/farm_wide_small.png"})
             EXPECT_EQ(std::find(first.begin(), first.end(), other) != first.end(),
                       PelkoTextureCache::is_cached(other))
                 << other;

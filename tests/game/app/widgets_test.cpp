@@ -150,11 +150,16 @@ TEST(MinigameTimingBar, AStartWithoutAnyLimitLastsATenthOfASecond) {
 
 TEST(HomeBackdrop, PicksTheFarmForTheWindowShapeAndCoversItKeepingTheGround) {
     using pelko::HomeBackdrop;
+    // The small copies (1280x720, 720x1280, 1707x720) wherever the window fits inside them.
     const std::pair<Vector2, std::string> shapes[] = {
-        {{360, 640}, "portrait"},   {{800, 1280}, "portrait"}, {{600, 800}, "portrait"},
-        {{640, 800}, "landscape"},  {{800, 600}, "landscape"}, {{1280, 720}, "landscape"},
-        {{1280, 650}, "landscape"}, {{1280, 640}, "wide"},     {{2560, 1080}, "wide"},
-        {{100, 0}, "landscape"}};
+        {{360, 640}, "portrait_small"},   {{720, 1280}, "portrait_small"},
+        {{800, 1280}, "portrait"},        {{600, 800}, "portrait_small"},
+        {{640, 800}, "landscape"},        {{800, 600}, "landscape_small"},
+        {{1280, 720}, "landscape_small"}, {{1281, 720}, "landscape"},
+        {{1280, 721}, "landscape"},       {{1920, 1080}, "landscape"},
+        {{1280, 650}, "landscape_small"}, {{1280, 640}, "wide_small"},
+        {{1707, 720}, "wide_small"},      {{2560, 1080}, "wide"},
+        {{100, 0}, "landscape_small"}};
     for (const auto& [size, shape] : shapes)
         EXPECT_EQ(HomeBackdrop::picture_for(size), "assets/ui/home/farm_" + shape + ".png")
             << size.x << "x" << size.y;
