@@ -296,16 +296,28 @@ void BiomeScene::place_animals() {
     const Vector2 size = screen_size();
     const BiomeSpan span = biome_animal_x_span(size.x);
     const size_t count = std::min(size_t(std::max(settings.max_animals, 0)), animals_.size());
-    // Each animal draws its x and its y within its own share of the span and of the height,
-    // the shares in random orders, so that the pictures spread out instead of piling up.
-    std::vector<size_t> slots(count);
-    for (size_t i = 0; i < count; ++i) slots[i] = i;
-    rng_.shuffle(slots);
-    std::vector<size_t> rows = slots;
-    rng_.shuffle(rows);
-    const double share = count ? (span.to - span.from) / double(count) : 0.0;
-    const double y_from = size.y * ANIMAL_Y_FROM;
-    const double row = count ? size.y * (GROUND_TOP - ANIMAL_Y_FROM) / double(count) : 0.0;
+    // Each animal takes a spot of its own on a grid over the allowed area, with about as many
+    // columns per row as the area is wider than tall, the outer spots on its edges; spots are
+    // drawn at random and nudged a little, so the pictures spread out instead of piling up.
+    const double span_w = span.to - span.from;
+    const double y_from = size.y * ANIMAL_Y_FROM, y_to = size.y * GROUND_TOP;
+    const double span_h = y_to - y_from;
+    const size_t cols =
+        count == 0 ? 1
+                   : std::clamp<size_t>(
+                         size_t(std::lround(std::sqrt(double(count) * std::max(span_w, 1.0) /
+                                                      std::max(span_h, 1.0)))),
+                         1, count);
+    const size_t rows = count == 0 ? 1 : (count + cols - 1) / cols;
+    std::vector<size_t> spots(cols * rows);
+    for (size_t i = 0; i < spots.size(); ++i) spots[i] = i;
+    rng_.shuffle(spots);
+    // One line of spots: along it, or across the middle of the band when the line is a point.
+    auto along = [this](double from, double to, size_t n, size_t k) {
+        if (n < 2) return from + (to - from) * rng_.randf_range(0.35, 0.65);
+        const double step = (to - from) / double(n - 1);
+        return std::clamp(from + step * double(k) + step * rng_.randf_range(-0.15, 0.15), from, to);
+    };
     for (size_t i = 0; i < count; ++i) {
         const Animal& animal = animals_[i];
         const TextureRef& texture = animal.texture;
@@ -315,10 +327,8 @@ void BiomeScene::place_animals() {
         const double longer = std::max({double(texture->width()), double(texture->height()), 1.0});
         const double scale = ANIMAL_SIDE / longer;
         sprite->set_scale({scale, scale});
-        const double left = span.from + share * double(slots[i]);
-        const double x = rng_.randf_range(left, left + share);
-        const double top = y_from + row * double(rows[i]);
-        const double y = rng_.randf_range(top, top + row);
+        const double x = along(span.from, span.to, cols, spots[i] % cols);
+        const double y = along(y_from, y_to, rows, spots[i] / cols);
         sprite->set_position({x, y});
         sprite->set_z_index(int(i));
         placed_.push_back(sprite);

@@ -99,10 +99,11 @@ struct BiomeFixture : ::testing::Test {
         write_animals(list);
     }
 
-    BiomeScene* open(const std::string& biome, int max_animals = 6, Vector2 size = {1280, 720}) {
+    BiomeScene* open(const std::string& biome, int max_animals = 6, Vector2 size = {1280, 720},
+                     int seed = 5) {
         gui.viewport.set_size(size);
         auto root = std::make_unique<BiomeScene>("Biome");
-        root->set_value("random_seed", 5);
+        root->set_value("random_seed", seed);
         root->set_value("biome_id", biome);
         root->set_value("max_animals", max_animals);
         gui.tree.change_scene_to_node(std::move(root));
@@ -149,6 +150,34 @@ TEST_F(BiomeFixture, EightSavannaAnimalsPlaceTheFirstSixAt130PixelsOnTheScreen) 
     // (The private folder has no fonts: the text engine's notes about that are not ours.)
     for (const engine::LogLine& line : log.lines())
         if (line.text.rfind("Font:", 0) != 0) ADD_FAILURE() << line.text;
+}
+
+constexpr double ANIMAL_HALF = BiomeScene::ANIMAL_SIDE / 2.0;
+
+TEST_F(BiomeFixture, AnimalsSpreadOverTheScreenInsteadOfPilingUpEvenOnAPhone) {
+    write_savanna();
+    for (const Vector2 size : {Vector2(1280, 720), Vector2(800, 1280), Vector2(360, 640)})
+        for (int seed = 1; seed <= 12; ++seed) {
+            SCOPED_TRACE(std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)) +
+                         " seed " + std::to_string(seed));
+            BiomeScene* scene = open("savanna", 6, size, seed);
+            ASSERT_TRUE(scene);
+            const std::vector<engine::Sprite2D*> placed = scene->placed_animals();
+            ASSERT_EQ(placed.size(), 6u);
+            double nearest = 1e9;
+            for (size_t i = 0; i < placed.size(); ++i) {
+                const Vector2 p = placed[i]->get_position();
+                EXPECT_GE(p.x, 80.0);
+                EXPECT_LE(p.x, size.x - 80.0);
+                EXPECT_GE(p.y, size.y * 0.36);
+                EXPECT_LE(p.y, size.y * 0.7);
+                for (size_t j = 0; j < i; ++j)
+                    nearest = std::min(nearest, (placed[j]->get_position() - p).length());
+            }
+            // Half a picture apart at least: on a 360 px phone the shares of a single line
+            // left 33 px between neighbours.
+            EXPECT_GE(nearest, ANIMAL_HALF);
+        }
 }
 
 TEST_F(BiomeFixture, ASavannaWithACapitalFindsItsAnimalsButKeepsTheDefaultLook) {
