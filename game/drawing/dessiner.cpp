@@ -63,6 +63,10 @@ constexpr Vector2 BACK_BUTTON_SIZE{142, 54};
 constexpr int PALETTE_COLUMNS = 3;
 constexpr double CARD_MIN = 128.0;
 constexpr double CARD_MAX = 168.0;
+// Category buttons: a finger's height, and wide enough for "Instruments" at their type size.
+constexpr double CATEGORY_H = 64.0;
+constexpr int CATEGORY_GAP = 8;
+constexpr double CATEGORY_MIN_W = 112.0;
 
 const Color BACKDROP(0.8, 0.91, 0.98);
 const Color CREAM(1.0, 0.97, 0.88);
@@ -524,8 +528,10 @@ void Dessiner::setup_selection_overlay() {
     auto* content = dynamic_cast<engine::Control*>(
         selection_panel_ ? selection_panel_->find_child("Content") : nullptr);
     if (!content) return;
-    auto* row = content->add_new_child<engine::HBoxContainer>("CategoryRow");
-    row->add_theme_constant_override("separation", 8);
+    // A grid, so that a phone's panel stacks the categories in rows instead of cutting them.
+    auto* row = content->add_new_child<engine::GridContainer>("CategoryRow");
+    row->add_theme_constant_override("h_separation", CATEGORY_GAP);
+    row->add_theme_constant_override("v_separation", CATEGORY_GAP);
     row->set_h_size_flags(engine::SizeExpandFill);
     category_row_ = row;
     if (engine::Node* scroll = content->find_child("Scroll", false))
@@ -551,7 +557,7 @@ void Dessiner::close_selection() {
 }
 
 void Dessiner::populate_category_row() {
-    engine::HBoxContainer* row = category_row_.get();
+    engine::GridContainer* row = category_row_.get();
     category_buttons_.clear();
     if (!row) return;
     for (engine::Node* child : row->get_children()) {
@@ -560,7 +566,7 @@ void Dessiner::populate_category_row() {
     for (const std::string& key : catalog_.categories()) {
         auto* b = row->add_new_child<engine::Button>("Category_" + key);
         b->set_focus_mode_none();
-        b->set_custom_minimum_size({0, 64});
+        b->set_custom_minimum_size({0, CATEGORY_H});
         b->set_h_size_flags(engine::SizeExpandFill);
         b->set_autowrap_mode(engine::TextWrap::Word);
         b->set_text(loc_text(get_tree(), ContentRegistry::category_translation_key(key),
@@ -572,6 +578,7 @@ void Dessiner::populate_category_row() {
         });
         category_buttons_[key] = b;
     }
+    layout_grid();
     update_marks();
 }
 
@@ -699,6 +706,7 @@ void Dessiner::layout_ui() {
         const double pw = std::min(std::max(320.0, w - 72), std::max(640.0, 0.72 * w));
         const double ph = std::min(std::max(320.0, h - 72), std::max(520.0, 0.78 * h));
         panel->set_anchors_preset(engine::LayoutPreset::TopLeft);
+        selection_panel_size_ = {pw, ph};
         panel->set_size({pw, ph});
         panel->set_position({(w - pw) / 2, (h - ph) / 2});
         layout_grid();
@@ -727,14 +735,36 @@ void Dessiner::layout_toolbar_content(bool narrow, double inner_width) {
 void Dessiner::layout_grid() {
     engine::Control* panel = selection_panel_.get();
     if (!panel) return;
-    const Vector2 size = panel->get_size();
+    // The width the layout gave, not what the content's minimum may have grown it to.
+    const Vector2 size = selection_panel_size_;
     int columns = size.x >= size.y ? 4 : 3;
     // A phone's panel cannot hold three of the smallest cards: two then, never cut off.
     while (columns > 2 && columns * CARD_MIN + (columns - 1) * 14.0 > size.x - 48) --columns;
     const int rows = (ColoringCatalog::CHOICES_PER_PAGE + columns - 1) / columns;
     const double gap = 14.0;
     const double usable_w = std::max(220.0, size.x - 72);
-    const double usable_h = std::max(220.0, size.y - 208);
+    // As many category columns as fit, the rows balanced; each row beyond the first takes its
+    // height from the cards.
+    int category_rows = 1;
+    if (engine::GridContainer* row = category_row_.get()) {
+        const int n = std::max(1, row->get_child_count());
+        int fit = n;
+        while (fit > 1 && fit * CATEGORY_MIN_W + (fit - 1) * CATEGORY_GAP > size.x - 48) --fit;
+        category_rows = (n + fit - 1) / fit;
+        row->set_columns((n + category_rows - 1) / category_rows);
+    }
+    const double usable_h =
+        std::max(220.0, size.y - 208 - (category_rows - 1) * (CATEGORY_H + CATEGORY_GAP));
+    // A phone's panel: the title and the page row shrink to its width instead of widening it.
+    const bool phone = size.x < 400.0;
+    if (auto* title = dynamic_cast<engine::Label*>(panel->find_child("TitleLabel")))
+        title->add_theme_font_size_override("font_size", phone ? 20 : 24);
+    for (const char* name : {"PreviousPageButton", "NextPageButton"})
+        if (auto* b = dynamic_cast<engine::Control*>(panel->find_child(name)))
+            b->set_custom_minimum_size({phone ? 72.0 : 80.0, 64.0});
+    if (auto* label = dynamic_cast<engine::Control*>(panel->find_child("PageLabel")))
+        label->set_custom_minimum_size(
+            {phone ? std::max(80.0, size.x - 48 - 2 * 72.0 - 24) : 160.0, 44.0});
     const double by_w = (usable_w - gap * (columns - 1)) / columns;
     const double by_h = (usable_h - gap * (rows - 1)) / rows;
     card_size_ = std::clamp(std::min(by_w, by_h), CARD_MIN, CARD_MAX);

@@ -148,7 +148,8 @@ class Dessiner : public engine::Control {
     engine::WeakRef<engine::Control> selection_overlay_;
     engine::WeakRef<engine::Control> selection_panel_;
     engine::WeakRef<engine::GridContainer> grid_;
-    engine::WeakRef<engine::HBoxContainer> category_row_;
+    engine::WeakRef<engine::GridContainer> category_row_;
+    engine::Vector2 selection_panel_size_{640, 520};
     std::map<std::string, engine::WeakRef<engine::Button>> cards_;
     std::map<std::string, engine::WeakRef<engine::Button>> category_buttons_;
 

@@ -86,7 +86,8 @@ GlobeLayout globe_layout(engine::Vector2 size) {
     const double w = size.x, h = size.y;
     l.compact = h > w || w < 980.0;
     const double t = std::min(524.0, std::max(320.0, w - 32.0));
-    l.time_panel = {(w - t) * 0.5, 78.0, t, 96.0};
+    l.narrow_time_panel = t < 440.0;
+    l.time_panel = {(w - t) * 0.5, 78.0, t, l.narrow_time_panel ? 122.0 : 96.0};
     l.back_button = {16.0, 16.0, 132.0, 52.0};
     if (l.compact) {
         l.fact_panel = {16.0, h - 226.0, std::max(280.0, w - 32.0), 210.0};
@@ -636,8 +637,13 @@ void GlobeGame::layout_ui() {
                              "FastTimeButton", "NextTimeButton"})
         if (auto* b = dynamic_cast<engine::Button*>(find_child(name))) {
             b->set_custom_minimum_size({0.0, 42.0});
-            b->add_theme_font_size_override("font_size", 16);
+            b->add_theme_font_size_override("font_size", layout_.narrow_time_panel ? 14 : 16);
         }
+    if (engine::Label* counter = label("TimeCounterLabel"))
+        counter->set_autowrap_mode(layout_.narrow_time_panel ? engine::TextWrap::Word
+                                                             : engine::TextWrap::None);
+    if (auto* row = dynamic_cast<engine::BoxContainer*>(find_child("TimeControls")))
+        row->add_theme_constant_override("separation", layout_.narrow_time_panel ? 4 : 6);
 }
 
 void GlobeGame::return_to_menu() {

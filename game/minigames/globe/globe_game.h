@@ -37,6 +37,8 @@ double default_body_distance(const std::string& body_id);
 struct GlobeLayout {
     bool compact = false;
     engine::Rect2 time_panel;
+    /// A phone's panel: the date wraps onto two lines and the time buttons get smaller type.
+    bool narrow_time_panel = false;
     engine::Rect2 back_button;
     bool body_list_visible = false;
     engine::Rect2 body_list;

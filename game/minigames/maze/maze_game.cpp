@@ -60,6 +60,9 @@ const engine::FieldTable<MazeDifficultySettings> MAZE_DIFFICULTY{
 
 constexpr double TOP_BAR = 92.0;   // the board's top below the screen's top
 constexpr double BUTTON_H = 64.0;  // a child's finger
+// Narrower than this between the buttons, the status line takes a row of its own.
+constexpr double STATUS_MIN_W = 320.0;
+constexpr double STATUS_ROW_H = 60.0;  // two lines at the phone's font size
 
 template <class T>
 T* find_as(engine::Node* root, std::initializer_list<const char*> paths) {
@@ -223,17 +226,34 @@ void MazeGame::layout_ui() {
         }
     }
     const double left = margin + button_w + 12.0;
+    // Between the buttons when there is room for a line of words; on a phone the line gets a
+    // row of its own under them and the board moves down.
+    const bool own_row = right - left < STATUS_MIN_W;
+    double board_top = TOP_BAR;
     if (status_label_) {
-        status_label_->set_position({left, 4.0});
-        status_label_->set_size({std::max(0.0, right - left), TOP_BAR - 8.0});
+        status_label_->add_theme_font_size_override("font_size", own_row ? 22 : 28);
+        if (own_row) {
+            status_label_->set_position({margin, top + BUTTON_H + 4.0});
+            status_label_->set_size({std::max(0.0, w - 2.0 * margin), STATUS_ROW_H});
+            board_top = top + BUTTON_H + 4.0 + STATUS_ROW_H + 8.0;
+        } else {
+            status_label_->set_position({left, 4.0});
+            status_label_->set_size({std::max(0.0, right - left), TOP_BAR - 8.0});
+        }
     }
     if (score_bar_) {
-        score_bar_->set_position({left, TOP_BAR - 10.0});
-        score_bar_->set_size({std::max(0.0, right - left), 8.0});
+        if (own_row) {
+            score_bar_->set_position({margin, board_top - 10.0});
+            score_bar_->set_size({std::max(0.0, w - 2.0 * margin), 8.0});
+        } else {
+            score_bar_->set_position({left, TOP_BAR - 10.0});
+            score_bar_->set_size({std::max(0.0, right - left), 8.0});
+        }
     }
-    const double side = std::max(180.0, std::min(w - 32.0, h - 126.0));
+    const double side =
+        std::max(180.0, std::min(w - 32.0, h - board_top - (own_row ? 16.0 : 34.0)));
     if (board_) {
-        board_->set_position({std::floor((w - side) * 0.5), TOP_BAR});
+        board_->set_position({std::floor((w - side) * 0.5), board_top});
         board_->set_size({side, side});
         trace_.set_board_size({side, side});
         board_->queue_redraw();

@@ -58,13 +58,19 @@ void place(engine::Control* c, double x, double y, double w, double h) {
 }
 }  // namespace
 
+// Narrower than this between the buttons, the status line takes a row of its own.
+constexpr double STATUS_MIN_W = 160.0;
+constexpr double STATUS_ROW_H = 52.0;
+
 PuzzleLayout puzzle_layout_for(Vector2 window) {
     const double w = window.x, h = window.y;
     PuzzleLayout l;
     l.selector_width = std::min(248.0, std::max(190.0, w - 48.0));
     l.selector_x = (w - l.selector_width) / 2.0;
     l.status_width = std::max(120.0, w - 300.0);
-    const double content = std::max(220.0, h - 148.0);
+    l.status_row = w - 300.0 < STATUS_MIN_W;
+    const double top = l.status_row ? 124.0 + STATUS_ROW_H : 124.0;
+    const double content = std::max(220.0, h - 24.0 - top);
     l.side_by_side = w >= 760.0 && w > 0.92 * h;
     if (l.side_by_side) {
         const double b =
@@ -74,8 +80,8 @@ PuzzleLayout puzzle_layout_for(Vector2 window) {
     } else {
         const double allowance = engine::clamp_safe(0.27 * h, 126.0, 190.0);
         const double b = std::max(180.0, std::min(w - 32.0, content - allowance - 18.0));
-        l.board = Rect2((w - b) / 2.0, 124, b, b);
-        l.tray = Rect2(16, b + 140, w - 32, std::max(112.0, h - b - 160));
+        l.board = Rect2((w - b) / 2.0, top, b, b);
+        l.tray = Rect2(16, top + b + 16, w - 32, std::max(112.0, h - top - b - 36));
     }
     return l;
 }
@@ -203,12 +209,23 @@ void PuzzleGame::layout_ui() {
     place(background_, 0, 0, w, h);
     place(menu_button_, 16, 16, 116, 54);
     place(next_button_, w - 140, 16, 124, 54);
-    place(status_label_, 150, 18, layout_.status_width, 50);
+    if (layout_.status_row) {
+        status_label_->add_theme_font_size_override("font_size", 22);
+        place(status_label_, 16, 118, w - 32, STATUS_ROW_H - 8);
+    } else {
+        status_label_->add_theme_font_size_override("font_size", 26);
+        place(status_label_, 150, 18, layout_.status_width, 50);
+    }
     const double x = layout_.selector_x, s = layout_.selector_width;
     place(fewer_button_, x, 68, 50, 46);
     place(count_label_, x + 58, 68, s - 116, 46);
     place(more_button_, x + s - 50, 68, 50, 46);
-    if (score_bar_) place(score_bar_.get(), 150, 118, layout_.status_width, 16);
+    if (score_bar_) {
+        if (layout_.status_row)
+            place(score_bar_.get(), 16, 118 + STATUS_ROW_H - 8, w - 32, 8);
+        else
+            place(score_bar_.get(), 150, 118, layout_.status_width, 16);
+    }
     place(board_view_, layout_.board.position.x, layout_.board.position.y, layout_.board.size.x,
           layout_.board.size.y);
     place(tray_, layout_.tray.position.x, layout_.tray.position.y, layout_.tray.size.x,

@@ -49,6 +49,9 @@ struct PuzzleLayout {
     double selector_width = 0.0;
     double selector_x = 0.0;
     double status_width = 0.0;
+    /// On a phone the status line has no room between the buttons: it gets a row of its own
+    /// under the piece selector, and the board and tray move down.
+    bool status_row = false;
 };
 /// The layout for a window size.
 PuzzleLayout puzzle_layout_for(engine::Vector2 window);

@@ -46,6 +46,14 @@ TEST_F(ScreenshotTest, ColouringScreenAtThreeSizes) {
             const engine::Rect2 panel = shot.rect_of("SelectionPanel");
             const Color cream = chooser.get_pixel(int(panel.position.x + 4), int(panel.center().y));
             EXPECT_TRUE(near(cream, Color(1.0, 0.97, 0.88), 0.08)) << describe(cream);
+            // Whole on the screen, its close button and categories too, at every size.
+            for (const char* name :
+                 {"SelectionPanel", "CloseButton", "Category_instruments", "NextPageButton"}) {
+                const engine::Rect2 r = shot.rect_of(name);
+                EXPECT_GT(r.size.x, 0.0) << name;
+                EXPECT_GE(r.position.x, 0.0) << name;
+                EXPECT_LE(r.end().x, size.x) << name;
+            }
 
             press(scene, "CloseButton");
             auto* area = dynamic_cast<pelko::DrawArea*>(scene->find_child("DrawArea"));

@@ -218,6 +218,25 @@ TEST_F(GlobeFixture, LayoutsAndTheWholeSystemTapInCompactScreens) {
     EXPECT_EQ(g->active_fact(), "moon");  // the fact panel stays as it was
 }
 
+TEST_F(GlobeFixture, OnAPhoneTheTimePanelAndItsButtonsStayOnTheScreen) {
+    add_services();
+    for (const Vector2 size : {Vector2(360, 640), Vector2(800, 1280), Vector2(1280, 720)}) {
+        SCOPED_TRACE(std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
+        ASSERT_TRUE(open_globe(size));
+        step(0.1);
+        for (const char* name :
+             {"TimePanel", "TimeCounterLabel", "PreviousTimeButton", "PauseTimeButton",
+              "NormalTimeButton", "FastTimeButton", "NextTimeButton", "FactPanel", "BackButton"}) {
+            const engine::Rect2 r = node(name)->get_global_rect();
+            EXPECT_GE(r.position.x, 0.0) << name;
+            EXPECT_LE(r.end().x, size.x) << name;
+        }
+        // The date and speed are whole inside the panel, on two lines if need be.
+        const engine::Rect2 panel = node("TimePanel")->get_global_rect();
+        EXPECT_LE(node("NextTimeButton")->get_global_rect().end().y, panel.end().y);
+    }
+}
+
 TEST_F(GlobeFixture, ASceneWithoutItsNodesOpensAndEscStillLeaves) {
     add_services(true, true);
     gui.viewport.set_size({1280, 720});

@@ -1,4 +1,5 @@
-// At the common screen sizes the maze board is fully on screen and every button above it.
+// At the common screen sizes the maze board is fully on screen, every button above it and the
+// status line whole in its box.
 #include <gtest/gtest.h>
 
 #include "tests/game/minigames/maze/maze_game_fixture.h"
@@ -10,8 +11,9 @@ using pelko_test::MazeGameFixture;
 namespace {
 
 TEST_F(MazeGameFixture, TheBoardIsWhollyVisibleAndTheButtonsOffIt) {
-    for (Vector2 size :
-         {Vector2(1280, 720), Vector2(1920, 1080), Vector2(800, 1280), Vector2(1024, 768)}) {
+    for (Vector2 size : {Vector2(1280, 720), Vector2(1920, 1080), Vector2(800, 1280),
+                         Vector2(1024, 768), Vector2(360, 640)}) {
+        SCOPED_TRACE(std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
         auto* g = bare(size);
         auto rect = [&](const char* name) {
             return dynamic_cast<engine::Control*>(g->find_child(name))->get_global_rect();
@@ -28,8 +30,17 @@ TEST_F(MazeGameFixture, TheBoardIsWhollyVisibleAndTheButtonsOffIt) {
             EXPECT_LE(b.end().x, size.x);
             EXPECT_LE(b.end().y, board.position.y);
         }
-        EXPECT_LT(menu.end().x, status.position.x);
-        EXPECT_LT(status.end().x, next.position.x);
+        // Between the buttons, or on a phone in a row of its own under them.
+        const bool own_row = status.position.y >= menu.end().y;
+        if (!own_row) {
+            EXPECT_LT(menu.end().x, status.position.x);
+            EXPECT_LT(status.end().x, next.position.x);
+        }
+        EXPECT_EQ(own_row, size.x < 600);
+        EXPECT_LE(status.end().y, board.position.y);
+        auto* label = dynamic_cast<engine::Label*>(g->find_child("StatusLabel"));
+        ASSERT_FALSE(label->get_text().empty());
+        EXPECT_LE(label->get_minimum_size().y, status.size.y) << label->get_text();
         gui.tree.get_root()->remove_child(g);
     }
 }

@@ -142,6 +142,8 @@ TEST(PuzzleLayout, SideBySideAndStackedAtTheTableSizes) {
         {{1024, 768}, true, {24, 124, 573.44, 573.44}, {621.44, 124, 378.56, 573.44}},
         {{720, 1280}, false, {16, 124, 688, 688}, {16, 828, 688, 432}},
         {{760, 900}, false, {108, 124, 544, 544}, {16, 684, 728, 196}},
+        // A phone: the status line's own row moves everything down by 52.
+        {{360, 640}, false, {55.4, 176, 249.2, 249.2}, {16, 441.2, 328, 178.8}},
     };
     for (const Case& c : cases) {
         const auto l = pelko::puzzle::puzzle_layout_for(c.window);
@@ -160,6 +162,9 @@ TEST(PuzzleLayout, SideBySideAndStackedAtTheTableSizes) {
     EXPECT_EQ(l.selector_width, 248);
     EXPECT_EQ(l.selector_x, 516);
     EXPECT_EQ(l.status_width, 980);
+    EXPECT_FALSE(l.status_row);
+    EXPECT_FALSE(pelko::puzzle::puzzle_layout_for({720, 1280}).status_row);
+    EXPECT_TRUE(pelko::puzzle::puzzle_layout_for({360, 640}).status_row);
 }
 
 TEST(PuzzleThemes, OverrideFallbacksTitlesAndEqualChances) {

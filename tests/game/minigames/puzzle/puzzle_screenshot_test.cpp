@@ -1,5 +1,6 @@
 // The puzzle in a real window (Xvfb under ./test.sh): pieces in the tray side by side on a
-// landscape window and stacked on a portrait one, and a solved 3x3. Written to
+// landscape window and stacked on a portrait one (on a phone the status line under the buttons),
+// and a solved 3x3. Written to
 // <build>/screenshots for a person to look at.
 #include <gtest/gtest.h>
 
@@ -30,7 +31,8 @@ using pelko::puzzle::PuzzleGameProbe;
 
 TEST_F(ScreenshotTest, PuzzleTrayBesideAndBelowTheBoardAndASolvedThreeByThree) {
     std::filesystem::create_directories(std::string(PELKO_BINARY_DIR) + "/screenshots");
-    for (Vector2 size : {Vector2(1280, 720), Vector2(720, 1280)}) {
+    for (Vector2 size : {Vector2(1280, 720), Vector2(720, 1280), Vector2(360, 640)}) {
+        SCOPED_TRACE(size_tag(size));
         Shot s(size, "fr");
         ASSERT_TRUE(s.ok());
         auto* g = dynamic_cast<PuzzleGame*>(s.open("MiniGames/Puzzle/PuzzleGame"));
@@ -46,6 +48,18 @@ TEST_F(ScreenshotTest, PuzzleTrayBesideAndBelowTheBoardAndASolvedThreeByThree) {
         EXPECT_TRUE(near(img.get_pixel(4, int(size.y) - 4), Color(0.6, 0.84, 0.92)));
         for (const auto& p : g->board().pieces())
             EXPECT_TRUE(g->layout().tray.grow(1).encloses(p.rect)) << p.piece_index;
+        // The picture's name is whole and clear of the buttons and the board.
+        auto rect = [&](const char* name) {
+            return dynamic_cast<engine::Control*>(g->find_child(name))->get_global_rect();
+        };
+        auto* status = dynamic_cast<engine::Label*>(g->find_child("StatusLabel"));
+        ASSERT_TRUE(status);
+        EXPECT_FALSE(status->get_text().empty());
+        EXPECT_LE(status->get_minimum_size().x, rect("StatusLabel").size.x);
+        for (const char* other :
+             {"MenuButton", "NextButton", "FewerPiecesButton", "MorePiecesButton"})
+            EXPECT_FALSE(rect("StatusLabel").intersects(rect(other))) << other;
+        EXPECT_LE(rect("StatusLabel").end().y, board.position.y);
         if (size.x > size.y) {
             PuzzleGameProbe::change_grid_step(*g, +2);
             s.frames(2);
