@@ -1,5 +1,6 @@
 #include "game/app/loading_screen.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/field_table.h"
@@ -23,6 +24,9 @@ using engine::Color;
 LoadingScreen::LoadingScreen() : engine::Control("LoadingScreen") {}
 
 namespace {
+// The panel's content width on a wide screen, and its side margins there.
+constexpr double PANEL_WIDTH = 460.0;
+constexpr double PANEL_MARGIN = 40.0;
 const engine::FieldTable<LoadingScreenSettings> LOADING_TUNING{
     "LoadingScreen",
     {{"min_visible_time", &LoadingScreenSettings::min_visible_time},
@@ -52,10 +56,7 @@ void LoadingScreen::ensure_required_nodes() {
     auto* content = dynamic_cast<engine::Control*>(margin->get_node("Content"));
     if (!content) content = margin->add_new_child<engine::VBoxContainer>("Content");
     if (!title_) title_ = content->add_new_child<engine::Label>("TitleLabel");
-    if (!bar_) {
-        bar_ = content->add_new_child<engine::ProgressBar>("ProgressBar");
-        bar_->set_custom_minimum_size({420, 28});
-    }
+    if (!bar_) bar_ = content->add_new_child<engine::ProgressBar>("ProgressBar");
 }
 
 void LoadingScreen::_ready() {
@@ -99,11 +100,26 @@ void LoadingScreen::apply_style() {
     bar_->set_step(0.0);
     bar_->set_show_percentage(false);
     title_->set_horizontal_alignment(engine::HAlign::Center);
-    if (title_->get_custom_minimum_size() == engine::Vector2())
-        title_->set_custom_minimum_size({460, 48});
-    if (bar_->get_custom_minimum_size() == engine::Vector2())
-        bar_->set_custom_minimum_size({460, 26});
+    // Sizes the scene leaves open follow the window, so a phone's panel stays on the screen.
+    fit_title_ = title_->get_custom_minimum_size() == engine::Vector2();
+    fit_bar_ = bar_->get_custom_minimum_size() == engine::Vector2();
+    if (fit_title_) title_->set_autowrap_mode(engine::TextWrap::Word);
+    fit_panel();
     title_->set_text(title_text());
+}
+
+void LoadingScreen::fit_panel() {
+    if (!title_ || !bar_ || !panel_) return;
+    const double w = get_size().x > 0.0 ? get_size().x : 1280.0;
+    const bool phone = w < PANEL_WIDTH + 2.0 * (PANEL_MARGIN + 16.0);
+    const double margin = phone ? 20.0 : PANEL_MARGIN;
+    const double inner = std::clamp(w - 2.0 * (margin + 16.0), 160.0, PANEL_WIDTH);
+    if (auto* m = dynamic_cast<engine::MarginContainer*>(panel_->get_node("Margin"))) {
+        m->add_theme_constant_override("margin_left", int(margin));
+        m->add_theme_constant_override("margin_right", int(margin));
+    }
+    if (fit_title_) title_->set_custom_minimum_size({inner, 48});
+    if (fit_bar_) bar_->set_custom_minimum_size({inner, 26});
 }
 
 void LoadingScreen::load_picture() {

@@ -68,6 +68,11 @@ class LoadingScreen : public engine::Control {
     /// The bar's value while no progress is known: 8..18 (of 100), swinging with `elapsed`.
     double pulse() const;
     void ensure_required_nodes();
+    /// The title and bar widths for the screen's width (when the scene gives none).
+    void fit_panel();
+    void _size_changed() override { fit_panel(); }
+    bool fit_title_ = false;
+    bool fit_bar_ = false;
 
     // Scene nodes, or built in their place when the scene lacks them: held weakly, as a
     // scene may free its own nodes.

@@ -92,7 +92,7 @@ TEST_F(ScreenshotTest, SettingsPanelAtPhoneTabletAndDesktopSizesInBothLanguages)
 TEST_F(ScreenshotTest, TheLoadingScreenAndTheOlderMenuStandOnTheFarm) {
     HeldLoad held;
     pelko::set_scene_load_backend(&held);
-    for (const Vector2 size : {Vector2(1280, 720), Vector2(800, 1280)}) {
+    for (const Vector2 size : {Vector2(1280, 720), Vector2(800, 1280), Vector2(360, 640)}) {
         SCOPED_TRACE(size_tag(size));
         Shot shot(size, "");
         ASSERT_TRUE(shot.ok());
@@ -110,6 +110,13 @@ TEST_F(ScreenshotTest, TheLoadingScreenAndTheOlderMenuStandOnTheFarm) {
         EXPECT_TRUE(near(sky, Color(1.0, 0.9, 0.74), 0.08)) << describe(sky);
         const Color grass = row_average(img, int(size.y) - 6);
         EXPECT_GT(grass.g, grass.b + 0.15) << describe(grass);
+        // The panel, its title and its bar are whole on the screen, a phone's too.
+        for (const char* name : {"Panel", "TitleLabel", "ProgressBar"}) {
+            const engine::Rect2 r = shot.rect_of(name);
+            EXPECT_GT(r.size.x, 100.0) << name;
+            EXPECT_GE(r.position.x, 0.0) << name;
+            EXPECT_LE(r.end().x, size.x) << name;
+        }
 
         ASSERT_TRUE(shot.open("scenes/app/menu/menu"));
         shot.frames(4);
