@@ -251,7 +251,17 @@ void LettersGame::layout_ui() {
     place(card_, (W - cw) / 2, 86 + (S - ch) / 2, cw, ch);
     if (card_) card_->set_pivot_offset({cw / 2, ch / 2});
     if (letter_image_) letter_image_->set_pivot_offset(letter_box_.size * 0.5);
-    place(status_.get(), 24, H - 164, W - 48, 42);
+    // On a phone the longest hints are wider than the screen: two lines in smaller type,
+    // still between the letter and the buttons.
+    const bool phone = W < 480;
+    if (status_) {
+        status_->set_autowrap_mode(phone ? engine::TextWrap::Word : engine::TextWrap::None);
+        status_->add_theme_font_size_override("font_size", phone ? 19 : 22);
+    }
+    if (phone)
+        place(status_.get(), 24, H - 172, W - 48, 58);
+    else
+        place(status_.get(), 24, H - 164, W - 48, 42);
     if (trace_) trace_->set_visible(settings.show_manual_trace_controls);
     if (validate_) validate_->set_visible(settings.show_manual_trace_controls);
     std::vector<engine::Button*> row;

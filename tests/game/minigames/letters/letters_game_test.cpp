@@ -43,6 +43,19 @@ TEST_F(LettersGameFixture, LayoutAtTheTwoSizesOfTheRules) {
     EXPECT_EQ(rect_of(*g, "LetterAnimalReward").size, Vector2(256, 120));
     EXPECT_EQ(rect_of(*g, "StatusLabel").position.y, 156);
     EXPECT_EQ(rect_of(*g, "RandomButton").position.y, 216);
+
+    // A phone: the longest hint wraps inside the screen, above the buttons.
+    gui.viewport.set_size({360, 640});
+    frames(1);
+    auto* status = dynamic_cast<engine::Label*>(g->find_child("StatusLabel"));
+    ASSERT_TRUE(status);
+    status->set_text("Regarde le doigt, puis essaie encore");
+    frames(1);
+    const Rect2 line = rect_of(*g, "StatusLabel");
+    EXPECT_LE(line.end().x, 360);
+    EXPECT_LE(status->get_minimum_size().x, line.size.x);
+    EXPECT_LE(line.end().y, rect_of(*g, "RandomButton").position.y);
+    EXPECT_GE(line.position.y, g->content_area().end().y);
 }
 
 TEST_F(LettersGameFixture, AlphabetSwitchesKeepTheLetterOrGoBackToA) {
