@@ -87,6 +87,8 @@ const ScreenCase kScreens[] = {
     {"dessiner", "MiniGames/Dessiner/Dessiner", Script::PointerSweep},
     {"shadows", "MiniGames/Shadows/ShadowGame", Script::PointerSweep},
     {"puzzle", "MiniGames/Puzzle/PuzzleGame", Script::PointerSweep},
+    {"maze", "MiniGames/Maze/MazeGame", Script::PointerSweep},
+    {"letters", "MiniGames/Letters/LettersGame", Script::PointerSweep},
     {"world", "scenes/world/WorldMap", Script::PointerSweep},
     {"economy", "scenes/world/Economy", Script::PointerSweep},
     {"portal_prompt", "scenes/ui/PortalPrompt", Script::PointerSweep},
