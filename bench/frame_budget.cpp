@@ -79,6 +79,7 @@ struct ScreenCase {
 const ScreenCase kScreens[] = {
     {"home", "scenes/app/TitleScreen", Script::PointerSweep},
     {"home_card_bounce", "scenes/app/TitleScreen", Script::OneCardBounce},
+    {"older_menu", "scenes/app/menu/menu", Script::PointerSweep},
     {"counting", "MiniGames/Counting/CountingGame", Script::PointerSweep},
     {"globe", "MiniGames/Globe/GlobeGame", Script::PointerSweep},
     {"aquarium", "MiniGames/Aquarium/Aquarium", Script::PointerSweep},
