@@ -298,7 +298,8 @@ void BiomeScene::place_animals() {
     const size_t count = std::min(size_t(std::max(settings.max_animals, 0)), animals_.size());
     // Each animal takes a spot of its own on a grid over the allowed area, with about as many
     // columns per row as the area is wider than tall, the outer spots on its edges; spots are
-    // drawn at random and nudged a little, so the pictures spread out instead of piling up.
+    // drawn at random (lowest row first) and nudged a little, so the pictures spread out
+    // instead of piling up.
     const double span_w = span.to - span.from;
     const double y_from = size.y * ANIMAL_Y_FROM, y_to = size.y * GROUND_TOP;
     const double span_h = y_to - y_from;
@@ -312,6 +313,9 @@ void BiomeScene::place_animals() {
     std::vector<size_t> spots(cols * rows);
     for (size_t i = 0; i < spots.size(); ++i) spots[i] = i;
     rng_.shuffle(spots);
+    // Lower rows fill first, so that spare spots are left in the sky rather than on the grass.
+    std::stable_sort(spots.begin(), spots.end(),
+                     [cols](size_t a, size_t b) { return a / cols > b / cols; });
     // One line of spots: along it, or across the middle of the band when the line is a point.
     auto along = [this](double from, double to, size_t n, size_t k) {
         if (n < 2) return from + (to - from) * rng_.randf_range(0.35, 0.65);
