@@ -17,6 +17,7 @@ HomeBackdrop::HomeBackdrop(std::string name) : engine::Control(std::move(name)) 
 }
 
 const char* HomeBackdrop::picture_for(Vector2 size) {
+    // The small copies' sizes as the content manifest makes them.
     struct Farm {
         double small_w, small_h;
         const char* small;
