@@ -84,7 +84,7 @@ add_custom_command(
           --stamp ${PELKO_CONTENT_WORK}/book_sounds.stamp --sox ${PELKO_SOX}
           --fluidsynth ${PELKO_FLUIDSYNTH} --soundfont ${PELKO_SOUNDFONT} -j ${_pelko_cores}
   DEPENDS ${PELKO_CONTENT_SRC}/book_sounds.py ${PELKO_CONTENT_SRC}/build_state.py
-          ${PELKO_CONTENT_SRC}/discover/animaux.txt
+          ${PELKO_CONTENT_SRC}/music.py ${PELKO_CONTENT_SRC}/discover/animaux.txt
           ${CMAKE_SOURCE_DIR}/res/data/animals/animal_gameplay_data.json
           ${PELKO_CONTENT_MANIFEST}
   COMMENT "Sons du livre (synthese, fluidsynth, sox)"

@@ -121,10 +121,12 @@ FORMANT_GAINS = {"m": (1.0, 0.15, 0.05), "n": (1.0, 0.2, 0.08)}
 
 
 def voice(dur, f0, vowels=(("a",),), fscale=1.0, vib=(0.0, 0.0), jitter=0.01, rough=0.0,
-          breath=0.1, trem=(0.0, 0.0), env=None, pure=False, rng=None, bw=1.0):
+          breath=None, trem=(0.0, 0.0), env=None, pure=False, rng=None, bw=1.0):
     """One voiced syllable. `f0` and `vowels` are (fraction, value) points; `vib` is (rate,
     depth in semitones); `trem` (rate, depth) beats the level; `rough` adds a subharmonic."""
     rng = rng or random.Random(1)
+    if breath is None:  # no formant filter tames the noise of a whistle
+        breath = 0.02 if pure else 0.1
     n = max(1, int(dur * RATE))
     freqs = line(f0, n, dur, log=True)
     phase = sub = 0.0
@@ -143,7 +145,9 @@ def voice(dur, f0, vowels=(("a",),), fscale=1.0, vib=(0.0, 0.0), jitter=0.01, ro
         if sub >= 1.0:
             sub -= 1.0
         if pure:
-            s = math.sin(2 * math.pi * phase) + 0.08 * math.sin(4 * math.pi * phase)
+            s = math.sin(2 * math.pi * phase)
+            if f < RATE * 0.22:
+                s += 0.08 * math.sin(4 * math.pi * phase)
         elif f > 400:
             # A high voice as a sum of its harmonics under Nyquist: the saw's jump would fold
             # its upper harmonics back down as false tones.
@@ -1056,8 +1060,10 @@ def main():
     ap.add_argument("-j", "--jobs", type=int, default=os.cpu_count() or 4)
     args = ap.parse_args()
 
-    with open(os.path.abspath(__file__), "rb") as f:
-        script = f.read()
+    script = b""
+    for source in (os.path.abspath(__file__), music.__file__):  # the MIDI writer is music's
+        with open(source, "rb") as f:
+            script += f.read()
     try:
         jobs = plan(args.pages, args.animals, args.manifest)
     except (SoundError, OSError, ValueError) as e:
