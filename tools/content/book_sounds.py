@@ -450,7 +450,7 @@ def sniff(r, p=1.0, count=5, thumps=1):
     for k in range(count):
         m.add(k * 0.12, noise(0.06, [(0, 3000 * p)], q=1.5, rng=r), 0.8)
     for k in range(thumps):
-        m.add(count * 0.12 + 0.15 + k * 0.2, thump(90, 0.06))
+        m.add(count * 0.12 + 0.15 + k * 0.2, thump(120, 0.06))
     return m
 
 
@@ -499,8 +499,10 @@ def squawk(r, p=1.0, count=2):
 
 
 def hum(r, p=1.0):
-    return Mix().add(0, voice(1.5, [(0, 92 * p), (1, 90 * p)], [(0, "m")], fscale=0.7,
-                              breath=0.05, vib=(4, 0.15), rng=r,
+    # A giraffe hums at about 92 Hz; the open vowels carry it to a tablet's small speaker.
+    return Mix().add(0, voice(1.5, [(0, 92 * p), (1, 90 * p)],
+                              [(0, "m"), (0.3, "o"), (0.7, "u"), (1, "m")], fscale=1.1,
+                              breath=0.1, rough=0.2, vib=(4, 0.15), rng=r,
                               env=[(0, 0), (0.25, 1), (0.75, 1), (1, 0)]))
 
 
@@ -539,8 +541,9 @@ def chest(r, p=1.0):
     m = Mix()
     m.add(0.0, voice(0.25, [(0, 250 * p), (1, 300 * p)], [(0, "o")], breath=0.2, rng=r))
     m.add(0.35, voice(0.3, [(0, 300 * p), (1, 360 * p)], [(0, "u")], breath=0.2, rng=r))
-    for k in range(8):
-        m.add(0.8 + k * 0.11, thump(85 if k % 2 else 100, 0.07))
+    for k in range(8):  # the chest beats: hollow slaps, not a drum's boom
+        m.add(0.8 + k * 0.11, thump(170 if k % 2 else 200, 0.05))
+        m.add(0.8 + k * 0.11, click(900, 0.5, r))
     return m
 
 
@@ -578,7 +581,7 @@ def hop(r, p=1.0):
     for k in range(3):
         m.add(k * 0.25, noise(0.08, [(0, 1500 * p)], q=1.2, rng=r), 0.7)
     for k in range(3):
-        m.add(0.85 + k * 0.28, thump(70, 0.08))
+        m.add(0.85 + k * 0.28, thump(130, 0.06), 0.5)
     return m
 
 
@@ -707,7 +710,7 @@ def flutter(r, p=1.0, dur=1.2):
 def squelch(r, p=1.0):
     m = Mix()
     for k in range(3):
-        m.add(k * 0.35, blip(r.uniform(150, 260) * p, 3, 0.05))
+        m.add(k * 0.35, blip(r.uniform(300, 480) * p, 3, 0.05))
     m.add(0, noise(1.2, [(0, 500)], q=0.6, rng=r, env=[(0, 0), (0.3, 1), (1, 0)]), 0.15)
     return m
 
