@@ -41,7 +41,7 @@ add_custom_command(
           --out ${PELKO_RES_BUILD_DIR} --state ${PELKO_CONTENT_WORK}/pictures.json
           --stamp ${PELKO_CONTENT_WORK}/pictures.stamp --rsvg ${PELKO_RSVG_CONVERT}
           -j ${_pelko_cores}
-  DEPENDS ${PELKO_CONTENT_SRC}/pictures.py ${PELKO_CONTENT_SRC}/build_state.py
+  DEPENDS ${PELKO_CONTENT_SRC}/pictures.py ${PELKO_CONTENT_SRC}/biomes.py ${PELKO_CONTENT_SRC}/build_state.py
           ${PELKO_CONTENT_MANIFEST} ${_pelko_art}
           ${PELKO_OPENMOJI_DIR}/package.json
   COMMENT "Images du jeu (OpenMoji, rsvg-convert)"

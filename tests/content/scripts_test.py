@@ -176,6 +176,22 @@ class Incremental(unittest.TestCase):
             self.assertEqual(missing.returncode, 1)
             self.assertIn("dessin introuvable", missing.stderr)
 
+    def test_a_biome_is_drawn_at_its_size_and_one_without_a_drawing_stops_the_build(self):
+        with tempfile.TemporaryDirectory() as d:
+            def run(text):
+                manifest = write(os.path.join(d, "m.txt"), text)
+                return subprocess.run(
+                    [sys.executable, pictures.__file__, "--manifest", manifest, "--openmoji", d,
+                     "--out", os.path.join(d, "res"), "--state", os.path.join(d, "state.json")],
+                    capture_output=True, text=True)
+
+            made = run("biome 96x160 ocean - b/ocean.png\n")
+            self.assertEqual(made.returncode, 0, made.stderr)
+            self.assertEqual(pictures.png_size(os.path.join(d, "res", "b", "ocean.png")), (96, 160))
+            refused = run("biome 96x160 desert - b/desert.png\n")
+            self.assertEqual(refused.returncode, 1)
+            self.assertIn("biome sans dessin: desert", refused.stderr)
+
 
 class Tunes(unittest.TestCase):
     def tune(self, text):

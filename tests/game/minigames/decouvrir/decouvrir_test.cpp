@@ -94,7 +94,7 @@ TEST_F(DecouvrirFixture, PagesFollowTheSaveAndTurnWithWrapAroundInBothLanguages)
 
     tap("Category_animaux");
     ASSERT_EQ(book->mode(), DecouvrirMode::Book);
-    ASSERT_EQ(book->page_count(), 79);
+    ASSERT_EQ(book->page_count(), 87);
     EXPECT_EQ(text_of("Title"), "Abeille");
     EXPECT_EQ(text_of("Characteristics"),
               "- L’abeille vole de fleur en fleur.\n- Elle fabrique du miel.");
