@@ -10,6 +10,7 @@
 #include "game/core/pelko_texts.h"
 #include "game/core/scene_paths.h"
 #include "game/ui/minigame_timing_bar.h"
+#include "game/ui/ui_style.h"
 #include "support/minigame_fixture.h"
 #include "tests/game/minigames/counting/counting_fixture.h"
 
@@ -290,6 +291,53 @@ TEST_F(CountingFixture, HandsShowTheirPicturesAndAButtonLockedDoesNothing) {
     tap_control(button);
     EXPECT_EQ(emitted, 4);
     EXPECT_GT(button->get_scale().x, 1.0);  // the pulse has started
+}
+
+TEST(CountingHandDigit, ThePlateComesExactlyWhereTheCreamDigitWouldNotShow) {
+    using pelko::CountingHand;
+    using pelko::ui::contrast_ratio;
+    EXPECT_NEAR(contrast_ratio(engine::Color(0, 0, 0), engine::Color(1, 1, 1)), 21.0, 1e-9);
+    EXPECT_NEAR(contrast_ratio(engine::Color(0.5, 0.2, 0.7), engine::Color(0.5, 0.2, 0.7)), 1.0,
+                1e-9);
+    // The plate itself always carries the digit well.
+    EXPECT_GE(contrast_ratio(CountingHand::DIGIT_COLOR, CountingHand::DIGIT_PLATE_COLOR), 3.0);
+    struct Case {
+        engine::Color behind;
+        bool plate;
+    };
+    const Case cases[] = {
+        {engine::Color(0.78, 0.75, 0.91), true},  // the lavender of the magician's backdrop
+        {engine::Color(1.0, 0.97, 0.88), true},   // the digit's own cream
+        {engine::Color(0.2, 0.25, 0.45), false},  // a night blue
+        {engine::Color(0.27, 0.17, 0.1), false},  // dark brown
+    };
+    CountingHand hand;
+    for (const Case& c : cases) {
+        hand.set_backdrop_color(c.behind);
+        EXPECT_EQ(hand.digit_on_plate(), c.plate) << c.behind.to_html();
+        // Either way the digit reads at 3:1 or better against what is right behind it.
+        const engine::Color under = c.plate ? CountingHand::DIGIT_PLATE_COLOR : c.behind;
+        EXPECT_GE(contrast_ratio(CountingHand::DIGIT_COLOR, under), 3.0) << c.behind.to_html();
+    }
+}
+
+TEST_F(CountingFixture, OnTheShippedBackdropBothDigitsStandOutAtEverySize) {
+    add_services(true, false);
+    for (engine::Vector2 size :
+         {engine::Vector2(1280, 720), engine::Vector2(800, 1280), engine::Vector2(360, 640)}) {
+        SCOPED_TRACE(std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
+        CountingGame* g = open_game(7, size);
+        ASSERT_TRUE(g);
+        gui.layout();
+        for (pelko::CountingHand* hand : {g->left_hand(), g->right_hand()}) {
+            ASSERT_TRUE(hand);
+            const auto behind = g->backdrop_color_at(hand->digit()->get_global_rect());
+            ASSERT_TRUE(behind);
+            const engine::Color under =
+                hand->digit_on_plate() ? pelko::CountingHand::DIGIT_PLATE_COLOR : *behind;
+            EXPECT_GE(pelko::ui::contrast_ratio(pelko::CountingHand::DIGIT_COLOR, under), 3.0);
+        }
+    }
 }
 
 TEST_F(CountingFixture, ATileCountsOnlyWhenItMayAndOnlyOnce) {
