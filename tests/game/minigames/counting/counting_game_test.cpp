@@ -61,6 +61,7 @@ TEST_F(CountingFixture, FirstDealIsLevelOneWithLockedAnswersUntilTheAnimalsLand)
 TEST_F(CountingFixture, TilesAreNumberedOnceAndTheHandsRaiseFingers) {
     add_services(true, false);
     CountingGame* g = open_game();
+    ASSERT_TRUE(g);
     // At level 2 (six to ten animals), deal until there are at least seven.
     CountingGameProbe::set_successes(*g, 5);
     do g->start_round();
@@ -225,6 +226,7 @@ TEST_F(CountingFixture, AResizePlacesTheTilesAgain) {
 TEST_F(CountingFixture, WithoutAColouringSceneThePencilLeavesNoRequest) {
     add_services(true, false);
     CountingGame* g = open_game();
+    ASSERT_TRUE(g);
     // The same resources with the colouring scene taken away.
     pelko_test::FixtureFileSystem hidden{
         engine::FileRoots{PELKO_RES_BUILD_DIR, folder.root() + "/user"}};
