@@ -89,6 +89,7 @@ TEST_F(CountingFixture, TilesAreNumberedOnceAndTheHandsRaiseFingers) {
 TEST_F(CountingFixture, FiveRightAnswersReachSixToTenAndAWrongOneFallsBackNextDeal) {
     add_services(true, false);
     CountingGame* g = open_game(11);
+    ASSERT_TRUE(g);
     for (int i = 0; i < 5; ++i) win_round(*this);
     EXPECT_EQ(g->success_count(), 5);
     EXPECT_EQ(g->current_level(), 2);
@@ -113,6 +114,7 @@ TEST_F(CountingFixture, FiveRightAnswersReachSixToTenAndAWrongOneFallsBackNextDe
 TEST_F(CountingFixture, QuickRightAnswersScoreTwoAndATimeOutScoresNothing) {
     add_services(true, false);
     CountingGame* g = open_game(5);
+    ASSERT_TRUE(g);
     ASSERT_TRUE(land());
     for (auto* b : g->number_buttons())
         if (b->number() != g->current_count()) {
@@ -195,6 +197,7 @@ TEST_F(CountingFixture, EveryShownTextFollowsALanguageSwitch) {
 TEST_F(CountingFixture, ASecondPressAfterTheRightAnswerCannotScoreTwice) {
     add_services(true, false);
     CountingGame* g = open_game(9);
+    ASSERT_TRUE(g);
     ASSERT_TRUE(land());
     g->on_number_pressed(g->current_count());
     g->on_number_pressed(g->current_count());
@@ -207,6 +210,7 @@ TEST_F(CountingFixture, ASecondPressAfterTheRightAnswerCannotScoreTwice) {
 TEST_F(CountingFixture, AResizePlacesTheTilesAgain) {
     add_services(true, false);
     CountingGame* g = open_game(3);
+    ASSERT_TRUE(g);
     ASSERT_TRUE(land());
     const double before = g->animal_tiles()[0]->get_size().x;
     const engine::Vector2 old_stage = g->stage_size();
