@@ -138,6 +138,12 @@ TEST_F(WorldScreenshot, BagDialogueAndPrompt) {
     w->dialogue_panel()->show_dialogue({"Mouton", text, pelko::scene_paths::DRAW, "", ""});
     shot.frames(3);
     capture(shot, "world_dialogue_1280x720.png");
+    // A caption too long for the play button is cut at its edge.
+    w->dialogue_panel()->show_dialogue({"Artisan", "Tu as des plumes ?", "",
+                                        "Échanger toutes les plumes contre un seau tout neuf",
+                                        "craft_item"});
+    shot.frames(3);
+    capture(shot, "world_dialogue_long_caption_1280x720.png");
     w->dialogue_panel()->close_dialogue();
 
     auto* guest = w->add_new_child<TestGuest>("MillPortal2");
