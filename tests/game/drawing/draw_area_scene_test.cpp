@@ -176,6 +176,30 @@ uint32_t layer_at(const DrawArea& area, Vector2 image_point) {
     return area.model().color_image().get_pixel_rgba32(int(image_point.x), int(image_point.y));
 }
 
+TEST(DrawAreaScene, ColoringPagesFromTheSceneFeedTheRandomLoad) {
+    if (!template_built()) GTEST_SKIP() << "content not built";
+    SceneRig rig({1280, 720});
+    DrawArea* area = rig.area();
+    ASSERT_NE(area, nullptr);
+    engine::LogCapture log;
+    EXPECT_TRUE(area->set_value(
+        "coloring_pages",
+        engine::Variant(engine::Array{TEMPLATE, "assets/coloriages/absente.png", "  "})));
+    ASSERT_EQ(area->coloring_pages.size(), 1u);
+    EXPECT_TRUE(log.contains(engine::LogLevel::Warning,
+                             "DrawArea: image de coloriage introuvable: "
+                             "assets/coloriages/absente.png"));
+    // A value of the wrong kind is refused and the pages stay.
+    log.clear();
+    EXPECT_TRUE(area->set_value("coloring_pages", engine::Variant("vache")));
+    EXPECT_EQ(log.count(engine::LogLevel::Warning), 1u);
+    ASSERT_EQ(area->coloring_pages.size(), 1u);
+    area->load_random_coloring_page();
+    ASSERT_NE(area->model().page(), nullptr);
+    EXPECT_FALSE(area->model().page()->image.is_empty());
+    EXPECT_FALSE(log.contains("aucune image de coloriage"));
+}
+
 TEST(DrawAreaScene, DragsPinchAndFillsOnAPackagedTemplateThenUndo) {
     if (!template_built()) GTEST_SKIP() << "content not built";
     SceneRig rig({1280, 720});

@@ -62,6 +62,7 @@ TEST_F(CountingFixture, FirstDealIsLevelOneWithLockedAnswersUntilTheAnimalsLand)
 TEST_F(CountingFixture, TilesAreNumberedOnceAndTheHandsRaiseFingers) {
     add_services(true, false);
     CountingGame* g = open_game();
+    ASSERT_TRUE(g);
     // At level 2 (six to ten animals), deal until there are at least seven.
     CountingGameProbe::set_successes(*g, 5);
     do g->start_round();
@@ -89,6 +90,7 @@ TEST_F(CountingFixture, TilesAreNumberedOnceAndTheHandsRaiseFingers) {
 TEST_F(CountingFixture, FiveRightAnswersReachSixToTenAndAWrongOneFallsBackNextDeal) {
     add_services(true, false);
     CountingGame* g = open_game(11);
+    ASSERT_TRUE(g);
     for (int i = 0; i < 5; ++i) win_round(*this);
     EXPECT_EQ(g->success_count(), 5);
     EXPECT_EQ(g->current_level(), 2);
@@ -113,6 +115,7 @@ TEST_F(CountingFixture, FiveRightAnswersReachSixToTenAndAWrongOneFallsBackNextDe
 TEST_F(CountingFixture, QuickRightAnswersScoreTwoAndATimeOutScoresNothing) {
     add_services(true, false);
     CountingGame* g = open_game(5);
+    ASSERT_TRUE(g);
     ASSERT_TRUE(land());
     for (auto* b : g->number_buttons())
         if (b->number() != g->current_count()) {
@@ -195,6 +198,7 @@ TEST_F(CountingFixture, EveryShownTextFollowsALanguageSwitch) {
 TEST_F(CountingFixture, ASecondPressAfterTheRightAnswerCannotScoreTwice) {
     add_services(true, false);
     CountingGame* g = open_game(9);
+    ASSERT_TRUE(g);
     ASSERT_TRUE(land());
     g->on_number_pressed(g->current_count());
     g->on_number_pressed(g->current_count());
@@ -207,6 +211,7 @@ TEST_F(CountingFixture, ASecondPressAfterTheRightAnswerCannotScoreTwice) {
 TEST_F(CountingFixture, AResizePlacesTheTilesAgain) {
     add_services(true, false);
     CountingGame* g = open_game(3);
+    ASSERT_TRUE(g);
     ASSERT_TRUE(land());
     const double before = g->animal_tiles()[0]->get_size().x;
     const engine::Vector2 old_stage = g->stage_size();
@@ -226,6 +231,7 @@ TEST_F(CountingFixture, AResizePlacesTheTilesAgain) {
 TEST_F(CountingFixture, WithoutAColouringSceneThePencilLeavesNoRequest) {
     add_services(true, false);
     CountingGame* g = open_game();
+    ASSERT_TRUE(g);
     // The same resources with the colouring scene taken away.
     pelko_test::FixtureFileSystem hidden{
         engine::FileRoots{PELKO_RES_BUILD_DIR, folder.root() + "/user"}};
