@@ -12,8 +12,8 @@ namespace pelko_test {
 namespace {
 
 TEST_F(ScreenshotTest, HomeScreenAtEachTargetSizeInFrench) {
-    const Vector2 sizes[] = {{1280, 720}, {1920, 1080}, {1024, 768}, {800, 1280}};
-    for (const Vector2 size : sizes) {
+    for (const Vector2 size : pelko_test::sizes_for_this_run<Vector2>(
+             {{1280, 720}, {1920, 1080}, {1024, 768}, {800, 1280}})) {
         const std::string tag = std::to_string(int(size.x)) + "x" + std::to_string(int(size.y));
         SCOPED_TRACE(tag);
         Shot shot(size, "");
@@ -61,7 +61,8 @@ TEST_F(ScreenshotTest, HomeScreenInAlbanianAndTheSettingsPanel) {
 
 TEST_F(ScreenshotTest, SettingsPanelAtPhoneTabletAndDesktopSizesInBothLanguages) {
     for (const char* locale : {"fr", "sq"}) {
-        for (const Vector2 size : {Vector2(360, 640), Vector2(800, 1280), Vector2(1280, 720)}) {
+        for (const Vector2 size : pelko_test::sizes_for_this_run(
+                 {Vector2(360, 640), Vector2(800, 1280), Vector2(1280, 720)})) {
             const std::string tag = std::string(locale) + "_" + size_tag(size);
             SCOPED_TRACE(tag);
             Shot shot(size, locale);
@@ -92,7 +93,8 @@ TEST_F(ScreenshotTest, SettingsPanelAtPhoneTabletAndDesktopSizesInBothLanguages)
 TEST_F(ScreenshotTest, TheLoadingScreenAndTheOlderMenuStandOnTheFarm) {
     HeldLoad held;
     pelko::set_scene_load_backend(&held);
-    for (const Vector2 size : {Vector2(1280, 720), Vector2(800, 1280), Vector2(360, 640)}) {
+    for (const Vector2 size : pelko_test::sizes_for_this_run(
+             {Vector2(1280, 720), Vector2(800, 1280), Vector2(360, 640)})) {
         SCOPED_TRACE(size_tag(size));
         Shot shot(size, "");
         ASSERT_TRUE(shot.ok());

@@ -26,6 +26,7 @@
 #include "game/drawing/draw_area.h"
 #include "game/drawing/flood_fill_tool.h"
 #include "support/temp_folder.h"
+#include "support/window_sizes.h"
 
 namespace coloring_test {
 namespace {
@@ -334,7 +335,8 @@ void colour_a_little(SceneRig& rig, DrawArea& area) {
 }
 
 TEST_F(DrawAreaScreenshot, StrokesAndTwoFillsAtBothShapes) {
-    for (const Vector2 size : {Vector2(1280, 720), Vector2(800, 1280)}) {
+    for (const Vector2 size :
+         pelko_test::sizes_for_this_run({Vector2(1280, 720), Vector2(800, 1280)})) {
         const std::string tag = std::to_string(int(size.x)) + "x" + std::to_string(int(size.y));
         SCOPED_TRACE(tag);
         SceneRig rig(size, true);

@@ -67,8 +67,9 @@ const char* BAG_SAVE =
     "\"flour\":4}}";
 
 TEST_F(WorldScreenshot, TheMeadowByDayAtEachSize) {
-    for (Vector2 size : {Vector2(1280, 720), Vector2(1920, 1080), Vector2(800, 1280),
-                         Vector2(1024, 768), Vector2(360, 640)}) {
+    for (Vector2 size : pelko_test::sizes_for_this_run({Vector2(1280, 720), Vector2(1920, 1080),
+                                                        Vector2(800, 1280), Vector2(1024, 768),
+                                                        Vector2(360, 640)})) {
         const std::string tag = std::to_string(int(size.x)) + "x" + std::to_string(int(size.y));
         SCOPED_TRACE(tag);
         Shot shot(size, "", BAG_SAVE);
