@@ -191,6 +191,8 @@ TEST_F(HomeFixture, ThePanelReopensAtTheTopKeepsItsBarClearAndItsActionsOnOneRow
             const Rect2 r = node(name)->get_global_rect();
             EXPECT_LE(r.position.x + r.size.x, view.position.x + view.size.x - 7.0 + 1e-6) << name;
         }
+        // The volume slider is long enough for a finger to set its thirty steps.
+        EXPECT_GE(node("VolumeSlider")->get_global_rect().size.x, 200.0);
         // Test, stop and close share one row.
         const double row = node("AudioTestButton")->get_global_rect().position.y;
         for (const char* name : {"AudioStopButton", "AudioCloseButton"})
