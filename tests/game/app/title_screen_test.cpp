@@ -299,6 +299,7 @@ TEST_F(HomeFixture, SwitchingLanguageRetextsTheHomeScreenAndThePanelInPlace) {
         {"VolumeLabel", "Volume", "Volumi"},
     };
     for (const Row& r : rows) EXPECT_EQ(text_of(r.node), r.fr) << r.node;
+    EXPECT_EQ(text_of("VersionLabel").rfind("Bêta ", 0), 0u) << text_of("VersionLabel");
     TitleScreen* home = dynamic_cast<TitleScreen*>(gui.tree.get_current_scene());
     auto caption = [&](size_t i) {
         return dynamic_cast<engine::Label*>(home->game_buttons()[i]->find_child("Label"))
@@ -311,6 +312,7 @@ TEST_F(HomeFixture, SwitchingLanguageRetextsTheHomeScreenAndThePanelInPlace) {
     EXPECT_TRUE(langs.at("fr")->is_pressed());
     tap(langs.at("sq").get());
     for (const Row& r : rows) EXPECT_EQ(text_of(r.node), r.sq) << r.node;
+    EXPECT_EQ(text_of("VersionLabel").rfind("Beta ", 0), 0u) << text_of("VersionLabel");
     EXPECT_EQ(caption(1), "Vizato");
     EXPECT_EQ(caption(11), "Diktofon");
     EXPECT_TRUE(langs.at("sq")->is_pressed());
