@@ -4,9 +4,12 @@
 // Shadows: the nearest point light with shadows on gets a cube depth map, the first sun with
 // shadows on a square one over the view near the camera; opaque meshes with `cast_shadow` draw
 // into them.
-// The 3D view is drawn into its own multisampled target with a 24-bit depth buffer (the
-// window itself has no samples), sized to the drawable and resolved before the 2D layers; a 2D
-// overlay target collects the interface drawn on top, and `present` puts both on screen.
+// The 3D view is drawn into its own target with a 24-bit depth buffer (the window itself has
+// no samples), sized to the drawable: multisampled and resolved before the 2D layers on a GPU,
+// single-sampled and smoothed by the edge filter as it goes on screen on software GL
+// (antialiasing3d.h). A 2D overlay target collects the interface drawn on top, and `present`
+// puts both on screen. The point light's cube map is drawn again only when its light or a
+// caster has moved enough to change it, with faces sized to the view.
 // A frame: render(world, camera, size); begin_overlay(); the 2D renderer's frame;
 // end_overlay(); present(); then the window's swap (Renderer2D::capture_frame reads it back).
 #include <cstdint>
@@ -14,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/render3d/antialiasing3d.h"
 #include "engine/render3d/draw_order3d.h"
 
 namespace engine {
@@ -70,12 +74,18 @@ class Renderer3D {
     size_t uploaded_meshes() const;
 
     const RenderStats3D& stats() const { return stats_; }
-    /// Multisample count of the 3D target (0 when refused).
+    /// Multisample count of the 3D target (0 when refused or not multisampled).
     int samples() const;
+
+    /// Replaces the mode chosen from the driver (and from ANTIALIASING_ENV), from the next
+    /// frame on; multisampling on a driver without samples falls back to the filter.
+    void set_antialiasing(AntiAliasing mode);
+    AntiAliasing antialiasing() const;
 
   private:
     struct Gl;
     std::unique_ptr<Gl> gl_;
+    std::optional<AntiAliasing> forced_antialiasing_;
     RenderStats3D stats_;
 };
 
