@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <unordered_map>
@@ -215,12 +216,16 @@ uniform sampler2D u_texture;
 uniform vec2 u_texel;
 out vec4 frag_color;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+// Exact pixels for the test: cheaper than filtered lookups on software GL.
+float luma_at(ivec2 p) { return luma(texelFetch(u_texture, p, 0).rgb); }
 void main() {
-    vec3 m = texture(u_texture, v_uv).rgb;
-    float lnw = luma(texture(u_texture, v_uv + vec2(-1.0, -1.0) * u_texel).rgb);
-    float lne = luma(texture(u_texture, v_uv + vec2(1.0, -1.0) * u_texel).rgb);
-    float lsw = luma(texture(u_texture, v_uv + vec2(-1.0, 1.0) * u_texel).rgb);
-    float lse = luma(texture(u_texture, v_uv + vec2(1.0, 1.0) * u_texel).rgb);
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    ivec2 last = textureSize(u_texture, 0) - 1;
+    vec3 m = texelFetch(u_texture, p, 0).rgb;
+    float lnw = luma_at(clamp(p + ivec2(-1, -1), ivec2(0), last));
+    float lne = luma_at(clamp(p + ivec2(1, -1), ivec2(0), last));
+    float lsw = luma_at(clamp(p + ivec2(-1, 1), ivec2(0), last));
+    float lse = luma_at(clamp(p + ivec2(1, 1), ivec2(0), last));
     float lm = luma(m);
     float lmin = min(lm, min(min(lnw, lne), min(lsw, lse)));
     float lmax = max(lm, max(max(lnw, lne), max(lsw, lse)));
@@ -314,7 +319,8 @@ struct Renderer3D::Gl {
     /// What present blends of the overlay, in GL pixels (y up).
     struct Area {
         int x = 0, y = 0, width = 0, height = 0;
-    } overlay_area;
+    };
+    std::vector<Area> overlay_area;
     bool programs_failed = false;
     bool shadows_refused = false;
 
@@ -982,7 +988,7 @@ void Renderer3D::begin_overlay() {
         gl_->overlay_fresh = false;
     }
     gl_->overlay_used = true;
-    gl_->overlay_area = {0, 0, gl_->overlay.width, gl_->overlay.height};
+    gl_->overlay_area = {{0, 0, gl_->overlay.width, gl_->overlay.height}};
 }
 
 void Renderer3D::end_overlay(std::optional<Rect2> drawn) {
@@ -995,7 +1001,61 @@ void Renderer3D::end_overlay(std::optional<Rect2> drawn) {
     const int y0 = clamp_safe(int(std::floor(drawn->position.y)), 0, h);
     const int x1 = clamp_safe(int(std::ceil(drawn->position.x + drawn->size.x)), x0, w);
     const int y1 = clamp_safe(int(std::ceil(drawn->position.y + drawn->size.y)), y0, h);
-    gl_->overlay_area = {x0, h - y1, x1 - x0, y1 - y0};
+    gl_->overlay_area = {{x0, h - y1, x1 - x0, y1 - y0}};
+}
+
+void Renderer3D::end_overlay(const std::vector<ClipRect>& drawn) {
+    if (!gl_) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!gl_->overlay_used) return;
+    const int w = gl_->overlay.width, h = gl_->overlay.height;
+    gl_->overlay_area.clear();
+    for (const ClipRect& r : drawn) {
+        const int x0 = clamp_safe(r.x, 0, w), y0 = clamp_safe(r.y, 0, h);
+        const int x1 = clamp_safe(r.x + r.width, x0, w), y1 = clamp_safe(r.y + r.height, y0, h);
+        if (x1 > x0 && y1 > y0) gl_->overlay_area.push_back({x0, h - y1, x1 - x0, y1 - y0});
+    }
+}
+
+std::vector<ClipRect> overlay_areas(const std::vector<ClipRect>& drawn, size_t max) {
+    // Closer than this, two areas cost more as two draws than as one.
+    constexpr int GAP = 8;
+    auto near = [](const ClipRect& a, const ClipRect& b) {
+        return a.x < b.x + b.width + GAP && b.x < a.x + a.width + GAP &&
+               a.y < b.y + b.height + GAP && b.y < a.y + a.height + GAP;
+    };
+    std::vector<ClipRect> out;
+    // Joins `r` with every area it reaches, again and again as it grows, then keeps it.
+    auto absorb = [&](ClipRect r) {
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (size_t i = 0; i < out.size(); ++i)
+                if (near(out[i], r)) {
+                    r = r.merged(out[i]);
+                    out.erase(out.begin() + std::ptrdiff_t(i));
+                    grew = true;
+                    break;
+                }
+        }
+        out.push_back(r);
+    };
+    for (const ClipRect& r : drawn)
+        if (!r.is_empty()) absorb(r);
+    auto area = [](const ClipRect& r) { return int64_t(r.width) * int64_t(r.height); };
+    while (out.size() > std::max<size_t>(max, 1)) {
+        size_t bi = 0, bj = 1;
+        int64_t best = INT64_MAX;
+        for (size_t i = 0; i < out.size(); ++i)
+            for (size_t j = i + 1; j < out.size(); ++j) {
+                const int64_t grow = area(out[i].merged(out[j])) - area(out[i]) - area(out[j]);
+                if (grow < best) best = grow, bi = i, bj = j;
+            }
+        const ClipRect joined = out[bi].merged(out[bj]);
+        out.erase(out.begin() + std::ptrdiff_t(bj));
+        out.erase(out.begin() + std::ptrdiff_t(bi));
+        absorb(joined);
+    }
+    return out;
 }
 
 void Renderer3D::present() {
@@ -1025,14 +1085,12 @@ void Renderer3D::present() {
                           GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    const Gl::Area& a = g.overlay_area;
-    if (g.overlay_used && a.width > 0 && a.height > 0) {
+    if (g.overlay_used && !g.overlay_area.empty()) {
         glViewport(0, 0, g.scene.width, g.scene.height);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         // Only where the interface drew: elsewhere the overlay is transparent.
         glEnable(GL_SCISSOR_TEST);
-        glScissor(a.x, a.y, a.width, a.height);
         glUseProgram(g.blit.id);
         glUniform1i(g.blit.loc("u_texture"), 0);
         glActiveTexture(GL_TEXTURE0);
@@ -1042,7 +1100,11 @@ void Renderer3D::present() {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glBindTexture(GL_TEXTURE_2D, g.overlay.texture);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        for (const Gl::Area& a : g.overlay_area) {
+            if (a.width <= 0 || a.height <= 0) continue;
+            glScissor(a.x, a.y, a.width, a.height);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+        }
         glDisable(GL_BLEND);
         glDisable(GL_SCISSOR_TEST);
         glBindVertexArray(0);

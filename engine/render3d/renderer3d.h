@@ -17,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/render/renderer2d.h"
 #include "engine/render3d/antialiasing3d.h"
 #include "engine/render3d/draw_order3d.h"
 
@@ -33,6 +34,16 @@ struct RenderStats3D {
     size_t mesh_uploads = 0;
     size_t texture_uploads = 0;
 };
+
+/// Most separate parts of the overlay that present blends.
+constexpr size_t MAX_OVERLAY_AREAS = 8;
+
+/// Disjoint rectangles that hold every drawn one (pixels, y down): rectangles that overlap or
+/// lie closer than a few pixels become one, and past `max` areas the pair that grows least
+/// when joined is joined. An interface of a few panels round a 3D view blends only the
+/// panels, not the whole view between them.
+std::vector<ClipRect> overlay_areas(const std::vector<ClipRect>& drawn,
+                                    size_t max = MAX_OVERLAY_AREAS);
 
 class Renderer3D {
   public:
@@ -62,6 +73,8 @@ class Renderer3D {
     /// Back to the window's framebuffer. `drawn` (pixels, y down), when given, holds every
     /// pixel the 2D frame touched: present then blends only that part of the overlay.
     void end_overlay(std::optional<Rect2> drawn = std::nullopt);
+    /// The same with the disjoint parts the 2D frame drew (overlay_areas).
+    void end_overlay(const std::vector<ClipRect>& drawn);
     /// Draws the 3D view and then the overlay onto the window's framebuffer.
     void present();
 

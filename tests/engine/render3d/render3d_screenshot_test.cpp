@@ -49,10 +49,10 @@ Image draw_frame(Window& window, Renderer3D& renderer, Renderer2D& ui, const Ren
     ui.begin_frame({W, H}, Color(0, 0, 0, 0));
     if (overlay) ui.add(*overlay);
     ui.end_frame();
-    ClipRect drawn;
-    for (const DrawCall& call : ui.draw_calls()) drawn = drawn.merged(call.bounds);
+    std::vector<ClipRect> drawn;
+    for (const DrawCall& call : ui.draw_calls()) drawn.push_back(call.bounds);
     if (drawn_area_only)
-        renderer.end_overlay(Rect2(drawn.x, drawn.y, drawn.width, drawn.height));
+        renderer.end_overlay(overlay_areas(drawn));
     else
         renderer.end_overlay();
     renderer.present();
