@@ -221,7 +221,9 @@ float luma_at(ivec2 p) { return luma(texelFetch(u_texture, p, 0).rgb); }
 void main() {
     ivec2 p = ivec2(gl_FragCoord.xy);
     ivec2 last = textureSize(u_texture, 0) - 1;
-    vec3 m = texelFetch(u_texture, p, 0).rgb;
+    // The alpha goes on as it was, as the plain copy would leave it.
+    vec4 centre = texelFetch(u_texture, p, 0);
+    vec3 m = centre.rgb;
     float lnw = luma_at(clamp(p + ivec2(-1, -1), ivec2(0), last));
     float lne = luma_at(clamp(p + ivec2(1, -1), ivec2(0), last));
     float lsw = luma_at(clamp(p + ivec2(-1, 1), ivec2(0), last));
@@ -230,7 +232,7 @@ void main() {
     float lmin = min(lm, min(min(lnw, lne), min(lsw, lse)));
     float lmax = max(lm, max(max(lnw, lne), max(lsw, lse)));
     if (lmax - lmin < max(0.0312, lmax * 0.125)) {
-        frag_color = vec4(m, 1.0);
+        frag_color = centre;
         return;
     }
     vec2 dir = vec2(-((lnw + lne) - (lsw + lse)), (lnw + lsw) - (lne + lse));
@@ -242,7 +244,7 @@ void main() {
     vec3 b = a * 0.5 + 0.25 * (texture(u_texture, v_uv - dir * 0.5).rgb +
                                texture(u_texture, v_uv + dir * 0.5).rgb);
     float lb = luma(b);
-    frag_color = vec4(lb < lmin || lb > lmax ? a : b, 1.0);
+    frag_color = vec4(lb < lmin || lb > lmax ? a : b, centre.a);
 }
 )";
 

@@ -103,10 +103,10 @@ PointShadowViews point_shadow_views(const LightData3D& light) {
 }
 
 int point_shadow_face_size(Vector2 viewport) {
-    const double half = std::min(viewport.x, viewport.y) * 0.5;
+    const double side = std::min(viewport.x, viewport.y);
     int size = POINT_SHADOW_MIN_SIZE;
-    // Up to the next power of two while that one is nearer to half the shorter side.
-    while (size < POINT_SHADOW_SIZE && std::abs(size * 2 - half) < std::abs(size - half)) size *= 2;
+    // Up to the next power of two while that one is nearer to the shorter side.
+    while (size < POINT_SHADOW_SIZE && std::abs(size * 2 - side) < std::abs(size - side)) size *= 2;
     return size;
 }
 

@@ -47,9 +47,9 @@ int pick_shadow_sun(const RenderWorld3D& world, const std::vector<size_t>& picke
 
 PointShadowViews point_shadow_views(const LightData3D& light);
 
-/// Side of a cube face for a view of `viewport` pixels: the power of two nearest half its
-/// shorter side, within [POINT_SHADOW_MIN_SIZE, POINT_SHADOW_SIZE]. The lookups blur over a
-/// few map pixels anyway, so a larger face only costs fill.
+/// Side of a cube face for a view of `viewport` pixels: the power of two nearest its shorter
+/// side, within [POINT_SHADOW_MIN_SIZE, POINT_SHADOW_SIZE]. A close shadow then shows no steps,
+/// and a phone's small view does not pay for faces it cannot show.
 int point_shadow_face_size(Vector2 viewport);
 
 /// What a point light's cube map was drawn from: the light, the face size and where each

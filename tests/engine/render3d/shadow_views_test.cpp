@@ -137,10 +137,10 @@ TEST(ShadowViews, SunViewCoversTheNearViewAndSnapsToPixels) {
     EXPECT_NEAR(py, std::round(py), 1e-6);
 }
 
-TEST(CubeShadowFaceSize, NearestPowerOfTwoToHalfTheShorterSide) {
+TEST(CubeShadowFaceSize, NearestPowerOfTwoToTheShorterSide) {
     const std::pair<Vector2, int> cases[] = {
-        {{1280, 720}, 256}, {{1920, 1080}, 512}, {{360, 640}, 128},
-        {{800, 1280}, 512}, {{0, 0}, 128},       {{8000, 8000}, 512},
+        {{1280, 720}, 512}, {{1920, 1080}, 512}, {{360, 640}, 256},   {{800, 1280}, 512},
+        {{200, 180}, 128},  {{0, 0}, 128},       {{8000, 8000}, 512},
     };
     for (const auto& [viewport, size] : cases) {
         SCOPED_TRACE(std::to_string(viewport.x) + "x" + std::to_string(viewport.y));
