@@ -209,12 +209,25 @@ void main() { frag_color = texture(u_texture, v_uv); }
 
 // The edge filter: where the four diagonal neighbours differ enough in brightness, the pixel
 // is blended with its neighbours along the edge (the direction across which brightness does
-// not change); flat areas keep their pixel and cost five lookups.
+// not change); flat areas keep their pixel and cost five lookups. With WITH_OVERLAY the same
+// pass lays the interface on top, which saves blending it in a pass of its own.
 const char* EDGE_FILTER_FS = R"(
 in vec2 v_uv;
 uniform sampler2D u_texture;
 uniform vec2 u_texel;
+#if WITH_OVERLAY
+// Colours already multiplied by their alpha.
+uniform sampler2D u_overlay;
+#endif
 out vec4 frag_color;
+vec4 with_overlay(vec4 c, ivec2 p) {
+#if WITH_OVERLAY
+    vec4 o = texelFetch(u_overlay, p, 0);
+    return vec4(o.rgb + c.rgb * (1.0 - o.a), o.a + c.a * (1.0 - o.a));
+#else
+    return c;
+#endif
+}
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 // Exact pixels for the test: cheaper than filtered lookups on software GL.
 float luma_at(ivec2 p) { return luma(texelFetch(u_texture, p, 0).rgb); }
@@ -232,7 +245,7 @@ void main() {
     float lmin = min(lm, min(min(lnw, lne), min(lsw, lse)));
     float lmax = max(lm, max(max(lnw, lne), max(lsw, lse)));
     if (lmax - lmin < max(0.0312, lmax * 0.125)) {
-        frag_color = centre;
+        frag_color = with_overlay(centre, p);
         return;
     }
     vec2 dir = vec2(-((lnw + lne) - (lsw + lse)), (lnw + lsw) - (lne + lse));
@@ -244,7 +257,7 @@ void main() {
     vec3 b = a * 0.5 + 0.25 * (texture(u_texture, v_uv - dir * 0.5).rgb +
                                texture(u_texture, v_uv + dir * 0.5).rgb);
     float lb = luma(b);
-    frag_color = vec4(lb < lmin || lb > lmax ? a : b, centre.a);
+    frag_color = with_overlay(vec4(lb < lmin || lb > lmax ? a : b, centre.a), p);
 }
 )";
 
@@ -304,7 +317,7 @@ struct Renderer3D::Gl {
     /// One mesh program per ShadowFeatures; the shadowed ones are compiled when first used.
     std::array<Program, 4> mesh;
     std::array<bool, 4> mesh_failed{};
-    Program blit, depth, edge_filter;
+    Program blit, depth, edge_filter, edge_filter_overlay;
     AntiAliasing antialiasing = AntiAliasing::Multisample;
     ShadowMap point_shadow, sun_shadow;
     /// What the point light's cube map holds now; none when it must be drawn.
@@ -324,6 +337,7 @@ struct Renderer3D::Gl {
     };
     std::vector<Area> overlay_area;
     bool programs_failed = false;
+    bool edge_filter_failed = false;
     bool shadows_refused = false;
 
     std::string header() const {
@@ -358,6 +372,23 @@ struct Renderer3D::Gl {
     }
 
     bool multisampled() const { return antialiasing == AntiAliasing::Multisample; }
+
+    // The edge filter's two programs, compiled only where the filter is used; refused, the
+    // view goes on screen unfiltered.
+    bool ensure_edge_filter() {
+        if (edge_filter.id && edge_filter_overlay.id) return true;
+        if (edge_filter_failed) return false;
+        if (link(edge_filter, BLIT_VS, EDGE_FILTER_FS, "#define WITH_OVERLAY 0\n") &&
+            link(edge_filter_overlay, BLIT_VS, EDGE_FILTER_FS, "#define WITH_OVERLAY 1\n"))
+            return true;
+        for (Program* p : {&edge_filter, &edge_filter_overlay}) {
+            if (p->id) glDeleteProgram(p->id);
+            *p = Program();
+        }
+        edge_filter_failed = true;
+        log_warning("Renderer3D: filtre d'image refuse, vue sans lissage");
+        return false;
+    }
 
     static void free_target(Target& t) {
         if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
@@ -651,7 +682,7 @@ struct Renderer3D::Gl {
             if (p.id) glDeleteProgram(p.id);
             p = Program();
         }
-        for (Program* p : {&blit, &depth, &edge_filter}) {
+        for (Program* p : {&blit, &depth, &edge_filter, &edge_filter_overlay}) {
             if (p->id) glDeleteProgram(p->id);
             *p = Program();
         }
@@ -721,19 +752,19 @@ bool Renderer3D::prepare_programs() {
     // Refused once, refused again: do not ask the driver every frame.
     if (g.programs_failed) return false;
     if (!g.link_mesh(ShadowFeaturesNone) || !g.link(g.blit, BLIT_VS, BLIT_FS) ||
-        !g.link(g.depth, DEPTH_VS, DEPTH_FS) || !g.link(g.edge_filter, BLIT_VS, EDGE_FILTER_FS)) {
+        !g.link(g.depth, DEPTH_VS, DEPTH_FS)) {
         g.delete_programs();
         g.programs_failed = true;
         return false;
     }
+    if (g.antialiasing == AntiAliasing::EdgeFilter) g.ensure_edge_filter();
     // Filtered lookups near a cube's edge read across into the next face.
     if (!g.es) glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
     return true;
 }
 
 bool Renderer3D::programs_ready() const {
-    return gl_ && gl_->mesh[ShadowFeaturesNone].id && gl_->blit.id && gl_->depth.id &&
-           gl_->edge_filter.id;
+    return gl_ && gl_->mesh[ShadowFeaturesNone].id && gl_->blit.id && gl_->depth.id;
 }
 
 void Renderer3D::release_targets() {
@@ -1064,30 +1095,38 @@ void Renderer3D::present() {
     if (!gl_ || !gl_->scene.fbo || !gl_->blit.id) return;
     Gl& g = *gl_;
     glDisable(GL_SCISSOR_TEST);
-    if (g.antialiasing == AntiAliasing::EdgeFilter && g.edge_filter.id) {
-        // The filter's one pass is also what puts the view on screen.
+    const bool overlay = g.overlay_used && !g.overlay_area.empty();
+    if (g.antialiasing == AntiAliasing::EdgeFilter && g.ensure_edge_filter()) {
+        // The filter's one pass is also what puts the view, and the interface, on screen.
+        Gl::Program& p = overlay ? g.edge_filter_overlay : g.edge_filter;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, g.scene.width, g.scene.height);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glDisable(GL_BLEND);
-        glUseProgram(g.edge_filter.id);
-        glUniform1i(g.edge_filter.loc("u_texture"), 0);
-        glUniform2f(g.edge_filter.loc("u_texel"), 1.0f / float(g.scene.width),
-                    1.0f / float(g.scene.height));
+        glUseProgram(p.id);
+        glUniform1i(p.loc("u_texture"), 0);
+        glUniform2f(p.loc("u_texel"), 1.0f / float(g.scene.width), 1.0f / float(g.scene.height));
+        if (overlay) {
+            glUniform1i(p.loc("u_overlay"), 1);
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, g.overlay.texture);
+        }
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, g.scene.texture);
         glBindVertexArray(g.empty_vao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
-    } else {
-        // A plain copy, cheaper than a textured draw on software GL.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, g.scene.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, g.scene.width, g.scene.height, 0, 0, g.scene.width, g.scene.height,
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindVertexArray(0);
+        glUseProgram(0);
+        return;
     }
+    // A plain copy, cheaper than a textured draw on software GL.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.scene.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, g.scene.width, g.scene.height, 0, 0, g.scene.width, g.scene.height,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (g.overlay_used && !g.overlay_area.empty()) {
+    if (overlay) {
         glViewport(0, 0, g.scene.width, g.scene.height);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
