@@ -3,7 +3,6 @@
 // physics (walls, floors and trigger areas) is left exactly as it was.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <tuple>
 #include <vector>
 
@@ -82,8 +81,8 @@ TEST_F(WorldBatches, TheStartPoseDrawsTheSameTrianglesInAFractionOfTheDraws) {
     engine::clear_static_batches(map);
     const engine::RenderWorld3D separate = gathered();
     const size_t separate_draws = engine::build_draw_order(separate, v).size();
-    std::printf("draws at the start pose: %zu merged, %zu apart\n", batched_draws, separate_draws);
-    EXPECT_LE(batched_draws * 3, separate_draws);
+    EXPECT_LE(batched_draws * 3, separate_draws)
+        << batched_draws << " merged, " << separate_draws << " apart";
     EXPECT_EQ(drawn_triangles(batched), drawn_triangles(separate));
 }
 
