@@ -60,6 +60,12 @@ const ItemRow ITEM_ROWS[] = {
     {{"laine", "wool"}, "assets/items/wool.png", "Laine de mouton", "Laine", {0.94, 0.92, 0.86}},
     {{"fleur_bleue", "fleur", "fleure", "blue_flower"}, "assets/items/blue_flower.png", "Fleur bleue", "Fleur", {0.34, 0.56, 0.96}},
     {{"gland", "acorn"}, "assets/items/acorn.png", "Gland", nullptr, {0.5, 0.28, 0.1}},
+    {{"salade_fruits"}, "assets/items/salade_fruits.png", "Salade de fruits", "Salade", {0.96, 0.6, 0.2}},
+    {{"omelette"}, "assets/items/omelette.png", "Omelette", nullptr, {0.99, 0.86, 0.3}},
+    {{"tarte_pommes"}, "assets/items/tarte_pommes.png", "Tarte aux pommes", "Tarte", {0.94, 0.7, 0.2}},
+    {{"soupe"}, "assets/items/soupe.png", "Soupe de légumes", "Soupe", {0.93, 0.45, 0.16}},
+    {{"confiture"}, "assets/items/confiture.png", "Confiture de baies", "Confiture", {0.82, 0.18, 0.15}},
+    {{"crepes"}, "assets/items/crepes.png", "Crêpes", nullptr, {0.95, 0.7, 0.11}},
 };
 // clang-format on
 

@@ -1,6 +1,6 @@
 // The packaged data files: the animal database loads cleanly through the game's own loader,
-// holds the animals the screens need with pictures, and every fisherman quest names a
-// catchable aquatic animal.
+// holds the animals the screens need with pictures, every fisherman quest names a catchable
+// aquatic animal, and the oven's recipes use every ingredient it offers.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,10 +15,13 @@
 #include "engine/io/file_system.h"
 #include "engine/io/posix_file_system.h"
 #include "game/core/music_catalog.h"
+#include "game/core/pelko_texts.h"
+#include "game/core/save_game.h"
 #include "game/data/animal_gameplay_database.h"
 #include "game/data/content_registry.h"
 #include "game/data/item_catalog.h"
 #include "game/data/quest_database.h"
+#include "game/minigames/cooking/cooking_data.h"
 #include "tests/content/content_support.h"
 
 namespace {
@@ -242,6 +245,60 @@ TEST_F(ContentData, CreditsNameEveryNoticeTheGameOwes) {
                              "fonts/Quicksand-Bold.ttf", "fonts/Quicksand-LICENSE.txt",
                              "fonts/DejaVuSans.ttf", "fonts/DejaVu-LICENSE.txt"})
         EXPECT_GT(std::filesystem::file_size(built(file)), 1000u) << file;
+}
+
+}  // namespace
+
+namespace {
+
+bool has_text_in_both(const std::string& key) {
+    const auto& tables = pelko::builtin_texts();
+    return tables.find("fr")->dictionary().has(key) && tables.find("sq")->dictionary().has(key);
+}
+
+// The oven offers only what some recipe uses, and every dish a recipe makes has its picture,
+// its name and its success line in both languages.
+TEST_F(ContentData, TheOvenOffersOnlyWhatItsRecipesUseAndEveryDishIsComplete) {
+    using pelko::cooking::CookingData;
+    engine::LogCapture capture;
+    const auto recipes = CookingData::load_recipes();
+    const auto items = CookingData::load_items();
+    EXPECT_EQ(capture.count(engine::LogLevel::Warning), 0u);
+    EXPECT_GT(recipes.size(), CookingData::DEFAULT_RECIPES().size()) << "the shipped recipes";
+
+    std::set<std::string> used, made;
+    for (const auto& r : recipes) {
+        SCOPED_TRACE(r.id);
+        used.insert(r.ingredients.begin(), r.ingredients.end());
+        made.insert(r.output);
+        const std::string key =
+            r.success_key.empty() ? "cooking.recipe." + r.output + ".success" : r.success_key;
+        EXPECT_TRUE(has_text_in_both(key)) << key;
+    }
+    // The four built-in recipes stay, under their own ids.
+    for (const auto& raw : CookingData::DEFAULT_RECIPES()) {
+        const std::string id = raw.dictionary().get("id").as_string();
+        EXPECT_TRUE(std::any_of(recipes.begin(), recipes.end(), [&](const auto& r) {
+            return r.id == id;
+        })) << id;
+    }
+    for (const auto& e : items) {
+        SCOPED_TRACE(e.id);
+        if (e.group == CookingData::COOKING_ITEM_GROUP_BASE) {
+            EXPECT_TRUE(used.count(e.id)) << "an ingredient no recipe uses";
+        } else {
+            EXPECT_TRUE(made.count(e.id)) << "a dish no recipe makes";
+        }
+    }
+    std::set<std::string> shown = used;
+    shown.insert(made.begin(), made.end());
+    for (const std::string& id : shown) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(pelko::SaveGame::gameplay_item_id(id), id) << "canonical ids in the file";
+        const std::string path = pelko::ItemCatalog::icon_path(id);
+        EXPECT_TRUE(!path.empty() && std::filesystem::is_regular_file(built(path))) << path;
+        EXPECT_TRUE(has_text_in_both(pelko::ItemCatalog::LOCALIZATION_PREFIX + id));
+    }
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ TEST_F(ItemCatalogTest, TablesWithoutTextService) {
         EXPECT_EQ(ItemCatalog::display_name(c.id), c.name) << c.id;
         EXPECT_EQ(ItemCatalog::short_name(c.id), c.short_name) << c.id;
     }
-    EXPECT_EQ(ItemCatalog::id_count(), 58);
+    EXPECT_EQ(ItemCatalog::id_count(), 64);  // with the six dishes of the shipped recipes
     EXPECT_EQ(ItemCatalog::fallback_color("red_fox"), ItemCatalog::DEFAULT_FALLBACK_COLOR);
     EXPECT_EQ(ItemCatalog::fallback_color("acorn"), engine::Color(0.5, 0.28, 0.1));
     EXPECT_EQ(ItemCatalog::fallback_color(" acorn"), ItemCatalog::DEFAULT_FALLBACK_COLOR);

@@ -9,9 +9,11 @@
 #include <set>
 
 #include "engine/core/strings.h"
+#include "engine/gui/controls.h"
 #include "engine/world3d/nodes/collision_object3d.h"
 #include "game/app/loading_screen.h"
 #include "game/core/pelko_texts.h"
+#include "game/data/item_catalog.h"
 #include "game/minigames/cooking/cooking_oven.h"
 #include "game/ui/cooking_drag_card.h"
 #include "game/ui/cooking_drop_slot.h"
@@ -194,6 +196,16 @@ struct EconomyRoad : OnTheRoad<EconomyScene> {
     pelko::cooking::CookingOven* oven() {
         return dynamic_cast<pelko::cooking::CookingOven*>(gui.tree.get_current_scene());
     }
+    /// The home screen's world button, through the loading screen, into the world.
+    void into_the_world_from_home() {
+        gui.tree.change_scene_to_file(pelko::scene_paths::TITLE_SCREEN);
+        ASSERT_TRUE(until_scene("TitleScreen"));
+        gui.frame();
+        tap_control(
+            dynamic_cast<engine::Control*>(gui.tree.get_current_scene()->find_child("BtnWorld")));
+        ASSERT_TRUE(until_scene("WorldMap"));
+        frames(10);
+    }
     /// From the world's oven prompt through the loading screen ("Cuisine") to the oven.
     void open_the_oven() {
         pelko::PortalPrompt* prompt = world()->interaction_prompt();
@@ -273,13 +285,7 @@ struct EconomyRoad : OnTheRoad<EconomyScene> {
 };
 
 TEST_F(EconomyRoad, FromTheWorldButtonToTheCowAndOnToTheBakery) {
-    gui.tree.change_scene_to_file(pelko::scene_paths::TITLE_SCREEN);
-    ASSERT_TRUE(until_scene("TitleScreen"));
-    gui.frame();
-    tap_control(
-        dynamic_cast<engine::Control*>(gui.tree.get_current_scene()->find_child("BtnWorld")));
-    ASSERT_TRUE(until_scene("WorldMap"));
-    frames(10);
+    ASSERT_NO_FATAL_FAILURE(into_the_world_from_home());
 
     // West of the paddock, then in to the cow.
     walk_to({8.5, 8.3});
@@ -318,13 +324,7 @@ TEST_F(EconomyRoad, FromTheWorldButtonToTheCowAndOnToTheBakery) {
 
 TEST_F(EconomyRoad, TheBucketTheWellTheMillAndBread) {
     write_save(R"({"encyclopedia_pages":{"unlocked":{"renard":true}}})");
-    gui.tree.change_scene_to_file(pelko::scene_paths::TITLE_SCREEN);
-    ASSERT_TRUE(until_scene("TitleScreen"));
-    gui.frame();
-    tap_control(
-        dynamic_cast<engine::Control*>(gui.tree.get_current_scene()->find_child("BtnWorld")));
-    ASSERT_TRUE(until_scene("WorldMap"));
-    frames(10);
+    ASSERT_NO_FATAL_FAILURE(into_the_world_from_home());
 
     // The fisherman hands the bucket to a child who has a page.
     step_to({-4.8, -20.9});
@@ -367,6 +367,40 @@ TEST_F(EconomyRoad, TheBucketTheWellTheMillAndBread) {
     ASSERT_NO_FATAL_FAILURE(back_to_the_world());
     EXPECT_EQ(bag_count("bucket_empty"), "x1");
     EXPECT_EQ(bag_count("bread"), "x1");
+}
+
+TEST_F(EconomyRoad, AnAppleAndBerriesFromTheFarmMakeAFruitSaladThatTheBookKeeps) {
+    ASSERT_NO_FATAL_FAILURE(into_the_world_from_home());
+
+    step_to({-20, 20.2});
+    tap_prompt("Cueillir la pomme");
+    EXPECT_EQ(count("pomme"), 1);
+    step_to({-12, 2});
+    tap_prompt("Récolter des baies");
+    const int berries = count("red_berry");
+    EXPECT_GE(berries, 1);
+
+    step_to({-4, 3.9});
+    ASSERT_NO_FATAL_FAILURE(open_the_oven());
+    ASSERT_NO_FATAL_FAILURE(cook({"pomme", "red_berry"}, "Recette trouvée : Salade de fruits."));
+    EXPECT_EQ(oven()->message_text(), "La salade de fruits est prête. +Salade de fruits");
+    EXPECT_EQ(count("salade_fruits"), 1);
+    EXPECT_EQ(count("pomme"), 0);
+    EXPECT_EQ(count("red_berry"), berries - 1);
+    EXPECT_TRUE(pelko::SaveGame::has_cooking_recipe("fruit_salad"));
+
+    // The book holds the one recipe found, with the salad's own picture.
+    tap_control(oven()->book_button());
+    ASSERT_TRUE(oven()->recipe_book_open());
+    EXPECT_EQ(oven()->recipe_book_row_count(), 1);
+    auto* dish = dynamic_cast<engine::TextureRect*>(
+        oven()->book_panel()->find_child("RecipeRow")->find_child("ItemPicture"));
+    ASSERT_TRUE(dish);
+    EXPECT_EQ(dish->get_texture(), pelko::ItemCatalog::icon_texture("salade_fruits"));
+    tap_control(oven()->book_close_button());
+
+    ASSERT_NO_FATAL_FAILURE(back_to_the_world());
+    EXPECT_EQ(bag_count("salade_fruits"), "x1");
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ const char* SAVE =
     "\"caught_animals\":{\"carpe_koi\":3,\"saumon\":1}}";
 
 struct Expected {
+    const char* milk;
     const char* berry;
     const char* no_bucket;
     const char* with_bucket;
@@ -40,14 +41,12 @@ struct Expected {
 };
 
 TEST_F(EconomyScreenshot, PromptsAndDialoguesInBothLanguagesAndShapes) {
-    const Expected fr{"Récolter des baies",
-                      "Il faut un seau",
-                      "Prendre de l’eau",
-                      "Fermier",
-                      "Meunier",
+    const Expected fr{"Prendre du lait", "Récolter des baies",
+                      "Il faut un seau", "Prendre de l’eau",
+                      "Fermier",         "Meunier",
                       "Pêcheur"};
-    const Expected sq{"Mblidh kokrra", "Duhet një kovë", "Merr ujë",
-                      "Fermeri",       "Mullisi",        "Peshkatari"};
+    const Expected sq{"Merr qumësht", "Mblidh kokrra", "Duhet një kovë", "Merr ujë",
+                      "Fermeri",      "Mullisi",       "Peshkatari"};
     for (const char* locale : {"fr", "sq"}) {
         const Expected& want = std::string(locale) == "fr" ? fr : sq;
         for (Vector2 size : {Vector2(1280, 720), Vector2(1920, 1080), Vector2(800, 1280)}) {
@@ -89,6 +88,9 @@ TEST_F(EconomyScreenshot, PromptsAndDialoguesInBothLanguagesAndShapes) {
                 shot.frames(2);
             };
 
+            // In the middle of the cow's spot: the prompt floats above Pelko's head.
+            stand_at("Milk", {0, 0, 0});
+            prompt_shot("economy_milk_prompt", want.milk);
             stand_at("BerryBushWest", {0.95, 0, 0.3});
             prompt_shot("economy_berry_prompt", want.berry);
             stand_at("Well", {-1.0, 0, -1.3});

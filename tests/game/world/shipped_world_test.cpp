@@ -1,8 +1,9 @@
 // The world as it ships, checked as a whole: every portal, area and villager can be touched;
 // every portal opens a scene the game names; the child comes back (and starts) on the ground,
 // outside every area and clear of every solid body; areas do not overlap; the places the
-// world's trades stand on are kept clear; every place is reachable on foot from the start; and
-// each lamp stays among the lights drawn while the child looks at what it lights.
+// world's trades stand on are kept clear; every place is reachable on foot from the start;
+// each lamp stays among the lights drawn while the child looks at what it lights; and every
+// prompt floats clear of Pelko standing in its area.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,7 +18,10 @@
 #include "engine/world3d/nodes/collision_shape3d.h"
 #include "engine/world3d/nodes/light3d_node.h"
 #include "engine/world3d/nodes/mesh_instance3d.h"
+#include "game/world/economy/resource_areas.h"
 #include "game/world/loupiotte.h"
+#include "game/world/mouton.h"
+#include "game/world/portal_prompt.h"
 #include "game/world/world_portal.h"
 #include "tests/game/world/world_fixture.h"
 
@@ -233,6 +237,52 @@ TEST_F(ShippedWorld, EveryGuestCanBeTouchedAndEveryPortalOpensANamedScene) {
         EXPECT_TRUE(std::any_of(portals.begin(), portals.end(), [&](pelko::WorldPortal* p) {
             return p->settings.target_scene_path == biome;
         })) << biome;
+}
+
+// The screen rectangle of Pelko's body (comb included) as the camera sees it now.
+engine::Rect2 projected_body(engine::Camera3D& cam, Vector3 at) {
+    Vector2 lo(1e18, 1e18), hi(-1e18, -1e18);
+    for (double x : {-0.45, 0.45})
+        for (double y : {0.0, 1.4})
+            for (double z : {-0.45, 0.45}) {
+                const Vector2 p = cam.unproject_position(at + Vector3(x, y, z));
+                lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+                hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+            }
+    return {lo, hi - lo};
+}
+
+TEST_F(ShippedWorld, EveryPromptFloatsClearOfPelkoStandingInItsArea) {
+    int checked = 0;
+    for (engine::Area3D* a : area_nodes) {
+        SCOPED_TRACE(a->get_name());
+        const bool bed = dynamic_cast<pelko::BedInteraction*>(a) != nullptr;
+        if (bed) make_night();
+        // The sheep is talked to by a tap on it, not through a prompt.
+        if (dynamic_cast<pelko::Mouton*>(a->get_parent())) continue;
+        engine::Node3D* candidate = a;
+        // A villager's body stands at the centre: Pelko stands against it, on the camera's side.
+        Vector3 at = a->get_global_position();
+        at.y = 0;
+        if (dynamic_cast<pelko::InteractableCharacter*>(candidate)) at.z += 1.0;
+        avatar()->set_global_position(at);
+        seconds(0.6);
+        pelko::PortalPrompt* prompt = bed ? world()->sleep_prompt() : world()->interaction_prompt();
+        engine::Node3D* active =
+            bed ? world()->active_sleep_interaction() : world()->active_portal();
+        ASSERT_EQ(active, candidate) << "the area's own prompt";
+        ASSERT_TRUE(prompt->is_visible());
+        const engine::Rect2 body =
+            projected_body(*world()->camera(), avatar()->get_global_position());
+        const engine::Rect2 shown = prompt->get_global_rect();
+        EXPECT_FALSE(shown.intersects(body))
+            << "prompt " << shown.position.x << "," << shown.position.y << " " << shown.size.x
+            << "x" << shown.size.y << " over the body " << body.position.x << "," << body.position.y
+            << " " << body.size.x << "x" << body.size.y;
+        ++checked;
+        if (bed) clock->start_new_day_after_sleep();
+    }
+    EXPECT_GE(checked, 40);
 }
 
 TEST_F(ShippedWorld, TheChildComesBackAndStartsWhereItCanStand) {

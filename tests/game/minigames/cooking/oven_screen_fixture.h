@@ -38,6 +38,8 @@ struct OvenFixture : HomeFixture {
         const size_t at = t.find('\n');
         return at == std::string::npos ? "" : t.substr(at + 1);
     }
+    /// How many recipes this visit loaded (the shipped file's), as the book button counts them.
+    std::string loaded_recipes() const { return std::to_string(oven->rules().recipes.size()); }
     void tap_card(const char* id) { tap(card(id)); }
     void tap_slot(int index) { tap(oven->slot(index)); }
     /// Drags with one finger from the centre of `from` to the centre of `to`.

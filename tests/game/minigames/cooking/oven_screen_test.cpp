@@ -98,7 +98,7 @@ TEST_F(OvenFixture, MilkAloneFindsTheCheeseAndOpensTheBookOnce) {
     EXPECT_TRUE(SaveGame::has_cooking_recipe("cheese"));
     EXPECT_TRUE(oven->recipe_book_open());
     EXPECT_EQ(oven->recipe_book_row_count(), 1);
-    EXPECT_EQ(oven->recipe_book_button_text(), "Livre 1/4");
+    EXPECT_EQ(oven->recipe_book_button_text(), "Livre 1/" + loaded_recipes());
     EXPECT_EQ(oven->recipe_preview_output_id(), "fromage");
     EXPECT_TRUE(oven->preview_panel()->is_visible());
     // While the book is open its veil takes the taps meant for the oven.
@@ -121,7 +121,7 @@ TEST_F(OvenFixture, TheBookCountsOnlyLoadedRecipes) {
     for (const char* id : {"cheese", "soupe_ancienne", "gateau"})
         SaveGame::unlock_cooking_recipe(id);
     ASSERT_TRUE(open_oven());
-    EXPECT_EQ(oven->recipe_book_button_text(), "Livre 1/4");
+    EXPECT_EQ(oven->recipe_book_button_text(), "Livre 1/" + loaded_recipes());
     tap(oven->book_button());
     EXPECT_EQ(oven->recipe_book_row_count(), 1);
 }
@@ -206,7 +206,7 @@ TEST_F(OvenFixture, ALanguageChangeRetextsEverythingButTheMessageLine) {
     const std::vector<std::string> albanian = oven->fixed_texts();
     ASSERT_EQ(albanian.size(), french.size());
     for (size_t i = 0; i < french.size(); ++i) EXPECT_NE(albanian[i], french[i]) << french[i];
-    EXPECT_EQ(oven->recipe_book_button_text(), "Libri 1/4");
+    EXPECT_EQ(oven->recipe_book_button_text(), "Libri 1/" + loaded_recipes());
     EXPECT_EQ(oven->message_text(), message);
     EXPECT_EQ(card("lait")->display_name(), "Qumësht");
     EXPECT_EQ(oven->slot_card(0)->display_name(), "Qumësht");

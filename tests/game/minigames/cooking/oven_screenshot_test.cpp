@@ -34,29 +34,34 @@ TEST_F(ScreenshotTest, CookingOvenInBothLanguagesAtFourSizes) {
             ASSERT_FALSE(empty.is_empty());
             EXPECT_TRUE(oven->ingredient_cards().empty());
 
-            // A full bag, two recipes already found, milk and honey in the oven.
+            // A full bag, two recipes already found, an egg and a mushroom in the oven.
             for (const char* id : {"flour", "lait", "honey", "oeuf", "pomme", "red_berry",
                                    "carotte", "basilic", "champignon", "ble", "feather"})
                 SaveGame::add_item(id, 2);
             SaveGame::add_item("bucket_water", 1);
             SaveGame::add_item("bread", 1);
+            SaveGame::add_item("salade_fruits", 1);
             SaveGame::unlock_cooking_recipe("cheese");
-            SaveGame::unlock_cooking_recipe("yogurt_honey");
+            SaveGame::unlock_cooking_recipe("fruit_salad");
             oven = dynamic_cast<CookingOven*>(shot.open(pelko::scene_paths::COOKING_OVEN));
             ASSERT_TRUE(oven);
-            oven->ingredient_card("lait")->tapped.emit("lait", -1);
+            // What no recipe uses is not offered.
+            EXPECT_FALSE(oven->ingredient_card("feather"));
+            oven->ingredient_card("oeuf")->tapped.emit("oeuf", -1);
             oven->slot(0)->slot_pressed.emit(0);
-            oven->ingredient_card("honey")->tapped.emit("honey", -1);
+            oven->ingredient_card("champignon")->tapped.emit("champignon", -1);
             oven->slot(1)->slot_pressed.emit(1);
             oven->ingredient_card("flour")->tapped.emit("flour", -1);
             shot.frames(30);
-            ASSERT_EQ(oven->recipe_preview_output_id(), "yogurt");
-            EXPECT_FALSE(oven->recipe_book_open());
+            ASSERT_EQ(oven->recipe_preview_output_id(), "omelette");
+            // A new find opens the book: three recipes in it now.
+            ASSERT_TRUE(oven->recipe_book_open());
+            oven->book_close_button()->pressed.emit();
             shot.capture("screenshots/oven_preview_" + tag);
 
             oven->book_button()->pressed.emit();
             shot.frames(2);
-            ASSERT_EQ(oven->recipe_book_row_count(), 2);
+            ASSERT_EQ(oven->recipe_book_row_count(), 3);
             shot.capture("screenshots/oven_book_" + tag);
             oven->book_close_button()->pressed.emit();
 
@@ -68,7 +73,7 @@ TEST_F(ScreenshotTest, CookingOvenInBothLanguagesAtFourSizes) {
             shot.capture("screenshots/oven_sliding_" + tag);
             shot.frames(60);
             EXPECT_FALSE(oven->recipe_animation_active());
-            EXPECT_EQ(SaveGame::get_item_count("yogurt"), 1);
+            EXPECT_EQ(SaveGame::get_item_count("omelette"), 1);
         }
     }
 }
