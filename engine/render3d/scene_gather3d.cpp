@@ -58,6 +58,7 @@ void add_batches(Gathering& g) {
         if (t.members.size() == batch.members) {
             RenderInstance3D inst;
             inst.mesh = batch.mesh;
+            inst.mesh_bounds = batch.bounds;
             inst.material = batch.material;
             inst.cast_shadow = batch.cast_shadow;
             inst.name = batch.name;

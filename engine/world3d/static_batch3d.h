@@ -8,14 +8,16 @@
 #include <string>
 
 #include "engine/core/transform3d.h"
+#include "engine/world3d/aabb.h"
 #include "engine/world3d/material3d.h"
 #include "engine/world3d/mesh_data.h"
 
 namespace engine {
 
 struct StaticBatch3D {
-    /// The members' triangles, already placed in the world.
+    /// The members' triangles, already placed in the world, and their bounds.
     std::shared_ptr<const MeshData> mesh;
+    AABB bounds;
     /// The shared look: the first member's material, or a copy of it whose picture is a
     /// palette of the members' colours.
     std::shared_ptr<const Material3D> material;

@@ -116,6 +116,7 @@ void merge(const std::vector<const Candidate*>& group, const std::string& cell,
         std::fill(mesh->uvs.begin() + std::ptrdiff_t(from), mesh->uvs.end(), centre);
     }
     auto batch = std::make_shared<StaticBatch3D>();
+    batch->bounds = mesh->get_aabb();
     batch->mesh = std::move(mesh);
     batch->material = std::move(look);
     batch->cast_shadow = first.cast_shadow;
