@@ -13,6 +13,16 @@
 // process; x_home divides it by the home screen's (target: at most 2x). Only those: add
 // --benchmark_filter=mem/ --benchmark_counters_tabular=true to the line above.
 //
+// walk/world/<size> holds move_forward in the world, with move_right as well one second in
+// three, for 90 frames against the floor; it also gives the process CPU of a frame (cpu_ms,
+// every thread: software GL draws on the driver's own) and the 3D draw calls of a frame, which
+// every gl/ line of a 3D screen reports too (draw_calls).
+//
+// still/<screen> starts the game itself on that screen in a 1280x720 window, leaves it untouched
+// for 3 s after its first frame, then reads the CPU every thread of the process used over the
+// next 10 s: core_pct is that as a share of one core (targets: 10 for a still 2D screen, 25
+// for the world by day). Only those: --benchmark_filter=still/.
+//
 // A new screen adds one line to kScreens.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -38,6 +48,7 @@
 #include "engine/gui/control.h"
 #include "engine/gui/viewport.h"
 #include "engine/input/input_event.h"
+#include "engine/input/input_map.h"
 #include "engine/io/posix_file_system.h"
 #include "engine/platform/app_loop.h"
 #include "engine/platform/window.h"
@@ -51,11 +62,13 @@
 #include "game/app/app_frame.h"
 #include "game/app/node_types.h"
 #include "game/app/title_screen.h"
+#include "support/child_process.h"
 #include "support/timing.h"
 
 namespace {
 
 using pelko_bench::median;
+using pelko_bench::process_cpu_seconds;
 using pelko_bench::thread_cpu_seconds;
 using pelko_bench::wall_seconds;
 
@@ -68,6 +81,8 @@ enum class Script {
     PointerSweep,
     /// The pointer rests; one card of the home grid bounces (scale), as after a press.
     OneCardBounce,
+    /// move_forward held, move_right as well one second in three: the child walks in arcs.
+    Walk,
 };
 
 struct ScreenCase {
@@ -169,6 +184,7 @@ struct Screen {
         frame = 0;
     }
     ~Screen() {
+        engine::Input::singleton().release_all();
         std::error_code ec;
         if (user != "/tmp") std::filesystem::remove_all(user, ec);
     }
@@ -193,6 +209,15 @@ struct Screen {
                 card->set_pivot_offset(card->get_size() * 0.5);
                 const double s = 1.0 + 0.06 * std::abs(std::sin(t * 6.0));
                 card->set_scale({s, s});
+                break;
+            }
+            case Script::Walk: {
+                engine::Input& in = engine::Input::singleton();
+                in.action_press("move_forward");
+                if (std::fmod(t, 3.0) < 1.0)
+                    in.action_press("move_right");
+                else
+                    in.action_release("move_right");
                 break;
             }
         }
@@ -285,7 +310,8 @@ struct FillFloor {
 
 // Screen frames and floor frames alternate, so that a noisy moment of the shared machine
 // weighs on both alike.
-void BM_ScreenFrameVsFill(benchmark::State& state, const ScreenCase* c, engine::Vector2 size) {
+void BM_ScreenFrameVsFill(benchmark::State& state, const ScreenCase* c, engine::Vector2 size,
+                          int frames) {
     GlWindow w(size);
     if (!w.ok) {
         state.SkipWithError("no GL window (run under xvfb-run)");
@@ -309,14 +335,20 @@ void BM_ScreenFrameVsFill(benchmark::State& state, const ScreenCase* c, engine::
         state.SkipWithError("floor renderer refused");
         return;
     }
-    std::vector<double> times, floors;
+    const bool world = pelko::current_world_camera(s.tree) != nullptr;
+    std::vector<double> times, floors, cpu, draws;
     for (auto _ : state) {
-        for (int i = 0; i < kFrames; ++i) {
+        for (int i = 0; i < frames + 10; ++i) {
             double t0 = wall_seconds();
+            const double cpu0 = process_cpu_seconds();
             s.step();
             pelko::draw_app_frame(s.tree, s.viewport, w.renderer, w.renderer3d, drawable);
             w.finish();
-            if (i >= 10) times.push_back(wall_seconds() - t0);
+            if (i >= 10) {
+                times.push_back(wall_seconds() - t0);
+                cpu.push_back(process_cpu_seconds() - cpu0);
+                draws.push_back(double(w.renderer3d.stats().draw_calls));
+            }
             t0 = wall_seconds();
             fill.draw(drawable);
             w.finish();
@@ -329,6 +361,37 @@ void BM_ScreenFrameVsFill(benchmark::State& state, const ScreenCase* c, engine::
     state.counters["x_floor"] = floor > 0.0 ? median(times) / floor : 0.0;
     state.counters["anon_dirty_MiB"] = memory;
     state.counters["window_msaa"] = w.window.msaa_samples();
+    state.counters["cpu_ms"] = median(cpu) * 1000.0;
+    if (world) state.counters["draw_calls"] = median(draws);
+}
+
+const ScreenCase kWalk = {"world", "scenes/world/WorldMap", Script::Walk};
+
+// The game itself, untouched on one screen: the CPU of every thread of its process over 10 s,
+// after 3 s for the screen to settle.
+void BM_ScreenStillCpu(benchmark::State& state, const ScreenCase* c) {
+    static const std::string cache = pelko_bench::make_temp_dir("pelko-bench-shader-cache");
+    double share = -1.0;
+    for (auto _ : state) {
+        const std::string user = pelko_bench::make_temp_dir("pelko-bench-user");
+        pelko_bench::Child game = pelko_bench::spawn(
+            {PELKO_EXECUTABLE, "--scene", c->scene, "--window-size", "1280x720"}, cache, user);
+        if (pelko_bench::wait_marker(game, "premiere image") < 0.0) {
+            pelko_bench::finish(game, true);
+            break;
+        }
+        pelko_bench::drain_for(game, 3.0);
+        const double cpu0 = pelko_bench::child_cpu_seconds(game), t0 = wall_seconds();
+        pelko_bench::drain_for(game, 10.0);
+        const double cpu1 = pelko_bench::child_cpu_seconds(game), t1 = wall_seconds();
+        pelko_bench::finish(game, true);
+        if (cpu0 >= 0.0 && cpu1 >= cpu0) share = (cpu1 - cpu0) / (t1 - t0);
+    }
+    if (share < 0.0) {
+        state.SkipWithError("no first frame seen (run under xvfb-run)");
+        return;
+    }
+    state.counters["core_pct"] = share * 100.0;
 }
 
 constexpr const char* kMemoryFlag = "--memory-screen=";
@@ -421,11 +484,25 @@ const bool registered = [] {
             const std::string name = std::string("gl/") + c.name + "/" +
                                      std::to_string(int(size.x)) + "x" +
                                      std::to_string(int(size.y));
-            benchmark::RegisterBenchmark(name.c_str(), BM_ScreenFrameVsFill, &c, size)
+            benchmark::RegisterBenchmark(name.c_str(), BM_ScreenFrameVsFill, &c, size, kFrames - 10)
                 ->Iterations(1)
                 ->Unit(benchmark::kMillisecond);
         }
     }
+    for (engine::Vector2 size : {engine::Vector2(1280, 720), engine::Vector2(1920, 1080)}) {
+        const std::string name = std::string("walk/world/") + std::to_string(int(size.x)) + "x" +
+                                 std::to_string(int(size.y));
+        benchmark::RegisterBenchmark(name.c_str(), BM_ScreenFrameVsFill, &kWalk, size, 90)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    }
+    // One line per scene: the card bounce is the home screen's script, not a screen.
+    for (const ScreenCase& c : kScreens)
+        if (c.script == Script::PointerSweep)
+            benchmark::RegisterBenchmark((std::string("still/") + c.name).c_str(),
+                                         BM_ScreenStillCpu, &c)
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
     for (const ScreenCase& c : kScreens)
         benchmark::RegisterBenchmark((std::string("mem/") + c.name).c_str(), BM_ScreenMemory, &c)
             ->Iterations(1)

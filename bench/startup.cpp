@@ -10,15 +10,10 @@
 // PELKO_BENCH_BEFORE=/path/to/pelko also times an older build in the same alternation, so that
 // before and after share every noisy moment (x_bare_before).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -27,101 +22,15 @@
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
+
 namespace {
 
-double wall_seconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-// Folders made for the run, removed when the program ends.
-struct TempDirs {
-    std::vector<std::string> made;
-    ~TempDirs() {
-        std::error_code ec;
-        for (const std::string& d : made) std::filesystem::remove_all(d, ec);
-    }
-};
-
-std::string make_temp_dir(const char* stem) {
-    static TempDirs dirs;
-    std::string tmpl = std::string("/tmp/") + stem + "-XXXXXX";
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    const char* made = ::mkdtemp(buf.data());
-    if (!made) return "/tmp";
-    dirs.made.push_back(made);
-    return made;
-}
-
-struct Child {
-    pid_t pid = -1;
-    int fd = -1;
-    double started = 0.0;
-    std::string seen;
-};
-
-Child spawn(const std::vector<std::string>& argv, const std::string& shader_cache,
-            const std::string& user_dir) {
-    Child c;
-    int fds[2];
-    if (pipe(fds) != 0) return c;
-    c.started = wall_seconds();
-    c.pid = fork();
-    if (c.pid < 0) {
-        close(fds[0]);
-        close(fds[1]);
-        return c;
-    }
-    if (c.pid == 0) {
-        dup2(fds[1], 2);
-        int null_fd = open("/dev/null", O_WRONLY);
-        if (null_fd >= 0) dup2(null_fd, 1);
-        close(fds[0]);
-        close(fds[1]);
-        setenv("MESA_SHADER_CACHE_DIR", shader_cache.c_str(), 1);
-        setenv("PELKO_RES_DIR", PELKO_RES_BUILD_DIR, 1);
-        setenv("PELKO_USER_DIR", user_dir.c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    close(fds[1]);
-    c.fd = fds[0];
-    return c;
-}
-
-// Seconds from exec until `marker` shows on the child's stderr; negative when it never does.
-double wait_marker(Child& c, const char* marker) {
-    if (c.fd < 0) return -1.0;
-    char buf[4096];
-    ssize_t n;
-    while (c.seen.find(marker) == std::string::npos && (n = read(c.fd, buf, sizeof buf)) > 0)
-        c.seen.append(buf, size_t(n));
-    return c.seen.find(marker) == std::string::npos ? -1.0 : wall_seconds() - c.started;
-}
-
-// Returns the CPU seconds (user and system) the child used in all.
-double finish(Child& c, bool stop) {
-    if (c.pid > 0 && stop) kill(c.pid, SIGTERM);
-    if (c.fd >= 0) {
-        char buf[4096];
-        while (read(c.fd, buf, sizeof buf) > 0) {
-        }
-        close(c.fd);
-    }
-    int status = 0;
-    rusage usage{};
-    double cpu = 0.0;
-    if (c.pid > 0 && wait4(c.pid, &status, 0, &usage) == c.pid)
-        cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-              double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-    c = Child();
-    return cpu;
-}
+using pelko_bench::Child;
+using pelko_bench::finish;
+using pelko_bench::make_temp_dir;
+using pelko_bench::spawn;
+using pelko_bench::wait_marker;
 
 struct Start {
     double wall = -1.0;  // exec to the marker

@@ -1,10 +1,12 @@
 # Packaged content: copies res/ into the built resource folder and makes the pictures, music,
-# fonts and credits there. Every step is a custom command with a stamp file, so a build only
-# redoes what changed; the scripts themselves also skip outputs that are up to date.
+# the picture book's sounds, fonts and credits there. Every step is a custom command with a
+# stamp file, so a build only redoes what changed; the scripts themselves also skip outputs
+# that are up to date.
 find_package(Python3 3.9 REQUIRED COMPONENTS Interpreter)
 find_program(PELKO_RSVG_CONVERT rsvg-convert REQUIRED)
 find_program(PELKO_FLUIDSYNTH fluidsynth REQUIRED)
 find_program(PELKO_LAME lame REQUIRED)
+find_program(PELKO_SOX sox REQUIRED)
 set(PELKO_SOUNDFONT /usr/share/sounds/sf2/TimGM6mb.sf2 CACHE FILEPATH "General MIDI sound font")
 set(PELKO_OPENMOJI_DIR ${CMAKE_SOURCE_DIR}/.deps/node_modules/openmoji
     CACHE PATH "Folder of the openmoji npm package (tools/setup-deps.sh installs it)")
@@ -39,7 +41,7 @@ add_custom_command(
           --out ${PELKO_RES_BUILD_DIR} --state ${PELKO_CONTENT_WORK}/pictures.json
           --stamp ${PELKO_CONTENT_WORK}/pictures.stamp --rsvg ${PELKO_RSVG_CONVERT}
           -j ${_pelko_cores}
-  DEPENDS ${PELKO_CONTENT_SRC}/pictures.py ${PELKO_CONTENT_SRC}/build_state.py
+  DEPENDS ${PELKO_CONTENT_SRC}/pictures.py ${PELKO_CONTENT_SRC}/biomes.py ${PELKO_CONTENT_SRC}/build_state.py
           ${PELKO_CONTENT_MANIFEST} ${_pelko_art}
           ${PELKO_OPENMOJI_DIR}/package.json
   COMMENT "Images du jeu (OpenMoji, rsvg-convert)"
@@ -68,6 +70,24 @@ add_custom_command(
   COMMAND ${Python3_EXECUTABLE} ${PELKO_CONTENT_SRC}/sounds.py --out ${PELKO_RES_BUILD_DIR}
   DEPENDS ${PELKO_CONTENT_SRC}/sounds.py
   COMMENT "Sons de l'interface"
+  VERBATIM)
+
+# The picture book's sounds: animal calls and vehicles by synthesis, instruments through the
+# sound font, encoded as OGG Vorbis by sox.
+add_custom_command(
+  OUTPUT ${PELKO_CONTENT_WORK}/book_sounds.stamp
+  COMMAND ${Python3_EXECUTABLE} ${PELKO_CONTENT_SRC}/book_sounds.py
+          --pages ${PELKO_CONTENT_SRC}/discover/animaux.txt
+          --animals ${CMAKE_SOURCE_DIR}/res/data/animals/animal_gameplay_data.json
+          --manifest ${PELKO_CONTENT_MANIFEST}
+          --out ${PELKO_RES_BUILD_DIR} --state ${PELKO_CONTENT_WORK}/book_sounds.json
+          --stamp ${PELKO_CONTENT_WORK}/book_sounds.stamp --sox ${PELKO_SOX}
+          --fluidsynth ${PELKO_FLUIDSYNTH} --soundfont ${PELKO_SOUNDFONT} -j ${_pelko_cores}
+  DEPENDS ${PELKO_CONTENT_SRC}/book_sounds.py ${PELKO_CONTENT_SRC}/build_state.py
+          ${PELKO_CONTENT_SRC}/music.py ${PELKO_CONTENT_SRC}/discover/animaux.txt
+          ${CMAKE_SOURCE_DIR}/res/data/animals/animal_gameplay_data.json
+          ${PELKO_CONTENT_MANIFEST}
+  COMMENT "Sons du livre (synthese, fluidsynth, sox)"
   VERBATIM)
 
 # The hand without raised fingers is shipped as a drawing: the counting game loads it as SVG.
@@ -123,6 +143,7 @@ add_custom_command(
 add_custom_target(pelko_content ALL
   DEPENDS ${PELKO_CONTENT_WORK}/res_copy.stamp ${PELKO_CONTENT_WORK}/pictures.stamp
           ${PELKO_CONTENT_WORK}/music.stamp ${PELKO_CONTENT_WORK}/discover.stamp
+          ${PELKO_CONTENT_WORK}/book_sounds.stamp
           ${PELKO_RES_BUILD_DIR}/assets/items/Hand0.svg
           ${PELKO_RES_BUILD_DIR}/sounds/ui/tap.wav
           ${_pelko_font_outputs} ${PELKO_RES_BUILD_DIR}/data/credits/OpenMoji-LICENSE.txt)

@@ -13,8 +13,10 @@
 #include "game/core/loc_text.h"
 #include "game/core/navigation_context.h"
 #include "game/core/pelko_localization.h"
+#include "game/core/pelko_texture_cache.h"
 #include "game/core/scene_paths.h"
 #include "game/data/key_display_form.h"
+#include "game/ui/home_backdrop.h"
 #include "game/ui/press_feedback.h"
 #include "game/ui/ui_style.h"
 #include "game/world/world_ui.h"
@@ -93,102 +95,19 @@ void draw_grass_edge(engine::CanvasItem& c, double w, double h) {
     }
 }
 
-// Scenery standing on the hills, by biome: pines in the forest, flat-topped trees on the
-// savanna, palms in the jungle, ice floes, waves, a fence and a barn on the farm.
-void draw_pine(engine::CanvasItem& c, double x, double base, double s) {
-    c.draw_rect(Rect2(x - s * 0.08, base - s * 0.3, s * 0.16, s * 0.3), Color(0.42, 0.28, 0.16));
-    const Color green{0.2, 0.45, 0.28, 1.0};
-    for (int i = 0; i < 3; ++i) {
-        const double y = base - s * (0.25 + 0.3 * i);
-        const double half = s * (0.42 - 0.1 * i);
-        std::vector<Vector2> tri{{x - half, y}, {x, y - s * 0.5}, {x + half, y}};
-        c.draw_polygon(tri, green.lightened(0.05 * i));
-    }
-}
-
-void draw_acacia(engine::CanvasItem& c, double x, double base, double s) {
-    const Color bark{0.45, 0.32, 0.2, 1.0};
-    c.draw_line({x, base}, {x, base - s * 0.55}, bark, s * 0.07);
-    c.draw_line({x, base - s * 0.4}, {x - s * 0.25, base - s * 0.62}, bark, s * 0.05);
-    c.draw_line({x, base - s * 0.4}, {x + s * 0.28, base - s * 0.64}, bark, s * 0.05);
-    c.draw_set_transform({x, base - s * 0.68}, 0.0, {1.0, 0.28});
-    c.draw_circle({0, 0}, s * 0.55, Color(0.45, 0.55, 0.26));
-    c.draw_set_transform({0, 0});
-}
-
-void draw_palm(engine::CanvasItem& c, double x, double base, double s) {
-    const Color trunk{0.5, 0.36, 0.2, 1.0};
-    c.draw_line({x, base}, {x + s * 0.12, base - s * 0.8}, trunk, s * 0.08);
-    const Vector2 top{x + s * 0.12, base - s * 0.8};
-    const Color leaf{0.14, 0.42, 0.22, 1.0};
-    for (int i = 0; i < 5; ++i) {
-        const double a = -2.9 + i * 0.62;
-        const Vector2 tip = top + Vector2(std::cos(a), std::sin(a) * 0.6 + 0.35) * s * 0.5;
-        c.draw_line(top, tip, leaf, s * 0.09);
-    }
-}
-
-void draw_floe(engine::CanvasItem& c, double x, double base, double s) {
-    std::vector<Vector2> berg{{x - s * 0.6, base},
-                              {x - s * 0.35, base - s * 0.45},
-                              {x - s * 0.05, base - s * 0.7},
-                              {x + s * 0.3, base - s * 0.4},
-                              {x + s * 0.6, base}};
-    c.draw_polygon(berg, Color(0.95, 0.98, 1.0));
-    std::vector<Vector2> side{{x - s * 0.05, base - s * 0.7},
-                              {x + s * 0.3, base - s * 0.4},
-                              {x + s * 0.6, base},
-                              {x + s * 0.05, base}};
-    c.draw_polygon(side, Color(0.8, 0.9, 0.97));
-}
-
-void draw_barn(engine::CanvasItem& c, double x, double base, double s) {
-    const Color red{0.72, 0.25, 0.2, 1.0};
-    c.draw_rect(Rect2(x - s * 0.45, base - s * 0.55, s * 0.9, s * 0.55), red);
-    std::vector<Vector2> roof{
-        {x - s * 0.55, base - s * 0.55}, {x, base - s * 0.95}, {x + s * 0.55, base - s * 0.55}};
-    c.draw_polygon(roof, Color(0.45, 0.18, 0.14));
-    c.draw_rect(Rect2(x - s * 0.15, base - s * 0.35, s * 0.3, s * 0.35), Color(0.98, 0.92, 0.8));
-}
-
-void draw_scenery(engine::CanvasItem& c, const std::string& biome, double w, double h) {
-    const double base = h * GROUND_TOP;
-    const double s = std::min(w, h) * 0.22;
-    if (biome == "forest") {
-        for (double f : {0.06, 0.2, 0.55, 0.78, 0.93})
-            draw_pine(c, w * f, base + 2.0, s * (0.8 + 0.25 * std::fmod(f * 7.0, 1.0)));
-    } else if (biome == "savanna") {
-        draw_acacia(c, w * 0.18, base + 2.0, s * 1.1);
-        draw_acacia(c, w * 0.74, base + 2.0, s * 0.85);
-    } else if (biome == "jungle") {
-        for (double f : {0.05, 0.3, 0.68, 0.92}) draw_palm(c, w * f, base + 2.0, s * 1.1);
-    } else if (biome == "ice") {
-        draw_floe(c, w * 0.2, base + 2.0, s * 0.8);
-        draw_floe(c, w * 0.8, base + 2.0, s * 1.0);
-    } else if (biome == "ocean") {
-        // The sea fills the land above the shore, where the animals swim.
-        const double top = h * 0.3;
-        c.draw_rect(Rect2(0, top, w, base - top + 1.0), Color(0.36, 0.66, 0.86));
-        c.draw_rect(Rect2(0, top + (base - top) * 0.5, w, (base - top) * 0.5 + 1.0),
-                    Color(0.3, 0.58, 0.8));
-        for (double x = 10.0; x < w; x += 60.0)
-            c.draw_arc({x + 20.0, top + 10.0}, 14.0, 3.4, 6.0, 8, Color(0.92, 0.98, 1.0), 3.0);
-    } else if (biome == "farm") {
-        draw_barn(c, w * 0.8, base + 2.0, s * 1.1);
-        const Color wood{0.74, 0.55, 0.34, 1.0};
-        for (double x = 8.0; x < w * 0.62; x += 34.0)
-            c.draw_rect(Rect2(x, base - s * 0.28, 7.0, s * 0.3), wood);
-        c.draw_rect(Rect2(0, base - s * 0.22, w * 0.62, 5.0), wood);
-        c.draw_rect(Rect2(0, base - s * 0.1, w * 0.62, 5.0), wood);
-    }
-}
-
 }  // namespace
 
 Color biome_background_color(const std::string& biome_id) {
     for (const BiomeColor& row : BIOME_COLORS)
         if (biome_id == row.id) return row.color;
     return DEFAULT_BIOME_COLOR;
+}
+
+std::string biome_backdrop_path(const std::string& biome_id, Vector2 size) {
+    static constexpr const char* DRAWN[] = {"forest", "savanna", "jungle", "ice", "ocean", "farm"};
+    if (std::find(std::begin(DRAWN), std::end(DRAWN), biome_id) == std::end(DRAWN)) return "";
+    const bool portrait = size.y > size.x;
+    return "assets/ui/biomes/" + biome_id + (portrait ? "_portrait.png" : "_landscape.png");
 }
 
 BiomeSpan biome_animal_x_span(double width) {
@@ -352,17 +271,15 @@ void BiomeScene::_process(double) {
 void BiomeScene::_draw() {
     const Vector2 size = screen_size();
     const double w = size.x, h = size.y;
-    const Color sky = biome_background_color(settings.biome_id);
-    draw_rect(Rect2(0, 0, w, h), sky);
-    // A pale sun and two clouds high up, clear of the back button.
-    const double unit = std::min(w, h);
-    draw_circle({w * 0.84, h * 0.13}, unit * 0.075, Color(1.0, 0.93, 0.62, 0.9));
-    draw_cloud(*this, {w * 0.42, h * 0.14}, unit * 0.045);
-    draw_cloud(*this, {w * 0.66, h * 0.24}, unit * 0.035);
-    draw_hills(*this, w, h, sky);
-    draw_scenery(*this, settings.biome_id, w, h);
-    draw_rect(Rect2(0, h * GROUND_TOP, w, h * (1.0 - GROUND_TOP)), BIOME_GROUND_COLOR);
-    draw_grass_edge(*this, w, h);
+    draw_rect(Rect2(0, 0, w, h), biome_background_color(settings.biome_id));
+    const std::string backdrop = biome_backdrop_path(settings.biome_id, size);
+    if (TextureRef land = backdrop.empty() ? nullptr : PelkoTextureCache::texture(backdrop)) {
+        // The biome's own ground, cut to the window's shape with the ground kept in view.
+        draw_texture_rect_region(land, Rect2(0, 0, w, h),
+                                 HomeBackdrop::cover_region(land->size(), size));
+    } else {
+        draw_plain_landscape(w, h);
+    }
     // A soft shadow under each animal, where its picture meets the ground (none at sea).
     const bool at_sea = settings.biome_id == "ocean";
     for (engine::Sprite2D* s : placed_) {
@@ -373,6 +290,18 @@ void BiomeScene::_draw() {
         draw_circle({0, 0}, drawn.x * 0.36, Color(0.1, 0.2, 0.08, 0.16));
     }
     draw_set_transform({0, 0});
+}
+
+void BiomeScene::draw_plain_landscape(double w, double h) {
+    // A pale sun and two clouds high up, clear of the back button, hills and the ground band.
+    const Color sky = biome_background_color(settings.biome_id);
+    const double unit = std::min(w, h);
+    draw_circle({w * 0.84, h * 0.13}, unit * 0.075, Color(1.0, 0.93, 0.62, 0.9));
+    draw_cloud(*this, {w * 0.42, h * 0.14}, unit * 0.045);
+    draw_cloud(*this, {w * 0.66, h * 0.24}, unit * 0.035);
+    draw_hills(*this, w, h, sky);
+    draw_rect(Rect2(0, h * GROUND_TOP, w, h * (1.0 - GROUND_TOP)), BIOME_GROUND_COLOR);
+    draw_grass_edge(*this, w, h);
 }
 
 void BiomeScene::go_back() {

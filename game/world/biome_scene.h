@@ -1,7 +1,9 @@
 #pragma once
-// BiomeScene: a small 2D screen showing the animals of one biome over a coloured landscape
-// (sky in the biome's colour, a green ground band, a little scenery), the biome's name across
-// the bottom and a back button to wherever the screen was opened from (the world by default).
+// BiomeScene: a small 2D screen showing the animals of one biome over its landscape (the
+// content pipeline's picture of the biome's sky and ground: water for the ocean, snow for the
+// ice, and so on; a plain sky with a green ground band for a biome without one), the biome's
+// name across the bottom and a back button to wherever the screen was opened from (the world
+// by default).
 // The biome is scene data: each scene under scenes/biomes sets `biome_id` on its root.
 #include <string>
 #include <vector>
@@ -25,7 +27,10 @@ struct BiomeSceneSettings {
 
 /// Sky colour of a biome, compared exactly (case and blanks count); the default green else.
 engine::Color biome_background_color(const std::string& biome_id);
-/// Colour of the ground band, the same for every biome.
+/// The packaged landscape of a biome for a screen of `size` (its portrait copy when the screen
+/// is taller than wide), "" for a biome the pipeline draws none for (compared exactly).
+std::string biome_backdrop_path(const std::string& biome_id, engine::Vector2 size);
+/// Colour of the plain landscape's ground band, the same for every biome.
 inline constexpr engine::Color BIOME_GROUND_COLOR{0.34, 0.58, 0.34, 1.0};
 
 /// The range of x at which an animal's centre may fall on a screen `width` wide: 80 px in from
@@ -82,6 +87,7 @@ class BiomeScene : public engine::Node2D {
     void apply_texts();
     void layout_ui();
     void place_animals();
+    void draw_plain_landscape(double w, double h);
     engine::Vector2 screen_size() const;
 
     AnimalGameplayDatabase database_;

@@ -15,6 +15,7 @@
 #include "engine/io/file_system.h"
 #include "engine/io/posix_file_system.h"
 #include "game/core/music_catalog.h"
+#include "game/core/pelko_localization.h"
 #include "game/core/pelko_texts.h"
 #include "game/core/save_game.h"
 #include "game/data/animal_gameplay_database.h"
@@ -22,6 +23,10 @@
 #include "game/data/item_catalog.h"
 #include "game/data/quest_database.h"
 #include "game/minigames/cooking/cooking_data.h"
+#include "game/minigames/decouvrir/discover_library.h"
+#include "game/minigames/decouvrir/discover_media.h"
+#include "game/minigames/letters/letter_alphabet.h"
+#include "game/minigames/letters/letter_reward.h"
 #include "tests/content/content_support.h"
 
 namespace {
@@ -38,6 +43,8 @@ class ContentData : public ::testing::Test {
     static void reset() {
         pelko::AnimalGameplayDatabase::reset_process_cache();
         pelko::ContentRegistry::clear_caches();
+        pelko::decouvrir::DiscoverLibrary::clear_caches();
+        pelko::decouvrir::DiscoverMedia::clear_caches();
     }
 
     engine::PosixFileSystem fs_{engine::FileRoots{PELKO_RES_BUILD_DIR, "/tmp/pelko-content-user"}};
@@ -108,6 +115,46 @@ TEST_F(ContentData, EveryKindOfAnimalTheScreensAskForIsThere) {
     Dictionary eel = db.get_animal("anguille_electrique");
     EXPECT_EQ(eel.get("special").as_string(), "electric");
     EXPECT_EQ(eel.get("requires_item").as_string(), "gants_isolants");
+}
+
+// The letters game shows an animal after every traced letter: its title or one of its
+// aliases in the child's language must fit each letter, and the picture must load.
+TEST_F(ContentData, EveryLetterOfBothAlphabetsGivesARewardAnimal) {
+    pelko::PelkoLocalization loc;
+    loc.start();
+    pelko::AnimalGameplayDatabase db;
+    const Array animals = db.get_all_animals();
+    for (const char* locale : {"fr", "sq"}) {
+        loc.set_locale(locale);
+        ASSERT_EQ(loc.get_locale(), locale);
+        for (const std::string& letter :
+             pelko::letters::LetterAlphabet::letters_for_locale(locale)) {
+            SCOPED_TRACE(std::string(locale) + " " + letter);
+            const auto matches = pelko::letters::animals_for_letter(
+                animals, letter, locale, [&](const Dictionary& e) { return loc.content_title(e); });
+            ASSERT_FALSE(matches.empty());
+            bool pictured = false;
+            for (const auto& m : matches) {
+                Dictionary entry = m.entry;
+                pictured = pictured || db.texture_for(entry, 512) != nullptr;
+            }
+            EXPECT_TRUE(pictured);
+        }
+    }
+}
+
+// Every animal page of the picture book offers "Dessiner": its outline is packaged.
+TEST_F(ContentData, EveryAnimalPageHasAColouringLink) {
+    using pelko::decouvrir::DiscoverMedia;
+    const auto pages = pelko::decouvrir::DiscoverLibrary::profiles_for_category("animaux");
+    pelko::AnimalGameplayDatabase db;
+    EXPECT_EQ(pages.size(), db.get_all_animals().size());
+    for (const Dictionary& page : pages) {
+        const std::string id = page.get("id").as_string();
+        const std::string link = DiscoverMedia::coloring_path_for_page(page, "animaux");
+        EXPECT_EQ(link, "assets/coloriages/" + id + ".png") << id;
+        EXPECT_TRUE(std::filesystem::is_regular_file(built(link))) << id;
+    }
 }
 
 TEST_F(ContentData, AquaticRecordsCarryUsableAquariumFields) {

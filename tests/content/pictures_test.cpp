@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/json.h"
 #include "engine/image/image_codec.h"
+#include "game/world/biome_scene.h"
 #include "tests/content/content_support.h"
 
 namespace {
@@ -85,6 +87,29 @@ TEST(ContentPictures, TemplatesAreDarkLinesOnTransparency) {
         EXPECT_GT(transparent, total / 2);
     }
     EXPECT_GE(templates, 100);
+}
+
+// Each biome screen of the game shows its own landscape, in the window's shape.
+TEST(ContentPictures, EveryBiomeScreenHasItsLandscapeInBothShapes) {
+    size_t scenes = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(PELKO_SOURCE_DIR "/res/scenes/biomes")) {
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        const auto parsed = engine::json_parse(text.str());
+        ASSERT_TRUE(parsed.ok) << entry.path();
+        const std::string biome =
+            parsed.value.dictionary().get("values").dictionary().get("biome_id").as_string();
+        ++scenes;
+        for (const engine::Vector2 size :
+             {engine::Vector2(1280, 720), engine::Vector2(800, 1280)}) {
+            const std::string path = pelko::biome_backdrop_path(biome, size);
+            ASSERT_FALSE(path.empty()) << biome;
+            EXPECT_TRUE(std::filesystem::is_regular_file(built(path))) << path;
+        }
+    }
+    EXPECT_GE(scenes, 6u);
 }
 
 // The picture paths that the game's catalogues and screens open by name.

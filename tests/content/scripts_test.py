@@ -1,7 +1,8 @@
 """The content scripts on small inputs: bad manifest and note files are refused with a
 message, outlines become closed white shapes, unchanged pictures are not made again, and a
-rendered loop keeps its exact length."""
+rendered loop keeps its exact length, and every book page gets a call by a rule."""
 import json
+import math
 import os
 import struct
 import subprocess
@@ -13,6 +14,7 @@ import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.join(os.environ.get("PELKO_SOURCE_DIR", "."), "tools", "content"))
 sys.dont_write_bytecode = True
+import book_sounds  # noqa: E402
 import discover  # noqa: E402
 import music  # noqa: E402
 import pictures  # noqa: E402
@@ -174,6 +176,22 @@ class Incremental(unittest.TestCase):
             self.assertEqual(missing.returncode, 1)
             self.assertIn("dessin introuvable", missing.stderr)
 
+    def test_a_biome_is_drawn_at_its_size_and_one_without_a_drawing_stops_the_build(self):
+        with tempfile.TemporaryDirectory() as d:
+            def run(text):
+                manifest = write(os.path.join(d, "m.txt"), text)
+                return subprocess.run(
+                    [sys.executable, pictures.__file__, "--manifest", manifest, "--openmoji", d,
+                     "--out", os.path.join(d, "res"), "--state", os.path.join(d, "state.json")],
+                    capture_output=True, text=True)
+
+            made = run("biome 96x160 ocean - b/ocean.png\n")
+            self.assertEqual(made.returncode, 0, made.stderr)
+            self.assertEqual(pictures.png_size(os.path.join(d, "res", "b", "ocean.png")), (96, 160))
+            refused = run("biome 96x160 desert - b/desert.png\n")
+            self.assertEqual(refused.returncode, 1)
+            self.assertIn("biome sans dessin: desert", refused.stderr)
+
 
 class Tunes(unittest.TestCase):
     def tune(self, text):
@@ -252,6 +270,7 @@ class DiscoverPages(unittest.TestCase):
         self.assertEqual(pages[0]["title"], {"fr": "Lion", "sq": "Luan"})
         self.assertEqual(pages[0]["characteristics"]["sq"], ["Ai ulërin.", "Ai fle."])
         self.assertEqual(pages[0]["image"], "lion.png")
+        self.assertEqual(pages[0]["sound_file"], "lion.ogg")
         out = os.path.join(self.dir.name, "out")
         discover.write_pages(pages, out)
         with open(os.path.join(out, "data/discover/animaux/lion.json"), encoding="utf-8") as f:
@@ -277,6 +296,105 @@ class DiscoverPages(unittest.TestCase):
             discover.check_page(page, "x", {"lion"}, {"afrique"}, set())
         del page["title_sq"]
         discover.check_page(page, "x", {"lion"}, {"afrique"}, set())
+
+
+class BookSounds(unittest.TestCase):
+    """The picture book's calls: chosen by a rule, levelled, remade only when changed."""
+
+    def test_a_known_animal_has_its_call_and_any_other_its_groups(self):
+        self.assertEqual(book_sounds.call_for({"id": "vache", "groups": ["aquatic"]})[0], "moo")
+        cases = [
+            ({"id": "bar", "group": "aquatic", "groups": ["aquatic"]}, "bubbles"),
+            ({"id": "mesange", "group": "bird", "groups": ["forest", "bird"]}, "grunt"),
+            ({"id": "merle", "group": "forest", "groups": ["bird", "forest"]}, "chirp"),
+            ({"id": "guepe", "group": "insect"}, "buzz"),
+            ({"id": "griffon", "group": "Fantasy", "groups": "fantasy"}, "sparkle"),
+            ({"id": "yeti", "group": "neige", "groups": ["neige"]}, book_sounds.DEFAULT_CALL),
+        ]
+        for record, kind in cases:
+            with self.subTest(record["id"]):
+                got, settings = book_sounds.call_for(record)
+                self.assertEqual(got, kind)
+                self.assertTrue(0.85 <= settings["p"] <= 1.2)
+                self.assertEqual(book_sounds.call_for(record), (got, settings))
+        pitches = {book_sounds.call_for({"id": i, "group": "aquatic"})[1]["p"]
+                   for i in ("bar", "sole", "merlu", "colin")}
+        self.assertGreater(len(pitches), 1, "new fish of one group should not all sound alike")
+
+    def test_every_named_call_exists_and_every_shipped_page_gets_a_sound(self):
+        for kind, _ in book_sounds.CALLS.values():
+            self.assertIn(kind, book_sounds.CALL_KINDS)
+        for kind in list(book_sounds.GROUP_CALLS.values()) + [book_sounds.DEFAULT_CALL]:
+            self.assertIn(kind, book_sounds.CALL_KINDS)
+        src = os.path.join(os.environ.get("PELKO_SOURCE_DIR", "."))
+        jobs = book_sounds.plan(os.path.join(src, "tools/content/discover/animaux.txt"),
+                                os.path.join(src, "res/data/animals/animal_gameplay_data.json"),
+                                os.path.join(src, "tools/content/manifest.txt"))
+        pages = book_sounds.page_ids(os.path.join(src, "tools/content/discover/animaux.txt"))
+        animal_paths = {j[3] for j in jobs if j[0] == "animaux"}
+        self.assertEqual(animal_paths, {f"assets/sounds/animals/{p}.ogg" for p in pages})
+        self.assertIn(("vehicules", "camion_pompiers", "camion_pompiers",
+                       "assets/sounds/vehicules/camion_pompiers.ogg"), jobs)
+        self.assertIn("assets/sounds/instruments/accordeon.ogg", {j[3] for j in jobs})
+
+    def test_a_glide_follows_its_pitch_points(self):
+        samples = book_sounds.voice(1.0, [(0, 300), (1, 600)], pure=True, jitter=0.0, breath=0,
+                                    env=[(0, 1), (1, 1)])
+
+        def crossings(part):
+            return sum(1 for a, b in zip(part, part[1:]) if a < 0 <= b)
+
+        tenth = book_sounds.RATE // 10
+        self.assertAlmostEqual(crossings(samples[:tenth]) * 10, 315, delta=25)
+        self.assertAlmostEqual(crossings(samples[-tenth:]) * 10, 585, delta=25)
+
+    def test_finishing_levels_under_the_peak_and_refuses_bad_lengths(self):
+        rate = book_sounds.RATE
+        loud = [0.0] * 100 + [math.sin(i / 5) for i in range(rate)]
+        out = book_sounds.finish_samples(loud, "x")
+        self.assertLessEqual(max(abs(s) for s in out), book_sounds.PEAK + 1e-9)
+        rms = math.sqrt(sum(s * s for s in out) / len(out))
+        self.assertAlmostEqual(rms, book_sounds.TARGET_RMS, delta=0.01)
+        self.assertLess(abs(out[0]), 1e-6)
+        self.assertLess(abs(out[-1]), 1e-3)
+        # Clicks: the peak, not the loudness, sets the level.
+        sparse = [0.0] * rate
+        for at in range(0, rate, 2000):
+            sparse[at] = 1.0
+        self.assertAlmostEqual(max(abs(s) for s in book_sounds.finish_samples(sparse, "c")),
+                               book_sounds.PEAK, delta=0.05)
+        for name, samples in {"short": [0.5] * (rate // 4) + [0.0] * rate,
+                              "long": [math.sin(i / 5) for i in range(4 * rate)],
+                              "silent": [0.0] * rate}.items():
+            with self.subTest(name), self.assertRaises(book_sounds.SoundError):
+                book_sounds.finish_samples(samples, name)
+
+    def test_second_run_makes_nothing_and_a_dropped_page_loses_its_sound(self):
+        with tempfile.TemporaryDirectory() as d:
+            animals = write(os.path.join(d, "animals.json"), json.dumps({"animals": [
+                {"id": "sole", "group": "aquatic"}, {"id": "bar", "group": "aquatic"}]}))
+            pages = write(os.path.join(d, "pages.txt"), "sole monde ocean\nfr: a\n\n"
+                          "bar monde ocean\nfr: b\n")
+            manifest = write(os.path.join(d, "m.txt"), "")
+            out = os.path.join(d, "res")
+
+            def run():
+                return subprocess.run(
+                    [sys.executable, book_sounds.__file__, "--pages", pages, "--animals",
+                     animals, "--manifest", manifest, "--out", out, "--state",
+                     os.path.join(d, "state.json"), "-j", "2"], capture_output=True, text=True)
+
+            first = run()
+            self.assertEqual(first.returncode, 0, first.stderr)
+            self.assertIn("2 son(s) fait(s)", first.stdout)
+            sole = os.path.join(out, "assets/sounds/animals/sole.ogg")
+            with open(sole, "rb") as f:
+                self.assertEqual(f.read(4), b"OggS")
+            self.assertIn("0 son(s) fait(s), 2 a jour", run().stdout)
+            write(pages, "bar monde ocean\nfr: b\n")
+            run()
+            self.assertFalse(os.path.exists(sole))
+            self.assertTrue(os.path.exists(os.path.join(out, "assets/sounds/animals/bar.ogg")))
 
 
 if __name__ == "__main__":

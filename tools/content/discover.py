@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Picture-book page files: one JSON page per block of discover/animaux.txt, written to
-<out>/data/discover/animaux/<id>.json. The build stops on a page the game would show wrong: an
+<out>/data/discover/animaux/<id>.json; each names its picture and its call (<id>.ogg, which
+book_sounds.py makes for every page). The build stops on a page the game would show wrong: an
 id the animal data lacks, a repeated id, a title or characteristics missing in one language, a
 blank locale variant (it would hide the plain field), or a continent or biome the text table
 cannot translate."""
@@ -54,7 +55,8 @@ def make_page(block, titles):
     page = {"id": page_id, "translation_key": "animal." + page_id,
             "title": {lang: titles[lang].get("animal." + page_id, "") for lang in LANGUAGES},
             "characteristics": {lang: lines[lang] for lang in LANGUAGES},
-            "continent": continent, "image": page_id + ".png"}
+            "continent": continent, "image": page_id + ".png",
+            "sound_file": page_id + ".ogg"}
     if biome != "-":
         page["biome"] = biome
     return page

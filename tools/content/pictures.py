@@ -14,6 +14,8 @@ hold blanks):
   landscape the farm scene behind the home, loading and menu screens, laid out for the
            picture's own shape (portrait, landscape or wide): layered hills, a path to a barn,
            trees, a few animals, clouds and flowers scattered irregularly; SOURCE is a seed word
+  biome    a biome screen's landscape (biomes.py): the sky and the ground its animals live on,
+           laid out for the picture's shape; SOURCE is the biome
 SIZE is "N" (N by N) or "WxH". OPTIONS is "-" or a ";"-separated list: recolor=RRGGBB:RRGGBB,...
 flip, bg=RRGGBB:RRGGBB (compose background, top and bottom), shadow (compose: the first emoji as
 a dark silhouette), soft (compose: no background tile, only a light halo that fades out before
@@ -37,6 +39,7 @@ import xml.etree.ElementTree as ET
 
 sys.dont_write_bytecode = True  # the build writes nothing into the source tree
 from build_state import finish, load_state, save_state  # noqa: E402
+import biomes  # noqa: E402
 
 SVG_NS = "http://www.w3.org/2000/svg"
 XLINK_NS = "http://www.w3.org/1999/xlink"
@@ -45,7 +48,7 @@ ET.register_namespace("xlink", XLINK_NS)
 
 SHAPES = {"path", "circle", "ellipse", "rect", "polygon", "polyline", "line"}
 HERE = os.path.dirname(os.path.abspath(__file__))
-KINDS = {"color", "backdrop", "outline", "compose", "letter", "landscape"}
+KINDS = {"color", "backdrop", "outline", "compose", "letter", "landscape", "biome"}
 
 # Maps dark ink to opaque black and white to transparent, keeping anti-aliased edges: the
 # alpha becomes (1 - luminance) of the drawing, so white shapes hide what lies under them but
@@ -125,7 +128,7 @@ LANDSCAPE_EMOJI = ["1F333", "1F332", "1F404", "1F411", "1F414", "1F416", "1F337"
 
 
 def sources_of(entry, openmoji_dir):
-    if entry["kind"] == "letter":
+    if entry["kind"] in ("letter", "biome"):
         return []
     if entry["kind"] == "landscape":
         return [source_file(c, openmoji_dir) for c in LANDSCAPE_EMOJI]
@@ -569,6 +572,10 @@ def render(entry, out_root, openmoji_dir, rsvg):
         svg = letter_svg(entry)
     elif entry["kind"] == "landscape":
         svg = landscape_svg(entry, openmoji_dir)
+    elif entry["kind"] == "biome":
+        svg = biomes.biome_svg(entry["source"], w, h, SVG_NS)
+        if svg is None:
+            raise ManifestError("biome sans dessin: " + entry["source"])
     else:
         svg = drawing_svg(entry, openmoji_dir)
     out = os.path.join(out_root, entry["path"])
@@ -633,8 +640,11 @@ def main():
     except (OSError, ManifestError) as e:
         print("content: " + str(e), file=sys.stderr)
         return 1
-    with open(os.path.abspath(__file__), "rb") as f:
-        script_digest = hashlib.sha1(f.read()).digest()
+    digest = hashlib.sha1()
+    for script in (os.path.abspath(__file__), os.path.join(HERE, "biomes.py")):
+        with open(script, "rb") as f:
+            digest.update(f.read())
+    script_digest = digest.digest()
     state = load_state(args.state)
 
     todo = []

@@ -137,6 +137,7 @@ class Decouvrir : public engine::Control, public engine::InputHandler {
     std::unordered_map<std::string, CachedPicture> pictures_;
     uint64_t picture_clock_ = 0;
     std::unique_ptr<engine::AudioStreamPlayer> sound_player_;
+    friend struct DecouvrirSoundProbe;
 
     // Children made by this node, never freed separately.
     engine::ColorRect* backdrop_ = nullptr;

@@ -153,6 +153,14 @@ std::vector<engine::Dictionary> load_registry_gallery(const std::string& key) {
         page.set("image_main", picture);
         page.set("coloring_image", coloring.empty() ? picture : coloring);
         page.set("characteristics", engine::Array{});
+        // A gallery item names no sound; the pipeline ships one under the item's id in the
+        // category's sound folder, and only a page whose sound is there offers "Écouter".
+        const std::string id = trimmed(page, "id");
+        if (!page.has("sound_file") && !id.empty()) {
+            const std::string sound = id + ".ogg";
+            if (!DiscoverMedia::resolve_sound_path(sound, key).empty())
+                page.set("sound_file", sound);
+        }
         pages.push_back(std::move(page));
     }
     return pages;

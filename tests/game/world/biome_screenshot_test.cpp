@@ -26,6 +26,15 @@ BiomeScene* open_biome(Shot& shot, const char* path) {
     return dynamic_cast<BiomeScene*>(shot.tree().get_current_scene());
 }
 
+// The ground at the animals' height along the left edge (where no animal stands) shows each
+// biome's habitat: water, snow, dry grass or a green meadow, not the plain green band.
+bool shows_habitat(const std::string& biome, const Color& c) {
+    if (biome == "ocean") return c.b > c.r + 0.3 && c.b > c.g;
+    if (biome == "ice") return c.r > 0.8 && c.g > 0.85 && c.b > 0.9;
+    if (biome == "savanna") return c.r > c.b + 0.3 && c.g > c.b + 0.15;
+    return c.g > c.r && c.g > c.b && !near(c, pelko::BIOME_GROUND_COLOR, 0.03);
+}
+
 using BiomeScreenshot = ScreenshotTest;
 
 TEST_F(BiomeScreenshot, ForestAndSavannaInFrenchAndAlbanianAtEachSize) {
@@ -60,9 +69,8 @@ TEST_F(BiomeScreenshot, ForestAndSavannaInFrenchAndAlbanianAtEachSize) {
                 // The sky in the biome's colour just under the top edge, left of the sun.
                 const Color sky = img.get_pixel(int(size.x * 0.3), 4);
                 EXPECT_TRUE(near(sky, c.sky, 0.03)) << describe(sky);
-                // The ground band at the bottom corner.
-                const Color ground = img.get_pixel(2, int(size.y) - 3);
-                EXPECT_TRUE(near(ground, pelko::BIOME_GROUND_COLOR, 0.03)) << describe(ground);
+                const Color ground = img.get_pixel(6, int(size.y * 0.6));
+                EXPECT_TRUE(shows_habitat(c.tag, ground)) << describe(ground);
                 // The orange of the back button.
                 const engine::Rect2 back = scene->back_button()->get_global_rect();
                 const Color orange = img.get_pixel(int(back.position.x + 10),
@@ -73,24 +81,26 @@ TEST_F(BiomeScreenshot, ForestAndSavannaInFrenchAndAlbanianAtEachSize) {
     }
 }
 
-TEST_F(BiomeScreenshot, TheOtherBiomesAtTheTabletSize) {
+TEST_F(BiomeScreenshot, TheOtherBiomesOnATabletAndAPhoneStandOnTheirOwnGround) {
     const char* const others[][2] = {{pelko::scene_paths::BIOME_ICE, "ice"},
                                      {pelko::scene_paths::BIOME_OCEAN, "ocean"},
                                      {pelko::scene_paths::BIOME_FARM, "farm"},
                                      {pelko::scene_paths::BIOME_JUNGLE, "jungle"}};
     for (const auto& biome : others) {
-        SCOPED_TRACE(biome[1]);
-        Shot shot({1280, 720}, "fr");
-        ASSERT_TRUE(shot.ok());
-        BiomeScene* scene = open_biome(shot, biome[0]);
-        ASSERT_TRUE(scene);
-        EXPECT_FALSE(scene->placed_animals().empty());
-        std::filesystem::create_directories(std::filesystem::path(PELKO_BINARY_DIR) /
-                                            "screenshots");
-        const engine::Image img =
-            shot.capture(std::string("screenshots/biome_") + biome[1] + "_fr_1280x720.png");
-        const Color ground = img.get_pixel(2, 717);
-        EXPECT_TRUE(near(ground, pelko::BIOME_GROUND_COLOR, 0.03)) << describe(ground);
+        for (const Vector2 size : {Vector2(1280, 720), Vector2(800, 1280)}) {
+            SCOPED_TRACE(std::string(biome[1]) + " " + size_tag(size));
+            Shot shot(size, "fr");
+            ASSERT_TRUE(shot.ok());
+            BiomeScene* scene = open_biome(shot, biome[0]);
+            ASSERT_TRUE(scene);
+            EXPECT_FALSE(scene->placed_animals().empty());
+            std::filesystem::create_directories(std::filesystem::path(PELKO_BINARY_DIR) /
+                                                "screenshots");
+            const engine::Image img = shot.capture(std::string("screenshots/biome_") + biome[1] +
+                                                   "_fr_" + size_tag(size) + ".png");
+            const Color ground = img.get_pixel(6, int(size.y * 0.6));
+            EXPECT_TRUE(shows_habitat(biome[1], ground)) << describe(ground);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 // The book screen over a resource folder made per test: the listen button and its sound
-// test, a picture that is missing, a category of one page, and a vehicle page's request.
+// test, a gallery page's sound, a picture that is missing, a category of one page, and a
+// vehicle page's request.
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_server.h"
@@ -147,6 +148,26 @@ TEST_F(BookFolder, AVehiclePageSendsItsPictureWithoutAnAnimalId) {
     EXPECT_EQ(tree.get_meta("discover_return_category").as_string(), "vehicules");
     EXPECT_EQ(tree.get_meta("discover_back_scene_path").as_string(),
               pelko::scene_paths::LEGACY_MENU);
+}
+
+TEST_F(BookFolder, AGalleryPageSoundsWhenItsCategoryShipsASoundUnderItsId) {
+    put("assets/Véhicules/Véhicules coloriers/taxi.png");
+    put("assets/Véhicules/Véhicules coloriers/voiture.png");
+    put("assets/sounds/vehicules/taxi.ogg", tiny_wav());
+    open();
+    ASSERT_TRUE(book->open_category("vehicules"));
+    ASSERT_EQ(book->current_page().get("id").as_string(), "taxi");
+    EXPECT_EQ(book->current_page().get("sound_file").as_string(), "taxi.ogg");
+    EXPECT_EQ(book->current_sound_path(), "assets/sounds/vehicules/taxi.ogg");
+    EXPECT_TRUE(shown("Listen"));
+    log.clear();
+    book->play_sound();
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front().text;
+    // Without its sound a page names none, so nothing is reported missing.
+    book->next_page();
+    EXPECT_FALSE(book->current_page().has("sound_file"));
+    EXPECT_FALSE(shown("Listen"));
+    EXPECT_EQ(plain_count("\u26a0\ufe0f Son introuvable pour Voiture (voiture): voiture.ogg"), 0u);
 }
 
 TEST_F(BookFolder, TheBooksPictureCacheKeepsFortyEightPictures) {

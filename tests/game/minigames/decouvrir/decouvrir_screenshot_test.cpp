@@ -47,6 +47,11 @@ TEST_F(ScreenshotTest, PictureBookGridAndPages) {
         const engine::Image open = shot.capture("screenshots/decouvrir_page_open_" + tag + ".png");
         const engine::Rect2 picture = shot.rect_of("Picture");
         ASSERT_GT(picture.size.x, 100.0);
+        // The page's sound button, a finger's size, beside "Dessiner" and inside the window.
+        const engine::Rect2 listen = shot.rect_of("Listen");
+        EXPECT_GE(listen.size.y, 42.0);
+        EXPECT_FALSE(listen.intersects(shot.rect_of("Draw")));
+        EXPECT_TRUE(engine::Rect2(Vector2(), c.size).encloses(listen));
         book->next_page();
         shot.frames(2);
         const engine::Image locked =

@@ -6,6 +6,8 @@
 #include <SDL2/SDL_keycode.h>
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio_stream_file.h"
+#include "engine/audio/audio_stream_player.h"
 #include "engine/gui/containers.h"
 #include "engine/input/input_event.h"
 #include "engine/scene/resource_loader.h"
@@ -17,6 +19,15 @@
 #include "game/minigames/decouvrir/discover_media.h"
 #include "support/minigame_fixture.h"
 #include "tests/game/app/home_fixture.h"
+
+namespace pelko::decouvrir {
+// The book's one sound player, which it makes at the first press.
+struct DecouvrirSoundProbe {
+    static const engine::AudioStreamPlayer* player(const Decouvrir& book) {
+        return book.sound_player_.get();
+    }
+};
+}  // namespace pelko::decouvrir
 
 namespace pelko_test {
 namespace {
@@ -83,7 +94,7 @@ TEST_F(DecouvrirFixture, PagesFollowTheSaveAndTurnWithWrapAroundInBothLanguages)
 
     tap("Category_animaux");
     ASSERT_EQ(book->mode(), DecouvrirMode::Book);
-    ASSERT_EQ(book->page_count(), 79);
+    ASSERT_EQ(book->page_count(), 87);
     EXPECT_EQ(text_of("Title"), "Abeille");
     EXPECT_EQ(text_of("Characteristics"),
               "- L’abeille vole de fleur en fleur.\n- Elle fabrique du miel.");
@@ -91,7 +102,7 @@ TEST_F(DecouvrirFixture, PagesFollowTheSaveAndTurnWithWrapAroundInBothLanguages)
     EXPECT_TRUE(shown("Picture"));
     EXPECT_FALSE(shown("NoPicture"));
     EXPECT_TRUE(shown("Draw"));
-    EXPECT_FALSE(shown("Listen")) << "no animal sound is packaged";
+    EXPECT_TRUE(shown("Listen"));
 
     tap("Next");
     EXPECT_EQ(text_of("Title"), "Anguille électrique");
@@ -119,6 +130,32 @@ TEST_F(DecouvrirFixture, PagesFollowTheSaveAndTurnWithWrapAroundInBothLanguages)
     EXPECT_EQ(node<engine::Button>("Category_animaux")->get_tooltip_text(), "Kafshët");
     loc->set_locale("fr");
     EXPECT_EQ(node<engine::Button>("Category_animaux")->get_tooltip_text(), "Animaux");
+}
+
+TEST_F(DecouvrirFixture, TheLionsPageOffersEcouterAndRoarsWhenPressed) {
+    add_services();
+    Decouvrir* book = open_book();
+    ASSERT_TRUE(book);
+    tap("Category_animaux");
+    for (int i = 0; i < book->page_count() && book->current_page().get("id").as_string() != "lion";
+         ++i)
+        tap("Next");
+    ASSERT_EQ(text_of("Title"), "Lion");
+    ASSERT_TRUE(shown("Listen"));
+    EXPECT_EQ(text_of("Listen"), "Écouter");
+    EXPECT_EQ(book->current_sound_path(), "assets/sounds/animals/lion.ogg");
+    EXPECT_FALSE(pelko::decouvrir::DecouvrirSoundProbe::player(*book));
+
+    tap("Listen");
+    const engine::AudioStreamPlayer* player = pelko::decouvrir::DecouvrirSoundProbe::player(*book);
+    ASSERT_TRUE(player);
+    EXPECT_TRUE(player->is_playing());
+    auto stream = std::dynamic_pointer_cast<engine::AudioStreamFile>(player->get_stream());
+    ASSERT_TRUE(stream);
+    EXPECT_EQ(stream->get_source(), "assets/sounds/animals/lion.ogg");
+    EXPECT_EQ(stream->get_format_name(), "ogg");
+    EXPECT_GE(stream->get_length(), 0.5);
+    EXPECT_LE(stream->get_length(), 3.0);
 }
 
 TEST_F(DecouvrirFixture, KeysTurnPagesAndEscapeActsAsBack) {
