@@ -158,8 +158,11 @@ StaticBatchReport bake_static_batches(Node* root, const StaticBatchSettings& set
     for (const Candidate& c : candidates) {
         const Vector3 centre = c.node->mesh->get_aabb().transformed(c.placement).get_center();
         if (!centre.is_finite()) continue;
-        const long long cx = std::llround(std::floor(centre.x / cell_size));
-        const long long cz = std::llround(std::floor(centre.z / cell_size));
+        // A hand-edited far-off place still lands in a cell that a long long can name.
+        auto cell_of = [&](double v) {
+            return std::llround(std::floor(clamp_safe(v / cell_size, -1e15, 1e15)));
+        };
+        const long long cx = cell_of(centre.x), cz = cell_of(centre.z);
         const std::string cell = std::to_string(cx) + "," + std::to_string(cz);
         auto [it, fresh] = index.try_emplace(cell + "|" + look_key(*c.node), groups.size());
         if (fresh) {

@@ -1,9 +1,9 @@
 #pragma once
 // Merging a scene's still meshes at load: the mesh instances below a root that share a look
 // (their colours aside: those go into a palette picture) and a square cell of ground become
-// one mesh each (see static_batch3d.h). Bodies that move by
-// themselves (character bodies), nodes in UNBATCHED_GROUP, hidden nodes and blended surfaces
-// are left as they are, with everything below them.
+// one mesh each (see static_batch3d.h). Bodies that move by themselves (character bodies),
+// nodes in UNBATCHED_GROUP and hidden nodes are left as they are with everything below them,
+// and so are blended and mirrored meshes.
 #include "engine/scene/node.h"
 
 namespace engine {

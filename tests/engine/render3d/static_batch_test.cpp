@@ -32,7 +32,7 @@ const Color WOOD(0.66, 0.45, 0.25), DARK_WOOD(0.4, 0.25, 0.12), STONE(0.6, 0.6, 
 
 // A fence of two woods and two rocks near the origin (cell 0,-1 at 16 units), three posts far
 // off (cell 6,-1), and what must stay apart: a moving body, a hidden mesh, an unbatched prop,
-// a glass pane, a mirrored post and a look of its own.
+// a glass pane, a mirrored post, a flattened one and a look of its own.
 struct Scenery {
     std::unique_ptr<Node3D> root = std::make_unique<Node3D>("root");
     std::shared_ptr<const MeshData> box = std::make_shared<const MeshData>(make_box_mesh({}));
@@ -74,6 +74,7 @@ struct Scenery {
         add(root.get(), "Glass", box, glass, {6, 0.5, -9});
         add(root.get(), "Mirrored", box, look(WOOD, 0.8), {7, 0.5, -9})->set_scale({-1, 1, 1});
         add(root.get(), "Lonely", box, look(WOOD, 0.3), {8, 0.5, -9});
+        add(root.get(), "Flat", box, look(WOOD, 0.8), {9, 0.5, -9})->set_scale({1, 0, 1});
     }
     MeshInstance3D* mesh(const char* name) {
         return dynamic_cast<MeshInstance3D*>(root->find_child(name));
@@ -105,7 +106,7 @@ TEST(StaticBatches, StillOpaqueMeshesMergeByLookAndCellAndNothingElseDoes) {
     const StaticBatchReport report = bake_static_batches(s.root.get(), sixteen());
     EXPECT_EQ(report.batches, 3u);
     EXPECT_EQ(report.merged, 10u);
-    for (const char* apart : {"Rider", "Hidden", "KeptPart", "Glass", "Mirrored", "Lonely"})
+    for (const char* apart : {"Rider", "Hidden", "KeptPart", "Glass", "Mirrored", "Lonely", "Flat"})
         EXPECT_FALSE(s.mesh(apart)->batch.batch) << apart;
     // Two woods in one batch: one palette picture, the post's own material untouched.
     const auto& fence_batch = s.mesh("Post0")->batch.batch;
@@ -119,7 +120,7 @@ TEST(StaticBatches, StillOpaqueMeshesMergeByLookAndCellAndNothingElseDoes) {
     const RenderWorld3D merged = s.gathered();
     EXPECT_EQ(batch_names(merged), (std::vector<std::string>{"batch 0,-1 Post0", "batch 0,-1 Rock0",
                                                              "batch 6,-1 FarPost0"}));
-    EXPECT_EQ(merged.instances.size(), 3u + 5u);  // the batches and all but the hidden mesh
+    EXPECT_EQ(merged.instances.size(), 3u + 6u);  // the batches and all but the hidden mesh
     clear_static_batches(s.root.get());
     EXPECT_FALSE(s.mesh("Post0")->batch.batch);
     const RenderWorld3D separate = s.gathered();
