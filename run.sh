@@ -3,7 +3,12 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 "$here/tools/setup-deps.sh"
-cmake -S "$here" -B "$here/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DPELKO_BUILD_TESTS=OFF -DPELKO_BUILD_BENCH=OFF >/dev/null
-cmake --build "$here/build/release"
-exec "$here/build/release/pelko" "$@"
+build="$here/build/release"
+# Configured once; ninja itself runs cmake again when a CMakeLists.txt changes.
+if ! [ -f "$build/build.ninja" ] ||
+  ! grep -qx "CMAKE_BUILD_TYPE:STRING=Release" "$build/CMakeCache.txt" 2>/dev/null; then
+  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DPELKO_BUILD_TESTS=OFF -DPELKO_BUILD_BENCH=OFF >/dev/null
+fi
+cmake --build "$build"
+exec "$build/pelko" "$@"

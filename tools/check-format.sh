@@ -5,6 +5,18 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 command -v clang-format >/dev/null || { echo "format: clang-format introuvable"; exit 1; }
+# The files as they were at the last check that passed (names, sizes, times, the style and the
+# tool's version): when none has changed, neither has the answer.
+stamp=build/format-check.stamp
+fingerprint=$({
+  clang-format --version
+  cat .clang-format
+  git ls-files -z -- '*.h' '*.cpp' | xargs -0 stat -c '%n %s %Y' 2>&1
+} | cksum)
+if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$fingerprint" ]; then
+  echo "format: every C++ file is formatted (none changed since the last check)"
+  exit 0
+fi
 # Batches of files spread over the cores; each batch prints its changed files' names at its
 # end, in one short write, so the batches' answers never mix.
 changed=$(git ls-files -z -- '*.h' '*.cpp' |
@@ -17,4 +29,5 @@ if [ -n "$changed" ]; then
   printf '  %s\n' $changed
   exit 1
 fi
+mkdir -p build && echo "$fingerprint" >"$stamp"
 echo "format: every C++ file is formatted"

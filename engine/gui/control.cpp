@@ -282,6 +282,26 @@ void Control::set_stretch_ratio(double r) {
     if (Viewport* vp = get_viewport()) vp->queue_layout();
 }
 
+void Control::set_focus_mode(FocusMode mode) {
+    focus_mode_ = mode;
+    if (mode == FocusMode::None) release_focus();
+}
+
+void Control::grab_focus() {
+    if (focus_mode_ == FocusMode::None) return;
+    if (Viewport* vp = get_viewport()) vp->gui_set_focus(this);
+}
+
+bool Control::has_focus() const {
+    Viewport* vp = get_viewport();
+    return vp && vp->gui_get_focus_owner() == this;
+}
+
+void Control::release_focus() {
+    if (Viewport* vp = get_viewport(); vp && vp->gui_get_focus_owner() == this)
+        vp->gui_release_focus();
+}
+
 void Control::set_clip_contents(bool c) {
     clip_contents_ = c;
     canvas_changed(this);

@@ -1,7 +1,7 @@
 #pragma once
 // Control: the base of every interface element. Its rectangle comes from anchors (fractions of
-// the parent's size) plus offsets (pixels), or from the container it sits in; it never takes
-// keyboard focus. Pointer input arrives in `_gui_input` in the control's own coordinates.
+// the parent's size) plus offsets (pixels), or from the container it sits in. Pointer input
+// arrives in `_gui_input` in the control's own coordinates; keys too, while it holds the focus.
 #include <functional>
 #include <map>
 #include <memory>
@@ -51,6 +51,8 @@ enum class LayoutPreset {
     HCenterWide,
     FullRect,
 };
+
+enum class FocusMode { None, All };
 
 enum class HAlign { Left, Center, Right, Fill };
 enum class VAlign { Top, Center, Bottom, Fill };
@@ -128,8 +130,17 @@ class Control : public CanvasItem {
     /// The pointer's look while it rests on this control (the arrow by default).
     CursorShape get_default_cursor_shape() const { return cursor_shape_; }
     void set_default_cursor_shape(CursorShape shape) { cursor_shape_ = shape; }
-    /// Keyboard focus is never taken; kept so that game code can say so explicitly.
-    void set_focus_mode_none() {}
+    /// Whether the control may hold the keyboard focus (never, unless set to All).
+    FocusMode get_focus_mode() const { return focus_mode_; }
+    void set_focus_mode(FocusMode mode);
+    /// The same as set_focus_mode(FocusMode::None), for code that says so explicitly.
+    void set_focus_mode_none() { set_focus_mode(FocusMode::None); }
+    /// Takes the viewport's keyboard focus (only with FocusMode::All, inside a tree): keys
+    /// and actions that no `_input` handler consumed reach this control's `_gui_input` first.
+    void grab_focus();
+    /// True while this control holds the focus and is visible.
+    bool has_focus() const;
+    void release_focus();
     /// Whether a point in local coordinates is inside (override for round shapes).
     virtual bool has_point(Vector2 local) const;
     /// Marks the event being delivered as consumed.
@@ -231,6 +242,7 @@ class Control : public CanvasItem {
     int v_flags_ = SizeFill;
     double stretch_ratio_ = 1.0;
     MouseFilter mouse_filter_ = MouseFilter::Stop;
+    FocusMode focus_mode_ = FocusMode::None;
     bool clip_contents_ = false;
     CursorShape cursor_shape_ = CursorShape::Arrow;
     bool hovered_ = false;

@@ -229,6 +229,11 @@ void Button::set_expand_icon(bool e) {
     queue_redraw();
     update_minimum_size();
 }
+void Button::set_clip_text(bool c) {
+    clip_text_ = c;
+    queue_redraw();
+    update_minimum_size();
+}
 void Button::set_text_alignment(HAlign a) {
     align_ = a;
     queue_redraw();
@@ -338,17 +343,23 @@ Vector2 Button::get_minimum_size() const {
     if (!text_.empty()) {
         auto font = get_theme_font("font");
         int size = get_theme_font_size("font_size");
-        if (font && wrap_ == TextWrap::None)
+        if (font && wrap_ == TextWrap::None && !clip_text_)
             content = font->get_string_size(text_, size);
         else if (font)
             content = Vector2(0, font->get_height(size));
     }
     if (icon_ && !expand_icon_) {
-        Vector2 is = icon_->size();
+        Vector2 is = capped_icon_size(icon_->size());
         content.x += is.x + (text_.empty() ? 0 : get_theme_constant("h_separation"));
         content.y = std::max(content.y, is.y);
     }
     return (content + pad).round();
+}
+
+Vector2 Button::capped_icon_size(Vector2 size) const {
+    const int max_width = get_theme_constant("icon_max_width");
+    if (max_width <= 0 || size.x <= max_width) return size;
+    return size * (max_width / size.x);
 }
 
 void Button::_draw() {
@@ -372,6 +383,14 @@ void Button::_draw() {
         s.align = text_align(align_);
         lay = TextLayout(font, s);
         lay.set_text(text_);
+        if (clip_text_ && wrap_ == TextWrap::None && lay.get_size().x > inner.size.x) {
+            // Cut at the button's edge, one character at a time, without an ellipsis.
+            std::u32string shown = utf8_decode(text_);
+            while (!shown.empty() && lay.get_size().x > inner.size.x) {
+                shown.pop_back();
+                lay.set_text(utf8_encode(shown));
+            }
+        }
         text_w = lay.get_size().x;
     }
     if (icon_) {
@@ -384,6 +403,7 @@ void Button::_draw() {
                 std::min(avail_w / std::max(1.0, is.x), inner.size.y / std::max(1.0, is.y));
             is = is * std::max(0.0, scale);
         }
+        is = capped_icon_size(is);
         double total = is.x + (text_.empty() ? 0 : get_theme_constant("h_separation") + text_w);
         double x = inner.position.x;
         if (align_ == HAlign::Center)
@@ -425,6 +445,8 @@ bool Button::set_value(const std::string& key, const Variant& v) {
         set_text_alignment(halign_from(v, align_));
     else if (key == "expand_icon")
         set_expand_icon(v.as_bool(false));
+    else if (key == "clip_text")
+        set_clip_text(v.as_bool(false));
     else if (key == "autowrap_mode")
         set_autowrap_mode(wrap_from(v, wrap_));
     else if (key == "action_mode")

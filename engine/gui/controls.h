@@ -71,9 +71,13 @@ class Button : public Control {
     void set_text(std::string t);
     const std::shared_ptr<const Texture>& get_icon() const { return icon_; }
     void set_icon(std::shared_ptr<const Texture> t);
-    /// Icon scaled to fit the space left by the text (keeps its aspect).
+    /// Icon scaled to fit the space left by the text (keeps its aspect). The theme constant
+    /// "icon_max_width" (0: none) caps the icon's width either way, its aspect kept.
     bool is_expand_icon() const { return expand_icon_; }
     void set_expand_icon(bool e);
+    /// A caption wider than the button is cut at its edge instead of widening the button.
+    bool is_clip_text() const { return clip_text_; }
+    void set_clip_text(bool c);
     HAlign get_text_alignment() const { return align_; }
     void set_text_alignment(HAlign a);
     bool is_flat() const { return flat_; }
@@ -117,9 +121,11 @@ class Button : public Control {
     void press_start(int pointer);
     void press_end(bool inside, bool canceled);
     void click();
+    Vector2 capped_icon_size(Vector2 size) const;
     std::string text_;
     std::shared_ptr<const Texture> icon_;
     bool expand_icon_ = false;
+    bool clip_text_ = false;
     HAlign align_ = HAlign::Center;
     TextWrap wrap_ = TextWrap::None;
     bool flat_ = false;

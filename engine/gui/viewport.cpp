@@ -442,7 +442,21 @@ void Viewport::end_drag(bool success) {
     gui_drag_ended.emit(success);
 }
 
+Control* Viewport::gui_get_focus_owner() const {
+    Control* c = focus_.get();
+    return c && c->is_visible_in_tree() ? c : nullptr;
+}
+
+void Viewport::gui_set_focus(Control* c) {
+    focus_ = WeakRef<Control>(c);
+}
+
+void Viewport::gui_release_focus() {
+    focus_.reset();
+}
+
 void Viewport::control_exiting(Control* c) {
+    if (focus_.get() == c) focus_.reset();
     if (hovered_.get() == c) {
         hovered_.reset();
         hide_tooltip();
@@ -588,6 +602,14 @@ void Viewport::dispatch_handlers(const InputEvent& event, bool unhandled) {
     }
 }
 
+void Viewport::deliver_to_focus(const InputEvent& event) {
+    WeakRef<Control> owner(gui_get_focus_owner());
+    if (Control* c = owner.get()) {
+        c->_gui_input(event);
+        if (owner.valid()) owner->gui_input.emit(event);
+    }
+}
+
 bool Viewport::push_input(const InputEvent& event) {
     if (event.is_pressed()) hide_tooltip();
     handled_ = false;
@@ -596,6 +618,7 @@ bool Viewport::push_input(const InputEvent& event) {
     Input::singleton().feed(event);
     dispatch_handlers(event, false);
     if (!handled_ && event.is_pointer()) gui_input(event);
+    if (!handled_ && !event.is_pointer()) deliver_to_focus(event);
     if (!handled_ && is_touch_area_press(event)) pick_touch_area(event);
     if (!handled_) dispatch_handlers(event, true);
     tree_.request_redraw();

@@ -82,6 +82,11 @@ class Viewport : public CanvasView {
     /// The control that receives the pointer for a finger (or -1 for the mouse), or null.
     Control* gui_get_pressed_control(int finger = -1) const;
 
+    /// The control holding the keyboard focus while it is visible, else null.
+    Control* gui_get_focus_owner() const;
+    void gui_set_focus(Control* c);
+    void gui_release_focus();
+
     bool gui_is_dragging() const { return dragging_; }
     const Variant& gui_get_drag_data() const { return drag_data_; }
     /// Ends a running drag without a drop.
@@ -112,6 +117,7 @@ class Viewport : public CanvasView {
     };
     void dispatch_handlers(const InputEvent& event, bool unhandled);
     void gui_input(const InputEvent& event);
+    void deliver_to_focus(const InputEvent& event);
     /// Hands a press no control took to the front-most touch area under it.
     void pick_touch_area(const InputEvent& event);
     bool deliver_to_control(Control* target, const InputEvent& event, bool bubble);
@@ -137,6 +143,7 @@ class Viewport : public CanvasView {
     bool gui_accepted_ = false;
     Vector2 mouse_pos_;
     WeakRef<Control> hovered_;
+    WeakRef<Control> focus_;
     std::map<int, PointerState> pointers_;  // -1: mouse left button; 0..: fingers
     bool dragging_ = false;
     int drag_pointer_ = -1;

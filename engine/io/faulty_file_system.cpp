@@ -9,8 +9,9 @@ class FaultyWriter : public FileWriter {
     FaultyWriter(FaultyFileSystem& owner, std::unique_ptr<FileWriter> inner, std::string path)
         : owner_(owner), inner_(std::move(inner)), path_(std::move(path)) {}
     bool write(std::string_view bytes) override {
+        const bool dead = owner_.killed();
         if (owner_.should_fail(FileOp::Write, path_)) {
-            inner_->write(bytes.substr(0, bytes.size() / 2));
+            if (!dead) inner_->write(bytes.substr(0, bytes.size() / 2));
             failed_ = true;
             return false;
         }
@@ -54,6 +55,10 @@ int FaultyFileSystem::calls(FileOp op) const {
 bool FaultyFileSystem::should_fail(FileOp op, std::string_view path, std::string_view other) {
     ++counts_[int(op)];
     bool fail = false;
+    if (op != FileOp::Read) {
+        ++changes_;
+        fail = killed();
+    }
     for (auto& armed : rules_) {
         if (armed.rule.op != op) continue;
         const std::string& needle = armed.rule.path_contains;

@@ -1,7 +1,8 @@
 #pragma once
 // A file system for tests that forwards to another one and fails chosen calls: the nth open,
 // write, flush, sync, close, read, rename or remove, optionally only for paths that contain a
-// given text. A failed write first writes half of its bytes, as a torn write would.
+// given text. A failed write first writes half of its bytes, as a torn write would. It can also
+// stop the disk dead at one change, as a kill of the process would.
 #include <string>
 #include <vector>
 
@@ -28,6 +29,12 @@ class FaultyFileSystem : public FileSystem {
     /// Adds a failure; rules are independent and each counts its own matching calls.
     void fail(FaultRule rule);
     void clear_faults();
+    /// Stops the process, as a kill would, at the nth call that changes the disk (open,
+    /// write, flush, sync, close, rename, remove; counted from 1): that call and every later
+    /// change fail, and nothing more reaches the disk.
+    void kill_at(int nth_change) { kill_at_ = nth_change; }
+    /// True once the kill point was reached.
+    bool killed() const { return kill_at_ > 0 && changes_ >= kill_at_; }
     /// Number of calls of a kind seen so far (all paths).
     int calls(FileOp op) const;
     /// Number of calls that were made to fail.
@@ -59,6 +66,8 @@ class FaultyFileSystem : public FileSystem {
     FileSystem& inner_;
     std::vector<Armed> rules_;
     int counts_[8] = {};
+    int kill_at_ = 0;
+    int changes_ = 0;
     int failures_ = 0;
 };
 

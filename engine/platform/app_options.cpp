@@ -50,8 +50,10 @@ const std::vector<Option>& option_table() {
     static const std::vector<Option> table = {
         {"--help", nullptr, "affiche cette aide", flag(&AppOptions::show_help)},
         {"--version", nullptr, "affiche la version", flag(&AppOptions::show_version)},
-        {"--list-scenes", nullptr, "liste les scenes que --scene accepte",
+        {"--list-scenes", nullptr, "liste les ecrans que --scene ouvre",
          flag(&AppOptions::list_scenes)},
+        {"--all", nullptr, "avec --list-scenes: toutes les scenes, elements compris",
+         flag(&AppOptions::all_scenes)},
         {"--scene", "CHEMIN", "premiere scene (chemin sans extension)",
          [](AppOptions& o, const std::string& v) {
              if (v.empty()) return std::string("chemin de scene vide");
@@ -119,6 +121,7 @@ AppOptions parse_app_options(const std::vector<std::string>& args, const AppIden
         }
         if (std::string error = option->apply(o, value); !error.empty()) fail(error);
     }
+    if (o.all_scenes && !o.list_scenes) fail("--all ne va qu'avec --list-scenes");
     if (o.scene.empty()) o.scene = app.default_scene;
     return o;
 }

@@ -18,6 +18,9 @@ struct AppIdentity {
     std::string default_scene;
     /// Window icon, a picture in the resource folder ("" for none).
     std::string icon_path;
+    /// The screens a user opens with --scene, in the order --list-scenes prints them; empty
+    /// lists every scene file.
+    std::vector<std::string> user_scenes;
 };
 
 struct AppOptions {
@@ -27,6 +30,8 @@ struct AppOptions {
     bool show_help = false;
     /// --list-scenes: print the scene paths that --scene accepts and leave.
     bool list_scenes = false;
+    /// --all, with --list-scenes: every scene file, parts of screens included.
+    bool all_scenes = false;
     /// --headless: no window; the tree runs on its own (tests, CI).
     bool headless = false;
     /// --fullscreen: open covering the whole screen.

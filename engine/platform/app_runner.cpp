@@ -1,6 +1,7 @@
 #include "engine/platform/app_runner.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,6 +47,15 @@ void collect_scenes(const std::string& folder, std::vector<std::string>& out) {
     }
 }
 
+// What stands where the lock file belongs, for the line that asks to remove it.
+std::string lock_obstacle(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return "inutilisable";
+    if (S_ISLNK(st.st_mode)) return "un lien symbolique";
+    if (S_ISDIR(st.st_mode)) return "un dossier";
+    return "un fichier inutilisable";
+}
+
 // The size the window had when the last run ended; nothing when absent or unusable.
 bool read_window_state(const std::string& prefix, int& w, int& h) {
     auto text = files().read_text(WINDOW_STATE_PATH);
@@ -72,7 +82,7 @@ void write_window_state(const std::string& prefix, Vector2 size) {
     Dictionary d;
     d.set("width", int64_t(size.x));
     d.set("height", int64_t(size.y));
-    const std::string tmp = std::string(WINDOW_STATE_PATH) + ".tmp";
+    const std::string tmp = WINDOW_STATE_TEMP_PATH;
     auto w = files().open_write(tmp);
     if (!w || !w->write(json_write(Variant(d)) + "\n") || !w->close() ||
         !files().rename(tmp, WINDOW_STATE_PATH))
@@ -144,7 +154,9 @@ int run_app(const AppIdentity& app, const AppHooks& hooks, int argc, char** argv
         return 0;
     }
     if (options.list_scenes) {
-        for (const std::string& path : list_scene_paths()) std::printf("%s\n", path.c_str());
+        const bool all = options.all_scenes || app.user_scenes.empty();
+        for (const std::string& path : all ? list_scene_paths() : app.user_scenes)
+            if (all || ResourceLoader::exists(path)) std::printf("%s\n", path.c_str());
         return 0;
     }
     const AppLoopSettings loop_settings = loop_settings_for(options);
@@ -161,11 +173,21 @@ int run_app(const AppIdentity& app, const AppHooks& hooks, int argc, char** argv
             log_error(prefix + ": une autre partie est deja ouverte sur ce dossier utilisateur (" +
                       files().resolve("user://") + "); fermez-la avant d'en lancer une autre");
             return 1;
-        case InstanceLock::Result::Failed:
-            // A read-only or odd user folder: saving fails on its own, with its own lines.
+        case InstanceLock::Result::FolderUnwritable:
+            // A read-only user folder: nothing can be saved there, and saving says so itself.
             log_warning(prefix + ": verrou du dossier utilisateur impossible: " + lock_path);
             break;
+        case InstanceLock::Result::Failed:
+            // Something in place of the lock file would let two copies share one save.
+            log_error(prefix + ": verrou du dossier utilisateur impossible: " + lock_path +
+                      " est " + lock_obstacle(lock_path) + "; supprimez-le, puis relancez");
+            return 1;
     }
+
+    // A run stopped in the middle of remembering its size (or a full disk) leaves this.
+    if (files().exists(WINDOW_STATE_TEMP_PATH) && files().remove(WINDOW_STATE_TEMP_PATH))
+        log_info(prefix + ": fichier temporaire d'une ecriture interrompue retire: " +
+                 WINDOW_STATE_TEMP_PATH);
 
     // Background scene loads decode the scene's pictures and sounds on the worker.
     ResourceLoader::install_preloaders();
@@ -179,6 +201,10 @@ int run_app(const AppIdentity& app, const AppHooks& hooks, int argc, char** argv
     if (options.window_width > 0) {
         ws.width = options.window_width;
         ws.height = options.window_height;
+        // A size asked for is fitted to the screen like a remembered one; a screenshot keeps
+        // it, since its picture is wanted at that size, and only starts on the screen.
+        ws.fit_to_display = options.screenshot.empty();
+        ws.place_on_display = true;
     } else if (!options.headless) {
         read_window_state(prefix, ws.width, ws.height);
         ws.fit_to_display = true;

@@ -38,6 +38,8 @@ struct AppHooks {
 
 /// The remembered window size in the user folder.
 inline constexpr const char* WINDOW_STATE_PATH = "user://window.json";
+/// Written first, then renamed over the remembered size; removed at start when a run left it.
+inline constexpr const char* WINDOW_STATE_TEMP_PATH = "user://window.json.tmp";
 /// The file the one-copy lock is taken on, in the user folder.
 inline constexpr const char* INSTANCE_LOCK_PATH = "user://instance.lock";
 

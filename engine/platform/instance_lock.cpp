@@ -15,7 +15,11 @@ InstanceLock::~InstanceLock() {
 InstanceLock::Result InstanceLock::acquire(const std::string& path) {
     release();
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) return Result::Failed;
+    if (fd < 0) {
+        const size_t slash = path.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+        return ::access(folder.c_str(), W_OK) != 0 ? Result::FolderUnwritable : Result::Failed;
+    }
     int rc;
     do {
         rc = ::flock(fd, LOCK_EX | LOCK_NB);

@@ -13,8 +13,12 @@ class InstanceLock {
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
-    enum class Result { Acquired, HeldElsewhere, Failed };
-    /// Takes the lock on the native file `path` (created when missing) without waiting.
+    /// `FolderUnwritable`: the folder of the lock cannot be written at all (saving fails on its
+    /// own there). `Failed`: anything else in the way, such as a folder or a symbolic link
+    /// where the lock file belongs; the lock is not taken.
+    enum class Result { Acquired, HeldElsewhere, FolderUnwritable, Failed };
+    /// Takes the lock on the native file `path` (created when missing) without waiting; a
+    /// symbolic link is never followed.
     Result acquire(const std::string& path);
     void release();
     bool held() const { return fd_ >= 0; }

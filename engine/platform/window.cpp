@@ -127,12 +127,14 @@ bool Window::open(const WindowSettings& s) {
     int w = w0, h = h0;
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
     SDL_Rect usable{};
-    if (s.fit_to_display && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 &&
-        usable.h > 0) {
-        const Vector2 fit = fit_window_size(Vector2(w, h), Vector2(usable.w, usable.h),
-                                            Vector2(s.min_width, s.min_height));
-        w = int(fit.x);
-        h = int(fit.y);
+    if ((s.fit_to_display || s.place_on_display) && SDL_GetDisplayUsableBounds(0, &usable) == 0 &&
+        usable.w > 0 && usable.h > 0) {
+        if (s.fit_to_display) {
+            const Vector2 fit = fit_window_size(Vector2(w, h), Vector2(usable.w, usable.h),
+                                                Vector2(s.min_width, s.min_height));
+            w = int(fit.x);
+            h = int(fit.y);
+        }
         x = usable.x + std::max(0, (usable.w - w) / 2);
         y = usable.y + std::max(0, (usable.h - h) / 2);
     }

@@ -22,6 +22,9 @@ struct WindowSettings {
     /// Shrinks the size to the display's usable area when it does not fit (keeping its aspect
     /// where the minimum allows) and centres the window on that area.
     bool fit_to_display = false;
+    /// Keeps the size but opens the window inside the usable area, centred where it fits and
+    /// from its top left corner where it does not.
+    bool place_on_display = false;
     /// Smallest size the user can give the window (0 = no limit).
     int min_width = 0;
     int min_height = 0;

@@ -21,6 +21,7 @@
 #include "game/minigames/find_animal/route_authoring.h"
 #include "game/minigames/fun_dictaphone/fun_dictaphone_game.h"
 #include "game/minigames/globe/globe_game.h"
+#include "game/minigames/letters/letter_trace_shape_node.h"
 #include "game/minigames/letters/letters_game.h"
 #include "game/minigames/maze/maze_game.h"
 #include "game/minigames/puzzle/puzzle_game.h"
@@ -79,6 +80,7 @@ void register_pelko_node_types(engine::NodeRegistry& r) {
     r.add<maze::MazeGame>("MazeGame");
     r.add<letters::LettersGame>("LettersGame");
     r.add<letters::LetterTraceCanvas>("LetterTraceCanvas");
+    r.add<letters::LetterTraceShapeNode>("LetterTraceShape");
     r.add<AnimalChoiceCard>("AnimalChoiceCard");
     r.add<shadows::ShadowDropTarget>("ShadowDropTarget");
     r.add<shadows::ShadowGame>("ShadowGame");

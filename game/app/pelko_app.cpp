@@ -1,5 +1,6 @@
 #include "game/app/pelko_app.h"
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "game/app/node_types.h"
 #include "game/app/title_screen.h"
 #include "game/core/navigation_context.h"
+#include "game/core/scene_paths.h"
+#include "game/drawing/coloring_files.h"
 #include "tools/render_demo/demo_app.h"
 
 namespace pelko {
@@ -22,9 +25,13 @@ namespace pelko {
 namespace {
 
 const engine::AppIdentity& pelko_identity() {
-    static const engine::AppIdentity identity{"pelko", "Pelko", PELKO_VERSION,
-                                              NavigationContext::TITLE_SCREEN_SCENE,
-                                              "assets/ui/app_icon.png"};
+    static const engine::AppIdentity identity{
+        "pelko",
+        "Pelko",
+        PELKO_VERSION,
+        NavigationContext::TITLE_SCREEN_SCENE,
+        "assets/ui/app_icon.png",
+        {std::begin(scene_paths::USER_SCREENS), std::end(scene_paths::USER_SCREENS)}};
     return identity;
 }
 
@@ -45,7 +52,12 @@ int run_pelko_app(int argc, char** argv) {
     configure_engine_for_pelko();
     register_pelko_node_types(engine::NodeRegistry::global());
     engine::AppHooks hooks;
-    hooks.create_services = create_pelko_services;
+    hooks.create_services = [](engine::SceneTree& tree) {
+        create_pelko_services(tree);
+        // The lock is held and the save store has read (and mended) its files by now; what
+        // interrupted colouring writes left is no use to anyone.
+        coloring_files::remove_interrupted_writes();
+    };
     hooks.open_first_scene = open_first_scene;
     // Started at the first frame that shows a 3D world.
     auto renderer3d = std::make_shared<engine::Renderer3D>();

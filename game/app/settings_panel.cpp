@@ -162,6 +162,7 @@ void SettingsPanel::build_content(engine::VBoxContainer* content) {
     cancel_button_ = add_button(confirm_row_, "CancelNewSaveButton", 18, Color(0.91, 0.89, 0.85));
     cancel_button_->set_h_size_flags(engine::SizeFill);
     confirm_button_->held_through.connect(&host_, [this] { on_new_save_confirmed(); });
+    confirm_button_->let_go_early.connect(&host_, [this] { set_save_status(SaveStatus::Pending); });
     cancel_button_->pressed.connect(&host_, [this] { on_new_save_cancelled(); });
     confirm_row_->hide();
 
@@ -353,8 +354,8 @@ void SettingsPanel::set_save_status(SaveStatus status) {
             l->set_text("");
             break;
         case SaveStatus::Pending:
-            l->set_text(loc_text(host_.get_tree(), "settings.save_reset_pending",
-                                 "La prochaine action remettra la sauvegarde à zéro."));
+            l->set_text(loc_text(host_.get_tree(), "settings.hold_to_confirm",
+                                 "Garde le doigt sur « Confirmer » pour effacer la partie."));
             break;
         case SaveStatus::Done:
             l->set_text(loc_text(host_.get_tree(), "settings.save_reset_done",

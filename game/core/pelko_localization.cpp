@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/strings.h"
 #include "engine/io/file_system.h"
+#include "engine/platform/os.h"
 #include "game/core/pelko_texts.h"
 
 namespace pelko {
@@ -203,8 +204,9 @@ void PelkoLocalization::write_setting() const {
 }
 
 void PelkoLocalization::apply_platform_locale() {
-    platform_locale_ = current_locale_;
-    if (on_platform_locale) on_platform_locale(platform_locale_);
+    // Only the engine's own locale: the process-wide C locale stays as it is, so number
+    // formatting of the JSON writer and of every log line never depends on the language.
+    engine::OS::set_locale(current_locale_);
 }
 
 std::string PelkoLocalization::text(std::string_view key_raw, std::string_view fallback) {

@@ -2,7 +2,6 @@
 // PelkoLocalization: the text service. Turns dotted keys into the child's language, merges the
 // packaged locale files over the built-in table, and remembers the chosen language between runs.
 // Main thread only; no operation throws.
-#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -57,13 +56,6 @@ class PelkoLocalization : public engine::Node {
     /// Emitted with the new code after a real change, before `set_locale` returns.
     engine::Signal<std::string> locale_changed;
 
-    /// Called with the code whenever the platform's locale is set (start-up and each change).
-    /// The process-wide C locale is deliberately left alone: number formatting of the JSON
-    /// writer and of every log line must not depend on the language.
-    std::function<void(const std::string&)> on_platform_locale;
-    /// The code last handed to the platform ("" before start-up).
-    const std::string& platform_locale() const { return platform_locale_; }
-
     /// True once the tables have been loaded at least once.
     bool tables_loaded() const { return tables_loaded_; }
     /// Reloads every table from the built-in copy and the locale files.
@@ -89,7 +81,6 @@ class PelkoLocalization : public engine::Node {
     engine::Dictionary translation_tables_;
     bool tables_loaded_ = false;
     std::unordered_set<std::string> merged_paths_;
-    std::string platform_locale_;
 };
 
 }  // namespace pelko

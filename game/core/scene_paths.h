@@ -46,6 +46,14 @@ inline constexpr const char* BIOME_JUNGLE = "scenes/biomes/Jungle";
 inline constexpr const char* BIOMES[] = {BIOME_FOREST, BIOME_SAVANNA, BIOME_ICE,
                                          BIOME_OCEAN,  BIOME_FARM,    BIOME_JUNGLE};
 
+/// The screens a child or a parent opens: the home screen, the world, the biomes and every
+/// mini-game; the rest are parts of screens or stand-ins.
+inline constexpr const char* USER_SCREENS[] = {
+    TITLE_SCREEN, WORLD_MAP,      BIOME_FOREST, BIOME_SAVANNA, BIOME_ICE, BIOME_OCEAN, BIOME_FARM,
+    BIOME_JUNGLE, AQUARIUM,       CAMERA,       COOKING_OVEN,  COUNTING,  DISCOVER,    DRAW,
+    FIND_ANIMAL,  FUN_DICTAPHONE, GLOBE,        LETTERS,       MAZE,      PUZZLE,      SHADOWS,
+};
+
 inline constexpr const char* ALL[] = {
     TITLE_SCREEN,
     LOADING_SCREEN,

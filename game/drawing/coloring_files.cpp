@@ -1,5 +1,6 @@
 #include "game/drawing/coloring_files.h"
 
+#include "engine/core/log.h"
 #include "engine/core/strings.h"
 #include "engine/io/file_system.h"
 #include "game/data/content_registry.h"
@@ -40,16 +41,33 @@ std::string thumbnail_path(std::string_view choice_id, std::string_view template
     return std::string(THUMBNAIL_DIR) + "/" + file_name(choice_id, template_path);
 }
 
-int remove_all_colourings() {
+namespace {
+
+/// Removes the files of both folders whose lower-case name ends with `suffix`.
+int remove_with_suffix(std::string_view suffix) {
     engine::FileSystem& fs = engine::files();
     int removed = 0;
     for (const char* folder : {DRAWING_DIR, THUMBNAIL_DIR}) {
         if (!fs.is_dir(folder)) continue;
         for (const engine::DirEntry& e : fs.list_dir(folder)) {
-            if (e.is_dir || !engine::ends_with(engine::to_lower(e.name), ".png")) continue;
+            if (e.is_dir || !engine::ends_with(engine::to_lower(e.name), suffix)) continue;
             if (fs.remove(std::string(folder) + "/" + e.name)) ++removed;
         }
     }
+    return removed;
+}
+
+}  // namespace
+
+int remove_all_colourings() {
+    return remove_with_suffix(".png");
+}
+
+int remove_interrupted_writes() {
+    const int removed = remove_with_suffix(".png.tmp");
+    if (removed > 0)
+        engine::log_info("Dessiner: fichiers temporaires d'ecritures interrompues retires: " +
+                         std::to_string(removed));
     return removed;
 }
 

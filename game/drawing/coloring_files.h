@@ -27,6 +27,9 @@ std::string thumbnail_path(std::string_view choice_id, std::string_view template
 /// Removes every PNG file of both folders (a new game starts without old colourings); the
 /// number removed. Other files and sub-folders are left alone.
 int remove_all_colourings();
+/// Removes what a write cut short leaves in both folders (the "<name>.png.tmp" beside a
+/// colouring); the number removed. Run at start, while no colouring is being written.
+int remove_interrupted_writes();
 /// True when `path` names a file directly inside `folder` (no "..", no other folder).
 bool is_inside(std::string_view path, std::string_view folder);
 

@@ -63,6 +63,12 @@ constexpr Vector2 BACK_BUTTON_SIZE{142, 54};
 constexpr int PALETTE_COLUMNS = 3;
 constexpr double CARD_MIN = 128.0;
 constexpr double CARD_MAX = 168.0;
+// Smallest card a page may shrink to so that its twelve cards show without scrolling.
+constexpr double CARD_FIT_MIN = 96.0;
+constexpr double CARD_GAP = 14.0;
+// What the chooser's panel spends besides its cards: margins and spacings (5 x 12) and the
+// header, the first category row and the page row, each a finger's 64 px.
+constexpr double CHOOSER_CHROME_H = 5 * 12.0 + 3 * 64.0;
 // Category buttons: a finger's height, and wide enough for "Instruments" at their type size.
 constexpr double CATEGORY_H = 64.0;
 constexpr int CATEGORY_GAP = 8;
@@ -737,11 +743,7 @@ void Dessiner::layout_grid() {
     if (!panel) return;
     // The width the layout gave, not what the content's minimum may have grown it to.
     const Vector2 size = selection_panel_size_;
-    int columns = size.x >= size.y ? 4 : 3;
-    // A phone's panel cannot hold three of the smallest cards: two then, never cut off.
-    while (columns > 2 && columns * CARD_MIN + (columns - 1) * 14.0 > size.x - 48) --columns;
-    const int rows = (ColoringCatalog::CHOICES_PER_PAGE + columns - 1) / columns;
-    const double gap = 14.0;
+    const double gap = CARD_GAP;
     const double usable_w = std::max(220.0, size.x - 72);
     // As many category columns as fit, the rows balanced; each row beyond the first takes its
     // height from the cards.
@@ -753,8 +755,8 @@ void Dessiner::layout_grid() {
         category_rows = (n + fit - 1) / fit;
         row->set_columns((n + category_rows - 1) / category_rows);
     }
-    const double usable_h =
-        std::max(220.0, size.y - 208 - (category_rows - 1) * (CATEGORY_H + CATEGORY_GAP));
+    const double usable_h = std::max(
+        220.0, size.y - CHOOSER_CHROME_H - (category_rows - 1) * (CATEGORY_H + CATEGORY_GAP));
     // A phone's panel: the title and the page row shrink to its width instead of widening it.
     const bool phone = size.x < 400.0;
     if (auto* title = dynamic_cast<engine::Label*>(panel->find_child("TitleLabel")))
@@ -765,9 +767,32 @@ void Dessiner::layout_grid() {
     if (auto* label = dynamic_cast<engine::Control*>(panel->find_child("PageLabel")))
         label->set_custom_minimum_size(
             {phone ? std::max(80.0, size.x - 48 - 2 * 72.0 - 24) : 160.0, 44.0});
-    const double by_w = (usable_w - gap * (columns - 1)) / columns;
-    const double by_h = (usable_h - gap * (rows - 1)) / rows;
-    card_size_ = std::clamp(std::min(by_w, by_h), CARD_MIN, CARD_MAX);
+    const int pages = ColoringCatalog::CHOICES_PER_PAGE;
+    auto side_for = [&](int columns) {
+        const int rows = (pages + columns - 1) / columns;
+        return std::min((usable_w - gap * (columns - 1)) / columns,
+                        (usable_h - gap * (rows - 1)) / rows);
+    };
+    int columns = size.x >= size.y ? 4 : 3;
+    double side = side_for(columns);
+    if (side < CARD_MIN) {
+        // The whole page in view comes first: the column count that gives the largest cards
+        // still fitting, down to CARD_FIT_MIN.
+        int best = 0;
+        for (int c = 2; c <= 6; ++c)
+            if (side_for(c) >= CARD_FIT_MIN && (best == 0 || side_for(c) > side_for(best)))
+                best = c;
+        if (best > 0) {
+            columns = best;
+            side = side_for(best);
+        } else {
+            // A phone's panel cannot hold three of the smallest cards: two then, never cut
+            // off, and the rows scroll.
+            while (columns > 2 && columns * CARD_MIN + (columns - 1) * gap > size.x - 48) --columns;
+            side = std::max(side_for(columns), CARD_MIN);
+        }
+    }
+    card_size_ = std::min(side, CARD_MAX);
     engine::GridContainer* grid = grid_.get();
     if (!grid) return;
     grid->set_columns(columns);

@@ -7,10 +7,12 @@
 #include "engine/core/field_table.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/strings.h"
 #include "engine/input/input_event.h"
 #include "engine/io/file_system.h"
 #include "engine/render/style_box.h"
 #include "engine/scene/scene_tree.h"
+#include "game/core/pelko_texture_cache.h"
 
 namespace pelko {
 
@@ -55,6 +57,14 @@ const engine::FieldTable<DrawAreaSettings> DRAW_AREA_TUNING{
      {"mouse_wheel_zoom_step", &DrawAreaSettings::mouse_wheel_zoom_step,
       engine::FieldRule::range(0.0, 16.0)},
      {"debug_draw", &DrawAreaSettings::debug_draw}}};
+
+/// The scene names the random pages by path; the canvas holds their textures.
+struct ColoringPageList {
+    std::vector<std::string> paths;
+};
+
+const engine::FieldTable<ColoringPageList> COLORING_PAGE_LIST{
+    "DrawArea", {{"coloring_pages", &ColoringPageList::paths}}};
 
 }  // namespace
 
@@ -160,7 +170,27 @@ bool DrawArea::is_paint_spreading() const {
     return model_.is_paint_spreading();
 }
 
+void DrawArea::set_coloring_pages(const std::vector<std::string>& paths) {
+    coloring_pages.clear();
+    for (const std::string& raw : paths) {
+        const std::string path = engine::trim(raw);
+        if (path.empty()) continue;
+        if (TextureRef page = PelkoTextureCache::texture(path))
+            coloring_pages.push_back(std::move(page));
+        else
+            engine::log_warning("DrawArea: image de coloriage introuvable: " + path);
+    }
+}
+
 bool DrawArea::set_value(const std::string& key, const engine::Variant& value) {
+    if (COLORING_PAGE_LIST.find(key)) {
+        // A value of the wrong kind is logged by the table and keeps the pages as they were.
+        engine::Dictionary one;
+        one.set(key, value);
+        ColoringPageList list;
+        if (COLORING_PAGE_LIST.read(one, list).clean()) set_coloring_pages(list.paths);
+        return true;
+    }
     if (DRAW_AREA_TUNING.apply(model_.settings(), key, value)) {
         queue_redraw();
         return true;

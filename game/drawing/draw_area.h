@@ -45,6 +45,8 @@ class DrawArea : public engine::Control {
 
     /// Pages for the random load when the canvas enters the tree.
     std::vector<std::shared_ptr<engine::Texture>> coloring_pages;
+    /// Replaces the pages by the pictures at these paths; a missing one is logged and left out.
+    void set_coloring_pages(const std::vector<std::string>& paths);
 
     /// Every change of the child's colour layer, with the active page's trimmed source path.
     engine::Signal<const std::string&> drawing_changed;

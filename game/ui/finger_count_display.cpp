@@ -105,12 +105,31 @@ CountingHand::CountingHand(std::string name) : engine::VBoxContainer(std::move(n
     digit_ = add_new_child<engine::Label>("FingerDigit", "0");
     digit_->set_horizontal_alignment(engine::HAlign::Center);
     digit_->add_theme_font_size_override("font_size", 34);
-    // Dark on a cream glow: a light digit vanished on the pale backdrops the game stands on.
-    digit_->add_theme_color_override("font_color", engine::Color(0.27, 0.17, 0.1, 1.0));
-    digit_->add_theme_color_override("font_shadow_color", engine::Color(1.0, 0.97, 0.88, 0.9));
+    digit_->add_theme_color_override("font_color", DIGIT_COLOR);
+    digit_->add_theme_color_override("font_shadow_color", DIGIT_SHADOW_COLOR);
     digit_->add_theme_constant_override("shadow_offset_x", 2);
     digit_->add_theme_constant_override("shadow_offset_y", 2);
     digit_->set_mouse_filter(engine::MouseFilter::Ignore);
+    // Until the screen says what lies behind, the plate keeps the digit readable on anything.
+    show_plate(true);
+}
+
+void CountingHand::set_backdrop_color(const engine::Color& behind) {
+    show_plate(ui::contrast_ratio(DIGIT_COLOR, behind) < MIN_DIGIT_CONTRAST);
+}
+
+void CountingHand::show_plate(bool on) {
+    on_plate_ = on;
+    if (on) {
+        digit_->add_theme_stylebox_override(
+            "normal", ui::flat_box(DIGIT_PLATE_COLOR, DIGIT_PLATE_COLOR, 0.0, 12.0, 6.0));
+        digit_->set_h_size_flags(engine::SizeShrinkCenter);
+        digit_->set_custom_minimum_size({56.0, 0.0});
+    } else {
+        digit_->remove_theme_stylebox_override("normal");
+        digit_->set_h_size_flags(engine::SizeFill);
+        digit_->set_custom_minimum_size({});
+    }
 }
 
 void CountingHand::setup(bool is_left) {

@@ -54,6 +54,15 @@ class CountingHand : public engine::VBoxContainer {
     void set_fingers(int value);
     /// The picture becomes width x width and the hand at least that wide.
     void set_hand_width(double width);
+    /// The colour behind the digit: the cream digit stands on a dark plate wherever it would
+    /// not show against it.
+    void set_backdrop_color(const engine::Color& behind);
+    bool digit_on_plate() const { return on_plate_; }
+
+    static constexpr engine::Color DIGIT_COLOR{1.0, 0.97, 0.88, 1.0};
+    static constexpr engine::Color DIGIT_SHADOW_COLOR{0.27, 0.17, 0.1, 1.0};
+    static constexpr engine::Color DIGIT_PLATE_COLOR{0.36, 0.23, 0.13, 1.0};
+    static constexpr double MIN_DIGIT_CONTRAST = 3.0;
 
     int fingers() const { return fingers_; }
     bool mirrored() const { return mirrored_; }
@@ -63,6 +72,8 @@ class CountingHand : public engine::VBoxContainer {
   private:
     int fingers_ = 0;
     bool mirrored_ = false;
+    bool on_plate_ = false;
+    void show_plate(bool on);
     // Children this hand made itself and never frees separately.
     engine::TextureRect* picture_ = nullptr;
     engine::Label* digit_ = nullptr;

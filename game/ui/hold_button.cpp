@@ -4,7 +4,12 @@
 
 namespace pelko {
 
-HoldButton::HoldButton(std::string name) : engine::Button(std::move(name)) {}
+HoldButton::HoldButton(std::string name) : engine::Button(std::move(name)) {
+    // `fired_` is only cleared at the next frame, so a completed hold is still known here.
+    button_up.connect(this, [this] {
+        if (!fired_) let_go_early.emit();
+    });
+}
 
 void HoldButton::_process(double delta) {
     const double before = progress_;

@@ -20,6 +20,8 @@ class HoldButton : public engine::Button {
 
     /// Emitted once per hold, when the hold completes while the button is still held.
     engine::Signal<> held_through;
+    /// Emitted when a press ends before the hold completed (a tap included).
+    engine::Signal<> let_go_early;
 
   protected:
     void _process(double delta) override;

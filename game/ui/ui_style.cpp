@@ -1,5 +1,7 @@
 #include "game/ui/ui_style.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace pelko::ui {
@@ -10,6 +12,18 @@ std::shared_ptr<engine::StyleBoxFlat> flat_box(const engine::Color& fill,
     auto box = engine::Theme::flat_box(fill, border, border_width, radius);
     box->set_content_margin_all(content_margin);
     return box;
+}
+
+double contrast_ratio(const engine::Color& a, const engine::Color& b) {
+    auto linear = [](double c) {
+        c = std::clamp(c, 0.0, 1.0);
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    auto luminance = [&](const engine::Color& c) {
+        return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 void style_flat_button(engine::Button& button, const FlatButtonLook& look, int font_size) {

@@ -40,6 +40,10 @@ std::shared_ptr<engine::StyleBoxFlat> flat_box(const engine::Color& fill,
                                                const engine::Color& border, double border_width,
                                                double radius = 8.0, double content_margin = 8.0);
 
+/// Contrast of two opaque colours, 1 (none) to 21 (black on white), from their luminance in
+/// linear light; text a child must read wants at least 3.
+double contrast_ratio(const engine::Color& a, const engine::Color& b);
+
 /// Gives a button its four state boxes, text colours and font size; it takes no focus.
 void style_flat_button(engine::Button& button, const FlatButtonLook& look, int font_size);
 

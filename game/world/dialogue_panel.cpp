@@ -50,6 +50,7 @@ void style_dialogue_button(engine::Button& b, const Color& fill) {
 
 DialoguePanel::DialoguePanel() : engine::PanelContainer("DialoguePanel") {
     set_mouse_filter(engine::MouseFilter::Stop);
+    set_focus_mode(engine::FocusMode::All);
 }
 
 engine::Label* DialoguePanel::name_label() const {
@@ -142,6 +143,7 @@ void DialoguePanel::apply_look() {
     if (engine::Button* play = play_button()) {
         style_dialogue_button(*play, PLAY_FILL);
         play->set_custom_minimum_size({190, 64});
+        play->set_clip_text(true);  // a long caption must not push the close button away
     }
     if (engine::Button* close = close_button()) {
         style_dialogue_button(*close, CLOSE_FILL);
@@ -181,9 +183,12 @@ void DialoguePanel::show_dialogue(const DialogueRequest& request) {
         play->set_text(action_label_.empty() ? default_play_text_ : action_label_);
     }
     show();
+    // Keys then reach the panel before any other control of the world's interface.
+    grab_focus();
 }
 
 void DialoguePanel::close_dialogue() {
+    release_focus();
     hide();
     path_.clear();
     action_id_.clear();

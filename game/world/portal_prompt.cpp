@@ -39,6 +39,7 @@ void PortalPrompt::_ready() {
     b->set_focus_mode_none();
     b->set_mouse_filter(engine::MouseFilter::Stop);
     b->set_expand_icon(true);
+    b->add_theme_constant_override("icon_max_width", ICON_MAX_WIDTH);
     for (const char* state : {"normal", "hover", "pressed"}) {
         Color fill = PROMPT_FILL;
         if (std::string(state) == "hover") fill = fill.lightened(0.15);

@@ -20,6 +20,8 @@ enum class PromptState { Hidden, PoppingIn, Shown, FadingOut };
 class PortalPrompt : public engine::Control {
   public:
     static constexpr engine::Vector2 DEFAULT_SIZE{250, 68};
+    /// Widest the icon beside the caption may be (pixels); it keeps its proportions.
+    static constexpr int ICON_MAX_WIDTH = 42;
     static constexpr double POP_UP_SECONDS = 0.06;
     static constexpr double POP_DOWN_SECONDS = 0.08;
     static constexpr double FADE_SECONDS = 0.1;

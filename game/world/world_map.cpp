@@ -833,13 +833,20 @@ void WorldMap::send_touch_direction(Vector2 direction) {
 bool WorldMap::handle_directional_touch(const engine::InputEvent& event) {
     using K = engine::InputEvent::Kind;
     const Vector2 screen = screen_size();
+    auto pair = [](Vector2 v) {
+        return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ")";
+    };
     auto dir = [&](Vector2 p) {
         const Vector2 d = screen_centre_direction(p, screen, settings.touch_deadzone_px);
         if (settings.debug_touch)
-            engine::log_info("TOUCH DIR screen=(" + std::to_string(p.x) + ", " +
-                             std::to_string(p.y) + ") dir=(" + std::to_string(d.x) + ", " +
-                             std::to_string(d.y) + ") mode=directional");
+            engine::log_info("TOUCH DIR screen=" + pair(p) + " dir=" + pair(d) +
+                             " mode=directional");
         return d;
+    };
+    auto note = [&](const char* label, Vector2 p) {
+        if (settings.debug_touch)
+            engine::log_info(std::string("TOUCH ") + label + " screen=" + pair(p) +
+                             " mode=directional");
     };
     switch (event.kind()) {
         case K::ScreenTouch: {
@@ -847,10 +854,12 @@ bool WorldMap::handle_directional_touch(const engine::InputEvent& event) {
             if (t.pressed && touch_finger_ < 0) {
                 touch_finger_ = t.index;
                 touch_active_ = true;
+                note("pressed", t.pos);
                 send_touch_direction(dir(t.pos));
                 return true;
             }
             if (!t.pressed && t.index == touch_finger_) {
+                note("released", t.pos);
                 stop_touch_move();
                 return true;
             }
@@ -868,8 +877,10 @@ bool WorldMap::handle_directional_touch(const engine::InputEvent& event) {
             if (m.button != engine::MouseButton::Left) return false;
             if (m.pressed) {
                 touch_active_ = true;
+                note("mouse pressed", m.pos);
                 send_touch_direction(dir(m.pos));
             } else {
+                note("mouse released", m.pos);
                 stop_touch_move();
             }
             return true;

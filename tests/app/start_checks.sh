@@ -130,8 +130,19 @@ relative_screenshot)
   [ -s "$work/here/shot.png" ] || fail "no ./shot.png: $(cat "$work/out")"
   ;;
 list_scenes)
+  # The screens a user opens; with --all every scene file, parts of screens included.
   "$pelko" --list-scenes >"$work/out" 2>&1 || fail "$(cat "$work/out")"
-  grep -qx "scenes/app/TitleScreen" "$work/out" || fail "no title screen: $(cat "$work/out")"
+  for screen in scenes/app/TitleScreen scenes/world/WorldMap scenes/biomes/Forest \
+    MiniGames/Maze/MazeGame MiniGames/CookingOven/CookingOven MiniGames/Globe/GlobeGame; do
+    grep -qx "$screen" "$work/out" || fail "no $screen: $(cat "$work/out")"
+  done
+  [ "$(grep -c '^MiniGames/' "$work/out")" -eq 13 ] || fail "not the 13 games: $(cat "$work/out")"
+  grep -qx "scenes/ui/PortalPrompt" "$work/out" && fail "a part of a screen is listed"
+  while read -r scene; do
+    [ -f "$res/$scene.scene" ] || fail "listed but absent: $scene"
+  done <"$work/out"
+  "$pelko" --list-scenes --all >"$work/out" 2>&1 || fail "$(cat "$work/out")"
+  grep -qx "scenes/ui/PortalPrompt" "$work/out" || fail "--all leaves out the prompt"
   while read -r scene; do
     [ -f "$res/$scene.scene" ] || fail "listed but absent: $scene"
   done <"$work/out"
@@ -177,6 +188,56 @@ second_instance)
   grep -q "images, scene" "$work/out" && fail "the second copy ran anyway"
   # Once the first is gone the folder is free again, without any clean-up.
   timeout 30 "$pelko" --headless --frames 3 >"$work/out" 2>&1 || fail "after: $(cat "$work/out")"
+  ;;
+lock_directory | lock_symlink)
+  # Something in place of the lock file: refused as a held lock would be, naming what to remove.
+  mkdir -p "$PELKO_USER_DIR" || exit 1
+  lock=$PELKO_USER_DIR/instance.lock
+  if [ "$case" = lock_directory ]; then
+    mkdir "$lock" || exit 1
+    what="un dossier"
+  else
+    : >"$work/elsewhere" && ln -s "$work/elsewhere" "$lock" || exit 1
+    what="un lien symbolique"
+  fi
+  timeout 30 "$pelko" --headless --frames 3 >"$work/out" 2>&1
+  rc=$?
+  [ "$rc" -eq 1 ] || fail "exit code $rc, wanted 1: $(cat "$work/out")"
+  grep -q "verrou du dossier utilisateur impossible: $lock est $what; supprimez-le" "$work/out" ||
+    fail "no line naming what to remove: $(cat "$work/out")"
+  grep -q "images, scene" "$work/out" && fail "ran anyway"
+  [ -s "$work/elsewhere" ] && fail "wrote through the link"
+  rm -rf "$lock"
+  timeout 30 "$pelko" --headless --frames 3 >"$work/out" 2>&1 || fail "once removed: $(cat "$work/out")"
+  ;;
+window_offscreen)
+  # Asked taller than the screen: fitted and placed on it. A screenshot keeps the asked size
+  # and still starts on the screen.
+  on_screen 1920x1080 --window-size 800x1280 --frames 3 || fail "$(cat "$work/out")"
+  inside_screen 1920x1080
+  on_screen 1920x1080 --window-size 800x1280 --screenshot "$work/shot.png" --frames 3 ||
+    fail "$(cat "$work/out")"
+  read -r w h x y <<<"$(window_geometry)"
+  [ "$w $h" = "800 1280" ] || fail "screenshot window ${w}x${h}, wanted 800x1280"
+  [ "$x" -ge 0 ] && [ "$y" -ge 0 ] || fail "screenshot window at ($x, $y), off the screen"
+  ;;
+leftover_files)
+  # What interrupted writes leave is gone after a start; the colourings themselves, the save's
+  # backup and files of other names stay.
+  mkdir -p "$PELKO_USER_DIR/pelko_drawings" "$PELKO_USER_DIR/pelko_drawing_thumbnails" || exit 1
+  cp "$res/assets/ui/app_icon.png" "$PELKO_USER_DIR/pelko_drawings/cat_1.png" || exit 1
+  stray="pelko_drawings/cat_1.png.tmp pelko_drawing_thumbnails/cat_1.png.tmp"
+  kept="savegame.backup.json pelko_drawings/cat_1.png pelko_drawings/notes.tmp
+        pelko_drawings/cat.tmp.png other.png.tmp"
+  for f in $stray; do echo half >"$PELKO_USER_DIR/$f"; done
+  : >"$PELKO_USER_DIR/window.json.tmp"
+  for f in $kept; do [ -e "$PELKO_USER_DIR/$f" ] || echo '{"version":1}' >"$PELKO_USER_DIR/$f"; done
+  timeout 30 "$pelko" --headless --frames 3 >"$work/out" 2>&1 || fail "$(cat "$work/out")"
+  for f in $stray window.json.tmp; do [ -e "$PELKO_USER_DIR/$f" ] && fail "left behind: $f"; done
+  for f in $kept; do [ -e "$PELKO_USER_DIR/$f" ] || fail "removed: $f"; done
+  grep -q "Dessiner: fichiers temporaires d'ecritures interrompues retires: 2" "$work/out" &&
+    grep -q "ecriture interrompue retire: user://window.json.tmp" "$work/out" ||
+    fail "no lines: $(cat "$work/out")"
   ;;
 damaged_first_scene)
   # A resource folder whose home screen file is cut in the middle. Headless frames run as fast

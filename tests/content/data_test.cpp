@@ -84,10 +84,12 @@ TEST_F(ContentData, AnimalFileLoadsThroughTheDatabaseWithoutWarnings) {
     EXPECT_EQ(capture.count(engine::LogLevel::Warning), 0u);
     EXPECT_EQ(capture.count(engine::LogLevel::Error), 0u);
 
-    // Every record keeps its picture (a refused picture would have been blanked).
+    // Every record keeps its picture (a refused picture would have been blanked) and says
+    // which way that picture looks, so the crowd and the aquarium turn it the right way.
     for (const auto& v : all) {
         const Dictionary& a = v.dictionary();
         std::string id = a.get("id").as_string();
+        EXPECT_TRUE(a.get("source_faces_right_explicit").as_bool(false)) << id;
         std::string image = a.get("image_path").as_string();
         EXPECT_EQ(image, "assets/Animaux coloriers/" + id + ".png");
         EXPECT_TRUE(std::filesystem::is_regular_file(

@@ -112,6 +112,28 @@ TEST(ContentPictures, EveryBiomeScreenHasItsLandscapeInBothShapes) {
     EXPECT_GE(scenes, 6u);
 }
 
+// A hand of n fingers raises those n and no more: across the row just above the palm only the
+// raised fingers show skin (a folded one standing up there made three read as four).
+TEST(ContentPictures, EachHandRaisesOnlyTheFingersItCounts) {
+    for (int n = 1; n <= 5; ++n) {
+        const std::string path = "assets/items/Hand" + std::to_string(n) + ".png";
+        SCOPED_TRACE(path);
+        engine::Image img = engine::load_image(built(path));
+        ASSERT_FALSE(img.is_empty());
+        img.convert(engine::ImageFormat::RGBA8);
+        const int y = img.height() * 36 / 72;  // the palm's top edge lies at 40 of 72
+        int runs = 0;
+        bool in_skin = false;
+        for (int x = 0; x < img.width(); ++x) {
+            const engine::Color c = img.get_pixel(x, y);
+            const bool skin = c.a > 0.5 && c.r > 0.85 && c.g > 0.75 && c.b > 0.6;
+            if (skin && !in_skin) ++runs;
+            in_skin = skin;
+        }
+        EXPECT_EQ(runs, n);
+    }
+}
+
 // The picture paths that the game's catalogues and screens open by name.
 TEST(ContentPictures, EveryPathTheGameOpensIsPresent) {
     std::vector<std::string> paths = {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <filesystem>
 #include <system_error>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/json.h"
 #include "engine/core/log.h"
@@ -39,80 +41,181 @@ bool write_whole(const std::string& path, const std::string& text) {
     return w->close() && ok;
 }
 
+bool is_index_text(const std::string& text) {
+    const auto parsed = engine::json_parse(text);
+    return parsed.ok && parsed.value.is_dictionary();
+}
+
+/// The user folder, resolved once: the safe-path rule compares every photo path with it.
+std::string user_root() {
+    std::error_code ec;
+    const fs::path root = fs::weakly_canonical(fs::path(engine::files().resolve("user://")), ec);
+    if (ec || root.empty()) return {};
+    std::string r = root.generic_string();
+    if (r.back() != '/') r += '/';
+    return r;
+}
+
+bool is_safe_under(std::string_view raw, const std::string& root) {
+    if (root.empty()) return false;
+    std::string p = engine::trim(raw);
+    if (p.empty()) return false;
+    std::replace(p.begin(), p.end(), '\\', '/');
+    const std::string name = engine::path_file_name(p);
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return false;
+    const std::string ext = engine::to_lower(name.substr(dot + 1));
+    if (ext != "png" && ext != "jpg" && ext != "jpeg") return false;
+    std::string native;
+    if (p.rfind("user://", 0) == 0) {
+        native = engine::files().resolve(p);
+    } else if (!p.empty() && p[0] == '/') {
+        native = p;
+    } else {
+        return false;  // relative, or another folder's notation
+    }
+    std::error_code ec;
+    const fs::path full = fs::weakly_canonical(fs::path(native), ec);
+    if (ec) return false;
+    const std::string f = full.generic_string();
+    return f.size() > root.size() && f.compare(0, root.size(), root) == 0;
+}
+
+/// When a file was last written; the oldest possible time when that cannot be told.
+fs::file_time_type written_at(const char* path) {
+    std::error_code ec;
+    const auto t = fs::last_write_time(fs::path(engine::files().resolve(path)), ec);
+    return ec ? fs::file_time_type::min() : t;
+}
+
 }  // namespace
 
-bool CameraAlbum::read_file(const std::string& path, bool& parsed_object, int& version,
-                            bool& had_order) {
-    parsed_object = false;
+bool CameraAlbum::read_file(const std::string& path, int& version, bool& had_order) {
     paths_.clear();
     order_.clear();
     const auto text = engine::files().read_text(path);
     if (!text) return false;
     const auto parsed = engine::json_parse(*text);
     if (!parsed.ok || !parsed.value.is_dictionary()) return false;
-    parsed_object = true;
     const engine::Dictionary& top = parsed.value.dictionary();
     const engine::Variant* v = top.find("version");
     version = v && v->is_number() ? int(v->as_real(1.0)) : 1;
     const engine::Variant* photos = top.find("photos");
     const engine::Dictionary& source =
         v && photos && photos->is_dictionary() ? photos->dictionary() : top;
+    // Every path an id was given, in file order; the last safe one counts. Paths are checked
+    // only for the ids the album keeps, since each check asks the file system.
+    std::unordered_map<std::string, std::vector<std::string>> candidates;
     std::vector<std::string> read_order;
     for (const auto& [raw_id, raw_path] : source) {
-        const std::string id = engine::trim(raw_id);
+        std::string id = engine::trim(raw_id);
         if (id.empty() || !raw_path.is_string()) continue;
-        const std::string p = engine::trim(raw_path.as_string());
-        if (!is_safe_photo_path(p)) continue;
-        if (!paths_.count(id)) read_order.push_back(id);
-        paths_[id] = p;
+        auto [it, fresh] = candidates.try_emplace(std::move(id));
+        if (fresh) read_order.push_back(it->first);
+        it->second.push_back(engine::trim(raw_path.as_string()));
     }
-    auto add = [this](const std::string& id) {
-        if (paths_.count(id) && std::find(order_.begin(), order_.end(), id) == order_.end())
-            order_.push_back(id);
-    };
+    const std::string root = user_root();
     const engine::Variant* order = top.find("order");
     had_order = order && order->is_array();
+    // Older files list the oldest first, so their newest are known only once all are read.
+    const bool newest_first = version >= 3 || !had_order;
+    std::unordered_set<std::string> considered;
+    auto add = [&](const std::string& id) {
+        if (newest_first && order_.size() >= MAX_PHOTOS) return;
+        auto it = candidates.find(id);
+        if (it == candidates.end() || !considered.insert(id).second) return;
+        for (auto p = it->second.rbegin(); p != it->second.rend(); ++p) {
+            if (!is_safe_under(*p, root)) continue;
+            paths_[id] = *p;
+            order_.push_back(id);
+            return;
+        }
+    };
     if (had_order)
         for (const engine::Variant& e : order->array())
             if (e.is_string()) add(engine::trim(e.as_string()));
     for (const PhotoSlot& s : photo_slots()) add(s.id);
     for (const std::string& id : read_order) add(id);
-    if (version < 3 && had_order) std::reverse(order_.begin(), order_.end());
+    if (!newest_first) std::reverse(order_.begin(), order_.end());
+    if (candidates.size() > MAX_PHOTOS) {
+        engine::log_warning("CameraGame: album photo de " + std::to_string(candidates.size()) +
+                            " entrees, seules les " + std::to_string(MAX_PHOTOS) +
+                            " plus recentes sont gardees");
+        drop_beyond_cap();
+    }
+    return true;
+}
+
+void CameraAlbum::drop_beyond_cap() {
+    while (order_.size() > MAX_PHOTOS) {
+        paths_.erase(order_.back());
+        order_.pop_back();
+    }
+}
+
+bool CameraAlbum::recover() {
+    // The temporary index is whole only when a write stopped before its last rename, so it
+    // is then newer than the backup; the times settle the rare case of both being whole.
+    const char* best = nullptr;
+    for (const char* path : {TEMP_SAVE_PATH, BACKUP_SAVE_PATH}) {
+        const auto text = engine::files().read_text(path);
+        if (!text || !is_index_text(*text)) continue;
+        if (!best || written_at(path) > written_at(best)) best = path;
+    }
+    if (!best) return false;
+    int version = 3;
+    bool had_order = false;
+    if (!read_file(best, version, had_order)) return false;
+    engine::log_warning(std::string("CameraGame: album photo restaure depuis ") + best);
+    // Put a whole index back in place; the recovery file stays until that has worked.
+    const bool restored = best == std::string(TEMP_SAVE_PATH) && version >= 3
+                              ? engine::files().rename(TEMP_SAVE_PATH, PHOTO_SAVE_PATH)
+                              : save();
+    if (!restored)
+        engine::log_warning(
+            "CameraGame: restauration de l'album impossible, copie de secours conservee");
     return true;
 }
 
 bool CameraAlbum::load() {
     paths_.clear();
     order_.clear();
-    bool object = false, had_order = false;
+    auto& files = engine::files();
+    bool had_order = false;
     int version = 3;
-    std::string path;
-    if (engine::files().exists(PHOTO_SAVE_PATH)) {
-        path = PHOTO_SAVE_PATH;
-        if (!read_file(path, object, version, had_order)) {
-            // A damaged index falls back to the copy kept by the last write, so the next photo
-            // does not replace a whole album with itself alone.
+    bool ok = true;
+    if (files.exists(PHOTO_SAVE_PATH)) {
+        if (!read_file(PHOTO_SAVE_PATH, version, had_order)) {
+            // A damaged index falls back to the copies kept by the last write, so the next
+            // photo does not replace a whole album with itself alone.
             engine::log_warning("CameraGame: album photo illisible, copie de secours utilisee");
-            if (!engine::files().exists(BACKUP_SAVE_PATH) ||
-                !read_file(BACKUP_SAVE_PATH, object, version, had_order)) {
+            if (!recover()) {
                 paths_.clear();
                 order_.clear();
-                return true;
             }
-            return true;
+        } else if (version < 3) {
+            ok = save();
         }
-    } else if (engine::files().exists(LEGACY_PHOTO_SAVE_PATH)) {
-        path = LEGACY_PHOTO_SAVE_PATH;
-        if (!read_file(path, object, version, had_order)) {
+    } else if (files.exists(TEMP_SAVE_PATH) || files.exists(BACKUP_SAVE_PATH)) {
+        // No index but copies of one: a write was cut short between its steps.
+        engine::log_warning("CameraGame: album photo absent, copie de secours cherchee");
+        if (!recover()) {
+            paths_.clear();
+            order_.clear();
+        }
+    } else if (files.exists(LEGACY_PHOTO_SAVE_PATH)) {
+        if (!read_file(LEGACY_PHOTO_SAVE_PATH, version, had_order)) {
             paths_.clear();
             order_.clear();
             return true;
         }
+        return save();
     } else {
         return true;
     }
-    if (path == LEGACY_PHOTO_SAVE_PATH || version < 3) return save();
-    return true;
+    // What is left of a write that never reached its rename; the index in place was read.
+    if (files.exists(PHOTO_SAVE_PATH) && files.exists(TEMP_SAVE_PATH)) files.remove(TEMP_SAVE_PATH);
+    return ok;
 }
 
 std::string CameraAlbum::index_text() const {
@@ -129,27 +232,20 @@ std::string CameraAlbum::index_text() const {
 
 bool CameraAlbum::save() const {
     auto& files = engine::files();
-    if (!write_whole(TEMP_SAVE_PATH, index_text())) {
+    auto fail = [&files] {
         files.remove(TEMP_SAVE_PATH);
         engine::log_warning("CameraGame: impossible de sauvegarder l'album photo.");
         return false;
-    }
-    const bool had_index = files.exists(PHOTO_SAVE_PATH);
-    if (had_index) {
-        files.remove(BACKUP_SAVE_PATH);
-        if (!files.rename(PHOTO_SAVE_PATH, BACKUP_SAVE_PATH)) {
-            files.remove(TEMP_SAVE_PATH);
-            engine::log_warning("CameraGame: impossible de sauvegarder l'album photo.");
-            return false;
-        }
-    }
-    if (!files.rename(TEMP_SAVE_PATH, PHOTO_SAVE_PATH)) {
-        // Put the previous index back where the next visit looks for it.
-        if (had_index) files.rename(BACKUP_SAVE_PATH, PHOTO_SAVE_PATH);
-        files.remove(TEMP_SAVE_PATH);
-        engine::log_warning("CameraGame: impossible de sauvegarder l'album photo.");
-        return false;
-    }
+    };
+    const std::string text = index_text();
+    if (!write_whole(TEMP_SAVE_PATH, text) || files.read_text(TEMP_SAVE_PATH) != text)
+        return fail();
+    // The index in place stays whole until one rename replaces it: a kill at any step leaves
+    // it, or the new one, readable. Its copy becomes the backup only when it is whole itself.
+    const auto previous = files.read_text(PHOTO_SAVE_PATH);
+    if (previous && is_index_text(*previous) && !write_whole(BACKUP_SAVE_PATH, *previous))
+        return fail();
+    if (!files.rename(TEMP_SAVE_PATH, PHOTO_SAVE_PATH)) return fail();
     return true;
 }
 
@@ -160,6 +256,7 @@ bool CameraAlbum::accept(std::string_view raw_id, std::string_view raw_path) {
     paths_[id] = p;
     order_.erase(std::remove(order_.begin(), order_.end(), id), order_.end());
     order_.insert(order_.begin(), id);
+    drop_beyond_cap();
     return true;
 }
 
@@ -186,31 +283,7 @@ std::string CameraAlbum::new_photo_id(double unix_seconds, uint64_t ticks_msec) 
 }
 
 bool CameraAlbum::is_safe_photo_path(std::string_view raw) {
-    std::string p = engine::trim(raw);
-    if (p.empty()) return false;
-    std::replace(p.begin(), p.end(), '\\', '/');
-    const std::string name = engine::path_file_name(p);
-    const size_t dot = name.rfind('.');
-    if (dot == std::string::npos) return false;
-    const std::string ext = engine::to_lower(name.substr(dot + 1));
-    if (ext != "png" && ext != "jpg" && ext != "jpeg") return false;
-    std::string native;
-    if (p.rfind("user://", 0) == 0) {
-        native = engine::files().resolve(p);
-    } else if (!p.empty() && p[0] == '/') {
-        native = p;
-    } else {
-        return false;  // relative, or another folder's notation
-    }
-    std::error_code ec;
-    const fs::path root = fs::weakly_canonical(fs::path(engine::files().resolve("user://")), ec);
-    if (ec || root.empty()) return false;
-    const fs::path full = fs::weakly_canonical(fs::path(native), ec);
-    if (ec) return false;
-    std::string r = root.generic_string();
-    if (r.empty() || r.back() != '/') r += '/';
-    const std::string f = full.generic_string();
-    return f.size() > r.size() && f.compare(0, r.size(), r) == 0;
+    return is_safe_under(raw, user_root());
 }
 
 PhotoSize CameraAlbum::display_size(int width, int height) {

@@ -35,12 +35,17 @@ class CameraAlbum {
     /// The index before the last write; read when the index is damaged.
     static constexpr const char* BACKUP_SAVE_PATH = "user://camera_album.backup.json";
     static constexpr int PHOTO_TEXTURE_MAX_SIDE = 512;
+    /// Most photos one index holds; beyond it the oldest fall out, so a huge index cannot
+    /// freeze the screen that opens it.
+    static constexpr size_t MAX_PHOTOS = 10000;
 
-    /// Reads the index (or the older one, or the backup of a damaged one); rewrites it as
+    /// Reads the index (or the older one); a damaged or missing index is taken from the newest
+    /// whole of the temporary and backup files and put back in place. Rewrites the index as
     /// version 3 when it was older. Returns false only when a needed rewrite failed.
     bool load();
-    /// Writes the whole index through a temporary file; the previous one becomes the backup.
-    /// False (and a warning) when it could not be written; the album in memory is unchanged.
+    /// Writes the whole index to a temporary file, copies the previous one to the backup and
+    /// renames the new one over it, so a whole index is in place at every moment. False (and
+    /// a warning) when it could not be written; the album in memory is unchanged.
     bool save() const;
     /// The index text: tab-indented JSON, keys sorted.
     std::string index_text() const;
@@ -66,7 +71,10 @@ class CameraAlbum {
     static PhotoSize display_size(int width, int height);
 
   private:
-    bool read_file(const std::string& path, bool& parsed_object, int& version, bool& had_order);
+    bool read_file(const std::string& path, int& version, bool& had_order);
+    /// Loads the newest whole recovery file and restores the index from it; false when none.
+    bool recover();
+    void drop_beyond_cap();
     std::map<std::string, std::string> paths_;
     std::vector<std::string> order_;
 };

@@ -24,6 +24,7 @@
 #include "game/ui/finger_count_display.h"
 #include "game/ui/icon_button_art.h"
 #include "game/ui/minigame_timing_bar.h"
+#include "game/ui/picture_rect.h"
 #include "game/ui/ui_style.h"
 
 namespace pelko::counting {
@@ -380,6 +381,43 @@ engine::Vector2 CountingGame::magic_point() const {
     return s ? global - s->get_global_position() : global;
 }
 
+std::optional<engine::Color> CountingGame::backdrop_color_at(const engine::Rect2& global) {
+    auto* backdrop = get_node_as<engine::TextureRect>("Backdrop");
+    if (!backdrop) return std::nullopt;
+    const auto* picture = dynamic_cast<PictureRect*>(backdrop);
+    const std::string path = picture ? picture->picture_path() : std::string();
+    if (path != backdrop_path_) {
+        backdrop_path_ = path;
+        backdrop_image_ = path.empty() ? engine::Image() : engine::ResourceLoader::load_image(path);
+    }
+    if (backdrop_image_.is_empty()) return std::nullopt;
+    // The picture covers the backdrop keeping its proportions, centred and cut at the edges.
+    const engine::Vector2 size = backdrop->get_size();
+    const double iw = backdrop_image_.width(), ih = backdrop_image_.height();
+    const double scale = std::max(size.x / iw, size.y / ih);
+    if (!(scale > 0.0)) return std::nullopt;
+    const engine::Vector2 offset = (size - engine::Vector2(iw, ih) * scale) * 0.5;
+    const engine::Vector2 local = global.position - backdrop->get_global_position();
+    double r = 0.0, g = 0.0, b = 0.0;
+    int n = 0;
+    for (int j = 0; j < 5; ++j)
+        for (int i = 0; i < 9; ++i) {
+            const engine::Vector2 p = local + engine::Vector2(global.size.x * (i + 0.5) / 9,
+                                                              global.size.y * (j + 0.5) / 5);
+            const int x = std::clamp(int((p.x - offset.x) / scale), 0, int(iw) - 1);
+            const int y = std::clamp(int((p.y - offset.y) / scale), 0, int(ih) - 1);
+            const engine::Color c = backdrop_image_.get_pixel(x, y);
+            r += c.r;
+            g += c.g;
+            b += c.b;
+            ++n;
+        }
+    engine::Color behind(r / n, g / n, b / n, 1.0);
+    if (auto* veil = get_node_as<engine::ColorRect>("BackdropVeil"); veil && veil->is_visible())
+        behind = behind.blend(veil->get_color());
+    return behind;
+}
+
 void CountingGame::layout_hands() {
     engine::Control* area = animal_area();
     if (!area) return;
@@ -390,6 +428,11 @@ void CountingGame::layout_hands() {
         hand->set_hand_width(l.hand_width);
         hand->set_position(rect.position);
         hand->set_size(rect.size);
+        // The digit's line lies under the picture, a hand's width down.
+        const engine::Rect2 digit(
+            area->get_global_position() + rect.position + engine::Vector2(0.0, l.hand_width + 6.0),
+            {rect.size.x, 42.0});
+        if (auto behind = backdrop_color_at(digit)) hand->set_backdrop_color(*behind);
     }
     if (engine::Control* s = stage()) {
         s->set_position(l.stage.position);

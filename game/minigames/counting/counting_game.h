@@ -4,6 +4,7 @@
 // and answers with one of three number buttons. Net right answers choose the range of counts;
 // a hidden round timer turns quick right answers into points under "counting".
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/core/object.h"
 #include "engine/core/variant.h"
 #include "engine/gui/control.h"
+#include "engine/image/image.h"
 #include "engine/scene/run_counter.h"
 #include "engine/scene/sequence.h"
 #include "game/data/animal_gameplay_database.h"
@@ -87,6 +89,8 @@ class CountingGame : public engine::Control {
     std::vector<NumberButton*> number_buttons() const;
     MinigameTimingBar* score_bar() const { return score_bar_.get(); }
     CountingHand* left_hand() const { return left_hand_.get(); }
+    /// Colour of the backdrop (picture and veil) over a screen rectangle; none without one.
+    std::optional<engine::Color> backdrop_color_at(const engine::Rect2& global);
     CountingHand* right_hand() const { return right_hand_.get(); }
     engine::Button* draw_button() const { return draw_button_.get(); }
     /// The magic point in the stage's coordinates.
@@ -154,6 +158,8 @@ class CountingGame : public engine::Control {
     engine::WeakRef<MinigameTimingBar> score_bar_;
     engine::WeakRef<CountingHand> left_hand_;
     engine::WeakRef<CountingHand> right_hand_;
+    std::string backdrop_path_;
+    engine::Image backdrop_image_;
     engine::WeakRef<engine::Button> draw_button_;
 };
 

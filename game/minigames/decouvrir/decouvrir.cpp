@@ -384,9 +384,11 @@ void Decouvrir::show_grid() {
     previous_->set_visible(false);
     next_->set_visible(false);
     if (categories_.empty()) {
-        message_->set_text(loc_text(get_tree(), "discover.no_categories",
-                                    "Aucune catégorie trouvée dans assets/Animaux coloriers, "
-                                    "data/discover ou JSONLIST."));
+        engine::log_warning(
+            "Decouvrir: aucune categorie dans assets/Animaux coloriers, data/discover ou "
+            "JSONLIST");
+        message_->set_text(
+            loc_text(get_tree(), "discover.no_categories", "Le livre est encore vide."));
         layout();
         return;
     }

@@ -19,6 +19,8 @@ struct CrowdLayoutSettings {
     double target_display_size_bonus = 4.0;          ///< added to the target's size
     engine::Vector2 static_spot_jitter{24.0, 12.0};  ///< offset from an anchor point
     engine::Vector2 manual_static_spot_jitter{0.0, 0.0};  ///< offset from a static-spot marker
+    bool include_route_points_as_spawn_points = true;     ///< scene routes' points are spawn points
+    bool default_source_faces_right = false;  ///< facing of a picture whose record does not say
 };
 
 /// Clamp that tests the lower bound first; crossed bounds give `lo` below it, `hi` otherwise.

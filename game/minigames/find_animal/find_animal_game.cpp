@@ -41,6 +41,8 @@ constexpr double CARD_MIN_HEIGHT = 64.0;
 constexpr double CARD_BOTTOM_MARGIN = 10.0;
 constexpr double CARD_GAP = 6.0;
 constexpr double FEEDBACK_HEIGHT = 56.0;
+// Space kept between the lowest edge of any animal's picture and the card.
+constexpr double PICTURE_CARD_CLEARANCE = 4.0;
 
 size_t habitat_slot(std::string_view habitat) {
     if (habitat == "sky") return 0;
@@ -143,7 +145,41 @@ const engine::FieldTable<CrowdMotionSettings> MOTION_TUNING{
      {"route_speed_max", &CrowdMotionSettings::route_speed_max, engine::FieldRule::at_least(0)},
      {"randomize_route_spawn", &CrowdMotionSettings::randomize_route_spawn},
      {"primary_route_name", &CrowdMotionSettings::primary_route_name},
-     {"lock_scene_spawn_point_motion", &CrowdMotionSettings::lock_scene_spawn_point_motion}}};
+     {"lock_scene_spawn_point_motion", &CrowdMotionSettings::lock_scene_spawn_point_motion},
+     {"static_spot_bob_amplitude_min", &CrowdMotionSettings::static_spot_bob_amplitude_min,
+      engine::FieldRule::at_least(0)},
+     {"static_spot_bob_amplitude_max", &CrowdMotionSettings::static_spot_bob_amplitude_max,
+      engine::FieldRule::at_least(0)},
+     {"static_spot_drift_amplitude_min", &CrowdMotionSettings::static_spot_drift_amplitude_min,
+      engine::FieldRule::at_least(0)},
+     {"static_spot_drift_amplitude_max", &CrowdMotionSettings::static_spot_drift_amplitude_max,
+      engine::FieldRule::at_least(0)},
+     {"locked_static_spot_bob_amplitude", &CrowdMotionSettings::locked_static_spot_bob_amplitude,
+      engine::FieldRule::at_least(0)},
+     {"locked_static_spot_drift_amplitude",
+      &CrowdMotionSettings::locked_static_spot_drift_amplitude, engine::FieldRule::at_least(0)},
+     {"static_spot_animation_speed_min", &CrowdMotionSettings::static_spot_animation_speed_min,
+      engine::FieldRule::at_least(0)},
+     {"static_spot_animation_speed_max", &CrowdMotionSettings::static_spot_animation_speed_max,
+      engine::FieldRule::at_least(0)}}};
+
+const engine::FieldTable<CrowdLayoutSettings> LAYOUT_TUNING{
+    "Trouve l'animal",
+    {{"minimum_animal_display_size", &CrowdLayoutSettings::minimum_animal_display_size,
+      engine::FieldRule::at_least(1)},
+     {"animal_display_size_near", &CrowdLayoutSettings::animal_display_size_near,
+      engine::FieldRule::at_least(1)},
+     {"animal_display_size_far", &CrowdLayoutSettings::animal_display_size_far,
+      engine::FieldRule::at_least(1)},
+     {"animal_display_size_jitter", &CrowdLayoutSettings::animal_display_size_jitter,
+      engine::FieldRule::at_least(0)},
+     {"target_display_size_bonus", &CrowdLayoutSettings::target_display_size_bonus,
+      engine::FieldRule::at_least(0)},
+     {"default_source_faces_right", &CrowdLayoutSettings::default_source_faces_right},
+     {"static_spot_jitter", &CrowdLayoutSettings::static_spot_jitter},
+     {"manual_static_spot_jitter", &CrowdLayoutSettings::manual_static_spot_jitter},
+     {"include_route_points_as_spawn_points",
+      &CrowdLayoutSettings::include_route_points_as_spawn_points}}};
 
 const engine::FieldTable<MotionKindSettings> MOTION_KIND_TUNING{
     "Trouve l'animal",
@@ -168,6 +204,7 @@ bool FindAnimalGame::set_value(const std::string& key, const engine::Variant& va
     taken = DIFFICULTY_TUNING.apply(difficulty.settings, key, value) || taken;
     taken = MOTION_TUNING.apply(motion.settings, key, value) || taken;
     taken = MOTION_KIND_TUNING.apply(motion_picker.settings, key, value) || taken;
+    taken = LAYOUT_TUNING.apply(layout.settings, key, value) || taken;
     if (!taken) return engine::Node2D::set_value(key, value);
     // The motion choice reads the same switches as the rounds and the motion.
     motion_picker.settings.animate_crowd = motion.settings.animate_crowd;
@@ -224,7 +261,7 @@ void FindAnimalGame::apply_poses() {
         FindAnimalChoiceSpot* spot = choice_spots_[i].get();
         if (!spot) continue;
         SpotPose& pose = motion.poses[i];
-        spot->set_position(pose.position);
+        spot->set_position(clear_of_card(i, pose.position));
         spot->set_z_index(pose.z_index);
         spot->set_visible(pose.visible);
         if (pose.mirrored) {
@@ -353,7 +390,7 @@ void FindAnimalGame::return_to_origin() {
 void FindAnimalGame::layout_screen() {
     const Vector2 size = viewport_size();
     const FindAnimalScreenLayout l = find_animal_screen_layout(size);
-    card_top_y_ = l.card.position.y + CrowdLayout::TARGET_CARD_GAP;
+    card_top_y_ = l.card.position.y;
     if (FindAnimalTargetCard* card = card_.get()) {
         card->set_anchors_preset(engine::LayoutPreset::TopLeft);
         card->set_position(l.card.position);
@@ -508,6 +545,11 @@ CrowdMotionScene FindAnimalGame::motion_scene() const {
         offers[h]->scene_route_count = int64_t(motion.scene_routes(habitats[h]).size());
         offers[h]->secondary_route_count = int64_t(motion.secondary_routes(habitats[h]).size());
     }
+    s.scene_placed = scene_spawn_points().scene_spawn_points_control_positions();
+    return s;
+}
+
+SceneSpawnPoints FindAnimalGame::scene_spawn_points() const {
     SceneSpawnPoints spawn;
     spawn.static_markers = static_markers_;
     for (const CrowdRoute& r : motion.routes)
@@ -515,8 +557,9 @@ CrowdMotionScene FindAnimalGame::motion_scene() const {
             for (Vector2 p : r.points)
                 spawn.scene_route_points[habitat_slot(r.habitat)].push_back(p);
     spawn.scene_spawn_points_take_priority = difficulty.settings.scene_spawn_points_take_priority;
-    s.scene_placed = spawn.scene_spawn_points_control_positions();
-    return s;
+    spawn.include_route_points_as_spawn_points =
+        layout.settings.include_route_points_as_spawn_points;
+    return spawn;
 }
 
 bool FindAnimalGame::primary_route_distribution() const {
@@ -528,13 +571,7 @@ int64_t FindAnimalGame::round_choice_count() const {
     std::vector<Vector2> all;
     for (const auto& m : static_markers_) all.insert(all.end(), m.begin(), m.end());
     ctx.static_marker_count = int64_t(CrowdLayout::unique_spawn_points(all).size());
-    SceneSpawnPoints spawn;
-    spawn.static_markers = static_markers_;
-    for (const CrowdRoute& r : motion.routes)
-        if (r.scene_route)
-            for (Vector2 p : r.points)
-                spawn.scene_route_points[habitat_slot(r.habitat)].push_back(p);
-    ctx.scene_spawn_point_count = int64_t(spawn.manual_spawn_position_count());
+    ctx.scene_spawn_point_count = int64_t(scene_spawn_points().manual_spawn_position_count());
     ctx.primary_route_distribution = primary_route_distribution();
     ctx.eligible_animal_count = int64_t(eligible_.size());
     return difficulty.round_choice_count(ctx);
@@ -637,7 +674,13 @@ void FindAnimalGame::clear_spots() {
     if (engine::Node2D* crowd = crowd_.get())
         for (engine::Node* c : crowd->get_children()) c->queue_free();
     choice_spots_.clear();
+    lowest_y_.clear();
     motion.clear();
+}
+
+Vector2 FindAnimalGame::clear_of_card(size_t spot, Vector2 p) const {
+    if (spot < lowest_y_.size()) p.y = std::min(p.y, lowest_y_[spot]);
+    return p;
 }
 
 void FindAnimalGame::start_round(std::optional<std::string> forced) {
@@ -691,11 +734,7 @@ void FindAnimalGame::build_crowd() {
     input.card_top_y = card_top_y_;
     for (const ReadyEntry& c : choices_) input.choices.push_back(c.entry);
     input.motion_scene = motion_scene();
-    input.spawn_points.static_markers = static_markers_;
-    for (const CrowdRoute& r : motion.routes)
-        if (r.scene_route)
-            for (Vector2 p : r.points)
-                input.spawn_points.scene_route_points[habitat_slot(r.habitat)].push_back(p);
+    input.spawn_points = scene_spawn_points();
     input.route_start = [this](const std::string& habitat, int index,
                                const std::string& group) -> std::optional<RouteStart> {
         auto info = motion.pick_route_spawn_info(habitat, index, group, rng_);
@@ -729,15 +768,29 @@ void FindAnimalGame::build_crowd() {
                            layout.display_size(depth, p.target, size_multiplier, rng_));
         if (auto* branch = spot->get_node_as<engine::Node2D>("Branch")) branch->hide();
         const CrowdSpotStyle style = crowd_spot_style(depth, p.target, p.scene_point_locked, rng_);
-        const bool faces_right = source_faces_right_for_entry(ready.entry, true);
+        const bool faces_right =
+            source_faces_right_for_entry(ready.entry, layout.settings.default_source_faces_right);
         if (engine::Sprite2D* s = spot->sprite()) {
             s->set_flip_h(style.mirrored);
             s->set_modulate(style.tint);
             s->set_rotation(style.tilt_degrees * M_PI / 180.0);
             s->set_position({0.0, -style.raise});
         }
+        // Lower pictures are larger: near the card the centre alone would leave half of one
+        // under it, so each spot gets the lowest y at which its whole picture stays above.
+        double below = 0.0;
+        if (engine::Sprite2D* s = spot->sprite()) {
+            const Rect2 r = s->get_rect();
+            const engine::Transform2D to_spot = spot->get_transform() * s->get_transform();
+            const Vector2 origin = spot->get_transform().origin;
+            for (Vector2 c : {r.position, r.position + Vector2(r.size.x, 0), r.position + r.size,
+                              r.position + Vector2(0, r.size.y)})
+                below = std::max(below, to_spot.xform(c).y - origin.y);
+        }
+        lowest_y_.push_back(
+            std::max(card_top_y_ - PICTURE_CARD_CLEARANCE - below, plan.play_area.position.y));
         const int bias = CrowdLayout::visual_z_bias_for_order(index, p.target);
-        spot->set_position(p.position);
+        spot->set_position(clear_of_card(size_t(index), p.position));
         spot->set_z_index(CrowdLayout::visual_z_index(p.position, bias));
         spot->animal_selected.connect(
             this, [this](std::string id, FindAnimalChoiceSpot* s) { on_animal_selected(id, s); });

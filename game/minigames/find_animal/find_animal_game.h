@@ -17,6 +17,7 @@
 #include "game/data/animal_gameplay_database.h"
 #include "game/minigames/find_animal/crowd_layout.h"
 #include "game/minigames/find_animal/crowd_motion.h"
+#include "game/minigames/find_animal/crowd_plan.h"
 #include "game/minigames/find_animal/find_animal_choice_spot.h"
 #include "game/minigames/find_animal/find_animal_difficulty.h"
 #include "game/minigames/find_animal/find_animal_target_card.h"
@@ -118,8 +119,10 @@ class FindAnimalGame : public engine::Node2D {
     std::optional<ReadyEntry> entry_with_texture(const engine::Dictionary& entry);
     void build_crowd();
     CrowdMotionScene motion_scene() const;
+    SceneSpawnPoints scene_spawn_points() const;
     bool primary_route_distribution() const;
     void apply_poses();
+    engine::Vector2 clear_of_card(size_t spot, engine::Vector2 p) const;
     void on_animal_selected(const std::string& animal_id, FindAnimalChoiceSpot* spot);
     bool inside_target_touch_protection(FindAnimalChoiceSpot* spot) const;
     void on_correct_animal(const std::string& animal_id, FindAnimalChoiceSpot* spot);
@@ -136,6 +139,7 @@ class FindAnimalGame : public engine::Node2D {
     ReadyEntry target_;
     std::vector<ReadyEntry> choices_;
     std::vector<engine::WeakRef<FindAnimalChoiceSpot>> choice_spots_;
+    std::vector<double> lowest_y_;  ///< per spot: the lowest y that keeps its picture off the card
     engine::WeakRef<FindAnimalChoiceSpot> target_spot_;
     bool input_locked_ = false;
     std::array<std::vector<engine::Vector2>, 3> static_markers_;

@@ -749,7 +749,7 @@ void FunDictaphoneGame::apply_localized_texts() {
         b->add_theme_font_size_override("font_size", a.font_size);
     }
     if (auto* t = node<engine::Label>("TitleLabel"))
-        t->set_text(loc("dictaphone.title", "Ror Izezezovev"));
+        t->set_text(loc("dictaphone.title", "Dictaphone"));
     if (auto* s = node<engine::Label>("EffectsTitleLabel"))
         s->set_tooltip_text(loc("dictaphone.effects", "Effets"));
     update_effect_buttons();

@@ -4,7 +4,7 @@ namespace pelko::fun_dictaphone {
 
 const std::vector<PianoNote>& white_notes() {
     static const std::vector<PianoNote> rows = {
-        {"C4", "Do", 261.63}, {"D4", "Re", 293.66}, {"E4", "Mi", 329.63}, {"F4", "Fa", 349.23},
+        {"C4", "Do", 261.63}, {"D4", "Ré", 293.66}, {"E4", "Mi", 329.63}, {"F4", "Fa", 349.23},
         {"G4", "Sol", 392.0}, {"A4", "La", 440.0},  {"B4", "Si", 493.88}, {"C5", "Do", 523.25},
     };
     return rows;
@@ -12,7 +12,7 @@ const std::vector<PianoNote>& white_notes() {
 
 const std::vector<PianoNote>& black_notes() {
     static const std::vector<PianoNote> rows = {
-        {"CS4", "Do#", 277.18, 0}, {"DS4", "Re#", 311.13, 1}, {"FS4", "Fa#", 369.99, 3},
+        {"CS4", "Do#", 277.18, 0}, {"DS4", "Ré#", 311.13, 1}, {"FS4", "Fa#", 369.99, 3},
         {"GS4", "Sol#", 415.3, 4}, {"AS4", "La#", 466.16, 5},
     };
     return rows;

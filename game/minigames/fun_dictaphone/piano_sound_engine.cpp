@@ -11,6 +11,7 @@
 #include "engine/core/math.h"
 #include "engine/core/strings.h"
 #include "engine/io/file_system.h"
+#include "engine/scene/resource_loader.h"
 #include "game/minigames/fun_dictaphone/piano_notes.h"
 
 namespace pelko::fun_dictaphone {
@@ -92,13 +93,15 @@ std::vector<std::string> PianoSoundEngine::note_sample_path_candidates(std::stri
 }
 
 bool PianoSoundEngine::resource_file_exists(const std::string& path) {
-    return engine::files().exists(path);
+    return engine::ResourceLoader::exists(path) || engine::files().exists(path);
 }
 
 std::shared_ptr<engine::AudioStream> PianoSoundEngine::load_audio_stream_from_path(
     const std::string& path) {
+    // The loader first: it decodes every sound kind the engine knows, OGG included.
+    if (engine::ResourceLoader::exists(path))
+        if (auto stream = engine::ResourceLoader::load_audio(path)) return stream;
     const std::string ext = engine::to_lower(engine::path_extension(path));
-    // OGG and the rest are only usable as packaged resources, which this folder has none of.
     if (ext != "mp3" && ext != "wav") return nullptr;
     auto bytes = engine::files().read_bytes(path);
     if (!bytes || bytes->empty()) return nullptr;

@@ -2,6 +2,7 @@
 
 #include "game/core/pelko_texture_cache.h"
 #include "game/minigames/letters/letter_trace_drawing.h"
+#include "game/minigames/letters/letter_trace_shape_node.h"
 #include "game/ui/shape_painter.h"
 
 namespace pelko::letters {
@@ -15,6 +16,7 @@ LetterTraceCanvas::LetterTraceCanvas(std::string name) : engine::Control(std::mo
 
 void LetterTraceCanvas::_ready() {
     hand_ = PelkoTextureCache::texture(HAND_ONE_TEXTURE);
+    refresh_shapes();
     checker_.set_size(get_size());
     after_change();
 }
@@ -26,7 +28,20 @@ void LetterTraceCanvas::after_change() {
     if (checker_.take_redraw_request()) queue_redraw();
 }
 
+void LetterTraceCanvas::refresh_shapes() {
+    // In place: the checker keeps pointing at `shapes_`.
+    shapes_ = read_letter_shape_root(shape_root_.get());
+}
+
+void LetterTraceCanvas::set_editable_shape_root(engine::Node* root) {
+    shape_root_ = engine::WeakRef<engine::Node>(root);
+    shapes_ = read_letter_shape_root(root);
+    checker_.set_editable_shape_root(root ? &shapes_ : nullptr);
+    after_change();
+}
+
 void LetterTraceCanvas::set_letter(const std::string& letter) {
+    refresh_shapes();
     checker_.set_letter(letter);
     after_change();
 }
@@ -65,6 +80,7 @@ void LetterTraceCanvas::play_success_melt_animation() {
 }
 
 void LetterTraceCanvas::_size_changed() {
+    refresh_shapes();
     checker_.set_size(get_size());
     after_change();
 }

@@ -22,6 +22,9 @@ class LetterTraceCanvas : public engine::Control {
     const LetterTraceChecker& checker() const { return checker_; }
 
     void set_letter(const std::string& letter);
+    /// The node whose children are authored letter shapes (null: none). It is read again at
+    /// every rebuild, so a moved point counts at the next letter or size change.
+    void set_editable_shape_root(engine::Node* root);
     void set_trace_enabled(bool enabled);
     void set_guided_trace_mode(bool guided);
     void set_reference_path_visible(bool visible);
@@ -40,7 +43,11 @@ class LetterTraceCanvas : public engine::Control {
 
   private:
     void after_change();
+    /// Reads the shapes root again into `shapes_`, which the checker points at.
+    void refresh_shapes();
     LetterTraceChecker checker_;
+    engine::WeakRef<engine::Node> shape_root_;
+    LetterShapeRoot shapes_;
     std::shared_ptr<const engine::Texture> hand_;
     double clock_ = 0.0;
 };

@@ -129,12 +129,15 @@ void LettersGame::build_ui() {
     letter_image_->set_mouse_filter(engine::MouseFilter::Ignore);
     letter_image_->set_expand_mode(engine::ExpandMode::IgnoreSize);
     letter_image_->set_stretch_mode(engine::StretchMode::KeepAspectCentered);
+    // Looked up before a foreign canvas node is renamed, since the path may run through it.
+    engine::Node* shapes = get_node(settings.editable_letter_shapes_path);
     if (!canvas_) {
         // A scene node of another kind under the canvas's name is renamed out of the way.
         if (engine::Node* other = get_node("TraceCanvas")) other->set_name("TraceCanvasScene");
         canvas_ = add_new_child<LetterTraceCanvas>("TraceCanvas");
     }
     canvas_->set_trace_enabled(false);
+    canvas_->set_editable_shape_root(shapes);
     if (!status_) status_ = add_new_child<engine::Label>("StatusLabel");
     status_->set_text("");
     status_->set_horizontal_alignment(engine::HAlign::Center);

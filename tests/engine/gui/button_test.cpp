@@ -128,6 +128,20 @@ TEST(Button, LeavingTheTreeMidPressReleasesWithoutClick) {
     EXPECT_EQ(n.pressed, 0);
 }
 
+TEST(Button, AClippedCaptionNeitherWidensTheButtonNorLeavesIt) {
+    GuiFixture f;
+    auto* b = f.add<Button>("B", "Une légende beaucoup trop longue pour ce bouton");
+    b->set_custom_minimum_size({120, 40});
+    EXPECT_GT(b->get_combined_minimum_size().x, 120);
+    b->set_clip_text(true);
+    EXPECT_EQ(b->get_combined_minimum_size().x, 120);
+    b->set_size({120, 40});
+    f.layout();
+    const Rect2 drawn = b->get_draw_list().bounds();
+    EXPECT_LE(drawn.end().x, 120.5);
+    EXPECT_GT(b->get_draw_list().vertices().size(), 8u);  // the box and some of the caption
+}
+
 TEST(Button, HoverFollowsTheMouseOnly) {
     GuiFixture f;
     Counts n;

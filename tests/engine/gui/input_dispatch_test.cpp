@@ -107,6 +107,35 @@ TEST(InputDispatch, KeysSkipTheInterfaceAndFeedActions) {
     EXPECT_FALSE(Input::singleton().is_action_pressed("interact"));
 }
 
+TEST(InputDispatch, AFocusedControlHearsKeysBeforeTheUnhandledStage) {
+    GuiFixture f;
+    f.add<Listener>("L");
+    auto* plain = f.add<Recorder>("Plain", MouseFilter::Stop);
+    plain->grab_focus();  // it may not hold the focus
+    EXPECT_FALSE(plain->has_focus());
+    auto* box = f.add<Recorder>("Box", MouseFilter::Stop, true);
+    box->set_focus_mode(FocusMode::All);
+    box->grab_focus();
+    EXPECT_TRUE(box->has_focus());
+    EXPECT_EQ(f.viewport.gui_get_focus_owner(), box);
+    g_log.clear();
+    InputEventKey k;
+    k.keycode = 'e';
+    k.pressed = true;
+    EXPECT_TRUE(f.viewport.push_input(k));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"input:L", "gui:Box@0,0"}));
+    // Hidden it hears nothing; gone from the tree it holds nothing.
+    box->hide();
+    EXPECT_FALSE(box->has_focus());
+    g_log.clear();
+    k.pressed = false;
+    f.viewport.push_input(k);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"input:L", "unhandled:L"}));
+    box->show();
+    f.tree.get_root()->remove_child(box);
+    EXPECT_EQ(f.viewport.gui_get_focus_owner(), nullptr);
+}
+
 TEST(InputDispatch, TopLayerAndLaterSiblingsAreHitFirst) {
     GuiFixture f;
     auto* under = f.add<Recorder>("Under", MouseFilter::Stop);

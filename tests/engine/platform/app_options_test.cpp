@@ -1,6 +1,7 @@
 #include "engine/platform/app_options.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/core/log.h"
@@ -67,6 +68,7 @@ TEST(AppOptions, UnknownOptionsAndBadValuesAreErrors) {
         {"--window-size", "x900"},
         {"--window-size", "99999x900"},
         {"--headless=yes"},
+        {"--all"},  // only says which scenes --list-scenes prints
         {"--nope"},
         {"-psn_0_1234"},
         {"stray"},
@@ -98,6 +100,8 @@ TEST(AppOptions, UsageListsEveryOptionTheParserTakes) {
         EXPECT_TRUE(parse(args).ok) << option;
     }
     EXPECT_NE(usage.find("scenes/toy/Start"), std::string::npos);
+    EXPECT_NE(usage.find("  --all "), std::string::npos);
+    EXPECT_TRUE(parse({"--list-scenes", "--all"}).ok);
 }
 
 TEST(AppOptions, LoopSettingsFromTheCommandLine) {
@@ -168,7 +172,24 @@ TEST(InstanceLock, OneHolderAtATimeAndFreeOnceReleased) {
     EXPECT_FALSE(second.held());
     first.release();
     EXPECT_EQ(second.acquire(path), Result::Acquired);
-    // A folder that cannot hold the file is a failure, not someone else's lock.
+    // A folder that cannot hold the file is not someone else's lock.
     engine::InstanceLock nowhere;
-    EXPECT_EQ(nowhere.acquire(t.user("missing/folder/instance.lock")), Result::Failed);
+    EXPECT_EQ(nowhere.acquire(t.user("missing/folder/instance.lock")), Result::FolderUnwritable);
+}
+
+TEST(InstanceLock, SomethingElseInPlaceOfTheFileIsRefused) {
+    pelko_test::TempFolder t;
+    using Result = engine::InstanceLock::Result;
+    const std::string dir = t.user("dir.lock"), link = t.user("link.lock"),
+                      dangling = t.user("dangling.lock"), target = t.user("elsewhere");
+    ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+    t.put(target, "");
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    ASSERT_EQ(::symlink(t.user("nothing").c_str(), dangling.c_str()), 0);
+    for (const std::string& path : {dir, link, dangling}) {
+        engine::InstanceLock lock;
+        EXPECT_EQ(lock.acquire(path), Result::Failed) << path;
+        EXPECT_FALSE(lock.held());
+    }
+    EXPECT_FALSE(pelko_test::TempFolder::present(t.user("nothing"))) << "a link was followed";
 }

@@ -12,8 +12,8 @@ namespace pelko_test {
 namespace {
 
 TEST_F(ScreenshotTest, HomeScreenAtEachTargetSizeInFrench) {
-    const Vector2 sizes[] = {{1280, 720}, {1920, 1080}, {1024, 768}, {800, 1280}};
-    for (const Vector2 size : sizes) {
+    for (const Vector2 size : pelko_test::sizes_for_this_run<Vector2>(
+             {{1280, 720}, {1920, 1080}, {1024, 768}, {800, 1280}})) {
         const std::string tag = std::to_string(int(size.x)) + "x" + std::to_string(int(size.y));
         SCOPED_TRACE(tag);
         Shot shot(size, "");
@@ -61,7 +61,8 @@ TEST_F(ScreenshotTest, HomeScreenInAlbanianAndTheSettingsPanel) {
 
 TEST_F(ScreenshotTest, SettingsPanelAtPhoneTabletAndDesktopSizesInBothLanguages) {
     for (const char* locale : {"fr", "sq"}) {
-        for (const Vector2 size : {Vector2(360, 640), Vector2(800, 1280), Vector2(1280, 720)}) {
+        for (const Vector2 size : pelko_test::sizes_for_this_run(
+                 {Vector2(360, 640), Vector2(800, 1280), Vector2(1280, 720)})) {
             const std::string tag = std::string(locale) + "_" + size_tag(size);
             SCOPED_TRACE(tag);
             Shot shot(size, locale);
@@ -92,7 +93,8 @@ TEST_F(ScreenshotTest, SettingsPanelAtPhoneTabletAndDesktopSizesInBothLanguages)
 TEST_F(ScreenshotTest, TheLoadingScreenAndTheOlderMenuStandOnTheFarm) {
     HeldLoad held;
     pelko::set_scene_load_backend(&held);
-    for (const Vector2 size : {Vector2(1280, 720), Vector2(800, 1280), Vector2(360, 640)}) {
+    for (const Vector2 size : pelko_test::sizes_for_this_run(
+             {Vector2(1280, 720), Vector2(800, 1280), Vector2(360, 640)})) {
         SCOPED_TRACE(size_tag(size));
         Shot shot(size, "");
         ASSERT_TRUE(shot.ok());
@@ -158,6 +160,31 @@ TEST_F(ScreenshotTest, SettingsPanelInFrenchAndTheLoadingScreen) {
         EXPECT_FALSE(near(rest, Color::html("#ffb347"), 0.1)) << describe(rest);
     }
     pelko::set_scene_load_backend(nullptr);
+}
+
+// "Nouvelle partie" pressed: the panel says to hold "Confirmer", at a wide and a tall size.
+TEST_F(ScreenshotTest, TheNewGameQuestionSaysToHoldConfirm) {
+    for (engine::Vector2 size : {engine::Vector2(1280, 720), engine::Vector2(800, 1280)}) {
+        const std::string tag = std::to_string(int(size.x)) + "x" + std::to_string(int(size.y));
+        SCOPED_TRACE(tag);
+        Shot shot(size, "");
+        ASSERT_TRUE(shot.ok());
+        auto* home = dynamic_cast<pelko::TitleScreen*>(shot.open("scenes/app/TitleScreen"));
+        ASSERT_TRUE(home);
+        home->on_setup_pressed();
+        shot.frames(5);
+        auto* button = dynamic_cast<engine::Button*>(home->find_child("NewSaveButton"));
+        auto* status = dynamic_cast<engine::Label*>(home->find_child("SaveStatusLabel"));
+        ASSERT_TRUE(button && status);
+        button->pressed.emit();
+        shot.frames(10);
+        shot.capture("settings_new_game_hint_fr_" + tag + ".png");
+        EXPECT_EQ(status->get_text(), "Garde le doigt sur « Confirmer » pour effacer la partie.");
+        // The hint shows whole, inside the panel, right above the question.
+        const engine::Rect2 line = status->get_global_rect();
+        EXPECT_TRUE(shot.rect_of("AudioPanel").encloses(line));
+        EXPECT_LT(line.position.y, shot.rect_of("ConfirmNewSaveButton").position.y);
+    }
 }
 
 // The world's window-sized 3D buffers exist only while a 3D scene is on screen: the first 2D

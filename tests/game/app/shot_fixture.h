@@ -27,6 +27,7 @@
 #include "game/core/pelko_texture_cache.h"
 #include "game/data/item_catalog.h"
 #include "support/temp_folder.h"
+#include "support/window_sizes.h"
 
 namespace pelko_test {
 

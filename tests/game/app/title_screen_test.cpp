@@ -106,7 +106,8 @@ TEST_F(HomeFixture, NewGameResetsTheSaveOnlyAfterConfirmation) {
     tap("NewSaveButton");
     EXPECT_EQ(score(), 5);
     EXPECT_TRUE(node("SaveConfirmRow")->is_visible());
-    EXPECT_EQ(text_of("SaveStatusLabel"), "La prochaine action remettra la sauvegarde à zéro.");
+    EXPECT_EQ(text_of("SaveStatusLabel"),
+              "Garde le doigt sur « Confirmer » pour effacer la partie.");
     tap("CancelNewSaveButton");
     EXPECT_EQ(score(), 5);
     EXPECT_FALSE(node("SaveConfirmRow")->is_visible());
@@ -148,9 +149,17 @@ TEST_F(HomeFixture, ADoubleTapOnNewGameNeverResetsTheSaveHoldingConfirmDoes) {
         // The confirmation sits away from where "Nouvelle partie" was pressed.
         const Rect2 confirm = node("ConfirmNewSaveButton")->get_global_rect();
         EXPECT_FALSE(confirm.intersects(spot));
-        // A tap on "Confirmer", and a hold let go too early, leave the save alone.
+        // A tap on "Confirmer", and a hold let go too early, leave the save alone and say
+        // again how to confirm.
+        auto* status = node<engine::Label>("SaveStatusLabel");
+        ASSERT_TRUE(status);
+        const std::string hint = "Garde le doigt sur « Confirmer » pour effacer la partie.";
+        status->set_text("");
         tap("ConfirmNewSaveButton");
+        EXPECT_EQ(status->get_text(), hint);
+        status->set_text("");
         hold("ConfirmNewSaveButton", 0.6);
+        EXPECT_EQ(status->get_text(), hint);
         EXPECT_EQ(score(), before);
         auto* button = node<pelko::HoldButton>("ConfirmNewSaveButton");
         ASSERT_TRUE(button);
@@ -200,16 +209,18 @@ TEST_F(HomeFixture, EveryLineOfThePanelFollowsTheLanguage) {
     TitleScreen* home = open_home();
     tap("BtnSetup");
     tap("NewSaveButton");
-    ASSERT_EQ(text_of("SaveStatusLabel"), "La prochaine action remettra la sauvegarde à zéro.");
+    ASSERT_EQ(text_of("SaveStatusLabel"),
+              "Garde le doigt sur « Confirmer » pour effacer la partie.");
     tap(home->settings_panel().language_buttons.at("sq").get());
-    EXPECT_EQ(text_of("SaveStatusLabel"), "Veprimi i radhës do ta kthejë ruajtjen në zero.");
+    EXPECT_EQ(text_of("SaveStatusLabel"), "Mbaje gishtin mbi « Konfirmo » për ta fshirë lojën.");
     EXPECT_EQ(text_of("EngineLicenseTitle"), "Licenca Pelko Engine");
     // The licence text starts at its first section: its French heading is not shown.
     const std::string license = text_of("EngineLicenseLabel");
     EXPECT_EQ(license.rfind("==", 0), 0u) << license.substr(0, 60);
     EXPECT_EQ(license.find("credits et licences"), std::string::npos);
     tap(home->settings_panel().language_buttons.at("fr").get());
-    EXPECT_EQ(text_of("SaveStatusLabel"), "La prochaine action remettra la sauvegarde à zéro.");
+    EXPECT_EQ(text_of("SaveStatusLabel"),
+              "Garde le doigt sur « Confirmer » pour effacer la partie.");
 }
 
 TEST_F(HomeFixture, WithoutAnAudioDeviceTheStatusLineSaysSoundIsUnavailable) {
@@ -299,7 +310,7 @@ TEST_F(HomeFixture, SwitchingLanguageRetextsTheHomeScreenAndThePanelInPlace) {
     tap(langs.at("sq").get());
     for (const Row& r : rows) EXPECT_EQ(text_of(r.node), r.sq) << r.node;
     EXPECT_EQ(caption(1), "Vizato");
-    EXPECT_EQ(caption(11), "Dictaphone");
+    EXPECT_EQ(caption(11), "Diktofon");
     EXPECT_TRUE(langs.at("sq")->is_pressed());
     EXPECT_FALSE(langs.at("fr")->is_pressed());
     EXPECT_TRUE(node("AudioPanel")->is_visible());

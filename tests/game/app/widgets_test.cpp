@@ -4,6 +4,7 @@
 #include "game/app/legacy_menu.h"
 #include "game/app/settings_panel.h"
 #include "game/app/settings_panel_layout.h"
+#include "game/core/day_cycle_manager.h"
 #include "game/core/save_game.h"
 #include "game/ui/home_backdrop.h"
 #include "game/ui/icon_button_art.h"
@@ -229,6 +230,54 @@ TEST_F(HomeFixture, OlderMenuFollowsTheLocaleWithoutDuplicatingButtons) {
     EXPECT_EQ(nav->return_scene_path, pelko::LegacyMenu::MENU_PATH);
     EXPECT_EQ(nav->return_button_text(), "Menyja");
     loc->set_locale("fr");
+}
+
+TEST_F(HomeFixture, ANewGameRestartsTheRunningClockSoTheOldDayIsNotWrittenBack) {
+    add_services();
+    auto* clock = gui.add<pelko::DayCycleManager>();
+    for (int i = 0; i < 4; ++i) clock->start_new_day_after_sleep();
+    ASSERT_EQ(clock->get_day_index(), 5);
+    ASSERT_TRUE(clock->consume_daily_resource("red_berry"));
+    ASSERT_TRUE(clock->save_state());
+    auto* home = open_home();
+    ASSERT_TRUE(home);
+    home->on_setup_pressed();
+    auto* new_save = node<engine::Button>("NewSaveButton");
+    ASSERT_TRUE(new_save);
+    new_save->pressed.emit();
+    hold("ConfirmNewSaveButton", 1.3);
+    // The clock now runs the new save's first day, so its next autosave keeps that one.
+    EXPECT_EQ(clock->get_day_index(), 1);
+    EXPECT_TRUE(clock->is_daily_resource_available("red_berry"));
+    ASSERT_TRUE(clock->save_state());
+    pelko::DayCycleManager next_run;
+    next_run.load_state();
+    EXPECT_EQ(next_run.get_day_index(), 1);
+    EXPECT_TRUE(next_run.is_daily_resource_available("red_berry"));
+}
+
+TEST_F(HomeFixture, OlderMenuWorldButtonWritesTheSaveForgetsTheWayBackAndGoesStraightThere) {
+    add_services();
+    // A way back into the world, as a portal leaves it.
+    ASSERT_TRUE(nav->open_minigame_from_worldmap(pelko::scene_paths::MAZE, {1, 0, 2}, 0.5));
+    nav_backend->changes.clear();
+    ASSERT_FALSE(nav->return_scene_path.empty());
+    ASSERT_TRUE(nav->has_return_player_position);
+    ASSERT_TRUE(nav->has_world_inventory_snapshot);
+    ASSERT_FALSE(pelko::SaveGame::exists());
+    ASSERT_TRUE(open("scenes/app/menu/menu"));
+    auto* world = node<engine::Button>("Monde");
+    ASSERT_TRUE(world);
+    world->pressed.emit();
+    EXPECT_TRUE(pelko::SaveGame::exists());
+    EXPECT_TRUE(nav->return_scene_path.empty());
+    EXPECT_FALSE(nav->has_return_player_position);
+    EXPECT_FALSE(nav->has_world_inventory_snapshot);
+    EXPECT_TRUE(nav_backend->changes.empty());  // no loading screen on the way
+    gui.frame();
+    engine::Node* scene = gui.tree.get_current_scene();
+    ASSERT_TRUE(scene);
+    EXPECT_EQ(scene->get_name(), "WorldMap");
 }
 
 }  // namespace

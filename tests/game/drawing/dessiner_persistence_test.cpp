@@ -2,6 +2,7 @@
 // writes, the pending save of one template, the adoption of older files and the new game.
 #include <gtest/gtest.h>
 
+#include "engine/core/log.h"
 #include "engine/io/faulty_file_system.h"
 #include "engine/io/file_system.h"
 #include "tests/game/drawing/dessiner_fixture.h"
@@ -68,6 +69,30 @@ TEST_F(DessinerFixture, ANewGameRemovesTheColouringFilesOfBothFolders) {
     EXPECT_FALSE(fs.exists(std::string(files::DRAWING_DIR) + "/a_1.png"));
     EXPECT_FALSE(fs.exists(std::string(files::THUMBNAIL_DIR) + "/a_1.png"));
     EXPECT_TRUE(fs.exists(std::string(files::DRAWING_DIR) + "/notes.txt"));
+}
+
+TEST_F(DessinerFixture, AtStartOnlyTheLeftoversOfInterruptedWritesGo) {
+    engine::FileSystem& fs = engine::files();
+    const std::string drawings = files::DRAWING_DIR, thumbs = files::THUMBNAIL_DIR;
+    const std::vector<std::string> stray = {drawings + "/a_1.png.tmp", thumbs + "/a_1.PNG.tmp"};
+    // The save store reads its own recovery files at start; other names are not ours to take.
+    const std::vector<std::string> kept = {
+        drawings + "/a_1.png",         thumbs + "/a_1.png",
+        drawings + "/notes.tmp",       drawings + "/a.tmp.png",
+        "user://savegame.tmp.json",    "user://savegame.backup.pending.json",
+        "user://savegame.backup.json", "user://other.png.tmp"};
+    for (const std::string& p : stray)
+        ASSERT_TRUE(fs.open_write(p)) << p;  // 0 bytes, as a full disk leaves them
+    for (const std::string& p : kept) {
+        auto w = fs.open_write(p);
+        ASSERT_TRUE(w && w->write("{}") && w->close()) << p;
+    }
+    engine::LogCapture log;
+    EXPECT_EQ(files::remove_interrupted_writes(), 2);
+    for (const std::string& p : stray) EXPECT_FALSE(fs.exists(p)) << p;
+    for (const std::string& p : kept) EXPECT_TRUE(fs.exists(p)) << p;
+    EXPECT_TRUE(log.contains("Dessiner: fichiers temporaires d'ecritures interrompues retires: 2"));
+    EXPECT_EQ(files::remove_interrupted_writes(), 0);
 }
 
 struct SavedChoice {

@@ -480,12 +480,14 @@ TEST_F(DessinerFixture, LayoutAtEachTargetSize) {
         int columns;
         double card;
     };
+    // Three rows of 128 px cards do not fit a 1280 x 720 panel: six columns of two rows do.
     const Case cases[] = {
-        {{1280, 720}, {906, 684}, {921.6, 561.6}, 4, 128},
+        {{1280, 720}, {906, 684}, {921.6, 561.6}, 6, (921.6 - 72 - 5 * 14) / 6},
         {{720, 1280}, {380, 1244}, {640, 998.4}, 3, 168},
-        {{1920, 1080}, {}, {}, 4, 0},
-        {{800, 1280}, {}, {}, 3, 0},
+        {{1920, 1080}, {}, {}, 4, 168},
+        {{800, 1280}, {}, {}, 3, 168},
         {{1024, 768}, {}, {}, 4, 0},
+        {{1024, 600}, {}, {}, 6, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(int(c.size.x)) + "x" + std::to_string(int(c.size.y)));
@@ -510,8 +512,9 @@ TEST_F(DessinerFixture, LayoutAtEachTargetSize) {
         }
         EXPECT_EQ(node<engine::GridContainer>("AnimalsGrid")->get_columns(), c.columns);
         if (c.card > 0) {
-            EXPECT_EQ(d->coloring_card_size(), c.card);
+            EXPECT_NEAR(d->coloring_card_size(), c.card, 1e-9);
         }
+        EXPECT_GE(d->coloring_card_size(), 96.0);
         // Cards stay within the panel's width; rows beyond its height scroll inside it.
         const engine::Rect2 scroll = node("Scroll")->get_global_rect();
         EXPECT_TRUE(inside(scroll, panel));
@@ -520,6 +523,12 @@ TEST_F(DessinerFixture, LayoutAtEachTargetSize) {
             EXPECT_GE(r.position.x, scroll.position.x - 0.5) << card->get_name();
             EXPECT_LE(r.end().x, scroll.end().x + 0.5) << card->get_name();
         }
+        // From 1024 x 600 up a page shows whole: the twelfth card in view, nothing to scroll.
+        ASSERT_EQ(node("AnimalsGrid")->get_child_count(), 12);
+        auto* twelfth = dynamic_cast<engine::Control*>(node("AnimalsGrid")->get_child(11));
+        ASSERT_TRUE(twelfth);
+        EXPECT_TRUE(inside(twelfth->get_global_rect(), scroll));
+        EXPECT_EQ(node<engine::ScrollContainer>("Scroll")->get_max_scroll().y, 0.0);
         for (engine::Node* sw : node("ColorPalette")->get_children()) {
             const engine::Rect2 r = dynamic_cast<engine::Control*>(sw)->get_global_rect();
             EXPECT_EQ(r.size, engine::Vector2(70, 54));

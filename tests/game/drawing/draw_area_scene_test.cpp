@@ -26,6 +26,7 @@
 #include "game/drawing/draw_area.h"
 #include "game/drawing/flood_fill_tool.h"
 #include "support/temp_folder.h"
+#include "support/window_sizes.h"
 
 namespace coloring_test {
 namespace {
@@ -176,6 +177,30 @@ uint32_t layer_at(const DrawArea& area, Vector2 image_point) {
     return area.model().color_image().get_pixel_rgba32(int(image_point.x), int(image_point.y));
 }
 
+TEST(DrawAreaScene, ColoringPagesFromTheSceneFeedTheRandomLoad) {
+    if (!template_built()) GTEST_SKIP() << "content not built";
+    SceneRig rig({1280, 720});
+    DrawArea* area = rig.area();
+    ASSERT_NE(area, nullptr);
+    engine::LogCapture log;
+    EXPECT_TRUE(area->set_value(
+        "coloring_pages",
+        engine::Variant(engine::Array{TEMPLATE, "assets/coloriages/absente.png", "  "})));
+    ASSERT_EQ(area->coloring_pages.size(), 1u);
+    EXPECT_TRUE(log.contains(engine::LogLevel::Warning,
+                             "DrawArea: image de coloriage introuvable: "
+                             "assets/coloriages/absente.png"));
+    // A value of the wrong kind is refused and the pages stay.
+    log.clear();
+    EXPECT_TRUE(area->set_value("coloring_pages", engine::Variant("vache")));
+    EXPECT_EQ(log.count(engine::LogLevel::Warning), 1u);
+    ASSERT_EQ(area->coloring_pages.size(), 1u);
+    area->load_random_coloring_page();
+    ASSERT_NE(area->model().page(), nullptr);
+    EXPECT_FALSE(area->model().page()->image.is_empty());
+    EXPECT_FALSE(log.contains("aucune image de coloriage"));
+}
+
 TEST(DrawAreaScene, DragsPinchAndFillsOnAPackagedTemplateThenUndo) {
     if (!template_built()) GTEST_SKIP() << "content not built";
     SceneRig rig({1280, 720});
@@ -310,7 +335,8 @@ void colour_a_little(SceneRig& rig, DrawArea& area) {
 }
 
 TEST_F(DrawAreaScreenshot, StrokesAndTwoFillsAtBothShapes) {
-    for (const Vector2 size : {Vector2(1280, 720), Vector2(800, 1280)}) {
+    for (const Vector2 size :
+         pelko_test::sizes_for_this_run({Vector2(1280, 720), Vector2(800, 1280)})) {
         const std::string tag = std::to_string(int(size.x)) + "x" + std::to_string(int(size.y));
         SCOPED_TRACE(tag);
         SceneRig rig(size, true);

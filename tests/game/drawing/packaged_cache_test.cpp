@@ -20,13 +20,13 @@ TEST(ColoringPackagedCache, AgreesWithTheIndexBuiltAtRunTime) {
     engine::PosixFileSystem fs(engine::FileRoots{res, "/nonexistent-pelko-user"});
     engine::ScopedFileSystem scope(fs);
     ColoringRegionCache::reset_loaded_cache();
-    // The files are the ones the cache was made from: even the development check passes.
-    ColoringRegionCache::set_development_run(true);
+    // As the installed game reads it: a copied folder need not keep the files' times, which
+    // only a development run compares.
+    ColoringRegionCache::set_development_run(false);
 
-    std::vector<std::string> paths =
+    const std::vector<std::string> paths =
         pelko::ContentRegistry::png_files_in_roots({"assets/coloriages", "assets/habits/Contours"});
     ASSERT_FALSE(paths.empty());
-    if (paths.size() > 4) paths.erase(paths.begin() + 2, paths.end() - 2);
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         engine::Image image = engine::load_image(path);

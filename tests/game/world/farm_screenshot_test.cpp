@@ -23,7 +23,7 @@ void capture_ok(Shot& shot, const std::string& name) {
 
 TEST_F(FarmScreenshot, TheGamesGardenWithAPrompt) {
     std::filesystem::create_directories(std::string(PELKO_BINARY_DIR) + "/screenshots");
-    for (Vector2 size : {Vector2(1280, 720), Vector2(800, 1280)}) {
+    for (Vector2 size : pelko_test::sizes_for_this_run({Vector2(1280, 720), Vector2(800, 1280)})) {
         const std::string tag = std::to_string(int(size.x)) + "x" + std::to_string(int(size.y));
         SCOPED_TRACE(tag);
         Shot shot(size, "");

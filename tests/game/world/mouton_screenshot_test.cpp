@@ -20,7 +20,7 @@ using MoutonScreenshot = ScreenshotTest;
 TEST_F(MoutonScreenshot, TheSheepsDialogue) {
     std::filesystem::create_directories(std::string(PELKO_BINARY_DIR) + "/screenshots");
     const Vector3 sheep_at{-6, 0, 2};
-    for (Vector2 size : {Vector2(1280, 720), Vector2(800, 1280)}) {
+    for (Vector2 size : pelko_test::sizes_for_this_run({Vector2(1280, 720), Vector2(800, 1280)})) {
         const std::string tag = size_tag(size);
         SCOPED_TRACE(tag);
         Shot shot(size, "");

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "engine/core/log.h"
 #include "engine/input/input_map.h"
 #include "game/core/save_game.h"
 #include "tests/game/world/world_fixture.h"
@@ -271,6 +272,43 @@ TEST_F(WorldFixture, TheHopStartsFromTheModelsOwnPlacement) {
     for (int i = 0; i < 10; ++i) avatar()->step(1.0 / 60);
     EXPECT_NEAR(model->get_position().y, lifted.y, 1e-9);
     EXPECT_NEAR(model->get_rotation().y, 0.4, 1e-9);
+}
+
+}  // namespace
+}  // namespace pelko_test
+
+namespace pelko_test {
+namespace {
+
+TEST_F(SteeringFixture, DebugTouchLogsEachPressAndReleaseWithItsPoint) {
+    gui.layout();
+    w->settings.debug_touch = true;
+    engine::LogCapture log;
+    gui.touch(0, {1100, 360}, true);
+    gui.touch(0, {1000, 300}, false);
+    gui.mouse({200, 100}, true);
+    gui.mouse({250, 120}, false);
+    std::vector<std::string> presses;
+    int directions = 0;
+    for (const engine::LogLine& line : log.lines()) {
+        if (line.text.rfind("TOUCH DIR ", 0) == 0)
+            ++directions;
+        else if (line.text.rfind("TOUCH ", 0) == 0)
+            presses.push_back(line.text);
+    }
+    EXPECT_EQ(presses,
+              (std::vector<std::string>{
+                  "TOUCH pressed screen=(1100.000000, 360.000000) mode=directional",
+                  "TOUCH released screen=(1000.000000, 300.000000) mode=directional",
+                  "TOUCH mouse pressed screen=(200.000000, 100.000000) mode=directional",
+                  "TOUCH mouse released screen=(250.000000, 120.000000) mode=directional"}));
+    EXPECT_EQ(directions, 2);  // one per press
+
+    w->settings.debug_touch = false;
+    log.clear();
+    gui.touch(0, {1100, 360}, true);
+    gui.touch(0, {1100, 360}, false);
+    EXPECT_FALSE(log.contains("TOUCH "));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/image/texture.h"
+#include "engine/render/texture_view.h"
 #include "engine/scene/scene_loader.h"
 #include "tests/game/world/world_fixture.h"
 
@@ -90,6 +92,47 @@ TEST_F(PromptFixture, BlankCaptionIsEnterAndPressesAreReported) {
     prompt->pressed.connect([&] { ++presses; });
     gui.tap({640, 360});
     EXPECT_EQ(presses, 1);
+}
+
+/// Where the button drew the quads of this texture, in its own pixels (empty when it did not).
+engine::Rect2 drawn_rect_of(engine::Button& b, const std::shared_ptr<engine::Texture>& texture) {
+    const engine::DrawList& list = b.get_draw_list();
+    const auto view = engine::texture_view(texture);
+    bool any = false;
+    Vector2 lo, hi;
+    for (const engine::DrawRange& r : list.ranges()) {
+        if (r.texture.get() != view.get()) continue;
+        for (uint32_t i = r.first_index; i < r.first_index + r.index_count; ++i) {
+            const engine::Vertex2D& v = list.vertices()[list.indices()[i]];
+            const Vector2 p(v.x, v.y);
+            lo = any ? Vector2(std::min(lo.x, p.x), std::min(lo.y, p.y)) : p;
+            hi = any ? Vector2(std::max(hi.x, p.x), std::max(hi.y, p.y)) : p;
+            any = true;
+        }
+    }
+    return any ? engine::Rect2(lo, hi - lo) : engine::Rect2();
+}
+
+TEST_F(PromptFixture, TheIconIsAtMostFortyTwoWideWithItsProportionsKept) {
+    struct Case {
+        int w, h;
+        Vector2 drawn;
+    } cases[] = {
+        {200, 50, {42, 10.5}},  // wide: held to 42 px
+        {30, 30, {42, 42}},     // grown to the button's inner height, then held
+        {50, 100, {24, 48}},    // tall: the inner height decides
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        auto icon =
+            engine::Texture::create(engine::Image::create(c.w, c.h, engine::Color(1, 0, 0)));
+        ASSERT_TRUE(icon);
+        prompt->show_prompt("Aquarium", {640, 360}, icon);
+        seconds(0.2);
+        const engine::Rect2 r = drawn_rect_of(*prompt->button(), icon);
+        EXPECT_NEAR(r.size.x, c.drawn.x, 0.01);
+        EXPECT_NEAR(r.size.y, c.drawn.y, 0.01);
+    }
 }
 
 struct PanelFixture : WorldFixture {
@@ -205,6 +248,28 @@ TEST_F(PanelFixture, CancelClosesOnlyWhileShownAndInteractIsSwallowed) {
     EXPECT_TRUE(gui.viewport.push_input(cancel));
     EXPECT_FALSE(panel->is_visible());
     EXPECT_FALSE(gui.viewport.push_input(interact));
+}
+
+TEST_F(PanelFixture, TakesTheKeyboardFocusWhileShownAndClipsALongCaption) {
+    gui.layout();
+    panel->show_dialogue({"Artisan", "Echange ?", "",
+                          "Echanger toutes les plumes contre un seau tout neuf", "craft_item"});
+    gui.layout();
+    EXPECT_TRUE(panel->has_focus());
+    int keys = 0;
+    panel->gui_input.connect([&](const engine::InputEvent&) { ++keys; });
+    engine::InputEventKey k;
+    k.keycode = 'a';
+    k.pressed = true;
+    gui.viewport.push_input(k);
+    EXPECT_EQ(keys, 1);
+    // The caption does not widen the button: it keeps its own width and the close button
+    // stays inside the panel.
+    EXPECT_EQ(panel->play_button()->get_combined_minimum_size().x, 190);
+    EXPECT_TRUE(panel->get_global_rect().encloses(panel->close_button()->get_global_rect()));
+    panel->close_dialogue();
+    EXPECT_FALSE(panel->has_focus());
+    EXPECT_EQ(gui.viewport.gui_get_focus_owner(), nullptr);
 }
 
 }  // namespace

@@ -67,8 +67,9 @@ const char* BAG_SAVE =
     "\"flour\":4}}";
 
 TEST_F(WorldScreenshot, TheMeadowByDayAtEachSize) {
-    for (Vector2 size : {Vector2(1280, 720), Vector2(1920, 1080), Vector2(800, 1280),
-                         Vector2(1024, 768), Vector2(360, 640)}) {
+    for (Vector2 size : pelko_test::sizes_for_this_run({Vector2(1280, 720), Vector2(1920, 1080),
+                                                        Vector2(800, 1280), Vector2(1024, 768),
+                                                        Vector2(360, 640)})) {
         const std::string tag = std::to_string(int(size.x)) + "x" + std::to_string(int(size.y));
         SCOPED_TRACE(tag);
         Shot shot(size, "", BAG_SAVE);
@@ -138,6 +139,12 @@ TEST_F(WorldScreenshot, BagDialogueAndPrompt) {
     w->dialogue_panel()->show_dialogue({"Mouton", text, pelko::scene_paths::DRAW, "", ""});
     shot.frames(3);
     capture(shot, "world_dialogue_1280x720.png");
+    // A caption too long for the play button is cut at its edge.
+    w->dialogue_panel()->show_dialogue({"Artisan", "Tu as des plumes ?", "",
+                                        "Échanger toutes les plumes contre un seau tout neuf",
+                                        "craft_item"});
+    shot.frames(3);
+    capture(shot, "world_dialogue_long_caption_1280x720.png");
     w->dialogue_panel()->close_dialogue();
 
     auto* guest = w->add_new_child<TestGuest>("MillPortal2");
@@ -160,6 +167,23 @@ TEST_F(WorldScreenshot, InAlbanian) {
     shot.frames(3);
     capture(shot, "world_bag_sq_1280x720.png");
     EXPECT_EQ(w->bag().title()->get_text(), "Çanta e Pelkos");
+}
+
+TEST_F(WorldScreenshot, ALongPlayCaptionOnAPhoneKeepsTheCloseButtonInThePanel) {
+    Shot shot({360, 640}, "fr", BAG_SAVE);
+    ASSERT_TRUE(shot.ok());
+    pelko::WorldMap* w = open_world(shot);
+    ASSERT_TRUE(w);
+    pelko::DialoguePanel* panel = w->dialogue_panel();
+    panel->show_dialogue({"Artisan", "Tu as des plumes ?", "",
+                          "Échanger toutes les plumes contre un seau tout neuf", "craft_item"});
+    shot.frames(3);
+    const engine::Image img = capture(shot, "world_dialogue_long_caption_360x640.png");
+    ASSERT_FALSE(img.is_empty());
+    const engine::Rect2 box = panel->get_global_rect();
+    EXPECT_TRUE(box.encloses(panel->play_button()->get_global_rect()));
+    EXPECT_TRUE(box.encloses(panel->close_button()->get_global_rect()));
+    EXPECT_LE(box.end().x, 360.0);
 }
 
 }  // namespace

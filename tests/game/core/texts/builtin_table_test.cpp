@@ -182,3 +182,24 @@ TEST(BuiltinTexts, KeysLeftToLocaleFilesAreNotInTheTable) {
         for (auto prefix : pelko::key_prefixes_from_locale_files())
             EXPECT_FALSE(engine::starts_with(row.key, prefix)) << row.key;
 }
+
+TEST(BuiltinTexts, NoTextNamesAFolderAClassOrAFile) {
+    // A child or a parent reads these; where something lives in the program goes to the log.
+    const std::regex developer_words[] = {
+        std::regex(R"(://|\b[a-z_]+/)"),  // a folder
+        std::regex(R"(\.(json|png|jpe?g|svg|scene|ogg|wav|ttf|dat|txt)\b)", std::regex::icase),
+        std::regex(R"(\b[A-Z][a-z]+[A-Z][A-Za-z]*\b)"),     // a class name
+        std::regex(R"(\b[A-Z]{5,}\b|\b[a-z]+_[a-z_]+\b)"),  // a constant, a key
+    };
+    for (const auto& row : builtin_text_rows()) {
+        // The credits name the libraries the parent may look up, as their makers write them.
+        const bool credits = engine::starts_with(row.key, "credits.");
+        for (std::string_view text : {row.fr, row.sq}) {
+            const std::string s(text);
+            for (size_t i = 0; i < std::size(developer_words); ++i) {
+                if (credits && i == 2) continue;
+                EXPECT_FALSE(std::regex_search(s, developer_words[i])) << row.key << ": " << s;
+            }
+        }
+    }
+}

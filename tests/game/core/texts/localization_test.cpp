@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/io/faulty_file_system.h"
+#include "engine/platform/os.h"
 #include "engine/scene/scene_tree.h"
 #include "game/core/loc_text.h"
 #include "game/core/pelko_localization.h"
@@ -26,6 +27,9 @@ std::string setting(const std::string& code) {
 
 class LocalizationTest : public ::testing::Test {
   protected:
+    // The engine's locale is process-wide: each case starts from a value no run would set.
+    void SetUp() override { engine::OS::set_locale("xx"); }
+    void TearDown() override { engine::OS::set_locale("fr"); }
     void put_res(const std::string& rel, const std::string& text) {
         files.put(files.res(rel), text);
     }
@@ -52,7 +56,7 @@ class LocalizationTest : public ::testing::Test {
 TEST_F(LocalizationTest, FirstRunIsFrenchAndWritesOnlyOnAChange) {
     auto loc = started();
     EXPECT_EQ(loc->get_locale(), "fr");
-    EXPECT_EQ(loc->platform_locale(), "fr");
+    EXPECT_EQ(engine::OS::get_locale(), "fr");
     EXPECT_EQ(user_file("pelko_locale.json"), "<absent>");
     EXPECT_EQ(loc->text("settings.title"), "Paramètres");
 
@@ -64,11 +68,13 @@ TEST_F(LocalizationTest, FirstRunIsFrenchAndWritesOnlyOnAChange) {
     EXPECT_EQ(seen_in_handler, "Cilësimet");
     EXPECT_EQ(signals, std::vector<std::string>{"sq"});
     EXPECT_EQ(user_file("pelko_locale.json"), setting("sq"));
-    EXPECT_EQ(loc->platform_locale(), "sq");
+    EXPECT_EQ(engine::OS::get_locale(), "sq");
     EXPECT_EQ(user_file("pelko_locale.json.tmp"), "<absent>");
 
+    engine::OS::set_locale("xx");
     auto next_run = started();
     EXPECT_EQ(next_run->get_locale(), "sq");
+    EXPECT_EQ(engine::OS::get_locale(), "sq");  // start-up hands the stored choice over
     EXPECT_EQ(log.count(LogLevel::Warning), 0u);
 }
 

@@ -414,6 +414,7 @@ TEST_F(AquariumFixture, AFailedCaptureWriteLeavesEverythingAsItWas) {
     engine::Array recs = records({crowd("saumon", 2)});
     start(&recs, quiet_population);
     engine::Sprite2D* m = game->spawn_specific_aquarium_animal("saumon", true);
+    ASSERT_TRUE(m);
     step(2.5);
     faulty.fail({engine::FileOp::Write, 0, "savegame"});
     gui.tap(at(m));
@@ -474,6 +475,7 @@ TEST_F(KrakenFixture, TheKrakenIsNeverCaughtAndItsCirclesArePaidWithFish) {
     ASSERT_NO_FATAL_FAILURE(open_with_kraken(1));  // 2 fish with the one just caught
     EXPECT_EQ(SaveGame::get_aquarium_stats().get("kraken_encounters").as_int(), 1);
     EXPECT_EQ(game->message_text(), "Le Kraken arrive… observe-le !");
+    ASSERT_TRUE(game->active_kraken() && !game->active_kraken()->member_nodes().empty());
     engine::Sprite2D* kraken = game->active_kraken()->member_nodes().front();
     int64_t captures = total_captures();
     gui.tap(at(kraken));

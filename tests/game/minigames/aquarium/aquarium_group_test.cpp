@@ -78,6 +78,16 @@ TEST_F(GroupFixture, MembersAreMirroredExactlyWhenTheirPictureFacesAway) {
             EXPECT_EQ(m->is_flipped_h(), c.mirrored) << c.faces_right << " " << c.dx;
         }
     }
+    // The animal's own record wins over the screen's default, both ways.
+    for (bool record_right : {false, true}) {
+        AquariumGroupConfig config = school(2, {1, 0});
+        config.fish_texture_faces_right = !record_right;
+        config.entry.set("source_faces_right", record_right);
+        config.entry.set("source_faces_right_explicit", true);
+        AquariumAnimalGroup* g = make(config);
+        for (engine::Sprite2D* m : g->member_nodes())
+            EXPECT_EQ(m->is_flipped_h(), !record_right) << record_right;
+    }
     AquariumAnimalGroup* rising = make(school(1, {0, -1}, "vertical_pop"));
     EXPECT_FALSE(rising->member_nodes()[0]->is_flipped_h());
 }

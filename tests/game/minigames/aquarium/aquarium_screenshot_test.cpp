@@ -39,7 +39,8 @@ AquariumGame* open_seeded(Shot& shot, uint64_t seed,
 }
 
 TEST_F(ScreenshotTest, ThePopulatedAquariumWithACaptureMessageInFrench) {
-    for (Vector2 size : {Vector2(1280, 720), Vector2(800, 1280), Vector2(360, 640)}) {
+    for (Vector2 size : pelko_test::sizes_for_this_run(
+             {Vector2(1280, 720), Vector2(800, 1280), Vector2(360, 640)})) {
         Shot shot(size, "fr");
         ASSERT_TRUE(shot.ok());
         AquariumGame* game = open_seeded(shot, 2026);

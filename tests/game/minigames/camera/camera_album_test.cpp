@@ -1,7 +1,9 @@
-// The album index: the three forms it reads, the exact text it writes, the backup of a
-// damaged index, failed writes at every step, the safe-path rule, ids and display sizes.
+// The album index: the three forms it reads, the exact text it writes, the copies a damaged
+// or missing index is taken from, failed writes and kills at every step, the cap on its size,
+// the safe-path rule, ids and display sizes.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "engine/core/log.h"
@@ -54,8 +56,9 @@ TEST_F(AlbumIndex, OlderFormsAreReadInTheirOrderAndRewrittenAsVersionThree) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        std::filesystem::remove(folder.user("camera_album.json"));
-        std::filesystem::remove(folder.user("vandrel_camera_album.json"));
+        for (const char* f : {"camera_album.json", "vandrel_camera_album.json",
+                              "camera_album.backup.json", "camera_album.tmp.json"})
+            std::filesystem::remove(folder.user(f));
         put(c.file, c.text);
         CameraAlbum album;
         ASSERT_TRUE(album.load());
@@ -127,6 +130,130 @@ TEST_F(AlbumIndex, AWriteFailingAtAnyStepLeavesThePreviousIndexReadable) {
         }
     }
     EXPECT_EQ(get("camera_album.json"), before);
+}
+
+TEST_F(AlbumIndex, AMissingIndexIsTakenFromTheNewestWholeCopy) {
+    CameraAlbum one, two;
+    one.accept("a", "user://a.png");
+    two.accept("a", "user://a.png");
+    two.accept("b", "user://b.png");
+    const std::string torn = two.index_text().substr(0, 20);
+    struct Case {
+        const char* name;
+        std::string temp, backup;
+        bool temp_newer;
+        std::vector<std::string> order;
+        const char* used;
+    };
+    const Case cases[] = {
+        {"kill between the renames", two.index_text(), one.index_text(), true, ids({"b", "a"}),
+         "user://camera_album.tmp.json"},
+        {"torn temporary file", torn, one.index_text(), true, ids({"a"}),
+         "user://camera_album.backup.json"},
+        {"stale temporary file", one.index_text(), two.index_text(), false, ids({"b", "a"}),
+         "user://camera_album.backup.json"},
+        {"backup alone", "", two.index_text(), false, ids({"b", "a"}),
+         "user://camera_album.backup.json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* f :
+             {"camera_album.json", "camera_album.tmp.json", "camera_album.backup.json"})
+            std::filesystem::remove(folder.user(f));
+        if (!c.temp.empty()) put("camera_album.tmp.json", c.temp);
+        put("camera_album.backup.json", c.backup);
+        // Times a second apart, whatever the clock's resolution.
+        const auto now = std::filesystem::file_time_type::clock::now();
+        const auto older = now - std::chrono::seconds(10), newer = now - std::chrono::seconds(5);
+        if (!c.temp.empty())
+            std::filesystem::last_write_time(folder.user("camera_album.tmp.json"),
+                                             c.temp_newer ? newer : older);
+        std::filesystem::last_write_time(folder.user("camera_album.backup.json"),
+                                         c.temp_newer ? older : newer);
+        engine::LogCapture log;
+        CameraAlbum album;
+        ASSERT_TRUE(album.load());
+        EXPECT_EQ(album.order(), c.order);
+        EXPECT_TRUE(log.contains(engine::LogLevel::Warning,
+                                 std::string("CameraGame: album photo restaure depuis ") + c.used));
+        // The index is back in place, and the next visit reads it without any recovery.
+        EXPECT_EQ(get("camera_album.json"), album.index_text());
+        EXPECT_FALSE(exists("camera_album.tmp.json"));
+        engine::LogCapture quiet;
+        CameraAlbum again;
+        ASSERT_TRUE(again.load());
+        EXPECT_EQ(again.order(), c.order);
+        EXPECT_EQ(quiet.count(engine::LogLevel::Warning), 0u);
+    }
+}
+
+TEST_F(AlbumIndex, AKillAtAnyStepOfAWriteLosesNoPhoto) {
+    CameraAlbum album;
+    album.accept("a", "user://a.png");
+    CameraAlbum next = album;
+    next.accept("b", "user://b.png");
+    int kill = 1;
+    for (;; ++kill) {
+        SCOPED_TRACE("killed at change " + std::to_string(kill));
+        for (const char* f :
+             {"camera_album.json", "camera_album.tmp.json", "camera_album.backup.json"})
+            std::filesystem::remove(folder.user(f));
+        ASSERT_TRUE(album.save());
+        ASSERT_TRUE(album.save());  // with a backup in place too
+        bool reached = false;
+        {
+            engine::FaultyFileSystem faulty(fs);
+            faulty.kill_at(kill);
+            engine::ScopedFileSystem use(faulty);
+            engine::LogCapture silence;
+            next.save();
+            reached = faulty.killed();
+        }
+        CameraAlbum read;
+        engine::LogCapture log;
+        read.load();
+        const bool old_album = read.order() == ids({"a"});
+        EXPECT_TRUE(old_album || read.order() == ids({"b", "a"})) << read.order().size();
+        // The write itself, once through, no longer reaches the kill.
+        if (!reached) {
+            EXPECT_FALSE(old_album);
+            break;
+        }
+        // The next photo's index still holds every earlier one.
+        read.accept("c", "user://c.png");
+        ASSERT_TRUE(read.save());
+        CameraAlbum after;
+        after.load();
+        EXPECT_EQ(after.order().size(), read.order().size());
+    }
+    EXPECT_GT(kill, 4) << "the write has several steps to be killed at";
+}
+
+TEST_F(AlbumIndex, AnIndexHoldsAtMostTheNewestPhotos) {
+    const size_t n = CameraAlbum::MAX_PHOTOS + 5;
+    std::string photos, order;
+    for (size_t i = 0; i < n; ++i) {
+        const std::string id = "p" + std::to_string(i);
+        photos += (i ? ",\"" : "\"") + id + "\":\"user://" + id + ".png\"";
+        order += (i ? ",\"" : "\"") + id + "\"";
+    }
+    put("camera_album.json",
+        "{\"version\":3,\"photos\":{" + photos + "},\"order\":[" + order + "]}");
+    engine::LogCapture log;
+    CameraAlbum album;
+    ASSERT_TRUE(album.load());
+    ASSERT_EQ(album.size(), CameraAlbum::MAX_PHOTOS);
+    EXPECT_EQ(album.order().front(), "p0");
+    EXPECT_EQ(album.order().back(), "p" + std::to_string(CameraAlbum::MAX_PHOTOS - 1));
+    EXPECT_FALSE(album.has("p" + std::to_string(CameraAlbum::MAX_PHOTOS)));
+    EXPECT_TRUE(
+        log.contains(engine::LogLevel::Warning, "CameraGame: album photo de 10005 entrees"));
+    // A new photo pushes the oldest out.
+    ASSERT_TRUE(album.accept("new", "user://new.png"));
+    EXPECT_EQ(album.size(), CameraAlbum::MAX_PHOTOS);
+    EXPECT_EQ(album.order().front(), "new");
+    EXPECT_FALSE(album.has("p" + std::to_string(CameraAlbum::MAX_PHOTOS - 1)));
+    EXPECT_EQ(album.path_of("p" + std::to_string(CameraAlbum::MAX_PHOTOS - 1)), "");
 }
 
 TEST_F(AlbumIndex, TheSafePathRule) {

@@ -74,7 +74,7 @@ TEST_F(AlbumShots, EmptySevenPhotosOnTwoPagesThePreviewAndAlbanian) {
         const Color dark = img.get_pixel(10, 700);
         EXPECT_LT(dark.r + dark.g + dark.b, 0.5) << describe(dark);
     }
-    for (Vector2 size : {Vector2(800, 1280), Vector2(360, 640)}) {
+    for (Vector2 size : pelko_test::sizes_for_this_run({Vector2(800, 1280), Vector2(360, 640)})) {
         Shot shot(size, "sq");
         ASSERT_TRUE(shot.ok());
         auto camera = std::make_shared<PaintingCamera>();

@@ -10,6 +10,7 @@
 #include "game/core/pelko_texts.h"
 #include "game/core/scene_paths.h"
 #include "game/ui/minigame_timing_bar.h"
+#include "game/ui/ui_style.h"
 #include "support/minigame_fixture.h"
 #include "tests/game/minigames/counting/counting_fixture.h"
 
@@ -61,6 +62,7 @@ TEST_F(CountingFixture, FirstDealIsLevelOneWithLockedAnswersUntilTheAnimalsLand)
 TEST_F(CountingFixture, TilesAreNumberedOnceAndTheHandsRaiseFingers) {
     add_services(true, false);
     CountingGame* g = open_game();
+    ASSERT_TRUE(g);
     // At level 2 (six to ten animals), deal until there are at least seven.
     CountingGameProbe::set_successes(*g, 5);
     do g->start_round();
@@ -88,6 +90,7 @@ TEST_F(CountingFixture, TilesAreNumberedOnceAndTheHandsRaiseFingers) {
 TEST_F(CountingFixture, FiveRightAnswersReachSixToTenAndAWrongOneFallsBackNextDeal) {
     add_services(true, false);
     CountingGame* g = open_game(11);
+    ASSERT_TRUE(g);
     for (int i = 0; i < 5; ++i) win_round(*this);
     EXPECT_EQ(g->success_count(), 5);
     EXPECT_EQ(g->current_level(), 2);
@@ -112,6 +115,7 @@ TEST_F(CountingFixture, FiveRightAnswersReachSixToTenAndAWrongOneFallsBackNextDe
 TEST_F(CountingFixture, QuickRightAnswersScoreTwoAndATimeOutScoresNothing) {
     add_services(true, false);
     CountingGame* g = open_game(5);
+    ASSERT_TRUE(g);
     ASSERT_TRUE(land());
     for (auto* b : g->number_buttons())
         if (b->number() != g->current_count()) {
@@ -194,6 +198,7 @@ TEST_F(CountingFixture, EveryShownTextFollowsALanguageSwitch) {
 TEST_F(CountingFixture, ASecondPressAfterTheRightAnswerCannotScoreTwice) {
     add_services(true, false);
     CountingGame* g = open_game(9);
+    ASSERT_TRUE(g);
     ASSERT_TRUE(land());
     g->on_number_pressed(g->current_count());
     g->on_number_pressed(g->current_count());
@@ -206,6 +211,7 @@ TEST_F(CountingFixture, ASecondPressAfterTheRightAnswerCannotScoreTwice) {
 TEST_F(CountingFixture, AResizePlacesTheTilesAgain) {
     add_services(true, false);
     CountingGame* g = open_game(3);
+    ASSERT_TRUE(g);
     ASSERT_TRUE(land());
     const double before = g->animal_tiles()[0]->get_size().x;
     const engine::Vector2 old_stage = g->stage_size();
@@ -225,6 +231,7 @@ TEST_F(CountingFixture, AResizePlacesTheTilesAgain) {
 TEST_F(CountingFixture, WithoutAColouringSceneThePencilLeavesNoRequest) {
     add_services(true, false);
     CountingGame* g = open_game();
+    ASSERT_TRUE(g);
     // The same resources with the colouring scene taken away.
     pelko_test::FixtureFileSystem hidden{
         engine::FileRoots{PELKO_RES_BUILD_DIR, folder.root() + "/user"}};
@@ -290,6 +297,53 @@ TEST_F(CountingFixture, HandsShowTheirPicturesAndAButtonLockedDoesNothing) {
     tap_control(button);
     EXPECT_EQ(emitted, 4);
     EXPECT_GT(button->get_scale().x, 1.0);  // the pulse has started
+}
+
+TEST(CountingHandDigit, ThePlateComesExactlyWhereTheCreamDigitWouldNotShow) {
+    using pelko::CountingHand;
+    using pelko::ui::contrast_ratio;
+    EXPECT_NEAR(contrast_ratio(engine::Color(0, 0, 0), engine::Color(1, 1, 1)), 21.0, 1e-9);
+    EXPECT_NEAR(contrast_ratio(engine::Color(0.5, 0.2, 0.7), engine::Color(0.5, 0.2, 0.7)), 1.0,
+                1e-9);
+    // The plate itself always carries the digit well.
+    EXPECT_GE(contrast_ratio(CountingHand::DIGIT_COLOR, CountingHand::DIGIT_PLATE_COLOR), 3.0);
+    struct Case {
+        engine::Color behind;
+        bool plate;
+    };
+    const Case cases[] = {
+        {engine::Color(0.78, 0.75, 0.91), true},  // the lavender of the magician's backdrop
+        {engine::Color(1.0, 0.97, 0.88), true},   // the digit's own cream
+        {engine::Color(0.2, 0.25, 0.45), false},  // a night blue
+        {engine::Color(0.27, 0.17, 0.1), false},  // dark brown
+    };
+    CountingHand hand;
+    for (const Case& c : cases) {
+        hand.set_backdrop_color(c.behind);
+        EXPECT_EQ(hand.digit_on_plate(), c.plate) << c.behind.to_html();
+        // Either way the digit reads at 3:1 or better against what is right behind it.
+        const engine::Color under = c.plate ? CountingHand::DIGIT_PLATE_COLOR : c.behind;
+        EXPECT_GE(contrast_ratio(CountingHand::DIGIT_COLOR, under), 3.0) << c.behind.to_html();
+    }
+}
+
+TEST_F(CountingFixture, OnTheShippedBackdropBothDigitsStandOutAtEverySize) {
+    add_services(true, false);
+    for (engine::Vector2 size :
+         {engine::Vector2(1280, 720), engine::Vector2(800, 1280), engine::Vector2(360, 640)}) {
+        SCOPED_TRACE(std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
+        CountingGame* g = open_game(7, size);
+        ASSERT_TRUE(g);
+        gui.layout();
+        for (pelko::CountingHand* hand : {g->left_hand(), g->right_hand()}) {
+            ASSERT_TRUE(hand);
+            const auto behind = g->backdrop_color_at(hand->digit()->get_global_rect());
+            ASSERT_TRUE(behind);
+            const engine::Color under =
+                hand->digit_on_plate() ? pelko::CountingHand::DIGIT_PLATE_COLOR : *behind;
+            EXPECT_GE(pelko::ui::contrast_ratio(pelko::CountingHand::DIGIT_COLOR, under), 3.0);
+        }
+    }
 }
 
 TEST_F(CountingFixture, ATileCountsOnlyWhenItMayAndOnlyOnce) {

@@ -20,6 +20,7 @@ TEST_F(CountingFixture, FromTheHomeCardThroughARoundToTheSave) {
     tap("BtnCounting");
     ASSERT_TRUE(wait_for([&] { return game() != nullptr; })) << "the game never opened";
     CountingGame* g = game();
+    ASSERT_TRUE(g);
     ASSERT_TRUE(land());
     for (pelko::CountingAnimal* tile : g->animal_tiles()) tap_control(tile);
     EXPECT_EQ(g->counted_animals(), g->current_count());

@@ -19,8 +19,14 @@ TEST(CountingScreenshot, MidRoundWithBadgesAndRaisedFingers) {
     struct Case {
         Vector2 size;
         const char* locale;
-    } cases[] = {{{1280, 720}, "fr"}, {{1280, 720}, "sq"}, {{800, 1280}, "fr"},
-                 {{800, 1280}, "sq"}, {{360, 640}, "fr"},  {{360, 640}, "sq"}};
+    };
+    const auto cases = pelko_test::cases_for_this_run<Case>({{{1280, 720}, "fr"},
+                                                             {{1280, 720}, "sq"},
+                                                             {{800, 1280}, "fr"},
+                                                             {{800, 1280}, "sq"},
+                                                             {{360, 640}, "fr"},
+                                                             {{360, 640}, "sq"}},
+                                                            [](const Case& c) { return c.size; });
     for (const Case& c : cases) {
         const std::string name = std::string("counting_") + c.locale + "_" +
                                  std::to_string(int(c.size.x)) + "x" +

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,7 +43,8 @@ struct TestAnimal {
     std::string id;
     std::string group = "farm";
     std::string biome = "farm";
-    bool broken_picture = false;  // the file exists but is no picture
+    bool broken_picture = false;                     // the file exists but is no picture
+    std::optional<bool> faces_right = std::nullopt;  // written only when set
 };
 
 struct FindAnimalFixture : ::testing::Test {
@@ -89,6 +91,7 @@ struct FindAnimalFixture : ::testing::Test {
             const std::string picture = "assets/animals/" + a.id + ".png";
             list.push_back(
                 {{"id", a.id}, {"image_path", picture}, {"group", a.group}, {"biome", a.biome}});
+            if (a.faces_right) list.back()["source_faces_right"] = *a.faces_right;
             if (a.broken_picture) {
                 folder.put(folder.res(picture), "not a picture");
             } else {

@@ -2,7 +2,9 @@
 // distractors, taps with the touch protection, the reward in the save file, the feedback line
 // and the way back.
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <map>
 #include <set>
 
 #include "engine/core/log.h"
@@ -229,6 +231,148 @@ TEST_F(FindAnimalFixture, TheLevelButtonsStopAtTheEndsOfTheRange) {
     EXPECT_EQ(game->level_label()->get_text(), "1");
     EXPECT_TRUE(game->minus_button()->is_disabled());
     EXPECT_FALSE(game->plus_button()->is_disabled());
+}
+
+// Pictures looking left ("l"), right ("r") and records that do not say ("n"): every animal
+// walking a route or wandering faces where it goes; a record without a facing looks left unless the
+// scene says pictures look right.
+TEST_F(FindAnimalFixture, EveryWalkingAnimalFacesWhereItGoes) {
+    std::vector<TestAnimal> list;
+    for (int i = 0; i < 12; ++i) {
+        list.push_back({numbered("l", i), "farm", "farm", false, false});
+        list.push_back({numbered("r", i), "forest", "forest", false, true});
+        list.push_back({numbered("n", i), "wild", "farm"});
+    }
+    write_animals(list);
+    for (bool unsaid_right : {false, true}) {
+        SCOPED_TRACE(unsaid_right ? "unsaid pictures look right" : "default");
+        std::vector<std::pair<std::string, engine::Variant>> values = {
+            {"difficulty_level", 4},     {"target_static_chance", 0.0}, {"static_spot_ratio", 0.0},
+            {"route_motion_ratio", 0.6}, {"route_speed_min", 60.0},     {"route_speed_max", 60.0},
+            {"motion_speed_min", 40.0},  {"motion_speed_max", 40.0}};
+        if (unsaid_right) values.push_back({"default_source_faces_right", true});
+        FindAnimalGame* game = open(values);
+        ASSERT_TRUE(game);
+        step(0.5);
+        std::map<FindAnimalChoiceSpot*, Vector2> before;
+        for (FindAnimalChoiceSpot* s : game->spots()) before[s] = s->get_position();
+        step(0.1);
+        int right = 0, left = 0;
+        for (FindAnimalChoiceSpot* s : game->spots()) {
+            const double dx = s->get_position().x - before[s].x;
+            // Waiting at a stop, or back at the start of the route after a lap.
+            if (std::abs(dx) < 1.0 || std::abs(dx) > 15.0) continue;
+            const char kind = s->animal_id()[0];
+            const bool looks_right = kind == 'r' || (kind == 'n' && unsaid_right);
+            // A picture is mirrored exactly when it would otherwise look away from its way.
+            EXPECT_EQ(s->sprite()->is_flipped_h(), looks_right != (dx > 0))
+                << s->animal_id() << " dx " << dx;
+            (dx > 0 ? right : left) += 1;
+        }
+        EXPECT_GT(right, 3);
+        EXPECT_GT(left, 0);
+    }
+}
+
+// The crowd's sizes and the static spots' bobbing and drift as a scene sets them.
+TEST_F(FindAnimalFixture, TheSceneSetsTheCrowdsSizesAndHowStaticAnimalsMove) {
+    write_many(30);
+    const std::vector<std::pair<std::string, engine::Variant>> all_static = {
+        {"target_static_chance", 1.0}, {"static_spot_ratio", 1.0}};
+    auto largest_move = [this](FindAnimalGame* game) {
+        std::map<FindAnimalChoiceSpot*, Vector2> start;
+        for (FindAnimalChoiceSpot* s : game->spots()) start[s] = s->get_position();
+        double most = 0.0;
+        for (int i = 0; i < 60; ++i) {
+            gui.frame();
+            for (FindAnimalChoiceSpot* s : game->spots())
+                most = std::max(most, (s->get_position() - start[s]).length());
+        }
+        return most;
+    };
+    FindAnimalGame* game = open(all_static);
+    ASSERT_TRUE(game);
+    EXPECT_GT(largest_move(game), 0.5);
+
+    auto values = all_static;
+    for (const char* key : {"static_spot_bob_amplitude_min", "static_spot_bob_amplitude_max",
+                            "static_spot_drift_amplitude_min", "static_spot_drift_amplitude_max"})
+        values.push_back({key, 0.0});
+    values.push_back({"animal_display_size_near", 50.0});
+    values.push_back({"animal_display_size_far", 50.0});
+    values.push_back({"animal_display_size_jitter", 0.0});
+    values.push_back({"target_display_size_bonus", 0.0});
+    game = open(values);
+    ASSERT_TRUE(game);
+    EXPECT_LT(largest_move(game), 1e-9);
+    const double size = 50.0 * game->difficulty.difficulty_size_multiplier();
+    ASSERT_FALSE(game->spots().empty());
+    for (FindAnimalChoiceSpot* s : game->spots())
+        EXPECT_NEAR(64.0 * s->sprite()->get_scale().x, size, 1e-9) << s->animal_id();
+}
+
+// Every crowd setting a scene may give is taken under its key; a value out of range is
+// brought back into it.
+TEST_F(FindAnimalFixture, EveryCrowdLayoutAndStaticSpotSettingIsReadUnderItsKey) {
+    using pelko::find_animal::CrowdLayoutSettings;
+    using pelko::find_animal::CrowdMotionSettings;
+    FindAnimalGame game;
+    struct Case {
+        const char* key;
+        engine::Variant value;
+        std::function<engine::Variant(const FindAnimalGame&)> read;
+        engine::Variant expected;
+    };
+    auto layout = [](auto member) {
+        return [member](const FindAnimalGame& g) {
+            return engine::Variant(g.layout.settings.*member);
+        };
+    };
+    auto motion = [](auto member) {
+        return [member](const FindAnimalGame& g) {
+            return engine::Variant(g.motion.settings.*member);
+        };
+    };
+    const Case cases[] = {
+        {"minimum_animal_display_size", 20.0,
+         layout(&CrowdLayoutSettings::minimum_animal_display_size), 20.0},
+        {"animal_display_size_near", 44.0, layout(&CrowdLayoutSettings::animal_display_size_near),
+         44.0},
+        {"animal_display_size_far", 90.0, layout(&CrowdLayoutSettings::animal_display_size_far),
+         90.0},
+        {"animal_display_size_jitter", -3.0,
+         layout(&CrowdLayoutSettings::animal_display_size_jitter), 0.0},
+        {"target_display_size_bonus", 7.0, layout(&CrowdLayoutSettings::target_display_size_bonus),
+         7.0},
+        {"default_source_faces_right", true,
+         layout(&CrowdLayoutSettings::default_source_faces_right), true},
+        {"static_spot_jitter", Vector2(3, 4), layout(&CrowdLayoutSettings::static_spot_jitter),
+         Vector2(3, 4)},
+        {"manual_static_spot_jitter", engine::Array{5.0, 6.0},
+         layout(&CrowdLayoutSettings::manual_static_spot_jitter), Vector2(5, 6)},
+        {"include_route_points_as_spawn_points", false,
+         layout(&CrowdLayoutSettings::include_route_points_as_spawn_points), false},
+        {"static_spot_bob_amplitude_min", 1.5,
+         motion(&CrowdMotionSettings::static_spot_bob_amplitude_min), 1.5},
+        {"static_spot_bob_amplitude_max", 6.0,
+         motion(&CrowdMotionSettings::static_spot_bob_amplitude_max), 6.0},
+        {"static_spot_drift_amplitude_min", 0.1,
+         motion(&CrowdMotionSettings::static_spot_drift_amplitude_min), 0.1},
+        {"static_spot_drift_amplitude_max", 3.0,
+         motion(&CrowdMotionSettings::static_spot_drift_amplitude_max), 3.0},
+        {"locked_static_spot_bob_amplitude", 1.1,
+         motion(&CrowdMotionSettings::locked_static_spot_bob_amplitude), 1.1},
+        {"locked_static_spot_drift_amplitude", -1.0,
+         motion(&CrowdMotionSettings::locked_static_spot_drift_amplitude), 0.0},
+        {"static_spot_animation_speed_min", 0.5,
+         motion(&CrowdMotionSettings::static_spot_animation_speed_min), 0.5},
+        {"static_spot_animation_speed_max", 2.0,
+         motion(&CrowdMotionSettings::static_spot_animation_speed_max), 2.0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(game.set_value(c.key, c.value)) << c.key;
+        EXPECT_EQ(c.read(game), c.expected) << c.key;
+    }
 }
 
 }  // namespace

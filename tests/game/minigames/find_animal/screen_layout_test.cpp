@@ -22,14 +22,26 @@ bool inside(const Rect2& outer, const Rect2& r) {
     return inside(outer, r.position) && inside(outer, r.position + r.size);
 }
 
+/// Lowest point of the spot's picture as drawn (its size, tilt, raise and mirroring).
+double drawn_bottom(FindAnimalChoiceSpot* spot) {
+    engine::Sprite2D* s = spot->sprite();
+    const Rect2 r = s->get_rect();
+    const engine::Transform2D t = s->get_global_transform();
+    double bottom = -1e9;
+    for (Vector2 c : {r.position, r.position + Vector2(r.size.x, 0), r.position + r.size,
+                      r.position + Vector2(0, r.size.y)})
+        bottom = std::max(bottom, t.xform(c).y);
+    return bottom;
+}
+
 TEST_F(FindAnimalFixture, AtEverySizeTheCrowdStaysAboveTheCardAndTheControlsOnScreen) {
     std::vector<TestAnimal> list;
     const char* biomes[] = {"sky", "forest", "ocean"};
     for (int i = 0; i < 80; ++i)
         list.push_back({numbered("a", i), i % 2 ? "farm" : "wild", biomes[i % 3]});
     write_animals(list);
-    const Vector2 sizes[] = {{1280, 720}, {1920, 1080}, {800, 1280}, {1024, 768},
-                             {1024, 500}, {800, 480},   {360, 640}};
+    const Vector2 sizes[] = {{1280, 720}, {1920, 1080}, {800, 1280}, {1024, 768}, {1024, 600},
+                             {1024, 500}, {854, 480},   {800, 480},  {360, 640}};
     for (Vector2 size : sizes) {
         for (bool moving : {false, true}) {
             SCOPED_TRACE(std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)) +
@@ -58,7 +70,9 @@ TEST_F(FindAnimalFixture, AtEverySizeTheCrowdStaysAboveTheCardAndTheControlsOnSc
             for (FindAnimalChoiceSpot* s : game->spots()) {
                 const Vector2 p = s->get_global_position();
                 EXPECT_TRUE(inside(play, p)) << s->animal_id() << " " << p.x << "," << p.y;
-                EXPECT_LT(p.y, card.position.y) << s->animal_id();
+                // Not a pixel of any picture under the card, the largest ones at the bottom
+                // included, still or bobbing along.
+                EXPECT_LT(drawn_bottom(s), card.position.y) << s->animal_id();
                 if (!moving) {
                     const Rect2 lane = CrowdLayout::habitat_lane_rect(
                         pelko::find_animal::habitat_for_entry(s->animal()), play);

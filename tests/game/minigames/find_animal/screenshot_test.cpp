@@ -49,7 +49,8 @@ engine::Image capture(Shot& shot, const std::string& name) {
 using FindAnimalScreenshot = ScreenshotTest;
 
 TEST_F(FindAnimalScreenshot, Level1AndLevel8CrowdsAtEachSize) {
-    for (const Vector2 size : {Vector2(1280, 720), Vector2(800, 1280), Vector2(360, 640)}) {
+    for (const Vector2 size : pelko_test::sizes_for_this_run(
+             {Vector2(1280, 720), Vector2(800, 1280), Vector2(360, 640)})) {
         for (int64_t level : {1, 8}) {
             SCOPED_TRACE(size_tag(size) + " level " + std::to_string(level));
             Shot shot(size, "");

@@ -421,7 +421,11 @@ TEST_F(ToyFixture, TheActiveEffectStaysPressedAndTooltipsFollowTheLanguage) {
     EXPECT_EQ(toy->active_effect_id(), "low");
     tap("RecordButton");
     const std::string fr = button("ReplayButton")->get_tooltip_text();
+    auto* title = dynamic_cast<engine::Label*>(toy->find_child("TitleLabel"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->get_text(), "Dictaphone");
     loc->set_locale("sq");
+    EXPECT_EQ(title->get_text(), "Diktofon");
     EXPECT_NE(button("ReplayButton")->get_tooltip_text(), fr);
     EXPECT_EQ(toy->status_text(), "Enregistrement…") << "the status line is not rewritten";
     EXPECT_EQ(button("ReplayButton")->get_text(), "↺");

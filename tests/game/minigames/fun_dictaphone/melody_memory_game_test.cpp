@@ -167,7 +167,7 @@ TEST_F(MemoryGameTest, PartialPassageShowsContinueAndMeasureHighlight) {
     game.on_note_down("D4", 0);
     EXPECT_EQ(status, "Continue");
     EXPECT_EQ(measure,
-              "[center][b]Mesure[/b]  [color=#573b1d]Do[/color]  [color=#9b5d00][b]Re[/b][/color]  "
+              "[center][b]Mesure[/b]  [color=#573b1d]Do[/color]  [color=#9b5d00][b]Ré[/b][/color]  "
               "[color=#573b1d]Mi[/color][/center]");
 }
 
@@ -181,7 +181,7 @@ TEST_F(MemoryGameTest, MissShowsRedAndReplaysSamePassage) {
     EXPECT_EQ(status, "On réécoute");
     EXPECT_EQ(lit.back(), "G4=miss");
     EXPECT_EQ(measure,
-              "[center][b]Mesure[/b]  [color=#573b1d]Do[/color]  [color=#573b1d]Re[/color]  "
+              "[center][b]Mesure[/b]  [color=#573b1d]Do[/color]  [color=#573b1d]Ré[/color]  "
               "[color=#c72c23]Mi[/color]  [color=#573b1d]Do[/color]  [color=#573b1d]Do[/color]  "
               "[color=#c72c23]\u2715 Sol[/color][/center]");
     EXPECT_FALSE(game.memory_game_waiting_input);

@@ -1,18 +1,24 @@
 // Buses, the search for note samples, sample pools and the choice between sample and synth.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "engine/audio/audio_server.h"
 #include "engine/audio/audio_stream_generator_playback.h"
 #include "engine/audio/audio_stream_player.h"
 #include "engine/io/file_system.h"
 #include "engine/io/posix_file_system.h"
+#include "engine/scene/resource_loader.h"
 #include "game/minigames/fun_dictaphone/piano_notes.h"
 #include "game/minigames/fun_dictaphone/piano_sound_engine.h"
 
@@ -50,9 +56,44 @@ std::vector<char> wav_bytes(double freq = 440.0, int frames = 4410) {
     return b;
 }
 
+/// Bytes of a short tone made at test time, so that every file is of the kind its name says.
+std::vector<char> encoded_tone(const std::string& ext) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("pelko_piano_tones_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string wav = (dir / "tone.wav").string();
+    const std::string out = (dir / ("tone." + ext)).string();
+    if (!fs::exists(out)) {
+        std::string cmd = "sox -n -r 44100 -c 1 -b 16 '" + wav + "' synth 0.3 sine 440 vol 0.5";
+        if (ext == "ogg") cmd = "sox -n -r 44100 -c 1 '" + out + "' synth 0.3 sine 440 vol 0.5";
+        if (ext == "mp3") cmd += " && lame --quiet -b 96 '" + wav + "' '" + out + "'";
+        EXPECT_EQ(std::system((cmd + " 2>/dev/null").c_str()), 0) << cmd;
+    }
+    std::ifstream in(out, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+/// Loudest sample of the first `frames` frames a stream plays.
+float peak_of(engine::AudioStream& stream, int frames) {
+    auto playback = stream.instantiate_playback();
+    if (!playback) return 0.0f;
+    std::vector<float> buffer(size_t(frames) * 2);
+    const int got = playback->read(buffer.data(), frames);
+    float peak = 0.0f;
+    for (int i = 0; i < got * 2; ++i) peak = std::max(peak, std::abs(buffer[size_t(i)]));
+    return peak;
+}
+
 class PianoSoundEngineTest : public ::testing::Test {
   protected:
+    static void SetUpTestSuite() {
+        mp3_ = encoded_tone("mp3");
+        ogg_ = encoded_tone("ogg");
+        ASSERT_FALSE(mp3_.empty());
+        ASSERT_FALSE(ogg_.empty());
+    }
     void SetUp() override {
+        engine::ResourceLoader::clear_cache();
         root = fs::temp_directory_path() /
                ("pelko_piano_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                 "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -65,6 +106,7 @@ class PianoSoundEngineTest : public ::testing::Test {
         ASSERT_TRUE(engine::AudioServer::init(engine::AudioServer::Mode::Manual));
     }
     void TearDown() override {
+        engine::ResourceLoader::clear_cache();
         engine::AudioServer::shutdown();
         scoped.reset();
         files.reset();
@@ -77,9 +119,11 @@ class PianoSoundEngineTest : public ::testing::Test {
     }
     void put_shared_except(const std::string& skip = "") {
         for (const char* n : {"C6", "D6", "E6", "F6", "G6", "A6", "B6"})
-            if (skip != n) put(std::string("SoundTracks/Piano Notes/") + n + ".mp3", wav_bytes());
+            if (skip != n) put(std::string("SoundTracks/Piano Notes/") + n + ".mp3", mp3_);
     }
 
+    static inline std::vector<char> mp3_;
+    static inline std::vector<char> ogg_;
     fs::path root;
     std::unique_ptr<engine::PosixFileSystem> files;
     std::unique_ptr<engine::ScopedFileSystem> scoped;
@@ -135,10 +179,10 @@ TEST_F(PianoSoundEngineTest, SharedRecordingsPitchFactorsAndMissingOne) {
 TEST_F(PianoSoundEngineTest, PerNoteFilePreferenceAndFallbacks) {
     const std::string dir = "MiniGames/FunDictaphone/samples/";
     put(dir + "c4.wav", wav_bytes());
-    put(dir + "D4.mp3", wav_bytes());
+    put(dir + "D4.mp3", mp3_);
     put(dir + "d4.wav", wav_bytes());
-    put(dir + "E4.ogg", wav_bytes());  // plain OGG files are not usable
-    put(dir + "F4.wav", {});           // empty: the next source is tried
+    put(dir + "E4.ogg", {'n', 'o', 'n'});  // not a sound: the next source is tried
+    put(dir + "F4.wav", {});               // empty: likewise
     put_shared_except();
     auto c4 = PianoSoundEngine::load_note_sample_data("C4", 261.63);
     ASSERT_TRUE(c4);
@@ -153,6 +197,37 @@ TEST_F(PianoSoundEngineTest, PerNoteFilePreferenceAndFallbacks) {
     ASSERT_TRUE(f4);
     EXPECT_NEAR(f4->pitch, 0.25, 1e-3);
     EXPECT_FALSE(PianoSoundEngine::load_note_sample_data("Q1", 100.0));
+}
+
+TEST_F(PianoSoundEngineTest, AnOggSampleIsDecodedThroughTheResourceLoader) {
+    const std::string dir = "MiniGames/FunDictaphone/samples/";
+    put(dir + "C4.ogg", ogg_);
+    put(dir + "g4.mp3", mp3_);
+    put_shared_except();
+    for (const char* id : {"C4", "G4"}) {
+        auto sample = PianoSoundEngine::load_note_sample_data(id, 261.63);
+        ASSERT_TRUE(sample) << id;
+        EXPECT_DOUBLE_EQ(sample->pitch, 1.0) << id;  // its own file, not the shared recording
+        EXPECT_GT(peak_of(*sample->stream, 4410), 0.2f) << id;
+    }
+}
+
+// The recordings the content pipeline ships, not bytes made here.
+TEST(PianoShippedRecordings, EveryNaturalOfTheSixthOctaveDecodes) {
+    const fs::path res = PELKO_RES_BUILD_DIR;
+    ASSERT_TRUE(fs::exists(res / "SoundTracks/Piano Notes/C6.mp3")) << "content not built";
+    engine::ResourceLoader::clear_cache();
+    engine::PosixFileSystem files(
+        engine::FileRoots{res.string(), fs::temp_directory_path().string()});
+    engine::ScopedFileSystem scoped(files);
+    for (const char* id : {"C4", "D4", "E4", "F4", "G4", "A4", "B4"}) {
+        auto sample = PianoSoundEngine::load_note_sample_data(id, 261.63);
+        ASSERT_TRUE(sample) << id;
+        EXPECT_LT(sample->pitch, 1.0) << id;  // played down from the sixth octave
+        EXPECT_GT(sample->stream->get_length(), 0.1) << id;
+        EXPECT_GT(peak_of(*sample->stream, 22050), 0.05f) << id;
+    }
+    engine::ResourceLoader::clear_cache();
 }
 
 TEST_F(PianoSoundEngineTest, PoolsTakeTurnsAndReleaseNeverStopsSample) {

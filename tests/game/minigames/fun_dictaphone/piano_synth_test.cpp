@@ -37,6 +37,8 @@ TEST(PianoNotes, TableOrderLabelsAndFallbacks) {
     EXPECT_EQ(all[8].after, 0);
     EXPECT_EQ(all[12].id, "AS4");
     EXPECT_EQ(all[12].after, 5);
+    EXPECT_EQ(pelko::fun_dictaphone::label_for_note_id("D4"), "Ré");
+    EXPECT_EQ(pelko::fun_dictaphone::label_for_note_id("DS4"), "Ré#");
     EXPECT_EQ(pelko::fun_dictaphone::label_for_note_id("GS4"), "Sol#");
     EXPECT_EQ(pelko::fun_dictaphone::label_for_note_id("C5"), "Do");
     EXPECT_EQ(pelko::fun_dictaphone::label_for_note_id("X9"), "X9");

@@ -5,6 +5,7 @@
 #include "engine/io/file_system.h"
 #include "game/app/title_screen.h"
 #include "game/core/pelko_localization.h"
+#include "game/minigames/letters/letter_trace_shape_node.h"
 #include "tests/game/minigames/letters/letters_game_fixture.h"
 
 using engine::Rect2;
@@ -195,6 +196,59 @@ TEST_F(LettersGameFixture, FromTheHomeCardLevelTwoAlongAToTheRewardWithTheSaveUn
     ASSERT_TRUE(label);
     EXPECT_EQ(label->get_parsed_text().substr(0, 1), "A");
     EXPECT_EQ(files.read_text("user://savegame.json"), save_before);
+}
+
+TEST_F(LettersGameFixture, AuthoredShapesInTheSceneReplaceTheBuiltInOnesForTheirLetter) {
+    engine::Node2D* moved_point = nullptr;
+    engine::Node* shape_a = nullptr;
+    LettersGame* g = bare({1280, 720}, [&](LettersGame& game) {
+        auto* canvas = game.add_new_child<pelko::letters::LetterTraceCanvas>("TraceCanvas");
+        auto* root = canvas->add_new_child<engine::Node>("LetterTraceShapes");
+        // As a scene file makes them: by type name, with their settings as scene values.
+        auto a = engine::NodeRegistry::global().create("LetterTraceShape");
+        ASSERT_TRUE(dynamic_cast<pelko::letters::LetterTraceShapeNode*>(a.get()));
+        a->set_value("letter", engine::Variant(" a "));
+        auto* stroke = a->add_new_child<engine::Node2D>("Stroke1");
+        stroke->add_new_child<engine::Node2D>("P1")->set_position({612, 148});
+        moved_point = stroke->add_new_child<engine::Node2D>("P2");
+        moved_point->set_position({612, 444});
+        shape_a = root->add_child(std::move(a));
+        auto b = engine::NodeRegistry::global().create("LetterTraceShape");
+        b->set_value("letter", engine::Variant("B"));
+        b->set_value("stroke_1",
+                     engine::Variant(engine::Array{engine::Array{0, 0}, engine::Array{1224, 592}}));
+        root->add_child(std::move(b));
+    });
+    ASSERT_TRUE(g && g->canvas());
+    ASSERT_TRUE(shape_a);
+    auto* shape_item = dynamic_cast<engine::CanvasItem*>(shape_a);
+    ASSERT_TRUE(shape_item);
+    EXPECT_FALSE(shape_item->is_visible());  // only a designer's aid
+    const Vector2 size = g->canvas()->get_size();
+    ASSERT_GT(size.x, 0);
+    auto bubbles = [&](const char* letter) {
+        pelko::letters::LettersGameProbe::show(*g, letter);
+        std::vector<Vector2> out;
+        for (const auto& b : g->canvas()->checker().guide().guide_bubbles)
+            out.push_back(b.hit_point);
+        return out;
+    };
+    // Design pixels on 1224 x 592 become ratios of the canvas.
+    std::vector<Vector2> a = bubbles("A");
+    ASSERT_EQ(a.size(), 2u);
+    EXPECT_NEAR(a[0].x, size.x * 0.5, 1e-6);
+    EXPECT_NEAR(a[0].y, size.y * 0.25, 1e-6);
+    EXPECT_NEAR(a[1].y, size.y * 0.75, 1e-6);
+    std::vector<Vector2> b = bubbles("B");
+    ASSERT_EQ(b.size(), 2u);
+    EXPECT_NEAR(b[1].x, size.x, 1e-6);
+    EXPECT_NEAR(b[1].y, size.y, 1e-6);
+    EXPECT_EQ(bubbles("C").size(), 6u);  // no shape: the built-in C
+    // A moved point counts at the next rebuild.
+    moved_point->set_position({306, 444});
+    a = bubbles("A");
+    ASSERT_EQ(a.size(), 2u);
+    EXPECT_NEAR(a[1].x, size.x * 0.25, 1e-6);
 }
 
 }  // namespace

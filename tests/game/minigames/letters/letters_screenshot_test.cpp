@@ -35,6 +35,8 @@ struct LettersShots : pelko_test::ScreenshotTest, ::testing::WithParamInterface<
 
 TEST_P(LettersShots, FillGuideDemonstrationRewardAndAlbanian) {
     const Vector2 size = GetParam();
+    if (pelko_test::skipped_in_quick_run(size, Vector2(1280, 720)))
+        GTEST_SKIP() << "quick run: one size";
     const std::string tag = size_tag(size);
     {
         Shot shot(size, "");

@@ -31,6 +31,8 @@ struct MazeShots : pelko_test::ScreenshotTest, ::testing::WithParamInterface<Vec
 
 TEST_P(MazeShots, StartHintDoorFuseAndBurst) {
     const Vector2 size = GetParam();
+    if (pelko_test::skipped_in_quick_run(size, Vector2(1280, 720)))
+        GTEST_SKIP() << "quick run: one size";
     Shot shot(size, "");
     ASSERT_TRUE(shot.ok());
     auto* g = dynamic_cast<MazeGame*>(shot.open(pelko::scene_paths::MAZE));

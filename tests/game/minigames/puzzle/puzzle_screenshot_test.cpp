@@ -31,7 +31,8 @@ using pelko::puzzle::PuzzleGameProbe;
 
 TEST_F(ScreenshotTest, PuzzleTrayBesideAndBelowTheBoardAndASolvedThreeByThree) {
     std::filesystem::create_directories(std::string(PELKO_BINARY_DIR) + "/screenshots");
-    for (Vector2 size : {Vector2(1280, 720), Vector2(720, 1280), Vector2(360, 640)}) {
+    for (Vector2 size : pelko_test::sizes_for_this_run(
+             {Vector2(1280, 720), Vector2(720, 1280), Vector2(360, 640)})) {
         SCOPED_TRACE(size_tag(size));
         Shot s(size, "fr");
         ASSERT_TRUE(s.ok());

@@ -22,6 +22,8 @@ class ShadowScreenshots : public ScreenshotTest,
 
 TEST_P(ShadowScreenshots, MidRoundAndAfterARightAnswer) {
     const ShadowShot shot = GetParam();
+    if (pelko_test::skipped_in_quick_run(shot.size, Vector2(1280, 720)))
+        GTEST_SKIP() << "quick run: one size";
     std::filesystem::create_directories(std::string(PELKO_BINARY_DIR) + "/screenshots");
     Shot s(shot.size, shot.locale);
     ASSERT_TRUE(s.ok());

@@ -1,0 +1,41 @@
+#pragma once
+// Which window sizes a screenshot test draws. A full run (`./test.sh`, and CI) draws every size
+// a test names; `./test.sh --quick` sets PELKO_QUICK_TESTS=1 and draws each screen at the first
+// of them only, so the quick loop stays short while the full run keeps every layout checked.
+#include <cstdlib>
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+namespace pelko_test {
+
+inline bool quick_test_run() {
+    const char* quick = std::getenv("PELKO_QUICK_TESTS");
+    return quick && std::string_view(quick) == "1";
+}
+
+/// Every case in a full run; in a quick run the cases at the first case's window size (its
+/// other languages and states included). `size_of` gives a case's size.
+template <class Case, class SizeOf>
+std::vector<Case> cases_for_this_run(std::initializer_list<Case> all, SizeOf size_of) {
+    if (!quick_test_run() || all.size() == 0) return all;
+    std::vector<Case> out;
+    for (const Case& c : all)
+        if (size_of(c) == size_of(*all.begin())) out.push_back(c);
+    return out;
+}
+
+/// `cases_for_this_run` for plain sizes: all of them, or the first alone.
+template <class Size>
+std::vector<Size> sizes_for_this_run(std::initializer_list<Size> all) {
+    return cases_for_this_run(all, [](const Size& s) { return s; });
+}
+
+/// For a case of a parameterised test: true when a quick run leaves it out, being at another
+/// size than `first`.
+template <class Size>
+bool skipped_in_quick_run(const Size& size, const Size& first) {
+    return quick_test_run() && !(size == first);
+}
+
+}  // namespace pelko_test
