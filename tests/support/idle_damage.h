@@ -16,11 +16,13 @@ struct IdleDamage {
     int changed_frames = 0;
 };
 
-/// Steps and draws `frames` frames of `gui`'s viewport after `settle` frames.
+/// Steps and draws `frames` frames of `gui`'s viewport after `settle` frames and one more that
+/// gives the renderer a frame to compare with.
 inline IdleDamage idle_damage(GuiFixture& gui, int settle, int frames) {
     engine::Renderer2D renderer;
     const engine::Vector2 size = gui.viewport.get_size();
     IdleDamage d;
+    settle += 1;
     for (int i = 0; i < settle + frames; ++i) {
         gui.frame();
         pelko::draw_viewport_frame(gui.viewport, renderer, size);

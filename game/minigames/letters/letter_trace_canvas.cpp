@@ -11,6 +11,12 @@ LetterTraceCanvas::LetterTraceCanvas() : LetterTraceCanvas("TraceCanvas") {}
 LetterTraceCanvas::LetterTraceCanvas(std::string name) : engine::Control(std::move(name)) {
     set_clip_contents(true);
     set_mouse_filter(engine::MouseFilter::Ignore);
+    demonstration_ = add_new_child<engine::Control>("Demonstration");
+    demonstration_->set_mouse_filter(engine::MouseFilter::Ignore);
+    demonstration_->draw.connect(this, [this] {
+        ui::CanvasPainter painter(*demonstration_);
+        draw_letter_trace(painter, checker_, hand_, clock_, TraceLayers::Demonstration);
+    });
 }
 
 void LetterTraceCanvas::_ready() {
@@ -23,7 +29,10 @@ void LetterTraceCanvas::after_change() {
     // While tracing is off the pointer goes through to what lies beneath.
     set_mouse_filter(checker_.trace_enabled() ? engine::MouseFilter::Stop
                                               : engine::MouseFilter::Ignore);
-    if (checker_.take_redraw_request()) queue_redraw();
+    const bool all = checker_.take_redraw_request();
+    const bool demonstration = checker_.take_demonstration_redraw_request();
+    if (all) queue_redraw();
+    if (all || demonstration) demonstration_->queue_redraw();
 }
 
 void LetterTraceCanvas::set_letter(const std::string& letter) {
@@ -66,6 +75,8 @@ void LetterTraceCanvas::play_success_melt_animation() {
 
 void LetterTraceCanvas::_size_changed() {
     checker_.set_size(get_size());
+    demonstration_->set_position({0, 0});
+    demonstration_->set_size(get_size());
     after_change();
 }
 
@@ -105,7 +116,7 @@ void LetterTraceCanvas::_gui_input(const engine::InputEvent& e) {
 
 void LetterTraceCanvas::_draw() {
     ui::CanvasPainter painter(*this);
-    draw_letter_trace(painter, checker_, hand_, clock_);
+    draw_letter_trace(painter, checker_, hand_, clock_, TraceLayers::AllButDemonstration);
 }
 
 }  // namespace pelko::letters

@@ -41,6 +41,8 @@ class LetterTraceCanvas : public engine::Control {
   private:
     void after_change();
     LetterTraceChecker checker_;
+    /// Over the whole control: the hand demonstration alone, so that its frames redraw only it.
+    engine::Control* demonstration_ = nullptr;
     std::shared_ptr<const engine::Texture> hand_;
     double clock_ = 0.0;
 };
