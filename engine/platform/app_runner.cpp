@@ -288,6 +288,8 @@ int run_app(const AppIdentity& app, const AppHooks& hooks, int argc, char** argv
                     last_change = tree.get_change_counter();
                     const bool moving = changed || tree.has_running_animations() ||
                                         (hooks.keeps_moving && hooks.keeps_moving(tree));
+                    const double asked = tree.take_step_request();
+                    if (!moving && asked >= 0.0) loop.request_wakeup_in(asked);
                     if (!moving && hooks.step_again_in) {
                         const double in = hooks.step_again_in(tree);
                         if (in >= 0.0) loop.request_wakeup_in(in);

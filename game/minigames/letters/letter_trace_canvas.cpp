@@ -32,7 +32,7 @@ void LetterTraceCanvas::after_change() {
     const bool all = checker_.take_redraw_request();
     const bool demonstration = checker_.take_demonstration_redraw_request();
     if (all) queue_redraw();
-    if (all || demonstration) demonstration_->queue_redraw();
+    if (all || (demonstration && demonstration_due_)) demonstration_->queue_redraw();
 }
 
 void LetterTraceCanvas::set_letter(const std::string& letter) {
@@ -83,7 +83,10 @@ void LetterTraceCanvas::_size_changed() {
 void LetterTraceCanvas::_process(double delta) {
     clock_ += delta;
     checker_.update(delta, is_visible_in_tree());
+    // The demonstration alone moves at a hint's pace; anything else still draws at once.
+    demonstration_due_ = checker_.tutorial_active() && demonstration_pace_.tick(get_tree(), delta);
     after_change();
+    demonstration_due_ = true;
 }
 
 void LetterTraceCanvas::_gui_input(const engine::InputEvent& e) {

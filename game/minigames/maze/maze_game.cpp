@@ -462,9 +462,10 @@ void MazeGame::draw_layer(engine::Control* on,
 void MazeGame::_process(double delta) {
     clock_ += delta;
     if (timer_on()) score_bar()->tick(delta);
-    // Once more as it goes, so that it leaves the board.
+    // Drawn as it comes and goes, and at the hint's own pace between.
     const bool shown = hand_ && start_hint_visible(board_view());
-    if (hint_ && (shown || hint_shown_)) hint_->queue_redraw();
+    const bool due = shown && hint_pace_.tick(get_tree(), delta);
+    if (hint_ && (shown != hint_shown_ || due)) hint_->queue_redraw();
     hint_shown_ = shown;
 }
 

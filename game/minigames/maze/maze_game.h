@@ -16,6 +16,7 @@
 #include "game/minigames/maze/maze_board_drawing.h"
 #include "game/minigames/maze/maze_layout.h"
 #include "game/minigames/maze/maze_trace_checker.h"
+#include "game/ui/frame_pace.h"
 #include "game/ui/minigame_timing_bar.h"
 
 namespace pelko::maze {
@@ -116,6 +117,7 @@ class MazeGame : public engine::Control {
     /// Over the board, its size: the start hint alone, so that its pulse redraws only itself.
     engine::WeakRef<engine::Control> hint_;
     bool hint_shown_ = false;
+    ui::FramePace hint_pace_;
     engine::WeakRef<engine::Button> menu_button_;
     engine::WeakRef<engine::Button> validate_button_;
     engine::WeakRef<engine::Button> next_button_;

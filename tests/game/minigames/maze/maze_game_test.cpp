@@ -116,7 +116,9 @@ TEST_F(MazeGameFixture, LeftUntouchedOnlyTheStartHintIsDrawnAgainAndATraceStills
     const auto& m = g->trace().metrics();
     const IdleDamage idle = idle_damage(gui, 3, 30);
     EXPECT_FALSE(idle.full);
-    EXPECT_EQ(idle.changed_frames, 30) << "the hint pulses";
+    // The hint pulses at its own pace, below the display's.
+    EXPECT_GE(idle.changed_frames, int(30 * pelko::ui::FramePace::HINT_RATE / 60.0) - 1);
+    EXPECT_LE(idle.changed_frames, int(30 * pelko::ui::FramePace::HINT_RATE / 60.0) + 1);
     EXPECT_TRUE(
         holds(idle.rect, board_to_screen(*g, m.cell_center(g->maze().start_endpoint_cell))));
     EXPECT_FALSE(holds(idle.rect, board_to_screen(*g, m.cell_center(g->maze().exit_cell))));
