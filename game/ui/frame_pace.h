@@ -12,7 +12,7 @@ namespace pelko::ui {
 class FramePace {
   public:
     /// Frames a second a hint is drawn at.
-    static constexpr double HINT_RATE = 10.0;
+    static constexpr double HINT_RATE = 8.0;
     /// Frames a second a crowd that never stops is drawn at.
     static constexpr double CROWD_RATE = 30.0;
 
