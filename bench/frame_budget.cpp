@@ -22,6 +22,7 @@
 // for 3 s after its first frame, then reads the CPU every thread of the process used over the
 // next 10 s: core_pct is that as a share of one core (targets: 10 for a still 2D screen, 25
 // for the world by day). Only those: --benchmark_filter=still/.
+// PELKO_BENCH_BEFORE=/path/to/pelko adds an older build's figure from the same run.
 //
 // A new screen adds one line to kScreens.
 #include <benchmark/benchmark.h>
@@ -367,31 +368,40 @@ void BM_ScreenFrameVsFill(benchmark::State& state, const ScreenCase* c, engine::
 
 const ScreenCase kWalk = {"world", "scenes/world/WorldMap", Script::Walk};
 
-// The game itself, untouched on one screen: the CPU of every thread of its process over 10 s,
-// after 3 s for the screen to settle.
-void BM_ScreenStillCpu(benchmark::State& state, const ScreenCase* c) {
+// The game `exe`, untouched on one screen: the share of one core every thread of its process
+// used over 10 s, after 3 s for the screen to settle; negative without a first frame.
+double still_share(const std::string& exe, const char* scene) {
     static const std::string cache = pelko_bench::make_temp_dir("pelko-bench-shader-cache");
-    double share = -1.0;
-    for (auto _ : state) {
-        const std::string user = pelko_bench::make_temp_dir("pelko-bench-user");
-        pelko_bench::Child game = pelko_bench::spawn(
-            {PELKO_EXECUTABLE, "--scene", c->scene, "--window-size", "1280x720"}, cache, user);
-        if (pelko_bench::wait_marker(game, "premiere image") < 0.0) {
-            pelko_bench::finish(game, true);
-            break;
-        }
-        pelko_bench::drain_for(game, 3.0);
-        const double cpu0 = pelko_bench::child_cpu_seconds(game), t0 = wall_seconds();
-        pelko_bench::drain_for(game, 10.0);
-        const double cpu1 = pelko_bench::child_cpu_seconds(game), t1 = wall_seconds();
+    const std::string user = pelko_bench::make_temp_dir("pelko-bench-user");
+    pelko_bench::Child game =
+        pelko_bench::spawn({exe, "--scene", scene, "--window-size", "1280x720"}, cache, user);
+    if (pelko_bench::wait_marker(game, "premiere image") < 0.0) {
         pelko_bench::finish(game, true);
-        if (cpu0 >= 0.0 && cpu1 >= cpu0) share = (cpu1 - cpu0) / (t1 - t0);
+        return -1.0;
+    }
+    pelko_bench::drain_for(game, 3.0);
+    const double cpu0 = pelko_bench::child_cpu_seconds(game), t0 = wall_seconds();
+    pelko_bench::drain_for(game, 10.0);
+    const double cpu1 = pelko_bench::child_cpu_seconds(game), t1 = wall_seconds();
+    pelko_bench::finish(game, true);
+    return cpu0 >= 0.0 && cpu1 >= cpu0 ? (cpu1 - cpu0) / (t1 - t0) : -1.0;
+}
+
+// PELKO_BENCH_BEFORE=/path/to/pelko also measures an older build on the same screen, right
+// after, so that both see the same moment of the machine (before_core_pct).
+void BM_ScreenStillCpu(benchmark::State& state, const ScreenCase* c) {
+    const char* before = std::getenv("PELKO_BENCH_BEFORE");
+    double share = -1.0, before_share = -1.0;
+    for (auto _ : state) {
+        share = still_share(PELKO_EXECUTABLE, c->scene);
+        if (before && *before) before_share = still_share(before, c->scene);
     }
     if (share < 0.0) {
         state.SkipWithError("no first frame seen (run under xvfb-run)");
         return;
     }
     state.counters["core_pct"] = share * 100.0;
+    if (before_share >= 0.0) state.counters["before_core_pct"] = before_share * 100.0;
 }
 
 constexpr const char* kMemoryFlag = "--memory-screen=";

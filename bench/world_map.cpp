@@ -8,7 +8,9 @@
 //  - farm: the shipped farm's frame at 1280x720 (frame time and draw calls) against the base
 //    meadow (the same world scene without its farm), and loading the world scene from its file
 //    and building its first frame against the home screen's, the caches of parsed scenes
-//    emptied before each.
+//    emptied before each;
+//  - merged: the world with its still scenery merged against the same world with none merged
+//    (draws, frame time, CPU of the main thread and of all threads) at 1280x720 and 320x180.
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/bench_world_map
 #include <benchmark/benchmark.h>
@@ -32,6 +34,7 @@
 #include "engine/scene/resource_loader.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/scene_tree.h"
+#include "engine/world3d/nodes/static_batching.h"
 #include "game/app/app_frame.h"
 #include "game/app/node_types.h"
 #include "game/core/day_cycle_manager.h"
@@ -172,10 +175,11 @@ void BM_WorldOpenPerHomeOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_WorldOpenPerHomeOpen)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-bool open_window(engine::Window& window, benchmark::State& state) {
+bool open_window(engine::Window& window, benchmark::State& state, int width = 1280,
+                 int height = 720) {
     engine::WindowSettings ws;
-    ws.width = 1280;
-    ws.height = 720;
+    ws.width = width;
+    ws.height = height;
     ws.vsync = false;
     ws.resizable = false;
     if (window.open(ws)) return true;
@@ -276,6 +280,69 @@ void BM_FarmFrameGlPerMeadow(benchmark::State& state) {
     meadow.renderer.shutdown_gl();
 }
 BENCHMARK(BM_FarmFrameGlPerMeadow)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The shipped world with its still scenery merged against the same world with every mesh
+// drawn on its own, frames interleaved in one window: draws, frame time, the main thread's CPU
+// (the game, the gather and the driver taking the draws) and the CPU of all threads, at
+// 1280x720 and at 320x180, where filling pixels costs less.
+void BM_WorldMergedPerApart(benchmark::State& state) {
+    engine::Window window;
+    if (!open_window(window, state, int(state.range(0)), int(state.range(1)))) return;
+    Game merged, apart;
+    engine::Renderer3D r3_merged, r3_apart;
+    if (!merged.renderer.init_gl() || !apart.renderer.init_gl()) {
+        state.SkipWithError("no 2D renderer");
+        return;
+    }
+    merged.open(pelko::scene_paths::WORLD_MAP);
+    apart.open(pelko::scene_paths::WORLD_MAP);
+    if (!merged.world() || !apart.world()) {
+        state.SkipWithError("world scene missing");
+        return;
+    }
+    engine::clear_static_batches(apart.world());
+    const engine::Vector2 drawable = window.get_drawable_size();
+    // Per frame: wall time, the main thread's CPU and the CPU of every thread of the process
+    // (the driver's drawing threads too).
+    struct Figures {
+        std::vector<double> wall, main, all;
+    } m, a;
+    auto frame = [&](Game& g, engine::Renderer3D& r3, Figures& f, bool keep) {
+        const double p0 = process_cpu_seconds(), c0 = thread_cpu_seconds(), t0 = wall_seconds();
+        draw_gl(g, r3, window, drawable);
+        if (!keep) return;
+        f.wall.push_back(wall_seconds() - t0);
+        f.main.push_back(thread_cpu_seconds() - c0);
+        f.all.push_back(process_cpu_seconds() - p0);
+    };
+    for (auto _ : state) {
+        for (int i = 0; i < 160; ++i) {
+            frame(merged, r3_merged, m, i >= 10);
+            frame(apart, r3_apart, a, i >= 10);
+        }
+    }
+    auto report = [&](const char* what, std::vector<double>& merged_values,
+                      std::vector<double>& apart_values) {
+        const double mv = median(merged_values), av = median(apart_values);
+        state.counters[std::string("merged_") + what + "_ms"] = mv * 1000.0;
+        state.counters[std::string("apart_") + what + "_ms"] = av * 1000.0;
+        state.counters[std::string("x_apart_") + what] = av > 0 ? mv / av : 0.0;
+    };
+    report("frame", m.wall, a.wall);
+    report("main_cpu", m.main, a.main);
+    report("cpu", m.all, a.all);
+    state.counters["merged_draws"] = double(r3_merged.stats().draw_calls);
+    state.counters["apart_draws"] = double(r3_apart.stats().draw_calls);
+    r3_merged.shutdown_gl();
+    r3_apart.shutdown_gl();
+    merged.renderer.shutdown_gl();
+    apart.renderer.shutdown_gl();
+}
+BENCHMARK(BM_WorldMergedPerApart)
+    ->Args({1280, 720})
+    ->Args({320, 180})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // Each open reads its scene file afresh.
 void BM_WorldLoadPerHomeLoad(benchmark::State& state) {

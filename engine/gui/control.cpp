@@ -235,7 +235,7 @@ void Control::set_rotation(double r) {
     canvas_changed(this);
 }
 void Control::set_pivot_offset(Vector2 p) {
-    if (!p.is_finite()) return;
+    if (!p.is_finite() || p == pivot_) return;
     pivot_ = p;
     canvas_changed(this);
 }

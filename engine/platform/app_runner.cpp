@@ -312,8 +312,15 @@ int run_app(const AppIdentity& app, const AppHooks& hooks, int argc, char** argv
                     if (tree.is_quit_requested()) loop.quit();
                     const bool changed = tree.get_change_counter() != last_change;
                     last_change = tree.get_change_counter();
-                    return changed || tree.has_running_animations() ||
-                           (hooks.keeps_moving && hooks.keeps_moving(tree));
+                    const bool moving = changed || tree.has_running_animations() ||
+                                        (hooks.keeps_moving && hooks.keeps_moving(tree));
+                    const double asked = tree.take_step_request();
+                    if (!moving && asked >= 0.0) loop.request_wakeup_in(asked);
+                    if (!moving && hooks.step_again_in) {
+                        const double in = hooks.step_again_in(tree);
+                        if (in >= 0.0) loop.request_wakeup_in(in);
+                    }
+                    return moving;
                 },
                 [&](Renderer2D& r, Vector2 drawable) {
                     if (hooks.draw_frame) hooks.draw_frame(viewport, r, drawable);

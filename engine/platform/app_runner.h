@@ -26,6 +26,9 @@ struct AppHooks {
     /// True while the frame must be stepped and drawn again without an event (a 3D world
     /// moving under the interface); null never asks.
     std::function<bool(SceneTree&)> keeps_moving;
+    /// Seconds within which the frame must be stepped again without an event, when nothing
+    /// needs drawing yet (a slow change waiting its turn); negative or null for no such wish.
+    std::function<double(SceneTree&)> step_again_in;
     /// Frees the application's own GL objects while the context still exists.
     std::function<void()> release_gl;
     /// Pictures the first scene draws in a window of about that size: decoded in the

@@ -29,6 +29,10 @@ std::vector<AABB> instance_world_bounds(const RenderWorld3D& world) {
     for (size_t i = 0; i < world.instances.size(); ++i) {
         const RenderInstance3D& inst = world.instances[i];
         if (!inst.mesh) continue;
+        if (inst.mesh_bounds) {
+            out[i] = inst.mesh_bounds->transformed(inst.transform);
+            continue;
+        }
         auto [it, fresh] = local.try_emplace(inst.mesh.get());
         if (fresh) it->second = inst.mesh->get_aabb();
         out[i] = it->second.transformed(inst.transform);
@@ -47,7 +51,8 @@ std::vector<DrawItem3D> build_draw_order(const RenderWorld3D& world, const Camer
     Vector3 forward = camera.forward();
     for (size_t i = 0; i < world.instances.size(); ++i) {
         const RenderInstance3D& inst = world.instances[i];
-        if (!inst.visible || !inst.mesh || inst.mesh->indices.empty() || !inst.mesh->is_valid())
+        if (!inst.visible || !inst.mesh || inst.mesh->indices.empty() ||
+            (!inst.mesh_bounds && !inst.mesh->is_valid()))
             continue;
         const AABB& box = bounds[i];
         if (box_outside_view(box, view_proj)) continue;

@@ -2,6 +2,7 @@
 // What the 3D renderer draws in one frame: mesh instances, lights and the environment.
 // Plain data, so that scene nodes fill it and tests build it by hand.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct RenderInstance3D {
     bool cast_shadow = true;
     /// For logs and tests (the node's name).
     std::string name;
+    /// The mesh's own bounds when known ahead: a merged mesh, checked and measured once when
+    /// made, is then neither measured nor checked again each frame.
+    std::optional<AABB> mesh_bounds;
 };
 
 struct RenderWorld3D {

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <unordered_map>
 
@@ -34,11 +36,15 @@ void main() {
 }
 )";
 
+// Compiled once per shadow set a frame uses (POINT_SHADOW, SUN_SHADOW defined 0 or 1), so that
+// a draw without shadow maps runs none of their code.
 const char* MESH_FS = R"(
 #define MAX_LIGHTS 8
-#ifdef GL_ES
-precision highp sampler2DShadow;
+#if defined(GL_ES) && POINT_SHADOW
 precision highp samplerCubeShadow;
+#endif
+#if defined(GL_ES) && SUN_SHADOW
+precision highp sampler2DShadow;
 #endif
 in vec3 v_world;
 in vec3 v_normal;
@@ -56,23 +62,21 @@ uniform int u_light_count;
 uniform vec4 u_light_pos[MAX_LIGHTS];
 uniform vec3 u_light_color[MAX_LIGHTS];
 uniform vec2 u_light_range[MAX_LIGHTS];
+out vec4 frag_color;
+
+#if POINT_SHADOW || SUN_SHADOW
+// Four filtered lookups on a turned square (in map pixels): edges blur over about three
+// pixels instead of showing the map's steps.
+const vec2 SHADOW_TAPS[4] = vec2[4](vec2(-1.2, -0.4), vec2(0.4, -1.2), vec2(1.2, 0.4),
+                                    vec2(-0.4, 1.2));
+#endif
+
+#if POINT_SHADOW
 // Index (among the lights above) of the point light with a cube shadow map, -1 for none;
 // its near and far planes and one map pixel as a share of the distance.
 uniform int u_point_shadow;
 uniform samplerCubeShadow u_point_shadow_map;
 uniform vec3 u_point_shadow_params;
-// The same for the directional light's map: world to its clip space, one pixel in world
-// units and as a share of the map.
-uniform int u_sun_shadow;
-uniform sampler2DShadow u_sun_shadow_map;
-uniform mat4 u_sun_shadow_matrix;
-uniform vec2 u_sun_shadow_params;
-out vec4 frag_color;
-
-// Four filtered lookups on a turned square (in map pixels): edges blur over about three
-// pixels instead of showing the map's steps.
-const vec2 SHADOW_TAPS[4] = vec2[4](vec2(-1.2, -0.4), vec2(0.4, -1.2), vec2(1.2, 0.4),
-                                    vec2(-0.4, 1.2));
 
 // Depth a cube face stores for a point at offset d from the light: the face's perspective
 // depth of the largest axis.
@@ -101,6 +105,15 @@ float point_lit(vec3 light_pos, vec3 n) {
     }
     return lit * 0.125;
 }
+#endif
+
+#if SUN_SHADOW
+// The same for the directional light's map: world to its clip space, one pixel in world
+// units and as a share of the map.
+uniform int u_sun_shadow;
+uniform sampler2DShadow u_sun_shadow_map;
+uniform mat4 u_sun_shadow_matrix;
+uniform vec2 u_sun_shadow_params;
 
 float sun_lit(vec3 n) {
     vec4 c = u_sun_shadow_matrix * vec4(v_world + n * (1.5 * u_sun_shadow_params.x), 1.0);
@@ -116,6 +129,7 @@ float sun_lit(vec3 n) {
     float fade_out = smoothstep(0.85, 1.0, max(edge.x, edge.y));
     return mix(lit * 0.25, 1.0, fade_out);
 }
+#endif
 
 void main() {
     vec4 base = u_albedo;
@@ -148,12 +162,12 @@ void main() {
             fade = pow(1.0 - dist / range, u_light_range[i].y);
         }
         float ndl = max(dot(n, l), 0.0);
-        if (ndl > 0.0 && fade > 0.0) {
-            if (i == u_point_shadow)
-                fade *= point_lit(u_light_pos[i].xyz, n);
-            else if (i == u_sun_shadow)
-                fade *= sun_lit(n);
-        }
+#if POINT_SHADOW
+        if (ndl > 0.0 && fade > 0.0 && i == u_point_shadow) fade *= point_lit(u_light_pos[i].xyz, n);
+#endif
+#if SUN_SHADOW
+        if (ndl > 0.0 && fade > 0.0 && i == u_sun_shadow) fade *= sun_lit(n);
+#endif
         diffuse += u_light_color[i] * ndl * fade;
         if (ndl > 0.0) {
             vec3 h = normalize(l + to_eye);
@@ -192,6 +206,63 @@ uniform sampler2D u_texture;
 out vec4 frag_color;
 void main() { frag_color = texture(u_texture, v_uv); }
 )";
+
+// The edge filter: where the four diagonal neighbours differ enough in brightness, the pixel
+// is blended with its neighbours along the edge (the direction across which brightness does
+// not change); flat areas keep their pixel and cost five lookups. With WITH_OVERLAY the same
+// pass lays the interface on top, which saves blending it in a pass of its own.
+const char* EDGE_FILTER_FS = R"(
+in vec2 v_uv;
+uniform sampler2D u_texture;
+uniform vec2 u_texel;
+#if WITH_OVERLAY
+// Colours already multiplied by their alpha.
+uniform sampler2D u_overlay;
+#endif
+out vec4 frag_color;
+vec4 with_overlay(vec4 c, ivec2 p) {
+#if WITH_OVERLAY
+    vec4 o = texelFetch(u_overlay, p, 0);
+    return vec4(o.rgb + c.rgb * (1.0 - o.a), o.a + c.a * (1.0 - o.a));
+#else
+    return c;
+#endif
+}
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+// Exact pixels for the test: cheaper than filtered lookups on software GL.
+float luma_at(ivec2 p) { return luma(texelFetch(u_texture, p, 0).rgb); }
+void main() {
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    ivec2 last = textureSize(u_texture, 0) - 1;
+    // The alpha goes on as it was, as the plain copy would leave it.
+    vec4 centre = texelFetch(u_texture, p, 0);
+    vec3 m = centre.rgb;
+    float lnw = luma_at(clamp(p + ivec2(-1, -1), ivec2(0), last));
+    float lne = luma_at(clamp(p + ivec2(1, -1), ivec2(0), last));
+    float lsw = luma_at(clamp(p + ivec2(-1, 1), ivec2(0), last));
+    float lse = luma_at(clamp(p + ivec2(1, 1), ivec2(0), last));
+    float lm = luma(m);
+    float lmin = min(lm, min(min(lnw, lne), min(lsw, lse)));
+    float lmax = max(lm, max(max(lnw, lne), max(lsw, lse)));
+    if (lmax - lmin < max(0.0312, lmax * 0.125)) {
+        frag_color = with_overlay(centre, p);
+        return;
+    }
+    vec2 dir = vec2(-((lnw + lne) - (lsw + lse)), (lnw + lsw) - (lne + lse));
+    float reduce = max((lnw + lne + lsw + lse) * (0.25 / 8.0), 1.0 / 128.0);
+    float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+    dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * u_texel;
+    vec3 a = 0.5 * (texture(u_texture, v_uv - dir * (1.0 / 6.0)).rgb +
+                    texture(u_texture, v_uv + dir * (1.0 / 6.0)).rgb);
+    vec3 b = a * 0.5 + 0.25 * (texture(u_texture, v_uv - dir * 0.5).rgb +
+                               texture(u_texture, v_uv + dir * 0.5).rgb);
+    float lb = luma(b);
+    frag_color = with_overlay(vec4(lb < lmin || lb > lmax ? a : b, centre.a), p);
+}
+)";
+
+// Which shadow maps a frame's mesh program reads: an index into Gl::mesh.
+enum ShadowFeatures { ShadowFeaturesNone = 0, ShadowFeaturesPoint = 1, ShadowFeaturesSun = 2 };
 
 std::array<float, 9> normal_matrix(const Basis& b) {
     // Inverse transpose keeps normals perpendicular under non-uniform scale.
@@ -243,8 +314,14 @@ struct Renderer3D::Gl {
     };
 
     bool es = false;
-    Program mesh, blit, depth;
+    /// One mesh program per ShadowFeatures; the shadowed ones are compiled when first used.
+    std::array<Program, 4> mesh;
+    std::array<bool, 4> mesh_failed{};
+    Program blit, depth, edge_filter, edge_filter_overlay;
+    AntiAliasing antialiasing = AntiAliasing::Multisample;
     ShadowMap point_shadow, sun_shadow;
+    /// What the point light's cube map holds now; none when it must be drawn.
+    std::optional<CubeShadowSnapshot> point_drawn;
     GLuint empty_vao = 0;
     GLuint white_texture = 0;
     std::unordered_map<const MeshData*, GpuMesh> meshes;
@@ -257,19 +334,60 @@ struct Renderer3D::Gl {
     /// What present blends of the overlay, in GL pixels (y up).
     struct Area {
         int x = 0, y = 0, width = 0, height = 0;
-    } overlay_area;
+    };
+    std::vector<Area> overlay_area;
     bool programs_failed = false;
+    bool edge_filter_failed = false;
     bool shadows_refused = false;
 
     std::string header() const {
         return es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
     }
 
-    bool link(Program& p, const char* vs, const char* fs) {
+    bool link(Program& p, const char* vs, const char* fs, const std::string& defines = "") {
         static constexpr GlProgramMessages messages{"Renderer3D: shader refuse: ",
                                                     "Renderer3D: programme refuse: "};
-        p.id = gl_link_program(header() + vs, header() + fs, messages);
+        p.id = gl_link_program(header() + vs, header() + defines + fs, messages);
         return p.id != 0;
+    }
+
+    bool link_mesh(int features) {
+        const std::string defines =
+            std::string("#define POINT_SHADOW ") + (features & ShadowFeaturesPoint ? "1" : "0") +
+            "\n#define SUN_SHADOW " + (features & ShadowFeaturesSun ? "1" : "0") + "\n";
+        return link(mesh[size_t(features)], MESH_VS, MESH_FS, defines);
+    }
+
+    // The program for a frame with these shadow maps. A shadowed one the driver refuses is
+    // logged once, and its frames are drawn without those shadows.
+    Program& mesh_program(int& features) {
+        Program& p = mesh[size_t(features)];
+        if (p.id || features == ShadowFeaturesNone) return mesh[size_t(features)];
+        if (!mesh_failed[size_t(features)] && link_mesh(features)) return p;
+        if (!mesh_failed[size_t(features)])
+            log_warning("Renderer3D: variante ombree refusee, dessinee sans ombre");
+        mesh_failed[size_t(features)] = true;
+        features = ShadowFeaturesNone;
+        return mesh[ShadowFeaturesNone];
+    }
+
+    bool multisampled() const { return antialiasing == AntiAliasing::Multisample; }
+
+    // The edge filter's two programs, compiled only where the filter is used; refused, the
+    // view goes on screen unfiltered.
+    bool ensure_edge_filter() {
+        if (edge_filter.id && edge_filter_overlay.id) return true;
+        if (edge_filter_failed) return false;
+        if (link(edge_filter, BLIT_VS, EDGE_FILTER_FS, "#define WITH_OVERLAY 0\n") &&
+            link(edge_filter_overlay, BLIT_VS, EDGE_FILTER_FS, "#define WITH_OVERLAY 1\n"))
+            return true;
+        for (Program* p : {&edge_filter, &edge_filter_overlay}) {
+            if (p->id) glDeleteProgram(p->id);
+            *p = Program();
+        }
+        edge_filter_failed = true;
+        log_warning("Renderer3D: filtre d'image refuse, vue sans lissage");
+        return false;
     }
 
     static void free_target(Target& t) {
@@ -308,24 +426,41 @@ struct Renderer3D::Gl {
         return false;
     }
 
-    bool make_texture_target(Target& t, int w, int h) {
+    // A colour texture, with a depth buffer when the 3D view is drawn straight into it; the
+    // edge filter reads between pixels, hence linear sampling.
+    bool make_texture_target(Target& t, int w, int h, bool with_depth = false,
+                             bool linear = false) {
         free_target(t);
         t.width = w;
         t.height = h;
         glGenTextures(1, &t.texture);
         glBindTexture(GL_TEXTURE_2D, t.texture);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        const GLint filter = linear ? GL_LINEAR : GL_NEAREST;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glGenFramebuffers(1, &t.fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
+        if (with_depth) {
+            glGenRenderbuffers(1, &t.depth_rb);
+            glBindRenderbuffer(GL_RENDERBUFFER, t.depth_rb);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                      t.depth_rb);
+        }
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
         log_error("Renderer3D: cible de rendu incomplete");
         free_target(t);
         return false;
+    }
+
+    void free_shadows() {
+        free_shadow(point_shadow);
+        free_shadow(sun_shadow);
+        point_drawn.reset();
     }
 
     static void free_shadow(ShadowMap& m) {
@@ -378,13 +513,22 @@ struct Renderer3D::Gl {
         return ok;
     }
 
+    // The view's own target: multisampled and resolved into `scene`, or `scene` itself with
+    // a depth buffer. The multisampled one exists only while multisampling is used.
     bool ensure_targets(int w, int h) {
-        if (scene.width == w && scene.height == h && scene.fbo && scene_ms.fbo && overlay.fbo)
+        const bool ms = multisampled();
+        if (scene.width == w && scene.height == h && scene.fbo && overlay.fbo &&
+            bool(scene_ms.fbo) == ms && bool(scene.depth_rb) == !ms)
             return true;
         overlay_fresh = true;
-        return make_ms_target(scene_ms, w, h) && make_texture_target(scene, w, h) &&
+        free_target(scene_ms);
+        if (ms && !make_ms_target(scene_ms, w, h)) return false;
+        return make_texture_target(scene, w, h, !ms, antialiasing == AntiAliasing::EdgeFilter) &&
                make_texture_target(overlay, w, h);
     }
+
+    // Where the 3D view is drawn.
+    GLuint view_fbo() const { return multisampled() ? scene_ms.fbo : scene.fbo; }
 
     // Drops GL copies whose mesh or picture no longer exists.
     void collect_garbage() {
@@ -491,6 +635,8 @@ struct Renderer3D::Gl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
         ++stats.texture_uploads;
+        // The GL copy is the one drawn from now on (it lives as long as the picture does).
+        t->on_uploaded();
         return g->id;
     }
 
@@ -531,6 +677,17 @@ struct Renderer3D::Gl {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
+    void delete_programs() {
+        for (Program& p : mesh) {
+            if (p.id) glDeleteProgram(p.id);
+            p = Program();
+        }
+        for (Program* p : {&blit, &depth, &edge_filter, &edge_filter_overlay}) {
+            if (p->id) glDeleteProgram(p->id);
+            *p = Program();
+        }
+    }
+
     void release() {
         for (auto& [k, g] : meshes) {
             glDeleteVertexArrays(1, &g.vao);
@@ -543,12 +700,8 @@ struct Renderer3D::Gl {
         free_target(scene_ms);
         free_target(scene);
         free_target(overlay);
-        free_shadow(point_shadow);
-        free_shadow(sun_shadow);
-        for (Program* p : {&mesh, &blit, &depth}) {
-            if (p->id) glDeleteProgram(p->id);
-            *p = Program();
-        }
+        free_shadows();
+        delete_programs();
         if (empty_vao) glDeleteVertexArrays(1, &empty_vao);
         if (white_texture) glDeleteTextures(1, &white_texture);
         empty_vao = white_texture = 0;
@@ -574,6 +727,13 @@ bool Renderer3D::init_gl() {
     GLint max_samples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
     g->wanted_samples = clamp_safe(int(max_samples), 0, 4);
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const char* forced = std::getenv(ANTIALIASING_ENV);
+    AntiAliasingChoice choice = choose_antialiasing(
+        forced_antialiasing_ ? antialiasing_name(*forced_antialiasing_) : (forced ? forced : ""),
+        renderer ? renderer : "", g->wanted_samples);
+    g->antialiasing = choice.mode;
+    if (!forced_antialiasing_) log_info(choice.log_line);
     glGenVertexArrays(1, &g->empty_vao);
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &g->white_texture);
@@ -588,25 +748,23 @@ bool Renderer3D::init_gl() {
 bool Renderer3D::prepare_programs() {
     if (!gl_) return false;
     Gl& g = *gl_;
-    if (g.mesh.id && g.blit.id && g.depth.id) return true;
+    if (programs_ready()) return true;
     // Refused once, refused again: do not ask the driver every frame.
     if (g.programs_failed) return false;
-    if (!g.link(g.mesh, MESH_VS, MESH_FS) || !g.link(g.blit, BLIT_VS, BLIT_FS) ||
+    if (!g.link_mesh(ShadowFeaturesNone) || !g.link(g.blit, BLIT_VS, BLIT_FS) ||
         !g.link(g.depth, DEPTH_VS, DEPTH_FS)) {
-        for (Gl::Program* p : {&g.mesh, &g.blit, &g.depth}) {
-            if (p->id) glDeleteProgram(p->id);
-            *p = Gl::Program();
-        }
+        g.delete_programs();
         g.programs_failed = true;
         return false;
     }
+    if (g.antialiasing == AntiAliasing::EdgeFilter) g.ensure_edge_filter();
     // Filtered lookups near a cube's edge read across into the next face.
     if (!g.es) glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
     return true;
 }
 
 bool Renderer3D::programs_ready() const {
-    return gl_ && gl_->mesh.id && gl_->blit.id && gl_->depth.id;
+    return gl_ && gl_->mesh[ShadowFeaturesNone].id && gl_->blit.id && gl_->depth.id;
 }
 
 void Renderer3D::release_targets() {
@@ -614,8 +772,7 @@ void Renderer3D::release_targets() {
     Gl::free_target(gl_->scene_ms);
     Gl::free_target(gl_->scene);
     Gl::free_target(gl_->overlay);
-    Gl::free_shadow(gl_->point_shadow);
-    Gl::free_shadow(gl_->sun_shadow);
+    gl_->free_shadows();
     gl_->overlay_used = false;
     // The scene that left dropped its meshes: their buffers go now, not at the next world.
     gl_->collect_garbage();
@@ -636,6 +793,20 @@ bool Renderer3D::has_gl() const {
 
 int Renderer3D::samples() const {
     return gl_ ? gl_->scene_ms.samples : 0;
+}
+
+void Renderer3D::set_antialiasing(AntiAliasing mode) {
+    forced_antialiasing_ = mode;
+    if (!gl_) return;
+    // Without samples the filter stands in, as at the first choice.
+    if (mode == AntiAliasing::Multisample && gl_->wanted_samples < 2)
+        mode = AntiAliasing::EdgeFilter;
+    gl_->antialiasing = mode;
+}
+
+AntiAliasing Renderer3D::antialiasing() const {
+    if (gl_) return gl_->antialiasing;
+    return forced_antialiasing_.value_or(AntiAliasing::Multisample);
 }
 
 void Renderer3D::shutdown_gl() {
@@ -667,16 +838,23 @@ void Renderer3D::render(const RenderWorld3D& world, const Camera3DView& camera_i
     PointShadowViews point_views;
     SunShadowView sun_view;
     const int point_light = pick_shadow_point_light(world, lights);
-    if (point_light >= 0 && g.ensure_shadow(g.point_shadow, true, POINT_SHADOW_SIZE)) {
+    const int cube_size = point_shadow_face_size({double(w), double(h)});
+    if (point_light >= 0 && g.ensure_shadow(g.point_shadow, true, cube_size)) {
         point_views = point_shadow_views(world.lights[size_t(point_light)]);
-        g.begin_shadow_pass(g.point_shadow);
-        for (int face = 0; face < 6; ++face) {
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
-                                   GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face),
-                                   g.point_shadow.texture, 0);
-            g.draw_shadow_view(world, bounds, point_views.view_proj[size_t(face)], stats_);
+        // Six faces cost about a third of a frame: drawn again only once the picture they
+        // hold would change.
+        CubeShadowSnapshot now = cube_shadow_snapshot(world, bounds, point_views, cube_size);
+        if (!g.point_drawn || cube_shadow_outdated(*g.point_drawn, now)) {
+            g.begin_shadow_pass(g.point_shadow);
+            for (int face = 0; face < 6; ++face) {
+                glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                       GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face),
+                                       g.point_shadow.texture, 0);
+                g.draw_shadow_view(world, bounds, point_views.view_proj[size_t(face)], stats_);
+            }
+            g.end_shadow_pass();
+            g.point_drawn = std::move(now);
         }
-        g.end_shadow_pass();
         point_slot =
             GLint(std::find(lights.begin(), lights.end(), size_t(point_light)) - lights.begin());
     }
@@ -691,7 +869,7 @@ void Renderer3D::render(const RenderWorld3D& world, const Camera3DView& camera_i
             GLint(std::find(lights.begin(), lights.end(), size_t(sun_light)) - lights.begin());
     }
 
-    glBindFramebuffer(GL_FRAMEBUFFER, g.scene_ms.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, g.view_fbo());
     glViewport(0, 0, w, h);
     glDisable(GL_SCISSOR_TEST);
     const Color& bg = world.environment.background_color;
@@ -701,13 +879,18 @@ void Renderer3D::render(const RenderWorld3D& world, const Camera3DView& camera_i
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
 
-    glUseProgram(g.mesh.id);
+    int features =
+        (point_slot >= 0 ? ShadowFeaturesPoint : 0) | (sun_slot >= 0 ? ShadowFeaturesSun : 0);
+    Gl::Program& mesh = g.mesh_program(features);
+    if (!(features & ShadowFeaturesPoint)) point_slot = -1;
+    if (!(features & ShadowFeaturesSun)) sun_slot = -1;
+    glUseProgram(mesh.id);
     Projection view_proj = camera.get_projection() * Projection::from_transform(camera.get_view());
-    glUniformMatrix4fv(g.mesh.loc("u_view_proj"), 1, GL_FALSE, view_proj.to_floats().data());
+    glUniformMatrix4fv(mesh.loc("u_view_proj"), 1, GL_FALSE, view_proj.to_floats().data());
     Vector3 eye = camera.transform.origin;
-    glUniform3f(g.mesh.loc("u_camera_pos"), float(eye.x), float(eye.y), float(eye.z));
+    glUniform3f(mesh.loc("u_camera_pos"), float(eye.x), float(eye.y), float(eye.z));
     Color amb = world.environment.ambient_color * world.environment.ambient_energy;
-    glUniform3f(g.mesh.loc("u_ambient"), float(amb.r), float(amb.g), float(amb.b));
+    glUniform3f(mesh.loc("u_ambient"), float(amb.r), float(amb.g), float(amb.b));
     std::vector<float> pos, col, range;
     for (size_t li : lights) {
         const LightData3D& l = world.lights[li];
@@ -724,30 +907,30 @@ void Renderer3D::render(const RenderWorld3D& world, const Camera3DView& camera_i
         range.insert(range.end(), {float(std::max(l.range, 0.0)), float(att)});
     }
     GLsizei nl = GLsizei(lights.size());
-    glUniform1i(g.mesh.loc("u_light_count"), nl);
+    glUniform1i(mesh.loc("u_light_count"), nl);
     if (nl > 0) {
-        glUniform4fv(g.mesh.loc("u_light_pos"), nl, pos.data());
-        glUniform3fv(g.mesh.loc("u_light_color"), nl, col.data());
-        glUniform2fv(g.mesh.loc("u_light_range"), nl, range.data());
+        glUniform4fv(mesh.loc("u_light_pos"), nl, pos.data());
+        glUniform3fv(mesh.loc("u_light_color"), nl, col.data());
+        glUniform2fv(mesh.loc("u_light_range"), nl, range.data());
     }
-    glUniform1i(g.mesh.loc("u_texture"), 0);
-    // Each sampler kind on its own unit, as GL asks, whether or not it is read.
-    glUniform1i(g.mesh.loc("u_point_shadow_map"), 1);
-    glUniform1i(g.mesh.loc("u_sun_shadow_map"), 2);
-    glUniform1i(g.mesh.loc("u_point_shadow"), point_slot);
-    glUniform1i(g.mesh.loc("u_sun_shadow"), sun_slot);
+    glUniform1i(mesh.loc("u_texture"), 0);
+    // Each sampler kind on its own unit, as GL asks.
     if (point_slot >= 0) {
+        glUniform1i(mesh.loc("u_point_shadow_map"), 1);
+        glUniform1i(mesh.loc("u_point_shadow"), point_slot);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_CUBE_MAP, g.point_shadow.texture);
-        glUniform3f(g.mesh.loc("u_point_shadow_params"), float(point_views.z_near),
+        glUniform3f(mesh.loc("u_point_shadow_params"), float(point_views.z_near),
                     float(point_views.z_far), 2.0f / float(g.point_shadow.size));
     }
     if (sun_slot >= 0) {
+        glUniform1i(mesh.loc("u_sun_shadow_map"), 2);
+        glUniform1i(mesh.loc("u_sun_shadow"), sun_slot);
         glActiveTexture(GL_TEXTURE2);
         glBindTexture(GL_TEXTURE_2D, g.sun_shadow.texture);
-        glUniformMatrix4fv(g.mesh.loc("u_sun_shadow_matrix"), 1, GL_FALSE,
+        glUniformMatrix4fv(mesh.loc("u_sun_shadow_matrix"), 1, GL_FALSE,
                            sun_view.view_proj.to_floats().data());
-        glUniform2f(g.mesh.loc("u_sun_shadow_params"), float(sun_view.texel),
+        glUniform2f(mesh.loc("u_sun_shadow_params"), float(sun_view.texel),
                     1.0f / float(g.sun_shadow.size));
     }
     glActiveTexture(GL_TEXTURE0);
@@ -785,25 +968,25 @@ void Renderer3D::render(const RenderWorld3D& world, const Camera3DView& camera_i
                 glDisable(GL_CULL_FACE);
                 break;
         }
-        glUniformMatrix4fv(g.mesh.loc("u_model"), 1, GL_FALSE,
+        glUniformMatrix4fv(mesh.loc("u_model"), 1, GL_FALSE,
                            Projection::from_transform(inst.transform).to_floats().data());
-        glUniformMatrix3fv(g.mesh.loc("u_normal_matrix"), 1, GL_FALSE,
+        glUniformMatrix3fv(mesh.loc("u_normal_matrix"), 1, GL_FALSE,
                            normal_matrix(inst.transform.basis).data());
         const Color& a = mat.albedo_color;
-        glUniform4f(g.mesh.loc("u_albedo"), float(a.r), float(a.g), float(a.b),
+        glUniform4f(mesh.loc("u_albedo"), float(a.r), float(a.g), float(a.b),
                     item.transparent ? float(a.a) : 1.0f);
         GLuint tex = g.texture_for(mat.albedo_texture, stats_);
-        glUniform1i(g.mesh.loc("u_has_texture"), tex ? 1 : 0);
+        glUniform1i(mesh.loc("u_has_texture"), tex ? 1 : 0);
         glBindTexture(GL_TEXTURE_2D, tex ? tex : g.white_texture);
-        glUniform1i(g.mesh.loc("u_unshaded"), mat.unshaded ? 1 : 0);
+        glUniform1i(mesh.loc("u_unshaded"), mat.unshaded ? 1 : 0);
         Color e = mat.emission * mat.emission_energy;
-        glUniform3f(g.mesh.loc("u_emission"), float(e.r), float(e.g), float(e.b));
+        glUniform3f(mesh.loc("u_emission"), float(e.r), float(e.g), float(e.b));
         // A hand-edited NaN would turn the whole surface black.
         auto unit = [](double v, double fallback) {
             return float(std::isfinite(v) ? clamp_safe(v, 0.0, 1.0) : fallback);
         };
-        glUniform1f(g.mesh.loc("u_roughness"), unit(mat.roughness, 1.0));
-        glUniform1f(g.mesh.loc("u_specular"), unit(mat.specular, 0.5));
+        glUniform1f(mesh.loc("u_roughness"), unit(mat.roughness, 1.0));
+        glUniform1f(mesh.loc("u_specular"), unit(mat.specular, 0.5));
         glBindVertexArray(gm->vao);
         glDrawElements(GL_TRIANGLES, gm->index_count, GL_UNSIGNED_INT, nullptr);
         ++stats_.draw_calls;
@@ -815,9 +998,11 @@ void Renderer3D::render(const RenderWorld3D& world, const Camera3DView& camera_i
     glDisable(GL_DEPTH_TEST);
 
     // Resolve the multisampled view into a texture that present can draw.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.scene_ms.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.scene.fbo);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (g.multisampled()) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, g.scene_ms.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.scene.fbo);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(0);
     glUseProgram(0);
@@ -836,7 +1021,7 @@ void Renderer3D::begin_overlay() {
         gl_->overlay_fresh = false;
     }
     gl_->overlay_used = true;
-    gl_->overlay_area = {0, 0, gl_->overlay.width, gl_->overlay.height};
+    gl_->overlay_area = {{0, 0, gl_->overlay.width, gl_->overlay.height}};
 }
 
 void Renderer3D::end_overlay(std::optional<Rect2> drawn) {
@@ -849,27 +1034,104 @@ void Renderer3D::end_overlay(std::optional<Rect2> drawn) {
     const int y0 = clamp_safe(int(std::floor(drawn->position.y)), 0, h);
     const int x1 = clamp_safe(int(std::ceil(drawn->position.x + drawn->size.x)), x0, w);
     const int y1 = clamp_safe(int(std::ceil(drawn->position.y + drawn->size.y)), y0, h);
-    gl_->overlay_area = {x0, h - y1, x1 - x0, y1 - y0};
+    gl_->overlay_area = {{x0, h - y1, x1 - x0, y1 - y0}};
+}
+
+void Renderer3D::end_overlay(const std::vector<ClipRect>& drawn) {
+    if (!gl_) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!gl_->overlay_used) return;
+    const int w = gl_->overlay.width, h = gl_->overlay.height;
+    gl_->overlay_area.clear();
+    for (const ClipRect& r : drawn) {
+        const int x0 = clamp_safe(r.x, 0, w), y0 = clamp_safe(r.y, 0, h);
+        const int x1 = clamp_safe(r.x + r.width, x0, w), y1 = clamp_safe(r.y + r.height, y0, h);
+        if (x1 > x0 && y1 > y0) gl_->overlay_area.push_back({x0, h - y1, x1 - x0, y1 - y0});
+    }
+}
+
+std::vector<ClipRect> overlay_areas(const std::vector<ClipRect>& drawn, size_t max) {
+    // Closer than this, two areas cost more as two draws than as one.
+    constexpr int GAP = 8;
+    auto near = [](const ClipRect& a, const ClipRect& b) {
+        return a.x < b.x + b.width + GAP && b.x < a.x + a.width + GAP &&
+               a.y < b.y + b.height + GAP && b.y < a.y + a.height + GAP;
+    };
+    std::vector<ClipRect> out;
+    // Joins `r` with every area it reaches, again and again as it grows, then keeps it.
+    auto absorb = [&](ClipRect r) {
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (size_t i = 0; i < out.size(); ++i)
+                if (near(out[i], r)) {
+                    r = r.merged(out[i]);
+                    out.erase(out.begin() + std::ptrdiff_t(i));
+                    grew = true;
+                    break;
+                }
+        }
+        out.push_back(r);
+    };
+    for (const ClipRect& r : drawn)
+        if (!r.is_empty()) absorb(r);
+    auto area = [](const ClipRect& r) { return int64_t(r.width) * int64_t(r.height); };
+    while (out.size() > std::max<size_t>(max, 1)) {
+        size_t bi = 0, bj = 1;
+        int64_t best = INT64_MAX;
+        for (size_t i = 0; i < out.size(); ++i)
+            for (size_t j = i + 1; j < out.size(); ++j) {
+                const int64_t grow = area(out[i].merged(out[j])) - area(out[i]) - area(out[j]);
+                if (grow < best) best = grow, bi = i, bj = j;
+            }
+        const ClipRect joined = out[bi].merged(out[bj]);
+        out.erase(out.begin() + std::ptrdiff_t(bj));
+        out.erase(out.begin() + std::ptrdiff_t(bi));
+        absorb(joined);
+    }
+    return out;
 }
 
 void Renderer3D::present() {
     if (!gl_ || !gl_->scene.fbo || !gl_->blit.id) return;
     Gl& g = *gl_;
-    // The 3D view goes on as a plain copy, cheaper than a textured draw on software GL.
     glDisable(GL_SCISSOR_TEST);
+    const bool overlay = g.overlay_used && !g.overlay_area.empty();
+    if (g.antialiasing == AntiAliasing::EdgeFilter && g.ensure_edge_filter()) {
+        // The filter's one pass is also what puts the view, and the interface, on screen.
+        Gl::Program& p = overlay ? g.edge_filter_overlay : g.edge_filter;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, g.scene.width, g.scene.height);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glUseProgram(p.id);
+        glUniform1i(p.loc("u_texture"), 0);
+        glUniform2f(p.loc("u_texel"), 1.0f / float(g.scene.width), 1.0f / float(g.scene.height));
+        if (overlay) {
+            glUniform1i(p.loc("u_overlay"), 1);
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, g.overlay.texture);
+        }
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, g.scene.texture);
+        glBindVertexArray(g.empty_vao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glUseProgram(0);
+        return;
+    }
+    // A plain copy, cheaper than a textured draw on software GL.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, g.scene.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, g.scene.width, g.scene.height, 0, 0, g.scene.width, g.scene.height,
                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    const Gl::Area& a = g.overlay_area;
-    if (g.overlay_used && a.width > 0 && a.height > 0) {
+    if (overlay) {
         glViewport(0, 0, g.scene.width, g.scene.height);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         // Only where the interface drew: elsewhere the overlay is transparent.
         glEnable(GL_SCISSOR_TEST);
-        glScissor(a.x, a.y, a.width, a.height);
         glUseProgram(g.blit.id);
         glUniform1i(g.blit.loc("u_texture"), 0);
         glActiveTexture(GL_TEXTURE0);
@@ -879,7 +1141,11 @@ void Renderer3D::present() {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glBindTexture(GL_TEXTURE_2D, g.overlay.texture);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        for (const Gl::Area& a : g.overlay_area) {
+            if (a.width <= 0 || a.height <= 0) continue;
+            glScissor(a.x, a.y, a.width, a.height);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+        }
         glDisable(GL_BLEND);
         glDisable(GL_SCISSOR_TEST);
         glBindVertexArray(0);

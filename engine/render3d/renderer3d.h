@@ -4,9 +4,12 @@
 // Shadows: the nearest point light with shadows on gets a cube depth map, the first sun with
 // shadows on a square one over the view near the camera; opaque meshes with `cast_shadow` draw
 // into them.
-// The 3D view is drawn into its own multisampled target with a 24-bit depth buffer (the
-// window itself has no samples), sized to the drawable and resolved before the 2D layers; a 2D
-// overlay target collects the interface drawn on top, and `present` puts both on screen.
+// The 3D view is drawn into its own target with a 24-bit depth buffer (the window itself has
+// no samples), sized to the drawable: multisampled and resolved before the 2D layers on a GPU,
+// single-sampled and smoothed by the edge filter as it goes on screen on software GL
+// (antialiasing3d.h). A 2D overlay target collects the interface drawn on top, and `present`
+// puts both on screen. The point light's cube map is drawn again only when its light or a
+// caster has moved enough to change it, with faces sized to the view.
 // A frame: render(world, camera, size); begin_overlay(); the 2D renderer's frame;
 // end_overlay(); present(); then the window's swap (Renderer2D::capture_frame reads it back).
 #include <cstdint>
@@ -14,6 +17,8 @@
 #include <optional>
 #include <vector>
 
+#include "engine/render/renderer2d.h"
+#include "engine/render3d/antialiasing3d.h"
 #include "engine/render3d/draw_order3d.h"
 
 namespace engine {
@@ -29,6 +34,16 @@ struct RenderStats3D {
     size_t mesh_uploads = 0;
     size_t texture_uploads = 0;
 };
+
+/// Most separate parts of the overlay that present blends.
+constexpr size_t MAX_OVERLAY_AREAS = 8;
+
+/// Disjoint rectangles that hold every drawn one (pixels, y down): rectangles that overlap or
+/// lie closer than a few pixels become one, and past `max` areas the pair that grows least
+/// when joined is joined. An interface of a few panels round a 3D view blends only the
+/// panels, not the whole view between them.
+std::vector<ClipRect> overlay_areas(const std::vector<ClipRect>& drawn,
+                                    size_t max = MAX_OVERLAY_AREAS);
 
 class Renderer3D {
   public:
@@ -58,6 +73,8 @@ class Renderer3D {
     /// Back to the window's framebuffer. `drawn` (pixels, y down), when given, holds every
     /// pixel the 2D frame touched: present then blends only that part of the overlay.
     void end_overlay(std::optional<Rect2> drawn = std::nullopt);
+    /// The same with the disjoint parts the 2D frame drew (overlay_areas).
+    void end_overlay(const std::vector<ClipRect>& drawn);
     /// Draws the 3D view and then the overlay onto the window's framebuffer.
     void present();
 
@@ -70,12 +87,18 @@ class Renderer3D {
     size_t uploaded_meshes() const;
 
     const RenderStats3D& stats() const { return stats_; }
-    /// Multisample count of the 3D target (0 when refused).
+    /// Multisample count of the 3D target (0 when refused or not multisampled).
     int samples() const;
+
+    /// Replaces the mode chosen from the driver (and from ANTIALIASING_ENV), from the next
+    /// frame on; multisampling on a driver without samples falls back to the filter.
+    void set_antialiasing(AntiAliasing mode);
+    AntiAliasing antialiasing() const;
 
   private:
     struct Gl;
     std::unique_ptr<Gl> gl_;
+    std::optional<AntiAliasing> forced_antialiasing_;
     RenderStats3D stats_;
 };
 

@@ -1,5 +1,8 @@
 #include "engine/render3d/scene_gather3d.h"
 
+#include <unordered_map>
+#include <utility>
+
 #include "engine/world3d/nodes/camera3d.h"
 #include "engine/world3d/nodes/light3d_node.h"
 #include "engine/world3d/nodes/mesh_instance3d.h"
@@ -8,20 +11,62 @@
 namespace engine {
 namespace {
 
-void walk(const Node* n, RenderWorld3D& out) {
+// The members of one batch met in this walk that still look as they did when merged.
+struct BatchTally {
+    const StaticBatchMember3D* any = nullptr;
+    std::vector<std::pair<const MeshInstance3D*, Transform3D>> members;
+};
+
+struct Gathering {
+    RenderWorld3D& out;
+    std::unordered_map<const StaticBatch3D*, size_t> index;
+    std::vector<BatchTally> tallies;
+};
+
+void add_instance(RenderWorld3D& out, const MeshInstance3D& m, const Transform3D& placement) {
+    RenderInstance3D inst;
+    inst.mesh = m.mesh;
+    inst.material = m.material;
+    inst.transform = placement;
+    inst.cast_shadow = m.cast_shadow;
+    inst.name = m.get_name();
+    out.instances.push_back(std::move(inst));
+}
+
+void walk(const Node* n, Gathering& g) {
     if (auto* n3 = dynamic_cast<const Node3D*>(n); n3 && !n3->is_visible())
         return;  // hides its subtree
     if (auto* m = dynamic_cast<const MeshInstance3D*>(n); m && m->mesh) {
-        RenderInstance3D inst;
-        inst.mesh = m->mesh;
-        inst.material = m->material;
-        inst.transform = m->get_global_transform();
-        inst.cast_shadow = m->cast_shadow;
-        inst.name = m->get_name();
-        out.instances.push_back(std::move(inst));
+        Transform3D placement = m->get_global_transform();
+        if (m->batch.still_holds(m->mesh, m->material, m->cast_shadow, placement)) {
+            auto [it, fresh] = g.index.try_emplace(m->batch.batch.get(), g.tallies.size());
+            if (fresh) g.tallies.push_back({&m->batch, {}});
+            g.tallies[it->second].members.emplace_back(m, placement);
+        } else {
+            add_instance(g.out, *m, placement);
+        }
     }
-    if (auto* l = dynamic_cast<const Light3D*>(n)) out.lights.push_back(l->to_data());
-    for (Node* c : n->get_children()) walk(c, out);
+    if (auto* l = dynamic_cast<const Light3D*>(n)) g.out.lights.push_back(l->to_data());
+    for (Node* c : n->get_children()) walk(c, g);
+}
+
+// A batch whose members are all met unchanged is drawn in their place; otherwise the ones
+// met are drawn on their own, as if nothing had been merged.
+void add_batches(Gathering& g) {
+    for (const BatchTally& t : g.tallies) {
+        const StaticBatch3D& batch = *t.any->batch;
+        if (t.members.size() == batch.members) {
+            RenderInstance3D inst;
+            inst.mesh = batch.mesh;
+            inst.mesh_bounds = batch.bounds;
+            inst.material = batch.material;
+            inst.cast_shadow = batch.cast_shadow;
+            inst.name = batch.name;
+            g.out.instances.push_back(std::move(inst));
+        } else {
+            for (const auto& [m, placement] : t.members) add_instance(g.out, *m, placement);
+        }
+    }
 }
 
 const WorldRoot3D* first_world_root(const Node* n) {
@@ -50,7 +95,9 @@ void gather_render_world(const Node* root, RenderWorld3D& out) {
     if (!world)
         if (const WorldRoot3D* below = first_world_root(root)) world = below->get_world_ptr();
     if (world) out.environment = world->environment;
-    walk(root, out);
+    Gathering g{out, {}, {}};
+    walk(root, g);
+    add_batches(g);
 }
 
 Camera3D* find_current_camera(const Node* root) {

@@ -26,6 +26,41 @@ bool usable_range(double range) {
     return range > 0.0 && std::isfinite(range);
 }
 
+Vector3 box_corner(const AABB& box, int i) {
+    return box.position +
+           Vector3(i & 1 ? box.size.x : 0.0, i & 2 ? box.size.y : 0.0, i & 4 ? box.size.z : 0.0);
+}
+
+double distance_to_box(const AABB& box, Vector3 p) {
+    const Vector3 end = box.get_end();
+    const Vector3 q(clamp_safe(p.x, box.position.x, end.x), clamp_safe(p.y, box.position.y, end.y),
+                    clamp_safe(p.z, box.position.z, end.z));
+    return (q - p).length();
+}
+
+bool same_mesh(const std::weak_ptr<const MeshData>& a, const std::weak_ptr<const MeshData>& b) {
+    // Compared by owner, so that a new mesh at a dead one's address is not taken for it.
+    return !a.owner_before(b) && !b.owner_before(a);
+}
+
+// How far a caster's vertices may have gone since `drawn`: the origin's move plus what the
+// change of basis does to a point at the caster's reach.
+double largest_move(const CubeShadowSnapshot::Caster& drawn,
+                    const CubeShadowSnapshot::Caster& now) {
+    const Basis& b0 = drawn.transform.basis;
+    if (!(std::abs(b0.determinant()) > 1e-12)) return HUGE_VAL;
+    const Basis change = now.transform.basis * b0.inverse();
+    double frobenius = 0.0;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            const double d = change.rows[r][c] - (r == c ? 1.0 : 0.0);
+            frobenius += d * d;
+        }
+    const double moved = (now.transform.origin - drawn.transform.origin).length() +
+                         std::sqrt(frobenius) * drawn.reach;
+    return std::isfinite(moved) ? moved : HUGE_VAL;
+}
+
 }  // namespace
 
 bool casts_shadow(const RenderInstance3D& inst) {
@@ -65,6 +100,53 @@ PointShadowViews point_shadow_views(const LightData3D& light) {
         v.view_proj[i] = proj * Projection::from_transform(eye.affine_inverse());
     }
     return v;
+}
+
+int point_shadow_face_size(Vector2 viewport) {
+    const double side = std::min(viewport.x, viewport.y);
+    int size = POINT_SHADOW_MIN_SIZE;
+    // Up to the next power of two while that one is nearer to the shorter side.
+    while (size < POINT_SHADOW_SIZE && std::abs(size * 2 - side) < std::abs(size - side)) size *= 2;
+    return size;
+}
+
+CubeShadowSnapshot cube_shadow_snapshot(const RenderWorld3D& world, const std::vector<AABB>& bounds,
+                                        const PointShadowViews& views, int size) {
+    CubeShadowSnapshot s;
+    s.light = views.origin;
+    s.z_near = views.z_near;
+    s.z_far = views.z_far;
+    s.size = size;
+    for (size_t i = 0; i < world.instances.size(); ++i) {
+        const RenderInstance3D& inst = world.instances[i];
+        if (!casts_shadow(inst) || !(distance_to_box(bounds[i], views.origin) < views.z_far))
+            continue;
+        CubeShadowSnapshot::Caster c;
+        c.mesh = inst.mesh;
+        c.transform = inst.transform;
+        for (int k = 0; k < 8; ++k)
+            c.reach =
+                std::max(c.reach, (box_corner(bounds[i], k) - inst.transform.origin).length());
+        s.casters.push_back(std::move(c));
+    }
+    return s;
+}
+
+bool cube_shadow_outdated(const CubeShadowSnapshot& drawn, const CubeShadowSnapshot& now) {
+    if (drawn.size != now.size || drawn.z_near != now.z_near || drawn.z_far != now.z_far ||
+        drawn.light != now.light || drawn.casters.size() != now.casters.size())
+        return true;
+    for (size_t i = 0; i < now.casters.size(); ++i) {
+        const CubeShadowSnapshot::Caster &a = drawn.casters[i], &b = now.casters[i];
+        if (!same_mesh(a.mesh, b.mesh) || a.mesh.expired()) return true;
+        // A face pixel is 2z/size wide at depth z along its axis, and z is at least the
+        // distance over the square root of three.
+        const double distance =
+            std::max((a.transform.origin - drawn.light).length() - a.reach, drawn.z_near);
+        const double texel = 2.0 * distance / (std::sqrt(3.0) * double(drawn.size));
+        if (!(largest_move(a, b) < 0.5 * texel)) return true;
+    }
+    return false;
 }
 
 SunShadowView sun_shadow_view(const RenderWorld3D& world, const std::vector<AABB>& bounds,

@@ -3,6 +3,7 @@
 // a directional light over the part of the world near the camera, and what each view draws.
 // Kept apart from the GL code so that it is tested without a display.
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "engine/render3d/render_world3d.h"
@@ -10,8 +11,10 @@
 
 namespace engine {
 
-/// Side of one face of a point light's cube map (pixels).
+/// Largest side of one face of a point light's cube map (pixels).
 constexpr int POINT_SHADOW_SIZE = 512;
+/// Smallest side a face is given, however small the window.
+constexpr int POINT_SHADOW_MIN_SIZE = 128;
 /// Side of the directional light's map (pixels).
 constexpr int SUN_SHADOW_SIZE = 1024;
 /// How far in front of the camera the directional light's shadows reach (units).
@@ -43,6 +46,36 @@ int pick_shadow_point_light(const RenderWorld3D& world, const std::vector<size_t
 int pick_shadow_sun(const RenderWorld3D& world, const std::vector<size_t>& picked);
 
 PointShadowViews point_shadow_views(const LightData3D& light);
+
+/// Side of a cube face for a view of `viewport` pixels: the power of two nearest its shorter
+/// side, within [POINT_SHADOW_MIN_SIZE, POINT_SHADOW_SIZE]. A close shadow then shows no steps,
+/// and a phone's small view does not pay for faces it cannot show.
+int point_shadow_face_size(Vector2 viewport);
+
+/// What a point light's cube map was drawn from: the light, the face size and where each
+/// caster within its reach stood.
+struct CubeShadowSnapshot {
+    struct Caster {
+        std::weak_ptr<const MeshData> mesh;
+        Transform3D transform;
+        /// Farthest corner of its world bounds from its origin (units).
+        double reach = 0.0;
+    };
+    Vector3 light;
+    double z_near = 0.0, z_far = 0.0;
+    int size = 0;
+    std::vector<Caster> casters;
+};
+
+/// The snapshot of this frame: casters whose bounds reach into the light's sphere, in scene
+/// order. `bounds` are the instances' world bounds.
+CubeShadowSnapshot cube_shadow_snapshot(const RenderWorld3D& world, const std::vector<AABB>& bounds,
+                                        const PointShadowViews& views, int size);
+
+/// True when a map drawn from `drawn` no longer shows `now`: the light, its range or the face
+/// size changed, a caster came or went, or one moved by half a map pixel at its distance or
+/// more. Spins and drifts too small to see add up against the drawn state, never frame by frame.
+bool cube_shadow_outdated(const CubeShadowSnapshot& drawn, const CubeShadowSnapshot& now);
 
 /// A square view along the light's rays holding the sphere around the camera's view out to
 /// `distance` (or its far plane when nearer), reaching back toward the light far enough for

@@ -234,6 +234,18 @@ void SceneTree::quit(int exit_code) {
     exit_code_ = exit_code;
 }
 
+void SceneTree::request_step_in(double seconds) {
+    if (!std::isfinite(seconds)) return;
+    seconds = std::max(0.0, seconds);
+    if (step_request_ < 0.0 || seconds < step_request_) step_request_ = seconds;
+}
+
+double SceneTree::take_step_request() {
+    const double s = step_request_;
+    step_request_ = -1.0;
+    return s;
+}
+
 bool SceneTree::has_running_animations() const {
     for (const auto& t : tweens_)
         if (t->is_running()) return true;

@@ -128,6 +128,11 @@ class SceneTree : public Object {
     /// (tween steps, timer firings, tree changes, explicit requests).
     uint64_t get_change_counter() const { return change_counter_; }
     void request_redraw() { ++change_counter_; }
+    /// Asks the main loop to step again within `seconds` even when nothing changed, without
+    /// drawing a frame for it: an animation paced below the display's rate waits for its turn.
+    void request_step_in(double seconds);
+    /// The soonest such wish since the last call, in seconds; negative for none.
+    double take_step_request();
     /// Running tweens or pending timers; a renderer keeps drawing while any is there. (A
     /// sequence waiting on a signal draws nothing by itself, so waiters do not count.)
     bool has_running_animations() const;
@@ -182,6 +187,7 @@ class SceneTree : public Object {
     uint64_t frame_ = 0;
     uint64_t physics_frame_ = 0;
     uint64_t change_counter_ = 0;
+    double step_request_ = -1.0;
     bool quit_requested_ = false;
     int exit_code_ = 0;
     bool tearing_down_ = false;

@@ -78,10 +78,10 @@ void draw_app_frame(engine::SceneTree& tree, engine::Viewport& viewport, engine:
     r3.begin_overlay();
     draw_viewport_frame(viewport, r, drawable, engine::Color(0, 0, 0, 0));
     // Where the interface drew; the rest of the overlay stays transparent.
-    engine::ClipRect drawn;
+    std::vector<engine::ClipRect> drawn;
     for (const engine::DrawCall& call : r.draw_calls())
-        if (call.index_count > 0) drawn = drawn.merged(call.bounds);
-    r3.end_overlay(engine::Rect2(drawn.x, drawn.y, drawn.width, drawn.height));
+        if (call.index_count > 0) drawn.push_back(call.bounds);
+    r3.end_overlay(engine::overlay_areas(drawn));
     r3.present();
 }
 

@@ -1,5 +1,6 @@
 #include "game/app/pelko_app.h"
 
+#include <chrono>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "game/app/engine_setup.h"
 #include "game/app/node_types.h"
 #include "game/app/title_screen.h"
+#include "game/app/world_redraw.h"
 #include "game/core/navigation_context.h"
 #include "game/core/scene_paths.h"
 #include "game/drawing/coloring_files.h"
@@ -46,6 +48,11 @@ void open_first_scene(engine::SceneTree& tree, const std::string& path) {
     nav->request_scene_load(path);
 }
 
+double seconds_now() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace
 
 int run_pelko_app(int argc, char** argv) {
@@ -65,9 +72,13 @@ int run_pelko_app(int argc, char** argv) {
                                     engine::Vector2 drawable) {
         draw_app_frame(viewport.tree(), viewport, r, *renderer3d, drawable);
     };
-    // A 3D world moves under its interface: it is drawn every frame.
-    hooks.keeps_moving = [](engine::SceneTree& tree) {
-        return current_world_camera(tree) != nullptr;
+    // A 3D world is drawn again only when what its camera sees changed.
+    auto world_redraw = std::make_shared<WorldRedraw>();
+    hooks.keeps_moving = [world_redraw](engine::SceneTree& tree) {
+        return world_redraw->needs_frame(tree, seconds_now());
+    };
+    hooks.step_again_in = [world_redraw](engine::SceneTree&) {
+        return world_redraw->due_in(seconds_now());
     };
     hooks.release_gl = [renderer3d] { renderer3d->shutdown_gl(); };
     hooks.first_pictures = [](const std::string& scene, engine::Vector2 size) {

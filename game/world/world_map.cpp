@@ -14,6 +14,7 @@
 #include "engine/text/font_library.h"
 #include "engine/world3d/nodes/collision_object3d.h"
 #include "engine/world3d/nodes/light3d_node.h"
+#include "engine/world3d/nodes/static_batching.h"
 #include "game/core/day_cycle_manager.h"
 #include "game/core/loc_text.h"
 #include "game/core/music_catalog.h"
@@ -145,6 +146,9 @@ void WorldMap::_ready() {
             layout_touch_controls();
         });
     layout_touch_controls();
+    // Last, once every child has built its look: the still scenery becomes a few dozen
+    // merged meshes instead of hundreds of draws.
+    engine::bake_static_batches(this);
 }
 
 engine::Viewport* WorldMap::get_viewport_of_tree() const {

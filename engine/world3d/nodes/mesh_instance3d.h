@@ -5,6 +5,7 @@
 #include "engine/world3d/material3d.h"
 #include "engine/world3d/mesh_data.h"
 #include "engine/world3d/nodes/node3d.h"
+#include "engine/world3d/static_batch3d.h"
 
 namespace engine {
 
@@ -18,6 +19,9 @@ class MeshInstance3D : public Node3D {
     std::shared_ptr<const Material3D> material;
     /// Whether the mesh draws into the shadow maps of the lights that cast them.
     bool cast_shadow = true;
+    /// The merged mesh it is drawn through, when the scene's still meshes were merged
+    /// (static_batching.h); the gather checks it still holds each frame.
+    StaticBatchMember3D batch;
 
     /// The primitive's settings as the scene gave them ("type", "radius", ...), kept so that
     /// callers can read a shape's measures back; empty for a mesh set in code.

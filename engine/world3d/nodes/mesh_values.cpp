@@ -159,8 +159,8 @@ Material3D material_from_value(const Variant& value, const std::string& owner) {
                 img.resize(std::max(1, img.width() * max_side / side),
                            std::max(1, img.height() * max_side / side));
             // A picture that cannot be read leaves the colour alone (logged by the decoder).
-            if (!img.is_empty())
-                m.albedo_texture = texture_view(Texture::create(std::move(img), true));
+            // The renderer's GPU copy is the one drawn, so the pixels go once uploaded.
+            if (!img.is_empty()) m.albedo_texture = texture_view(Texture::create(std::move(img)));
         } else if (key == "albedo_texture_max_size")
             continue;  // read above, before the picture
         else if (key == "unshaded")

@@ -253,7 +253,8 @@ void FindAnimalGame::_exit_tree() {
 void FindAnimalGame::_process(double delta) {
     motion.update_route_motion(delta, input_locked_);
     motion.update_crowd_motion(delta, input_locked_);
-    if (!input_locked_) apply_poses();
+    // The crowd never stops: it is drawn at half the display's rate.
+    if (!input_locked_ && crowd_pace_.tick(get_tree(), delta)) apply_poses();
 }
 
 void FindAnimalGame::apply_poses() {

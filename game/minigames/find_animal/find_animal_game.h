@@ -22,6 +22,7 @@
 #include "game/minigames/find_animal/find_animal_difficulty.h"
 #include "game/minigames/find_animal/find_animal_target_card.h"
 #include "game/minigames/find_animal/motion_decision.h"
+#include "game/ui/frame_pace.h"
 
 namespace pelko::find_animal {
 
@@ -101,6 +102,7 @@ class FindAnimalGame : public engine::Node2D {
     void _exit_tree() override;
 
   private:
+    ui::FramePace crowd_pace_{ui::FramePace::CROWD_RATE};
     void load_eligible_animals();
     void configure_ui();
     void ensure_difficulty_controls();

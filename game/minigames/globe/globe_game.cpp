@@ -16,6 +16,7 @@
 #include "engine/world3d/nodes/light3d_node.h"
 #include "engine/world3d/nodes/mesh_instance3d.h"
 #include "engine/world3d/nodes/world_root3d.h"
+#include "engine/world3d/primitive_mesh.h"
 #include "game/core/loc_text.h"
 #include "game/core/music_catalog.h"
 #include "game/core/music_manager.h"
@@ -179,6 +180,13 @@ void GlobeGame::bind_scene_nodes() {
             double inner = 0.0, outer = 0.0;
             auto* ring = dynamic_cast<engine::MeshInstance3D*>(b.guide.get());
             const bool has_ring = ring && ring->ring_radii(inner, outer);
+            if (has_ring && outer > inner) {
+                b.guide_inner = inner;
+                b.guide_outer = outer;
+                b.guide_drawn = outer - inner;
+                b.guide_mesh = ring->mesh;
+                b.guide_material = ring->material;
+            }
             const double distance = b.anchor ? b.anchor->get_position().length() : 0.0;
             b.radius = orbit_display_radius(has_ring, inner, outer, distance);
         }
@@ -289,6 +297,58 @@ void GlobeGame::_process(double delta) {
     follow_anchors(delta);
     update_time_counter();
     update_camera(delta);
+    fit_orbit_guides();
+}
+
+GuideLine fit_guide_line(double scene_thickness, double scene_alpha, double min_thickness) {
+    if (!(scene_thickness > 0.0) || !(min_thickness > scene_thickness) ||
+        !std::isfinite(min_thickness))
+        return {scene_thickness, scene_alpha};
+    const double step = std::pow(2.0, 0.25);
+    const double steps = std::ceil(std::log(min_thickness / scene_thickness) / std::log(step));
+    const double thickness = scene_thickness * std::pow(step, std::min(steps, 64.0));
+    return {thickness, scene_alpha * scene_thickness / thickness};
+}
+
+void GlobeGame::fit_orbit_guides() {
+    engine::Camera3D* cam = camera_.get();
+    if (!cam) return;
+    const engine::Camera3DView view = cam->get_view();
+    const double height = std::max(1.0, view.viewport_size.y);
+    const double half_fov = engine::clamp_safe(view.settings.fov, 1.0, 179.0) * M_PI / 360.0;
+    for (auto& [id, b] : bodies_) {
+        auto* ring = dynamic_cast<engine::MeshInstance3D*>(b.guide.get());
+        if (!ring || !b.guide_mesh || !b.guide_material || !(b.guide_outer > b.guide_inner))
+            continue;
+        const engine::Transform3D t = ring->get_global_transform();
+        const engine::Vector3 scale = t.basis.get_scale();
+        const double s = std::max({scale.x, scale.y, scale.z});
+        if (!(s > 0.0)) continue;
+        const double mean = 0.5 * (b.guide_inner + b.guide_outer);
+        // The far side of the ring is where it is thinnest on screen.
+        const double far = (view.transform.origin - t.origin).length() + mean * s;
+        const double pixel = 2.0 * far * std::tan(half_fov) / height;
+        const GuideLine line =
+            fit_guide_line(b.guide_outer - b.guide_inner, b.guide_material->albedo_color.a,
+                           GUIDE_MIN_PIXELS * pixel / s);
+        if (line.thickness == b.guide_drawn) continue;
+        b.guide_drawn = line.thickness;
+        if (line.thickness == b.guide_outer - b.guide_inner) {
+            ring->mesh = b.guide_mesh;
+            ring->material = b.guide_material;
+            continue;
+        }
+        engine::TorusMeshSettings torus;
+        torus.inner_radius = mean - 0.5 * line.thickness;
+        torus.outer_radius = mean + 0.5 * line.thickness;
+        torus.rings = int(ring->mesh_settings.get("rings").as_real(torus.rings));
+        torus.ring_segments =
+            int(ring->mesh_settings.get("ring_segments").as_real(torus.ring_segments));
+        ring->mesh = std::make_shared<const engine::MeshData>(engine::make_torus_mesh(torus));
+        auto material = std::make_shared<engine::Material3D>(*b.guide_material);
+        material->albedo_color.a = line.alpha;
+        ring->material = std::move(material);
+    }
 }
 
 void GlobeGame::set_simulated_time(double unix_time) {

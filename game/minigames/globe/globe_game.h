@@ -3,6 +3,7 @@
 // they are on a simulated date the child can run, pause, speed up or step by 30 days; a
 // camera turns and zooms around the whole system or one body, and each body has a short fact.
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "game/minigames/globe/solar_clock.h"
 
 namespace engine {
+struct Material3D;
+struct MeshData;
 class Button;
 class Camera3D;
 class Label;
@@ -32,6 +35,20 @@ inline constexpr double MOON_ORBIT_INCLINATION_DEGREES = 5.145;
 
 /// Camera distance around a focused body (scene units); 10 for an unknown id.
 double default_body_distance(const std::string& body_id);
+
+/// Narrowest an orbit guide is drawn at its far side (pixels): thinner lines break into dashes
+/// where the view is drawn without multisampling.
+inline constexpr double GUIDE_MIN_PIXELS = 1.1;
+
+/// How an orbit guide's tube is drawn.
+struct GuideLine {
+    double thickness = 0.0;
+    double alpha = 1.0;
+};
+/// The scene's tube when it is at least `min_thickness` thick; else a thicker one, in steps of
+/// a quarter octave (so that a gliding camera seldom needs a new mesh), as much fainter as it
+/// is thicker: the line keeps the same amount of colour, so it looks the same from afar.
+GuideLine fit_guide_line(double scene_thickness, double scene_alpha, double min_thickness);
 
 /// Where the interface goes for a viewport of `size` pixels.
 struct GlobeLayout {
@@ -118,6 +135,10 @@ class GlobeGame : public engine::Control, public engine::InputHandler {
         engine::WeakRef<engine::Button> button;
         engine::WeakRef<engine::Node3D> guide;
         double radius = 0.01;
+        /// The guide's tube as the scene made it, and the thickness drawn now.
+        double guide_inner = 0.0, guide_outer = 0.0, guide_drawn = 0.0;
+        std::shared_ptr<const engine::MeshData> guide_mesh;
+        std::shared_ptr<const engine::Material3D> guide_material;
     };
     void bind_scene_nodes();
     void style_interface();
@@ -129,6 +150,7 @@ class GlobeGame : public engine::Control, public engine::InputHandler {
     void update_body_buttons();
     void update_camera(double delta);
     void follow_anchors(double delta);
+    void fit_orbit_guides();
     std::string speed_text() const;
     engine::Label* label(const char* path) const;
 

@@ -12,6 +12,12 @@ LetterTraceCanvas::LetterTraceCanvas() : LetterTraceCanvas("TraceCanvas") {}
 LetterTraceCanvas::LetterTraceCanvas(std::string name) : engine::Control(std::move(name)) {
     set_clip_contents(true);
     set_mouse_filter(engine::MouseFilter::Ignore);
+    demonstration_ = add_new_child<engine::Control>("Demonstration");
+    demonstration_->set_mouse_filter(engine::MouseFilter::Ignore);
+    demonstration_->draw.connect(this, [this] {
+        ui::CanvasPainter painter(*demonstration_);
+        draw_letter_trace(painter, checker_, hand_, clock_, TraceLayers::Demonstration);
+    });
 }
 
 void LetterTraceCanvas::_ready() {
@@ -25,7 +31,10 @@ void LetterTraceCanvas::after_change() {
     // While tracing is off the pointer goes through to what lies beneath.
     set_mouse_filter(checker_.trace_enabled() ? engine::MouseFilter::Stop
                                               : engine::MouseFilter::Ignore);
-    if (checker_.take_redraw_request()) queue_redraw();
+    const bool all = checker_.take_redraw_request();
+    const bool demonstration = checker_.take_demonstration_redraw_request();
+    if (all) queue_redraw();
+    if (all || (demonstration && demonstration_due_)) demonstration_->queue_redraw();
 }
 
 void LetterTraceCanvas::refresh_shapes() {
@@ -82,13 +91,18 @@ void LetterTraceCanvas::play_success_melt_animation() {
 void LetterTraceCanvas::_size_changed() {
     refresh_shapes();
     checker_.set_size(get_size());
+    demonstration_->set_position({0, 0});
+    demonstration_->set_size(get_size());
     after_change();
 }
 
 void LetterTraceCanvas::_process(double delta) {
     clock_ += delta;
     checker_.update(delta, is_visible_in_tree());
+    // The demonstration alone moves at a hint's pace; anything else still draws at once.
+    demonstration_due_ = checker_.tutorial_active() && demonstration_pace_.tick(get_tree(), delta);
     after_change();
+    demonstration_due_ = true;
 }
 
 void LetterTraceCanvas::_gui_input(const engine::InputEvent& e) {
@@ -121,7 +135,7 @@ void LetterTraceCanvas::_gui_input(const engine::InputEvent& e) {
 
 void LetterTraceCanvas::_draw() {
     ui::CanvasPainter painter(*this);
-    draw_letter_trace(painter, checker_, hand_, clock_);
+    draw_letter_trace(painter, checker_, hand_, clock_, TraceLayers::AllButDemonstration);
 }
 
 }  // namespace pelko::letters

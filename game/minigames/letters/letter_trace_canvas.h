@@ -8,6 +8,7 @@
 #include "engine/gui/control.h"
 #include "engine/image/texture.h"
 #include "game/minigames/letters/letter_trace_checker.h"
+#include "game/ui/frame_pace.h"
 
 namespace pelko::letters {
 
@@ -48,6 +49,10 @@ class LetterTraceCanvas : public engine::Control {
     LetterTraceChecker checker_;
     engine::WeakRef<engine::Node> shape_root_;
     LetterShapeRoot shapes_;
+    /// Over the whole control: the hand demonstration alone, so that its frames redraw only it.
+    engine::Control* demonstration_ = nullptr;
+    ui::FramePace demonstration_pace_;
+    bool demonstration_due_ = true;
     std::shared_ptr<const engine::Texture> hand_;
     double clock_ = 0.0;
 };

@@ -349,15 +349,24 @@ void LetterTraceChecker::update(double delta, bool visible) {
         start_wrong_tutorial(false, false);
         return;
     }
-    const bool ran = demo_.active() || effects_.melt_active();
+    const bool demo = demo_.active(), melt = effects_.melt_active();
     if (demo_.active() && demo_.step(delta)) finish_tutorial(false);
     if (effects_.melt_active()) effects_.step_melt(delta);
-    if (had_sparkles || ran) redraw_ = true;
+    if (had_sparkles || melt)
+        redraw_ = true;
+    else if (demo)
+        demo_redraw_ = true;
 }
 
 bool LetterTraceChecker::take_redraw_request() {
     bool r = redraw_;
     redraw_ = false;
+    return r;
+}
+
+bool LetterTraceChecker::take_demonstration_redraw_request() {
+    bool r = demo_redraw_;
+    demo_redraw_ = false;
     return r;
 }
 

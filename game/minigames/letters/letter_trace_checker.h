@@ -103,6 +103,9 @@ class LetterTraceChecker {
     const std::vector<SparkleEffect>& sparkle_effects() const { return effects_.sparkles(); }
     /// True once since the last call when something asked for a redraw.
     bool take_redraw_request();
+    /// True once since the last call when only the hand demonstration moved: a frame of it
+    /// alone redraws nothing else (a whole redraw, asked above, covers it too).
+    bool take_demonstration_redraw_request();
 
   private:
     TraceSizes sizes() const { return {size_, guided_}; }
@@ -133,6 +136,7 @@ class LetterTraceChecker {
     bool validation_success_ = false;
     bool completion_emitted_ = false;
     bool redraw_ = false;
+    bool demo_redraw_ = false;
 
     TraceStrokes strokes_;
     GuidedTraceProgress guided_progress_;

@@ -183,13 +183,18 @@ int sparkle_count_for_segment(double length) {
 }
 
 void draw_letter_trace(ui::ShapePainter& p, LetterTraceChecker& c,
-                       const std::shared_ptr<const engine::Texture>& hand, double clock_seconds) {
+                       const std::shared_ptr<const engine::Texture>& hand, double clock_seconds,
+                       TraceLayers layers) {
+    if (layers == TraceLayers::Demonstration) {
+        if (c.tutorial_active()) draw_tutorial(p, c, hand);
+        return;
+    }
     if (c.reference_path_visible()) draw_reference(p, c);
     if (c.guided_trace_mode() && c.trace_enabled() && !c.success_melt_active())
         draw_guides(p, c, hand);
     draw_strokes(p, c, clock_seconds);
     if (c.success_melt_active()) draw_melt(p, c, clock_seconds);
-    if (c.tutorial_active()) draw_tutorial(p, c, hand);
+    if (layers == TraceLayers::All && c.tutorial_active()) draw_tutorial(p, c, hand);
     draw_sparkle_bursts(p, c);
 }
 

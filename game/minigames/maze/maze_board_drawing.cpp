@@ -146,6 +146,11 @@ void draw_boom(ui::ShapePainter& p, const MazeBoardView& v) {
            Color(0.36, 0.14, 0.04, 0.9 * a));
 }
 
+bool has_grid(const MazeBoardView& v) {
+    return v.maze && v.maze->size > 0 && !v.maze->cells.empty() &&
+           MazeGenerator::is_valid_grid(v.maze->size, v.maze->cells);
+}
+
 }  // namespace
 
 double trace_width(double cell_size) {
@@ -171,9 +176,7 @@ Vector2 trace_point_at_fraction(const std::vector<Vector2>& pts, double fraction
 }
 
 void draw_maze_board(ui::ShapePainter& p, const MazeBoardView& v) {
-    if (!v.maze || v.maze->size <= 0 || v.maze->cells.empty() ||
-        !MazeGenerator::is_valid_grid(v.maze->size, v.maze->cells))
-        return;
+    if (!has_grid(v)) return;
     const MazeMetrics& mm = v.metrics;
     const double c = mm.cell_size;
     const double w = MazeCorridors::base_corridor_width(c);
@@ -212,8 +215,13 @@ void draw_maze_board(ui::ShapePainter& p, const MazeBoardView& v) {
     const Vector2 start = mm.cell_center(v.maze->start_endpoint_cell);
     p.disc(start, 0.34 * w, Color(1, 1, 1, 0.65));
     p.disc(start, 0.24 * w, Color(0.92, 0.25, 0.35));
-    if (start_hint_visible(v) && v.hand) draw_start_hint(p, v, start, w);
     if (v.boom_alpha > 0.0 && v.boom_point) draw_boom(p, v);
+}
+
+void draw_maze_start_hint(ui::ShapePainter& p, const MazeBoardView& v) {
+    if (!start_hint_visible(v) || !v.hand || !has_grid(v)) return;
+    draw_start_hint(p, v, v.metrics.cell_center(v.maze->start_endpoint_cell),
+                    MazeCorridors::base_corridor_width(v.metrics.cell_size));
 }
 
 }  // namespace pelko::maze

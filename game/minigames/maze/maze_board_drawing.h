@@ -1,8 +1,8 @@
 #pragma once
 // The whole maze board drawn in code from the screen's state: light corridors on a dark board,
 // doors and triggers, the trace or the burning fuse, the error ring, the cracked wall, the goal,
-// the start with its pointing hand and the "PAF" burst. The corridor widths are the ones the
-// trace check accepts.
+// the start and the "PAF" burst; on a layer of its own, the start's pointing hand. The corridor
+// widths are the ones the trace check accepts.
 #include <memory>
 #include <optional>
 #include <set>
@@ -35,7 +35,7 @@ struct MazeBoardView {
     double clock_seconds = 0.0;                   ///< monotonic clock
 };
 
-/// Whether the start hint shows (so the board is redrawn every frame).
+/// Whether the start hint shows (so its own layer is redrawn every frame).
 bool start_hint_visible(const MazeBoardView& v);
 /// The point at a share of the trace's length from its first point.
 engine::Vector2 trace_point_at_fraction(const std::vector<engine::Vector2>& points,
@@ -43,6 +43,9 @@ engine::Vector2 trace_point_at_fraction(const std::vector<engine::Vector2>& poin
 /// Width of the trace line for a cell size.
 double trace_width(double cell_size);
 
+/// Everything but the start hint, which moves alone and so is drawn on a layer of its own.
 void draw_maze_board(ui::ShapePainter& p, const MazeBoardView& v);
+/// The start hint alone: its pulsing ring and the pointing hand, when it shows.
+void draw_maze_start_hint(ui::ShapePainter& p, const MazeBoardView& v);
 
 }  // namespace pelko::maze

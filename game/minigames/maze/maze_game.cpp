@@ -179,7 +179,13 @@ void MazeGame::build_ui() {
     // Connections are made once, even over scene nodes that were bound again.
     if (!board_->gui_input.is_connected_to(this))
         board_->gui_input.connect(this, [this](const engine::InputEvent& e) { on_board_input(e); });
-    if (!board_->draw.is_connected_to(this)) board_->draw.connect(this, [this] { draw_board(); });
+    if (!board_->draw.is_connected_to(this))
+        board_->draw.connect(this, [this] { draw_layer(board_.get(), draw_maze_board); });
+    hint_ = dynamic_cast<engine::Control*>(board_->find_child("StartHint", false));
+    if (!hint_) hint_ = board_->add_new_child<engine::Control>("StartHint");
+    hint_->set_mouse_filter(engine::MouseFilter::Ignore);
+    if (!hint_->draw.is_connected_to(this))
+        hint_->draw.connect(this, [this] { draw_layer(hint_.get(), draw_maze_start_hint); });
     if (!menu_button_->pressed.is_connected_to(this))
         menu_button_->pressed.connect(this, [this] { return_menu(); });
     if (!validate_button_->pressed.is_connected_to(this))
@@ -257,6 +263,10 @@ void MazeGame::layout_ui() {
         board_->set_size({side, side});
         trace_.set_board_size({side, side});
         board_->queue_redraw();
+    }
+    if (hint_) {
+        hint_->set_position({0, 0});
+        hint_->set_size({side, side});
     }
 }
 
@@ -439,19 +449,24 @@ MazeBoardView MazeGame::board_view() const {
     return v;
 }
 
-void MazeGame::draw_board() {
-    if (!board_) return;
-    ui::CanvasPainter painter(*board_.get());
+void MazeGame::draw_layer(engine::Control* on,
+                          void (*draw)(ui::ShapePainter&, const MazeBoardView&)) {
+    if (!on) return;
+    ui::CanvasPainter painter(*on);
     // The burst shakes the board's drawing only, so no node leaves the place the layout gave it.
     painter.set_transform(engine::Transform2D::translation(shake_));
-    draw_maze_board(painter, board_view());
+    draw(painter, board_view());
     painter.set_transform(engine::Transform2D());
 }
 
 void MazeGame::_process(double delta) {
     clock_ += delta;
     if (timer_on()) score_bar()->tick(delta);
-    if (board_ && start_hint_visible(board_view())) board_->queue_redraw();
+    // Drawn as it comes and goes, and at the hint's own pace between.
+    const bool shown = hand_ && start_hint_visible(board_view());
+    const bool due = shown && hint_pace_.tick(get_tree(), delta);
+    if (hint_ && (shown != hint_shown_ || due)) hint_->queue_redraw();
+    hint_shown_ = shown;
 }
 
 void MazeGame::return_menu() {

@@ -16,6 +16,7 @@
 #include "game/minigames/maze/maze_board_drawing.h"
 #include "game/minigames/maze/maze_layout.h"
 #include "game/minigames/maze/maze_trace_checker.h"
+#include "game/ui/frame_pace.h"
 #include "game/ui/minigame_timing_bar.h"
 
 namespace pelko::maze {
@@ -85,7 +86,7 @@ class MazeGame : public engine::Control {
     void on_completed();
     void on_timed_out();
     void on_board_input(const engine::InputEvent& e);
-    void draw_board();
+    void draw_layer(engine::Control* on, void (*draw)(ui::ShapePainter&, const MazeBoardView&));
     void return_menu();
     MinigameTimingBar* score_bar() const;
     bool timer_on() const { return settings.score_bar_enabled && score_bar(); }
@@ -113,6 +114,10 @@ class MazeGame : public engine::Control {
 
     engine::WeakRef<engine::ColorRect> background_;
     engine::WeakRef<engine::Control> board_;
+    /// Over the board, its size: the start hint alone, so that its pulse redraws only itself.
+    engine::WeakRef<engine::Control> hint_;
+    bool hint_shown_ = false;
+    ui::FramePace hint_pace_;
     engine::WeakRef<engine::Button> menu_button_;
     engine::WeakRef<engine::Button> validate_button_;
     engine::WeakRef<engine::Button> next_button_;

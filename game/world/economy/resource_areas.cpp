@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/strings.h"
 #include "engine/scene/scene_tree.h"
+#include "engine/world3d/nodes/static_batching.h"
 #include "game/core/day_cycle_manager.h"
 #include "game/core/item_ids.h"
 #include "game/core/loc_text.h"
@@ -145,6 +146,8 @@ void DailyTakeArea::_ready() {
     auto* root = add_new_child<Node3D>(look_name());
     root->set_position(look_origin(look_lift()));
     build_look(*root);
+    // Hidden once taken: kept out of the merged scenery.
+    root->add_to_group(engine::UNBATCHED_GROUP);
     look_ = root;
     if (DayCycleManager* clock = day_clock()) {
         clock->daily_resources_reset.connect(this, [this](int64_t) { sync_daily_state(); });

@@ -36,6 +36,37 @@ TEST(Layout, AnchorsAndOffsetsFollowTheViewport) {
     EXPECT_EQ(corner->get_global_rect(), Rect2(10 + 780 - 55, 10 + 1260 - 45, 50, 40));
 }
 
+TEST(Layout, SettingAPlacementToWhatItIsAsksForNoFrame) {
+    GuiFixture f;
+    auto* c = f.add<engine::Control>();
+    c->set_size({100, 50});
+    f.frame();
+    struct Case {
+        const char* what;
+        void (*set)(engine::Control&, double);
+    };
+    const Case cases[] = {
+        {"pivot",
+         [](engine::Control& c, double v) {
+             c.set_pivot_offset({v, v});
+         }},
+        {"scale",
+         [](engine::Control& c, double v) {
+             c.set_scale({1 + v, 1 + v});
+         }},
+        {"rotation", [](engine::Control& c, double v) { c.set_rotation(v); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        k.set(*c, 0.5);
+        uint64_t before = f.tree.get_change_counter();
+        k.set(*c, 0.5);
+        EXPECT_EQ(f.tree.get_change_counter(), before);
+        k.set(*c, 0.25);
+        EXPECT_NE(f.tree.get_change_counter(), before);
+    }
+}
+
 TEST(Layout, MinimumSizeWinsOverAnchors) {
     GuiFixture f;
     auto* c = f.add<Control>("C");

@@ -104,3 +104,38 @@ TEST(World3DRenderer, WithoutAContextRefusesAndDrawsNothing) {
     EXPECT_EQ(r.stats().draw_calls, 0u);
     r.shutdown_gl();
 }
+
+TEST(OverlayAreas, DisjointAreasHoldingEveryPanel) {
+    struct Case {
+        const char* name;
+        std::vector<ClipRect> drawn;
+        size_t areas;
+    };
+    std::vector<ClipRect> scattered;
+    for (int i = 0; i < 12; ++i) scattered.push_back({i * 100, (i % 3) * 200, 20, 20});
+    const Case cases[] = {
+        {"nothing", {}, 0},
+        {"empty ones", {{5, 5, 0, 10}, {5, 5, 10, 0}}, 0},
+        {"two far panels", {{0, 0, 100, 50}, {1000, 600, 200, 100}}, 2},
+        {"overlapping", {{0, 0, 100, 50}, {50, 20, 100, 50}}, 1},
+        {"a few pixels apart", {{0, 0, 100, 50}, {104, 0, 100, 50}}, 1},
+        // The third joins the first two only once they are one.
+        {"a chain", {{0, 0, 50, 50}, {200, 0, 50, 50}, {40, 0, 170, 10}}, 1},
+        {"a grown area reaching another", {{0, 0, 10, 10}, {0, 100, 10, 10}, {0, 0, 10, 105}}, 1},
+        {"more than the most", scattered, MAX_OVERLAY_AREAS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<ClipRect> out = overlay_areas(c.drawn);
+        EXPECT_EQ(out.size(), c.areas);
+        for (size_t i = 0; i < out.size(); ++i)
+            for (size_t j = i + 1; j < out.size(); ++j)
+                EXPECT_TRUE(out[i].intersection(out[j]).is_empty()) << i << " " << j;
+        for (const ClipRect& r : c.drawn) {
+            if (r.is_empty()) continue;
+            bool held = false;
+            for (const ClipRect& a : out) held = held || a.intersection(r) == r;
+            EXPECT_TRUE(held) << r.x << "," << r.y;
+        }
+    }
+}

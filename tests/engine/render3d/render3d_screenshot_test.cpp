@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "engine/image/texture.h"
+#include "engine/render/texture_view.h"
 #include "engine/render3d/renderer3d.h"
 #include "engine/world3d/primitive_mesh.h"
 #include "support/screen_fixture.h"
@@ -47,10 +49,10 @@ Image draw_frame(Window& window, Renderer3D& renderer, Renderer2D& ui, const Ren
     ui.begin_frame({W, H}, Color(0, 0, 0, 0));
     if (overlay) ui.add(*overlay);
     ui.end_frame();
-    ClipRect drawn;
-    for (const DrawCall& call : ui.draw_calls()) drawn = drawn.merged(call.bounds);
+    std::vector<ClipRect> drawn;
+    for (const DrawCall& call : ui.draw_calls()) drawn.push_back(call.bounds);
     if (drawn_area_only)
-        renderer.end_overlay(Rect2(drawn.x, drawn.y, drawn.width, drawn.height));
+        renderer.end_overlay(overlay_areas(drawn));
     else
         renderer.end_overlay();
     renderer.present();
@@ -233,7 +235,7 @@ TEST_F(World3DScreenshot, TestWorldWithOverlay) {
     renderer.shutdown_gl();
 }
 
-// The window has no samples of its own: the 3D pass brings its multisampled target, compiles
+// The window has no samples of its own: the 3D pass brings its own target, compiles
 // its programs only when a 3D frame is first drawn and gives its buffers back when asked.
 TEST_F(World3DScreenshot, ProgramsAndTargetsOnlyWhileA3DSceneIsShown) {
     EXPECT_EQ(window.msaa_samples(), 0);
@@ -255,11 +257,18 @@ TEST_F(World3DScreenshot, ProgramsAndTargetsOnlyWhileA3DSceneIsShown) {
     EXPECT_TRUE(renderer.has_targets());
     EXPECT_EQ(renderer.stats().draw_calls, 1u);
     EXPECT_EQ(renderer.uploaded_meshes(), 1u);
+    // Multisampled only while multisampling is the mode.
+    renderer.set_antialiasing(AntiAliasing::Multisample);
+    renderer.render(world, cam, {W, H});
     GLint max_samples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
     if (max_samples >= 2) {
         EXPECT_GE(renderer.samples(), 2);
     }
+    renderer.set_antialiasing(AntiAliasing::EdgeFilter);
+    renderer.render(world, cam, {W, H});
+    EXPECT_EQ(renderer.samples(), 0);
+    EXPECT_EQ(renderer.stats().draw_calls, 1u);
 
     // A mesh that another scene still holds keeps its upload; one that died loses it.
     RenderWorld3D next = world;
@@ -300,6 +309,54 @@ double brightness(const Image& img, Vector2 p) {
     return c.r + c.g + c.b;
 }
 
+const Vector3 SHADOW_LIGHT_AT(-3, 4, 0), SHADOW_BOX_AT(-1.5, 2, 0);
+// Both ground points lie as far from the lamp, so unshadowed they are lit alike.
+const Vector3 SHADOW_BEHIND(0, 0, 0), SHADOW_BESIDE(0, 0, 2.2);
+
+RenderWorld3D shadow_world(const ShadowCase& c) {
+    RenderWorld3D world;
+    world.environment.ambient_energy = 0.2;
+    RenderInstance3D ground;
+    ground.mesh = std::make_shared<const MeshData>(make_plane_mesh({{16, 16}}));
+    ground.material = colour(Color(0.8, 0.8, 0.8), 1.0);
+    world.instances.push_back(ground);
+    RenderInstance3D box;
+    box.mesh = std::make_shared<const MeshData>(make_box_mesh({}));
+    box.material = colour(Color(0.8, 0.3, 0.2), 1.0);
+    box.transform = Transform3D::from_origin(SHADOW_BOX_AT);
+    box.cast_shadow = c.box_flag;
+    world.instances.push_back(box);
+    LightData3D light;
+    light.type = c.type;
+    light.shadow_enabled = c.light_switch;
+    light.range = 12;
+    // Directional: the light's rays run from the lamp's place through the box to `behind`.
+    light.transform =
+        c.type == LightType::Point
+            ? Transform3D::from_origin(SHADOW_LIGHT_AT)
+            : Transform3D::from_origin({}).looking_at(SHADOW_BEHIND - SHADOW_LIGHT_AT);
+    world.lights.push_back(light);
+    return world;
+}
+
+Camera3DView shadow_camera() {
+    Camera3DView cam;
+    cam.viewport_size = {W, H};
+    cam.transform = Transform3D::from_origin({1, 5, 8}).looking_at({0, 0, 0});
+    return cam;
+}
+
+// The 3D and 2D renderers of one test, given back before the window closes.
+struct Renderers {
+    Renderer3D r3;
+    Renderer2D ui;
+    bool ready() { return r3.init_gl() && ui.init_gl(); }
+    ~Renderers() {
+        ui.shutdown_gl();
+        r3.shutdown_gl();
+    }
+};
+
 }  // namespace
 
 TEST_F(World3DScreenshot, ShadowFallsBehindTheOccluderOnlyWhenSwitchedOn) {
@@ -315,37 +372,12 @@ TEST_F(World3DScreenshot, ShadowFallsBehindTheOccluderOnlyWhenSwitchedOn) {
         {"sun_light_off", LightType::Directional, false, true, false},
         {"sun_box_off", LightType::Directional, true, false, false},
     };
-    const Vector3 light_at(-3, 4, 0), box_at(-1.5, 2, 0);
-    // Both ground points lie as far from the lamp, so unshadowed they are lit alike.
-    const Vector3 behind(0, 0, 0), beside(0, 0, 2.2), box_top(-1.5, 2.5, 0.2);
+    const Vector3 behind = SHADOW_BEHIND, beside = SHADOW_BESIDE, box_top(-1.5, 2.5, 0.2);
     double lit_top = -1;
     for (const ShadowCase& c : cases) {
         SCOPED_TRACE(c.name);
-        RenderWorld3D world;
-        world.environment.ambient_energy = 0.2;
-        RenderInstance3D ground;
-        ground.mesh = std::make_shared<const MeshData>(make_plane_mesh({{16, 16}}));
-        ground.material = colour(Color(0.8, 0.8, 0.8), 1.0);
-        world.instances.push_back(ground);
-        RenderInstance3D box;
-        box.mesh = std::make_shared<const MeshData>(make_box_mesh({}));
-        box.material = colour(Color(0.8, 0.3, 0.2), 1.0);
-        box.transform = Transform3D::from_origin(box_at);
-        box.cast_shadow = c.box_flag;
-        world.instances.push_back(box);
-        LightData3D light;
-        light.type = c.type;
-        light.shadow_enabled = c.light_switch;
-        light.range = 12;
-        light.transform = c.type == LightType::Point
-                              ? Transform3D::from_origin(light_at)
-                              : Transform3D::from_origin({}).looking_at(behind - light_at);
-        // Directional: the light's rays run from the lamp's place through the box to `behind`.
-        world.lights.push_back(light);
-
-        Camera3DView cam;
-        cam.viewport_size = {W, H};
-        cam.transform = Transform3D::from_origin({1, 5, 8}).looking_at({0, 0, 0});
+        const RenderWorld3D world = shadow_world(c);
+        const Camera3DView cam = shadow_camera();
         Image px = draw_frame(window, renderer, ui, world, cam, nullptr);
         EXPECT_EQ(renderer.stats().shadow_draw_calls > 0, c.light_switch);
         ASSERT_EQ(px.width(), W);
@@ -373,4 +405,156 @@ TEST_F(World3DScreenshot, ShadowFallsBehindTheOccluderOnlyWhenSwitchedOn) {
     EXPECT_FALSE(renderer.has_targets());
     ui.shutdown_gl();
     renderer.shutdown_gl();
+}
+
+namespace {
+
+// A flat white box on a dark sky, turned so that its outline runs at odd angles.
+RenderWorld3D edge_world() {
+    RenderWorld3D world;
+    world.environment.background_color = Color(0.1, 0.1, 0.2);
+    auto flat = std::make_shared<Material3D>();
+    flat->unshaded = true;
+    RenderInstance3D box;
+    box.mesh = std::make_shared<const MeshData>(make_box_mesh({}));
+    box.material = flat;
+    box.transform = Transform3D(Basis({0.3, 1, 0.2}, 0.5), {});
+    world.instances.push_back(box);
+    return world;
+}
+
+// Pixels neither sky nor box: the steps of an edge that was smoothed.
+int blended_pixels(const Image& img) {
+    int n = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const Color c = img.get_pixel(x, y);
+            n += !pelko_test::near_color(c, Color(1, 1, 1), 0.02) &&
+                 !pelko_test::near_color(c, Color(0.1, 0.1, 0.2), 0.02);
+        }
+    return n;
+}
+
+// Box pixels beside a sky pixel: how long the outline is.
+int outline_pixels(const Image& img) {
+    int n = 0;
+    for (int y = 1; y < H - 1; ++y)
+        for (int x = 1; x < W - 1; ++x) {
+            auto box = [&](int px, int py) { return img.get_pixel(px, py).r > 0.5; };
+            n += box(x, y) && !(box(x - 1, y) && box(x + 1, y) && box(x, y - 1) && box(x, y + 1));
+        }
+    return n;
+}
+
+}  // namespace
+
+// Each mode draws the same box; the two smoothing ones blend its outline, neither touches
+// the flat inside or the sky.
+TEST_F(World3DScreenshot, EdgesSmoothedByEitherModeFlatAreasUntouched) {
+    Renderers gl;
+    ASSERT_TRUE(gl.ready());
+    Renderer3D& renderer = gl.r3;
+    Renderer2D& ui = gl.ui;
+    const RenderWorld3D world = edge_world();
+    Camera3DView cam;
+    cam.viewport_size = {W, H};
+    cam.transform = Transform3D::from_origin({0, 0.4, 1.8}).looking_at({0, 0, 0});
+    GLint max_samples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
+    const Vector2 inside = cam.unproject_position({0, 0, 0.5});
+    int outline = 0;
+    for (AntiAliasing mode :
+         {AntiAliasing::Off, AntiAliasing::EdgeFilter, AntiAliasing::Multisample}) {
+        SCOPED_TRACE(antialiasing_name(mode));
+        renderer.set_antialiasing(mode);
+        Image px = draw_frame(window, renderer, ui, world, cam, nullptr);
+        ASSERT_EQ(px.width(), W);
+        EXPECT_TRUE(pelko_test::save_screenshot(
+            px, std::string("world3d_edges_") + antialiasing_name(mode) + ".png"));
+        EXPECT_TRUE(pelko_test::near_color(px.get_pixel(int(inside.x), int(inside.y)),
+                                           Color(1, 1, 1), 0.01));
+        EXPECT_TRUE(pelko_test::near_color(px.get_pixel(2, 2), Color(0.1, 0.1, 0.2), 0.01));
+        const int blended = blended_pixels(px);
+        if (mode == AntiAliasing::Off) {
+            outline = outline_pixels(px);
+            EXPECT_GT(outline, 600);
+            EXPECT_LT(blended, 20);
+        } else if (mode == AntiAliasing::EdgeFilter || max_samples >= 2) {
+            EXPECT_GT(blended, outline / 2) << outline;
+        }
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// The point light's cube map is drawn once and kept while nothing that casts moves; the
+// kept map still shades, and a move or new targets draw it again.
+TEST_F(World3DScreenshot, CubeShadowDrawnAgainOnlyWhenACasterMoves) {
+    Renderers gl;
+    ASSERT_TRUE(gl.ready());
+    Renderer3D& renderer = gl.r3;
+    Renderer2D& ui = gl.ui;
+    RenderWorld3D world = shadow_world({"point", LightType::Point, true, true, true});
+    const Camera3DView cam = shadow_camera();
+    const Vector2 behind = cam.unproject_position(SHADOW_BEHIND);
+    const Vector2 beside = cam.unproject_position(SHADOW_BESIDE);
+
+    Image first = draw_frame(window, renderer, ui, world, cam, nullptr);
+    EXPECT_GT(renderer.stats().shadow_draw_calls, 0u);
+    Image kept = draw_frame(window, renderer, ui, world, cam, nullptr);
+    EXPECT_EQ(renderer.stats().shadow_draw_calls, 0u);
+    ASSERT_EQ(kept.width(), W);
+    int differ = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) differ += kept.get_pixel(x, y) != first.get_pixel(x, y);
+    EXPECT_EQ(differ, 0);
+    EXPECT_LT(brightness(kept, behind), brightness(kept, beside) - 0.5);
+
+    // The box steps aside: its shade leaves the spot behind it.
+    world.instances[1].transform.origin.z += 3;
+    Image moved = draw_frame(window, renderer, ui, world, cam, nullptr);
+    EXPECT_GT(renderer.stats().shadow_draw_calls, 0u);
+    EXPECT_GT(brightness(moved, behind), brightness(moved, beside) - 0.15);
+
+    renderer.release_targets();
+    draw_frame(window, renderer, ui, world, cam, nullptr);
+    EXPECT_GT(renderer.stats().shadow_draw_calls, 0u);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// Once on the GPU a picture's pixels are let go unless its texture keeps them; it is still
+// drawn from the GPU copy.
+TEST_F(World3DScreenshot, APictureDrawnIn3DLetsGoOfItsCpuCopy) {
+    Renderers gl;
+    ASSERT_TRUE(gl.ready());
+    Renderer3D& renderer = gl.r3;
+    Renderer2D& ui = gl.ui;
+    const Image red = Image::create(4, 4, Color(1, 0, 0));
+    auto dropped = Texture::create(red);
+    auto kept = Texture::create(red, true);
+    RenderWorld3D world;
+    for (const auto& [texture, x] : {std::pair{dropped, -0.8}, std::pair{kept, 0.8}}) {
+        auto m = std::make_shared<Material3D>();
+        m->unshaded = true;
+        m->albedo_texture = texture_view(texture);
+        RenderInstance3D quad;
+        quad.mesh = std::make_shared<const MeshData>(make_quad_mesh({{1.2, 1.2}}));
+        quad.material = m;
+        quad.transform = Transform3D::from_origin({x, 0, 0});
+        world.instances.push_back(quad);
+    }
+    Camera3DView cam;
+    cam.viewport_size = {W, H};
+    cam.transform = Transform3D::from_origin({0, 0, 3}).looking_at({0, 0, 0});
+    draw_frame(window, renderer, ui, world, cam, nullptr);
+    EXPECT_EQ(renderer.stats().texture_uploads, 2u);
+    EXPECT_TRUE(dropped->pixels_for_upload().is_empty());
+    EXPECT_FALSE(kept->pixels_for_upload().is_empty());
+    Image px = draw_frame(window, renderer, ui, world, cam, nullptr);
+    EXPECT_EQ(renderer.stats().texture_uploads, 0u);
+    ASSERT_EQ(px.width(), W);
+    for (double x : {-0.8, 0.8}) {
+        const Vector2 p = cam.unproject_position({x, 0, 0});
+        EXPECT_TRUE(pelko_test::near_color(px.get_pixel(int(p.x), int(p.y)), Color(1, 0, 0), 0.02))
+            << x;
+    }
 }

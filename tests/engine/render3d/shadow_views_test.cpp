@@ -136,3 +136,126 @@ TEST(ShadowViews, SunViewCoversTheNearViewAndSnapsToPixels) {
     EXPECT_NEAR(px, std::round(px), 1e-6);
     EXPECT_NEAR(py, std::round(py), 1e-6);
 }
+
+TEST(CubeShadowFaceSize, NearestPowerOfTwoToTheShorterSide) {
+    const std::pair<Vector2, int> cases[] = {
+        {{1280, 720}, 512}, {{1920, 1080}, 512}, {{360, 640}, 256},   {{800, 1280}, 512},
+        {{200, 180}, 128},  {{0, 0}, 128},       {{8000, 8000}, 512},
+    };
+    for (const auto& [viewport, size] : cases) {
+        SCOPED_TRACE(std::to_string(viewport.x) + "x" + std::to_string(viewport.y));
+        EXPECT_EQ(point_shadow_face_size(viewport), size);
+    }
+}
+
+namespace {
+
+// A lamp at the origin reaching 20 units, a ball 10 units away and one out of its reach.
+struct CubeScene {
+    RenderWorld3D world;
+    LightData3D lamp;
+
+    CubeScene() {
+        auto ball = std::make_shared<const MeshData>(make_sphere_mesh({}));
+        for (Vector3 at : {Vector3(10, 0, 0), Vector3(50, 0, 0)}) {
+            RenderInstance3D inst;
+            inst.mesh = ball;
+            inst.transform = Transform3D::from_origin(at);
+            world.instances.push_back(inst);
+        }
+        lamp.type = LightType::Point;
+        lamp.range = 20;
+        lamp.shadow_enabled = true;
+    }
+    CubeShadowSnapshot snapshot(int size = 256) const {
+        return cube_shadow_snapshot(world, instance_world_bounds(world), point_shadow_views(lamp),
+                                    size);
+    }
+};
+
+}  // namespace
+
+TEST(CubeShadowSnapshot, OutdatedOnlyByChangesTheMapWouldShow) {
+    // One map pixel at the near ball is about 0.04 units.
+    struct Case {
+        const char* name;
+        void (*change)(CubeScene&);
+        int size;
+        bool outdated;
+    };
+    const Case cases[] = {
+        {"nothing", [](CubeScene&) {}, 256, false},
+        {"drift under half a pixel",
+         [](CubeScene& s) { s.world.instances[0].transform.origin.x += 0.005; }, 256, false},
+        {"move of a pixel", [](CubeScene& s) { s.world.instances[0].transform.origin.y += 0.05; },
+         256, true},
+        {"slow spin",
+         [](CubeScene& s) {
+             s.world.instances[0].transform.basis =
+                 s.world.instances[0].transform.basis.rotated({0, 1, 0}, 0.002);
+         },
+         256, false},
+        {"spin",
+         [](CubeScene& s) {
+             s.world.instances[0].transform.basis =
+                 s.world.instances[0].transform.basis.rotated({0, 1, 0}, 0.3);
+         },
+         256, true},
+        {"grows",
+         [](CubeScene& s) {
+             s.world.instances[0].transform.basis = Basis::from_scale({1.2, 1.2, 1.2});
+         },
+         256, true},
+        {"far ball moves", [](CubeScene& s) { s.world.instances[1].transform.origin.x += 5; }, 256,
+         false},
+        {"far ball comes near",
+         [](CubeScene& s) {
+             s.world.instances[1].transform.origin = {0, 0, 15};
+         },
+         256, true},
+        {"stops casting", [](CubeScene& s) { s.world.instances[0].cast_shadow = false; }, 256,
+         true},
+        {"another mesh",
+         [](CubeScene& s) {
+             s.world.instances[0].mesh = std::make_shared<const MeshData>(make_sphere_mesh({}));
+         },
+         256, true},
+        {"lamp moves", [](CubeScene& s) { s.lamp.transform.origin.x += 0.01; }, 256, true},
+        {"lamp reaches further", [](CubeScene& s) { s.lamp.range = 25; }, 256, true},
+        {"larger faces", [](CubeScene&) {}, 512, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CubeScene scene;
+        const CubeShadowSnapshot drawn = scene.snapshot();
+        ASSERT_EQ(drawn.casters.size(), 1u);
+        c.change(scene);
+        EXPECT_EQ(cube_shadow_outdated(drawn, scene.snapshot(c.size)), c.outdated);
+    }
+}
+
+TEST(CubeShadowSnapshot, SmallStepsAddUpAgainstTheDrawnMap) {
+    CubeScene scene;
+    const CubeShadowSnapshot drawn = scene.snapshot();
+    int steps = 0;
+    while (steps < 100 && !cube_shadow_outdated(drawn, scene.snapshot())) {
+        CubeShadowSnapshot before = scene.snapshot();
+        scene.world.instances[0].transform.origin.z += 0.004;
+        // Each step alone is far too small to show.
+        EXPECT_FALSE(cube_shadow_outdated(before, scene.snapshot()));
+        ++steps;
+    }
+    EXPECT_GT(steps, 2);
+    EXPECT_LT(steps, 10);
+}
+
+TEST(CubeShadowSnapshot, ADeadMeshIsNeverTakenForTheSame) {
+    CubeShadowSnapshot drawn;
+    {
+        CubeScene gone;
+        drawn = gone.snapshot();
+    }
+    // The new ball may well sit at the old one's address.
+    CubeScene next;
+    EXPECT_TRUE(cube_shadow_outdated(drawn, next.snapshot()));
+}

@@ -9,7 +9,9 @@
 
 #include "engine/core/log.h"
 #include "game/core/save_game.h"
+#include "game/ui/frame_pace.h"
 #include "tests/game/minigames/find_animal/find_animal_fixture.h"
+#include "tests/support/idle_damage.h"
 
 namespace pelko_test {
 namespace {
@@ -23,6 +25,18 @@ struct RoundSizeCase {
     int64_t level;
     size_t expected;
 };
+
+TEST_F(FindAnimalFixture, TheWanderingCrowdIsDrawnAtHalfTheDisplaysRate) {
+    write_many(40);
+    FindAnimalGame* game = open();
+    ASSERT_TRUE(game);
+    const IdleDamage d = idle_damage(gui, 60, 60);
+    EXPECT_NEAR(d.changed_frames, pelko::ui::FramePace::CROWD_RATE, 1.0);
+    // Between its frames the crowd still walks: each drawn frame shows where it is now.
+    const Vector2 before = game->spots().front()->get_position();
+    step(0.5);
+    EXPECT_NE(game->spots().front()->get_position(), before);
+}
 
 TEST_F(FindAnimalFixture, RoundSizeFollowsTheLevelAndTheEligibleAnimals) {
     for (RoundSizeCase c : {RoundSizeCase{100, 1, 18}, RoundSizeCase{100, 4, 36},

@@ -8,6 +8,7 @@
 
 #include "engine/world3d/nodes/camera3d.h"
 #include "engine/world3d/nodes/mesh_instance3d.h"
+#include "engine/world3d/primitive_mesh.h"
 #include "game/core/scene_paths.h"
 #include "game/minigames/globe/globe_game.h"
 #include "game/minigames/globe/solar_ephemeris.h"
@@ -79,6 +80,71 @@ TEST_F(GlobeFixture, OpensOnTheWholeSystemWithTheEarthsFact) {
     const double moon = node3d("MoonSystem")->get_position().length();
     EXPECT_GT(moon, 2.2);
     EXPECT_LT(moon, 2.7);
+}
+
+TEST(GlobeGuideLine, ThickerAndFainterOnlyWhenTooThin) {
+    using pelko::globe::fit_guide_line;
+    const struct {
+        double min_thickness;
+        double at_least;
+    } cases[] = {{0.2, 0.36}, {0.36, 0.36}, {0.5, 0.5}, {3.0, 3.0}, {30.0, 30.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.min_thickness);
+        const pelko::globe::GuideLine line = fit_guide_line(0.36, 0.4, c.min_thickness);
+        EXPECT_GE(line.thickness, c.at_least * (1 - 1e-12));
+        // Within a quarter octave of what is needed, never a jump past it.
+        EXPECT_LT(line.thickness, std::max(0.36, c.at_least) * 1.19);
+        EXPECT_NEAR(line.thickness * line.alpha, 0.36 * 0.4, 1e-12);
+    }
+    // A slightly different need gives the same step: no new mesh for a gliding camera.
+    EXPECT_EQ(fit_guide_line(0.36, 0.4, 0.45).thickness, fit_guide_line(0.36, 0.4, 0.5).thickness);
+    for (double bad : {std::nan(""), HUGE_VAL, -1.0}) {
+        EXPECT_EQ(fit_guide_line(0.36, 0.4, bad).thickness, 0.36);
+        EXPECT_EQ(fit_guide_line(0.36, 0.4, bad).alpha, 0.4);
+    }
+}
+
+// From afar each orbit guide is at least a pixel thick on its far side, as faint as it is
+// thicker; close by it is the scene's own ring again.
+TEST_F(GlobeFixture, OrbitGuidesStayAPixelThickFromAfar) {
+    add_services();
+    GlobeGame* g = open_globe();
+    ASSERT_TRUE(g);
+    step(2.0);  // the camera settles at its distance
+    auto* guide = dynamic_cast<engine::MeshInstance3D*>(game()->find_child("NeptuneOrbitGuide"));
+    ASSERT_TRUE(guide && guide->mesh && guide->material);
+    double inner = 0, outer = 0;
+    ASSERT_TRUE(guide->ring_radii(inner, outer));
+    const double scene_thickness = outer - inner, scene_alpha = 0x66 / 255.0;
+    auto* cam = dynamic_cast<engine::Camera3D*>(game()->find_child("Camera3D"));
+    ASSERT_TRUE(cam);
+    // The tube's six sides stand a little less high than it is thick.
+    const double sides =
+        engine::make_torus_mesh({inner, outer, 160, 6}).get_aabb().size.y / scene_thickness;
+    auto drawn_thickness = [&] { return guide->mesh->get_aabb().size.y / sides; };
+    const engine::Transform3D t = guide->get_global_transform();
+    const double mean = 0.5 * (inner + outer), s = t.basis.get_scale().x;
+    // The ring's point farthest from the camera, and the pixels its tube spans there.
+    engine::Vector3 away = t.origin - cam->get_global_position();
+    away.y = 0;
+    const engine::Vector3 far = t.origin + away.normalized() * (mean * s);
+    // Across the line of sight, as the round tube shows its width.
+    const engine::Vector3 across = cam->get_global_transform().basis.get_column(1);
+    const double pixels = (cam->unproject_position(far) -
+                           cam->unproject_position(far + across * (drawn_thickness() * s)))
+                              .length();
+    EXPECT_GE(pixels, pelko::globe::GUIDE_MIN_PIXELS * 0.95);
+    EXPECT_GT(drawn_thickness(), scene_thickness * 1.5);
+    EXPECT_NEAR(drawn_thickness() * guide->material->albedo_color.a, scene_thickness * scene_alpha,
+                1e-3);
+
+    g->focus_body("mercury");
+    step(3.0);
+    auto* mercury = dynamic_cast<engine::MeshInstance3D*>(game()->find_child("MercuryOrbitGuide"));
+    ASSERT_TRUE(mercury && mercury->mesh && mercury->material);
+    ASSERT_TRUE(mercury->ring_radii(inner, outer));
+    EXPECT_NEAR(mercury->mesh->get_aabb().size.y / sides, outer - inner, 1e-6);
+    EXPECT_NEAR(mercury->material->albedo_color.a, scene_alpha, 1e-6);
 }
 
 TEST_F(GlobeFixture, TheCounterReadsTheDateSpeedAndFarDates) {

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "engine/io/file_system.h"
 #include "game/app/title_screen.h"
 #include "game/core/pelko_localization.h"
 #include "game/minigames/letters/letter_trace_shape_node.h"
 #include "tests/game/minigames/letters/letters_game_fixture.h"
+#include "tests/support/idle_damage.h"
 
 using engine::Rect2;
 using engine::Vector2;
@@ -249,6 +253,37 @@ TEST_F(LettersGameFixture, AuthoredShapesInTheSceneReplaceTheBuiltInOnesForTheir
     a = bubbles("A");
     ASSERT_EQ(a.size(), 2u);
     EXPECT_NEAR(a[1].x, size.x * 0.25, 1e-6);
+}
+
+}  // namespace
+
+namespace {
+
+bool same_vertices(const std::vector<engine::Vertex2D>& a, const std::vector<engine::Vertex2D>& b) {
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0);
+}
+
+TEST_F(LettersGameFixture, LeftUntouchedTheHandDemonstrationRedrawsItselfAndNotTheLetter) {
+    LettersGame* g = bare();
+    ASSERT_TRUE(g);
+    // Nobody traces: the idle hint starts the hand demonstration by itself.
+    ASSERT_TRUE(frames_until([&] { return g->canvas()->checker().tutorial_active(); }, 1200));
+    auto* demonstration = dynamic_cast<engine::Control*>(g->canvas()->find_child("Demonstration"));
+    ASSERT_TRUE(demonstration);
+    pelko_test::idle_damage(gui, 0, 2);
+    const std::vector<engine::Vertex2D> letter = g->canvas()->get_draw_list().vertices();
+    const std::vector<engine::Vertex2D> hand = demonstration->get_draw_list().vertices();
+    const pelko_test::IdleDamage d = pelko_test::idle_damage(gui, 0, 20);
+    ASSERT_TRUE(g->canvas()->checker().tutorial_active());
+    EXPECT_FALSE(d.full);
+    // At a hint's pace, below the display's.
+    EXPECT_GE(d.changed_frames, int(20 * pelko::ui::FramePace::HINT_RATE / 60.0) - 1);
+    EXPECT_LE(d.changed_frames, int(20 * pelko::ui::FramePace::HINT_RATE / 60.0) + 1);
+    EXPECT_FALSE(hand.empty());
+    EXPECT_FALSE(same_vertices(demonstration->get_draw_list().vertices(), hand)) << "it moves";
+    EXPECT_TRUE(same_vertices(g->canvas()->get_draw_list().vertices(), letter))
+        << "the letter stays as it was drawn";
 }
 
 }  // namespace

@@ -106,8 +106,10 @@ TEST(MazeBoardDrawing, TheStartHandShowsOnlyOnAnEmptyTraceAndStaysOnTheBoard) {
     MazeLayout m = maze_test::serpentine(0, false);
     MazeBoardView v = view_of(m, 180);
     v.hand = engine::Texture::create(engine::Image::create(4, 4));
-    RecordingPainter p;
-    pelko::maze::draw_maze_board(p, v);
+    RecordingPainter board, p;
+    pelko::maze::draw_maze_board(board, v);
+    EXPECT_TRUE(board.of("picture", Color(1, 1, 1, 0.84)).empty()) << "a layer of its own";
+    pelko::maze::draw_maze_start_hint(p, v);
     ASSERT_EQ(p.of("picture", Color(1, 1, 1, 0.84)).size(), 1u);
     const Shape hand = p.of("picture", Color(1, 1, 1, 0.84)).front();
     EXPECT_GE(hand.a.x, 4.0 - 1e-9);
@@ -115,7 +117,7 @@ TEST(MazeBoardDrawing, TheStartHandShowsOnlyOnAnEmptyTraceAndStaysOnTheBoard) {
     EXPECT_LE(hand.a.y + hand.b.y, 180 - 4.0 + 1e-9);
     v.drawing = true;
     RecordingPainter held;
-    pelko::maze::draw_maze_board(held, v);
+    pelko::maze::draw_maze_start_hint(held, v);
     EXPECT_TRUE(held.of("picture", Color(1, 1, 1, 0.84)).empty());
 }
 

@@ -10,12 +10,16 @@
 #include "game/core/pelko_localization.h"
 #include "tests/game/minigames/maze/maze_game_fixture.h"
 #include "tests/game/minigames/maze/maze_test_grids.h"
+#include "tests/support/idle_damage.h"
 
 using engine::Vector2;
 using pelko::maze::MazeCell;
 using pelko::maze::MazeCorridors;
 using pelko::maze::MazeGame;
 using pelko::maze::MazeGameProbe;
+using pelko_test::holds;
+using pelko_test::idle_damage;
+using pelko_test::IdleDamage;
 using pelko_test::MazeGameFixture;
 
 namespace {
@@ -101,6 +105,28 @@ TEST_F(MazeGameFixture, OverAnEmptyRootTheBoardSitsWhereTheLayoutSays) {
     EXPECT_EQ(button_of(*g, "NextButton")->get_text(), "Encore");
     EXPECT_EQ(button_of(*g, "MenuButton")->get_text(), "Menu");
     EXPECT_FALSE(button_of(*g, "ValidateButton")->is_visible());
+}
+
+TEST_F(MazeGameFixture, LeftUntouchedOnlyTheStartHintIsDrawnAgainAndATraceStillsIt) {
+    MazeGame* g = scene();
+    ASSERT_TRUE(g);
+    auto* board = dynamic_cast<engine::Control*>(g->find_child("MazeBoard"));
+    ASSERT_TRUE(board);
+    const engine::Rect2 r = board->get_global_rect();
+    const auto& m = g->trace().metrics();
+    const IdleDamage idle = idle_damage(gui, 3, 30);
+    EXPECT_FALSE(idle.full);
+    // The hint pulses at its own pace, below the display's.
+    EXPECT_GE(idle.changed_frames, int(30 * pelko::ui::FramePace::HINT_RATE / 60.0) - 1);
+    EXPECT_LE(idle.changed_frames, int(30 * pelko::ui::FramePace::HINT_RATE / 60.0) + 1);
+    EXPECT_TRUE(
+        holds(idle.rect, board_to_screen(*g, m.cell_center(g->maze().start_endpoint_cell))));
+    EXPECT_FALSE(holds(idle.rect, board_to_screen(*g, m.cell_center(g->maze().exit_cell))));
+    EXPECT_LT(double(idle.rect.width) * idle.rect.height, 0.2 * r.size.x * r.size.y);
+    // A finger on the start hides the hint; the held trace then draws nothing more.
+    gui.touch(0, board_to_screen(*g, m.cell_center(g->maze().start_endpoint_cell)), true);
+    const IdleDamage held = idle_damage(gui, 3, 30);
+    EXPECT_EQ(held.changed_frames, 0);
 }
 
 TEST_F(MazeGameFixture, ASolvedMazeBurnsBurstsAndDealsTheNextAtTheNextLevel) {

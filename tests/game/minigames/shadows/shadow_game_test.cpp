@@ -17,6 +17,15 @@ using engine::Vector2;
 using pelko::SaveGame;
 namespace keys = pelko::drawing_request_keys;
 
+TEST_F(ShadowFixture, LeftUntouchedTheScreenAsksForNoFrame) {
+    ASSERT_TRUE(open());
+    frames(180);
+    const uint64_t before = tree.get_change_counter();
+    frames(120);
+    EXPECT_EQ(tree.get_change_counter(), before);
+    EXPECT_FALSE(tree.has_running_animations());
+}
+
 TEST_F(ShadowFixture, FromTheHomeCardARightDragSavesTwoPointsAndTheAnimalThenBackGoesHome) {
     viewport.set_size({1280, 720});
     tree.change_scene_to_file(pelko::scene_paths::TITLE_SCREEN);
