@@ -177,7 +177,8 @@ void SettingsPanel::build_content(engine::VBoxContainer* content) {
     audio_switch_->set_pressed_no_signal(true);
     audio_switch_->toggled.connect(&host_, [this](bool on) { on_audio_enabled_toggled(on); });
 
-    auto* volume_row = content->add_new_child<engine::HBoxContainer>("VolumeRow");
+    volume_row_ = content->add_new_child<engine::HBoxContainer>("VolumeRow");
+    auto* volume_row = volume_row_;
     volume_row->add_theme_constant_override("separation", 12);
     auto* volume_label = add_label(volume_row, "VolumeLabel", 18, false, true);
     volume_label->set_custom_minimum_size({86, 38});
@@ -263,6 +264,9 @@ void SettingsPanel::layout_audio_panel() {
     // On a narrow panel the question takes its own line above the two buttons, instead of
     // being squeezed into a column of single words.
     confirm_row_->set_vertical(layout_.text_width < layout_settings.stacked_confirm_below);
+    // Likewise the volume slider gets the whole width below its name, rather than the sliver
+    // its name and value leave it on a phone.
+    volume_row_->set_vertical(layout_.text_width < layout_settings.stacked_confirm_below);
     confirm_button_->set_custom_minimum_size({layout_.confirm_min_width, 44});
     cancel_button_->set_custom_minimum_size({layout_.cancel_min_width, 44});
     const double tw = layout_.text_width;

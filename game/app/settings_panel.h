@@ -96,6 +96,7 @@ class SettingsPanel {
     engine::GridContainer* actions_ = nullptr;
     engine::HBoxContainer* language_row_ = nullptr;
     engine::HBoxContainer* confirm_row_ = nullptr;
+    engine::HBoxContainer* volume_row_ = nullptr;
     HoldButton* confirm_button_ = nullptr;
     engine::Button* cancel_button_ = nullptr;
     engine::Button* audio_switch_ = nullptr;

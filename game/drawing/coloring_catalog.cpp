@@ -37,15 +37,7 @@ int category_position(const std::string& key) {
     return ContentRegistry::UNKNOWN_CATEGORY_POSITION;
 }
 
-}  // namespace
-
-bool ColoringCatalog::exists(std::string_view path) {
-    const std::string p = clean(path);
-    return !p.empty() && engine::files().exists(p);
-}
-
-bool ColoringCatalog::natural_less(std::string_view a, std::string_view b) {
-    const std::string x = engine::to_lower(a), y = engine::to_lower(b);
+int natural_compare(const std::string& x, const std::string& y) {
     size_t i = 0, j = 0;
     auto digit = [](char c) { return c >= '0' && c <= '9'; };
     while (i < x.size() && j < y.size()) {
@@ -56,19 +48,34 @@ bool ColoringCatalog::natural_less(std::string_view a, std::string_view b) {
             size_t i1 = i0, j1 = j0;
             while (i1 < x.size() && digit(x[i1])) ++i1;
             while (j1 < y.size() && digit(y[j1])) ++j1;
-            if (i1 - i0 != j1 - j0) return i1 - i0 < j1 - j0;
+            if (i1 - i0 != j1 - j0) return i1 - i0 < j1 - j0 ? -1 : 1;
             const int c = x.compare(i0, i1 - i0, y, j0, j1 - j0);
-            if (c != 0) return c < 0;
+            if (c != 0) return c;
             i = i1;
             j = j1;
             continue;
         }
         if (x[i] != y[j])
-            return static_cast<unsigned char>(x[i]) < static_cast<unsigned char>(y[j]);
+            return static_cast<unsigned char>(x[i]) < static_cast<unsigned char>(y[j]) ? -1 : 1;
         ++i;
         ++j;
     }
-    return x.size() - i < y.size() - j;
+    const size_t rest_x = x.size() - i, rest_y = y.size() - j;
+    return rest_x == rest_y ? 0 : (rest_x < rest_y ? -1 : 1);
+}
+
+}  // namespace
+
+bool ColoringCatalog::exists(std::string_view path) {
+    const std::string p = clean(path);
+    return !p.empty() && engine::files().exists(p);
+}
+
+bool ColoringCatalog::natural_less(std::string_view a, std::string_view b) {
+    const std::string x = engine::to_lower(a), y = engine::to_lower(b);
+    // Accents fold away first, so that "Âne" comes before "Baleine" and "Chèvre" before "Chien".
+    const int folded = natural_compare(engine::fold_accents(x), engine::fold_accents(y));
+    return folded != 0 ? folded < 0 : natural_compare(x, y) < 0;
 }
 
 void ColoringCatalog::build(const engine::Array& animals, const ChoiceHook& hook) {

@@ -627,12 +627,12 @@ void CameraGame::layout_ui() {
     // A short panel gives its photo frame less height, so the shutter and the status line
     // always fit below it.
     if (camera_panel_ && photo_frame_) {
-        // Stacked, the texts keep one line each, so their height does not depend on a width
-        // the panel has not given them yet.
-        for (engine::Label* l : {prompt_, status_}) {
-            l->set_autowrap_mode(layout_.stacked ? engine::TextWrap::None : engine::TextWrap::Word);
-            l->set_clip_text(layout_.stacked);
-        }
+        // The texts wrap at the width the panel is about to give them, so that the height
+        // measured here holds every line of a long sentence on a phone.
+        const auto panel_style = camera_panel_->get_theme_stylebox("panel");
+        const double inner_w =
+            std::max(1.0, panel_w - (panel_style ? panel_style->content_margins().size().x : 0));
+        for (engine::Label* l : {prompt_, status_}) l->set_size(Vector2(inner_w, l->get_size().y));
         photo_frame_->set_custom_minimum_size(Vector2(std::min(280.0, W - 48), 1));
         const double rest = camera_panel_->get_combined_minimum_size().y - 1;
         photo_frame_->set_custom_minimum_size(

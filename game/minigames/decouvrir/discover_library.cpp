@@ -344,7 +344,10 @@ bool DiscoverLibrary::sort_profiles(const engine::Dictionary& a, const engine::D
         }
         return engine::to_lower(text_form(*v));
     };
-    return sort_text(a) < sort_text(b);
+    // Accents fold away first, so that "Âne" opens the book and "Chèvre" comes before "Chien".
+    const std::string ta = sort_text(a), tb = sort_text(b);
+    const std::string fa = engine::fold_accents(ta), fb = engine::fold_accents(tb);
+    return fa != fb ? fa < fb : ta < tb;
 }
 
 void DiscoverLibrary::clear_caches() {

@@ -191,6 +191,8 @@ TEST_F(HomeFixture, ThePanelReopensAtTheTopKeepsItsBarClearAndItsActionsOnOneRow
             const Rect2 r = node(name)->get_global_rect();
             EXPECT_LE(r.position.x + r.size.x, view.position.x + view.size.x - 7.0 + 1e-6) << name;
         }
+        // The volume slider is long enough for a finger to set its thirty steps.
+        EXPECT_GE(node("VolumeSlider")->get_global_rect().size.x, 200.0);
         // Test, stop and close share one row.
         const double row = node("AudioTestButton")->get_global_rect().position.y;
         for (const char* name : {"AudioStopButton", "AudioCloseButton"})
@@ -297,6 +299,7 @@ TEST_F(HomeFixture, SwitchingLanguageRetextsTheHomeScreenAndThePanelInPlace) {
         {"VolumeLabel", "Volume", "Volumi"},
     };
     for (const Row& r : rows) EXPECT_EQ(text_of(r.node), r.fr) << r.node;
+    EXPECT_EQ(text_of("VersionLabel").rfind("Bêta ", 0), 0u) << text_of("VersionLabel");
     TitleScreen* home = dynamic_cast<TitleScreen*>(gui.tree.get_current_scene());
     auto caption = [&](size_t i) {
         return dynamic_cast<engine::Label*>(home->game_buttons()[i]->find_child("Label"))
@@ -309,6 +312,7 @@ TEST_F(HomeFixture, SwitchingLanguageRetextsTheHomeScreenAndThePanelInPlace) {
     EXPECT_TRUE(langs.at("fr")->is_pressed());
     tap(langs.at("sq").get());
     for (const Row& r : rows) EXPECT_EQ(text_of(r.node), r.sq) << r.node;
+    EXPECT_EQ(text_of("VersionLabel").rfind("Beta ", 0), 0u) << text_of("VersionLabel");
     EXPECT_EQ(caption(1), "Vizato");
     EXPECT_EQ(caption(11), "Diktofon");
     EXPECT_TRUE(langs.at("sq")->is_pressed());

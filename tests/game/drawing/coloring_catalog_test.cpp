@@ -114,11 +114,13 @@ TEST_F(CatalogFixture, TheTemplateOfARequestedPicture) {
         EXPECT_EQ(ColoringCatalog::template_for_requested_path(in), out) << in;
 }
 
-TEST(ColoringCatalogOrder, NaturalAndIgnoringCase) {
+TEST(ColoringCatalogOrder, NaturalIgnoringCaseAndAccents) {
     const std::tuple<const char*, const char*, bool> cases[] = {
         {"Vache 2", "Vache 10", true}, {"vache 10", "Vache 2", false},
         {"abc", "ABD", true},          {"a", "a1", true},
         {"a01", "a1", false},          {"Zèbre", "zebre", false},
+        {"Âne", "Baleine", true},      {"Chèvre", "Chien", true},
+        {"Zèbre", "Éléphant", false},  {"Hérisson", "Huître", true},
     };
     for (const auto& [a, b, less] : cases)
         EXPECT_EQ(ColoringCatalog::natural_less(a, b), less) << a << " < " << b;

@@ -228,6 +228,42 @@ TEST_F(AlbumFixture, PressesOnPicturesTheCardAndThePreview) {
     EXPECT_TRUE(dynamic_cast<engine::Label*>(control("PhotoPlaceholder"))->is_visible());
 }
 
+// A label shows all of its text: unwrapped it is as wide as its line, wrapped as tall as its
+// lines at the width it was given.
+bool shows_whole_text(engine::Label& l) {
+    if (l.get_autowrap_mode() != engine::TextWrap::None)
+        return l.get_size().y + 0.5 >= l.get_minimum_size().y;
+    const bool clip = l.is_clipping_text();
+    l.set_clip_text(false);
+    const double natural = l.get_minimum_size().x;
+    l.set_clip_text(clip);
+    return natural <= l.get_size().x + 0.5;
+}
+
+TEST_F(AlbumFixture, ThePanelSentencesShowWholeOnPhonesInBothLanguages) {
+    auto* loc = gui.add<pelko::PelkoLocalization>();
+    open();
+    tap(control("ShutterButton"));  // no plug-in: the status line says so in a long sentence
+    for (const char* locale : {"fr", "sq"}) {
+        loc->set_locale(locale);
+        tap(control("ShutterButton"));
+        for (engine::Vector2 size : {engine::Vector2(360, 640), engine::Vector2(480, 800)}) {
+            gui.viewport.set_size(size);
+            gui.layout();
+            gui.layout();
+            SCOPED_TRACE(std::string(locale) + " " + std::to_string(int(size.x)));
+            for (const char* name : {"PromptLabel", "PhotoStatusLabel"}) {
+                auto* label = dynamic_cast<engine::Label*>(control(name));
+                ASSERT_TRUE(label);
+                EXPECT_TRUE(shows_whole_text(*label)) << name << ": " << label->get_text();
+            }
+            const engine::Rect2 panel = album->layout().camera_panel;
+            const engine::Rect2 shutter = control("ShutterButton")->get_global_rect();
+            EXPECT_LE(shutter.position.y + shutter.size.y, panel.position.y + panel.size.y + 1e-6);
+        }
+    }
+}
+
 TEST_F(AlbumFixture, ALanguageChangeRetitlesCardsKeepingTheirNumbers) {
     auto* loc = gui.add<pelko::PelkoLocalization>();
     with_camera();

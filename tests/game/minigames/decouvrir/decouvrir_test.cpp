@@ -104,12 +104,16 @@ TEST_F(DecouvrirFixture, PagesFollowTheSaveAndTurnWithWrapAroundInBothLanguages)
     EXPECT_TRUE(shown("Draw"));
     EXPECT_TRUE(shown("Listen"));
 
+    // The accented title sorts as its plain letters: "Âne" between "Abeille" and "Anguille".
+    tap("Next");
+    EXPECT_EQ(text_of("Title"), "Âne");
     tap("Next");
     EXPECT_EQ(text_of("Title"), "Anguille électrique");
     EXPECT_EQ(text_of("Meta"), "Rencontré – texte à trouver | Amérique du Sud | Rivière");
     EXPECT_EQ(text_of("Characteristics"), "Le texte de cette page reste à trouver.");
 
     // In Albanian the page shows again: title, text, status and meta values.
+    tap("Previous");
     tap("Previous");
     loc->set_locale("sq");
     EXPECT_EQ(text_of("Title"), "Bletë");
@@ -317,11 +321,14 @@ TEST_F(DecouvrirFixture, FromTheHomeCardThroughAPageToDrawingAndBack) {
     EXPECT_EQ(book->back_scene_path(), pelko::scene_paths::TITLE_SCREEN);
     tap("Category_animaux");
     tap("Next");
+    tap("Next");
     EXPECT_EQ(text_of("Characteristics"), "Le texte de cette page reste à trouver.");
     EXPECT_EQ(text_of("Meta"), "Rencontré – texte à trouver | Amérique du Sud | Rivière");
     tap("Previous");
+    tap("Previous");
     EXPECT_EQ(text_of("Meta"), "Texte obtenu | Monde | Jardin");
     EXPECT_NE(text_of("Characteristics").find("- Elle fabrique du miel."), std::string::npos);
+    tap("Next");
     tap("Next");
     const int page = book->page_index();
 

@@ -136,6 +136,19 @@ TEST_F(LibraryFixture, DataFolderPagesColouringRecordsAndReports) {
     EXPECT_EQ(DiscoverMedia::coloring_path_for_page(pages[2], "planetes"), "");
 }
 
+TEST_F(LibraryFixture, PagesSortAlphabeticallyWithAccentedTitlesInPlace) {
+    const char* titles[][2] = {
+        {"zebre", "Zèbre"},   {"elephant", "Éléphant"}, {"chien", "Chien"},
+        {"ane", "Âne"},       {"chevre", "Chèvre"},     {"herisson", "Hérisson"},
+        {"huitre", "Huître"}, {"cote", "côte"},         {"cote2", "Cote"}};
+    for (const auto& [id, title] : titles)
+        put(std::string("data/discover/animaux2/") + id + ".json",
+            std::string(R"({"id": ")") + id + R"(", "title": ")" + title + R"("})");
+    const std::vector<std::string> expected = {"ane",      "chevre",   "chien",  "cote2", "cote",
+                                               "elephant", "herisson", "huitre", "zebre"};
+    EXPECT_EQ(ids(DiscoverLibrary::profiles_for_category("animaux2")), expected);
+}
+
 TEST_F(LibraryFixture, AnEmptyAnimalSourceWarnsOnceAndAnUnsafeNameIsNoCategory) {
     put("assets/Animaux coloriers/.keep", "");
     EXPECT_EQ(DiscoverLibrary::categories(), std::vector<std::string>{"animaux"});
