@@ -13,6 +13,9 @@ class FramePace {
   public:
     /// Frames a second a hint is drawn at.
     static constexpr double HINT_RATE = 8.0;
+    /// Frames a second a hand that shows the way is drawn at: the eye follows it along the
+    /// letter, so it moves twice as often as a hint pulses.
+    static constexpr double DEMONSTRATION_RATE = 15.0;
     /// Frames a second a crowd that never stops is drawn at.
     static constexpr double CROWD_RATE = 30.0;
 

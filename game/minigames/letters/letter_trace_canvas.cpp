@@ -99,7 +99,7 @@ void LetterTraceCanvas::_size_changed() {
 void LetterTraceCanvas::_process(double delta) {
     clock_ += delta;
     checker_.update(delta, is_visible_in_tree());
-    // The demonstration alone moves at a hint's pace; anything else still draws at once.
+    // The demonstration alone moves at its own pace; anything else still draws at once.
     demonstration_due_ = checker_.tutorial_active() && demonstration_pace_.tick(get_tree(), delta);
     after_change();
     demonstration_due_ = true;

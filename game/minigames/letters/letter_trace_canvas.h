@@ -51,7 +51,7 @@ class LetterTraceCanvas : public engine::Control {
     LetterShapeRoot shapes_;
     /// Over the whole control: the hand demonstration alone, so that its frames redraw only it.
     engine::Control* demonstration_ = nullptr;
-    ui::FramePace demonstration_pace_;
+    ui::FramePace demonstration_pace_{ui::FramePace::DEMONSTRATION_RATE};
     bool demonstration_due_ = true;
     std::shared_ptr<const engine::Texture> hand_;
     double clock_ = 0.0;

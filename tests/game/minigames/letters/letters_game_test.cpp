@@ -277,9 +277,9 @@ TEST_F(LettersGameFixture, LeftUntouchedTheHandDemonstrationRedrawsItselfAndNotT
     const pelko_test::IdleDamage d = pelko_test::idle_damage(gui, 0, 20);
     ASSERT_TRUE(g->canvas()->checker().tutorial_active());
     EXPECT_FALSE(d.full);
-    // At a hint's pace, below the display's.
-    EXPECT_GE(d.changed_frames, int(20 * pelko::ui::FramePace::HINT_RATE / 60.0) - 1);
-    EXPECT_LE(d.changed_frames, int(20 * pelko::ui::FramePace::HINT_RATE / 60.0) + 1);
+    // At the demonstration's pace, below the display's.
+    EXPECT_GE(d.changed_frames, int(20 * pelko::ui::FramePace::DEMONSTRATION_RATE / 60.0) - 1);
+    EXPECT_LE(d.changed_frames, int(20 * pelko::ui::FramePace::DEMONSTRATION_RATE / 60.0) + 1);
     EXPECT_FALSE(hand.empty());
     EXPECT_FALSE(same_vertices(demonstration->get_draw_list().vertices(), hand)) << "it moves";
     EXPECT_TRUE(same_vertices(g->canvas()->get_draw_list().vertices(), letter))
