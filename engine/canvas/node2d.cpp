@@ -150,19 +150,24 @@ void Polygon2D::_draw() {
 }
 
 void Camera2D::set_offset(Vector2 o) {
+    if (offset_ == o) return;
     offset_ = o;
     canvas_changed(this);
 }
 void Camera2D::set_zoom(Vector2 z) {
     // A zero zoom would make the canvas transform singular.
-    zoom_ = Vector2(z.x == 0.0 ? 1.0 : z.x, z.y == 0.0 ? 1.0 : z.y);
+    z = Vector2(z.x == 0.0 ? 1.0 : z.x, z.y == 0.0 ? 1.0 : z.y);
+    if (zoom_ == z) return;
+    zoom_ = z;
     canvas_changed(this);
 }
 void Camera2D::set_enabled(bool e) {
+    if (enabled_ == e) return;
     enabled_ = e;
     canvas_changed(this);
 }
 void Camera2D::set_rotating(bool r) {
+    if (rotating_ == r) return;
     rotating_ = r;
     canvas_changed(this);
 }

@@ -122,13 +122,13 @@ void AquariumAnimalGroup::setup(const AquariumGroupConfig& config) {
                                        : area_rect.end().x + EDGE_OUTSIDE;
         double y = engine::clamp_safe(anchor_position.y + uniform(-18.0, 18.0),
                                       area_rect.position.y + 50.0, area_rect.end().y - 34.0);
-        set_position({x, y});
-        direction = normalized_or_right(anchor_position - get_position());
+        place({x, y});
+        direction = normalized_or_right(anchor_position - at_);
         entering_anchor = true;
     } else {
-        set_position(config.has_spawn_position ? config.spawn_position : start);
+        place(config.has_spawn_position ? config.spawn_position : start);
     }
-    base_position = get_position();
+    base_position = at_;
     if (!kraken_boss) set_z_index(config.z_index);
     group_wiggle = uniform(0.0, TAU);
 
@@ -219,13 +219,43 @@ bool AquariumAnimalGroup::is_special_encounter() const {
     return special_type == "abyss_boss" || returns_to_abyss;
 }
 
+void AquariumAnimalGroup::place(engine::Vector2 p) {
+    at_ = p;
+    shown_ = p;
+    set_position(p);
+}
+
+void AquariumAnimalGroup::follow_outside_move() {
+    // Moved from outside (a tool, a test): the rules carry on from where it was put.
+    const engine::Vector2 now = get_position();
+    if (now == shown_) return;
+    at_ += now - shown_;
+    shown_ = now;
+}
+
+void AquariumAnimalGroup::show_swim() {
+    if (removing) return;
+    follow_outside_move();
+    place(at_);
+    orient_members(false);
+}
+
+bool AquariumAnimalGroup::in_own_scene() const {
+    return state == "abyss_returning" ||
+           (kraken_boss && (state == "kraken_approach" || state == "kraken_lunge"));
+}
+
 void AquariumAnimalGroup::update_group(double delta) {
     if (removing || !(delta >= 0.0)) return;
+    follow_outside_move();
     if (kraken_boss && (state == "kraken_approach" || state == "kraken_lunge")) {
         step_kraken(delta);
         if (removing) return;
+        // The kraken's coming is a scene of its own: it shows at every step.
+        show_swim();
     } else if (state == "abyss_returning") {
         step_abyss(delta);
+        show_swim();
         return;
     } else if (movement_type == "vertical_pop" || movement_type == "special_event") {
         step_vertical_pop(delta);
@@ -237,16 +267,15 @@ void AquariumAnimalGroup::update_group(double delta) {
         step_crossing(delta);
     }
     if (removing) return;
-    orient_members(false);
     layout_members();
 }
 
 void AquariumAnimalGroup::step_crossing(double delta) {
     group_wiggle += delta * group_wiggle_speed;
-    engine::Vector2 p = get_position();
+    engine::Vector2 p = at_;
     p.x += direction.x * speed * delta;
     p.y = base_position.y + std::sin(group_wiggle) * amplitude;
-    set_position(p);
+    at_ = p;
     if (p.x > area_rect.end().x + LEAVE_OUTSIDE || p.x < area_rect.position.x - LEAVE_OUTSIDE) {
         if (catchable && !members_.empty()) {
             set_meta("escaped_without_capture", true);
@@ -288,28 +317,28 @@ void AquariumAnimalGroup::draw_patrol_direction() {
 // True when the group reached its anchor this frame (the patrol then runs at once).
 bool AquariumAnimalGroup::step_towards_anchor(double delta) {
     double step = std::max(speed * delta, 1.0);
-    engine::Vector2 p = get_position();
+    engine::Vector2 p = at_;
     if (p.distance_to(anchor_position) <= std::max(step, 6.0)) {
-        set_position(anchor_position);
+        at_ = anchor_position;
         base_position = anchor_position;
         entering_anchor = false;
         draw_patrol_direction();
         return true;
     }
     direction = normalized_or_right(anchor_position - p);
-    set_position(p + direction * step);
-    base_position = get_position();
+    at_ = p + direction * step;
+    base_position = at_;
     return false;
 }
 
 void AquariumAnimalGroup::step_float(double delta) {
     if (entering_anchor && !step_towards_anchor(delta)) return;
     group_wiggle += delta * group_wiggle_speed;
-    engine::Vector2 p = get_position() + direction * speed * delta;
+    engine::Vector2 p = at_ + direction * speed * delta;
     p.y += std::sin(group_wiggle) * amplitude * delta;
     engine::Rect2 r = patrol_rect();
     p = p.clamp(r.position, r.end());
-    set_position(p);
+    at_ = p;
     bounce(r, p);
     base_position = p;
 }
@@ -317,12 +346,12 @@ void AquariumAnimalGroup::step_float(double delta) {
 void AquariumAnimalGroup::step_crawl(double delta) {
     if (entering_anchor && !step_towards_anchor(delta)) return;
     group_wiggle += delta * group_wiggle_speed;
-    engine::Vector2 p = get_position();
+    engine::Vector2 p = at_;
     p.x += direction.x * speed * delta;
     p.y = base_position.y + std::sin(group_wiggle) * amplitude;
     engine::Rect2 r = patrol_rect();
     p = p.clamp(r.position, r.end());
-    set_position(p);
+    at_ = p;
     bounce(r, p);
     base_position = {p.x, engine::clamp_safe(base_position.y, r.position.y, r.end().y)};
 }
@@ -334,7 +363,7 @@ void AquariumAnimalGroup::set_shown(bool shown) {
 
 void AquariumAnimalGroup::step_vertical_pop(double delta) {
     group_wiggle += delta * group_wiggle_speed;
-    engine::Vector2 p = get_position();
+    engine::Vector2 p = at_;
     p.x = base_position.x + std::sin(group_wiggle) * amplitude;
     if (state == "active" || state == "up") {
         state = "up";
@@ -355,7 +384,7 @@ void AquariumAnimalGroup::step_vertical_pop(double delta) {
         p.y += speed * delta;
         if (p.y >= bottom_y) {
             p.y = bottom_y;
-            set_position(p);
+            at_ = p;
             if (movement_type == "special_event" || is_special_encounter()) {
                 finish_group();
                 return;
@@ -378,14 +407,15 @@ void AquariumAnimalGroup::step_vertical_pop(double delta) {
             set_shown(true);
         }
     }
-    set_position(p);
+    at_ = p;
 }
 
 void AquariumAnimalGroup::begin_abyss_return() {
     if (state == "abyss_returning" || removing) return;
     state = "abyss_returning";
     abyss_timer_ = 0.0;
-    abyss_start_ = get_position();
+    follow_outside_move();
+    abyss_start_ = at_;
     abyss_target_ = {abyss_start_.x, area_rect.end().y + 150.0};
     direction = {0.0, 1.0};
     set_z_index(std::max(get_z_index(), kraken_boss ? kraken_target_z_index : 8));
@@ -401,7 +431,7 @@ void AquariumAnimalGroup::begin_abyss_return() {
 void AquariumAnimalGroup::step_abyss(double delta) {
     abyss_timer_ += delta;
     double t = engine::clamp_safe(abyss_timer_ / ABYSS_DURATION, 0.0, 1.0);
-    set_position(abyss_start_ + (abyss_target_ - abyss_start_) * t);
+    at_ = abyss_start_ + (abyss_target_ - abyss_start_) * t;
     double s = abyss_start_scale_ * (1.0 - 0.45 * t);
     set_scale({s, s});
     engine::Color c = get_modulate();
@@ -416,7 +446,7 @@ void AquariumAnimalGroup::begin_kraken_approach() {
     engine::Vector2 c = area_rect.center();
     kraken_start_pos_ = c + engine::Vector2(uniform(-18.0, 18.0), uniform(-10.0, 14.0));
     kraken_target_pos_ = c + engine::Vector2(uniform(-10.0, 10.0), 0.03 * area_rect.size.y);
-    set_position(kraken_start_pos_);
+    place(kraken_start_pos_);
     set_scale({kraken_start_scale, kraken_start_scale});
     engine::Color tint = KRAKEN_TINT;
     tint.a = 0.0;
@@ -435,8 +465,8 @@ void AquariumAnimalGroup::step_kraken(double delta) {
         group_wiggle += delta * group_wiggle_speed;
         engine::Vector2 sway(std::sin(1.2 * group_wiggle) * 9.0 * (1.0 - 0.35 * t),
                              std::sin(0.8 * group_wiggle) * 5.0);
-        set_position(kraken_start_pos_ + (kraken_target_pos_ - kraken_start_pos_) * e + sway);
-        base_position = get_position();
+        at_ = kraken_start_pos_ + (kraken_target_pos_ - kraken_start_pos_) * e + sway;
+        base_position = at_;
         double s = kraken_start_scale + (kraken_target_scale - kraken_start_scale) * g;
         set_scale({s, s});
         engine::Color tint = KRAKEN_TINT;
@@ -447,7 +477,7 @@ void AquariumAnimalGroup::step_kraken(double delta) {
         if (t >= 1.0) {
             state = "kraken_lunge";
             kraken_lunge_timer_ = 0.0;
-            lunge_start_pos_ = get_position();
+            lunge_start_pos_ = at_;
             lunge_target_pos_ = area_rect.center();
             lunge_start_scale_ = get_scale().x;
             lunge_target_scale_ = lunge_start_scale_ * kraken_lunge_scale_multiplier;
@@ -459,7 +489,7 @@ void AquariumAnimalGroup::step_kraken(double delta) {
     kraken_lunge_timer_ += delta;
     double t = engine::clamp_safe(kraken_lunge_timer_ / kraken_lunge_duration, 0.0, 1.0);
     double e = 1.0 - std::pow(1.0 - t, 3.0);
-    set_position(lunge_start_pos_ + (lunge_target_pos_ - lunge_start_pos_) * e);
+    at_ = lunge_start_pos_ + (lunge_target_pos_ - lunge_start_pos_) * e;
     double s = lunge_start_scale_ + (lunge_target_scale_ - lunge_start_scale_) * e;
     set_scale({s, s});
     set_modulate(KRAKEN_TINT);

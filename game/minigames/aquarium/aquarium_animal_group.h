@@ -90,8 +90,15 @@ class AquariumAnimalGroup : public engine::Node2D {
     engine::Signal<AquariumAnimalGroup*> finished;
 
     void setup(const AquariumGroupConfig& config);
-    /// Advances the group; nothing once it is ending.
+    /// Advances the group; nothing once it is ending. What the rules compute reaches the node
+    /// only at `show_swim`, except in the group's own scenes, which show at every step.
     void update_group(double delta);
+    /// Puts where the rules have the group, and its facing, on the node.
+    void show_swim();
+    /// Where the rules have the group now (the node may still show an earlier place).
+    engine::Vector2 swim_position() const { return at_; }
+    /// In the kraken's coming or the sink to the abyss, which show at every step.
+    bool in_own_scene() const;
     /// Members, leader first (a copy).
     std::vector<engine::Sprite2D*> member_nodes() const { return members_; }
     /// The shared record of a member; null for a node that is not one.
@@ -156,10 +163,14 @@ class AquariumAnimalGroup : public engine::Node2D {
     void begin_kraken_approach();
     void step_kraken(double delta);
     void set_shown(bool shown);
+    void place(engine::Vector2 p);
+    void follow_outside_move();
     void layout_members();
     void orient_members(bool force);
 
     engine::Random own_rng_;
+    // Where the rules have the group, and where its node was last put.
+    engine::Vector2 at_, shown_;
     engine::Random* rng_ = nullptr;
     std::vector<engine::Sprite2D*> members_;
     std::vector<MemberDataRef> member_data_;

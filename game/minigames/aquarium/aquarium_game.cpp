@@ -516,7 +516,32 @@ void AquariumGame::_process(double delta) {
         scheduler_.population_maintenance_timer = 0.0;
         maintain_population(gathered);
     }
+    // Left alone, the water is drawn at half the display's rate; whatever the child set going
+    // is answered at every frame, and the swimmers then keep up with it.
+    const bool answering = answering_child();
+    if (swim_pace_.tick(answering ? nullptr : get_tree(), delta) || answering) show_swimmers();
     if (!bubbles_.empty() || touch_active_) queue_redraw();
+}
+
+bool AquariumGame::answering_child() const {
+    if (touch_active_ || !bubbles_.empty() || kraken_shake_timer_ > 0.0 ||
+        kraken_screen_darkness_ > 0.01)
+        return true;
+    // The kraken's coming and the sink to the abyss.
+    for (const GroupEntry& entry : groups_) {
+        const AquariumAnimalGroup* group = entry.group.get();
+        if (group && !group->removing && group->in_own_scene()) return true;
+    }
+    for (const MemberEntry& m : members_) {
+        if (m.data && (m.data->hit_timer > 0.0 || m.data->zap_timer > 0.0)) return true;
+    }
+    return false;
+}
+
+void AquariumGame::show_swimmers() {
+    for (const GroupEntry& entry : groups_) {
+        if (AquariumAnimalGroup* group = entry.group.get()) group->show_swim();
+    }
 }
 
 void AquariumGame::maintain_population(double delta) {
@@ -1406,6 +1431,9 @@ void AquariumGame::update_kraken_swallow_effect(double delta) {
     }
     double step = engine::clamp_safe(8.0 * delta, 0.0, 1.0);
     kraken_screen_darkness_ += (target - kraken_screen_darkness_) * step;
+    // The fade ends where the overlay hides: a tail too faint to show would change it, and ask
+    // for a frame, at every step for a minute more.
+    if (target <= 0.0 && kraken_screen_darkness_ <= 0.01) kraken_screen_darkness_ = 0.0;
     if (kraken_dark_overlay_) {
         kraken_dark_overlay_->set_modulate(Color(1, 1, 1, kraken_screen_darkness_));
         kraken_dark_overlay_->set_visible(kraken_screen_darkness_ > 0.01);

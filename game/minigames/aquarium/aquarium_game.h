@@ -19,6 +19,7 @@
 #include "game/minigames/aquarium/aquarium_population.h"
 #include "game/minigames/aquarium/aquarium_population_scheduler.h"
 #include "game/minigames/aquarium/aquarium_progression.h"
+#include "game/ui/frame_pace.h"
 
 namespace engine {
 class CanvasLayer;
@@ -191,6 +192,10 @@ class AquariumGame : public engine::Node2D,
 
     void handle_pointer_pressed(engine::Vector2 point, bool pressed);
     void update_animal_groups(double delta);
+    /// Something the child set going (a touch, bubbles, a swelling or zapped animal, the
+    /// kraken) is moving: the water is drawn at every frame.
+    bool answering_child() const;
+    void show_swimmers();
     void update_fish_effects(engine::Sprite2D* member, AquariumMemberData& data, double delta);
     void update_bubbles(double delta);
     void update_feedback(double delta);
@@ -250,6 +255,7 @@ class AquariumGame : public engine::Node2D,
     int64_t next_group_id_ = 0;
 
     std::vector<AquariumBubble> bubbles_;
+    ui::FramePace swim_pace_{ui::FramePace::CROWD_RATE};
     bool touch_active_ = false;
     int active_touch_index_ = -1;
     engine::Vector2 touch_pos_;

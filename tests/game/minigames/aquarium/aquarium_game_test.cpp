@@ -7,12 +7,14 @@
 #include "game/app/loading_screen.h"
 #include "game/core/player_inventory.h"
 #include "tests/game/minigames/aquarium/aquarium_game_fixture.h"
+#include "tests/support/idle_damage.h"
 
 namespace pelko_test {
 namespace {
 
 using engine::Vector2;
 using pelko::SaveGame;
+using pelko::aquarium::AquariumAnimalGroup;
 using pelko::aquarium::AquariumGame;
 
 engine::Array records(std::initializer_list<engine::Dictionary> list) {
@@ -142,6 +144,49 @@ TEST_F(AquariumFixture, OneTapOnASchoolIsOneCatchAttempt) {
     EXPECT_EQ(game->live_members().size(), 2u);
     EXPECT_EQ(game->progression().session_capture_total, 1);
     EXPECT_EQ(game->message_text(), "Saumon découvert !");
+}
+
+TEST_F(AquariumFixture, LeftUntouchedTheSwimmersAreDrawnAtHalfTheDisplaysRateATouchAtEveryFrame) {
+    engine::Array recs = records({crowd("saumon", 3)});
+    start(&recs, quiet_population);
+    engine::Sprite2D* fish = game->spawn_specific_aquarium_animal("saumon", true);
+    ASSERT_TRUE(fish);
+    AquariumAnimalGroup* school = game->group_of(fish);
+    ASSERT_TRUE(school);
+    step(5.0);
+    const IdleDamage idle = idle_damage(gui, 2, 60);
+    EXPECT_FALSE(idle.full);
+    EXPECT_NEAR(idle.changed_frames, pelko::ui::FramePace::CROWD_RATE, 1.0);
+    // The rules swim on at every step; between the pace's turns the node keeps the drawn place
+    // and the tree is asked for a step, not a frame.
+    int drawn = 0;
+    for (int i = 0; i < 6; ++i) {
+        const Vector2 rules = school->swim_position();
+        const uint64_t changes = gui.tree.get_change_counter();
+        gui.frame();
+        EXPECT_GT(school->swim_position().x, rules.x);
+        if (gui.tree.get_change_counter() != changes) {
+            ++drawn;
+            EXPECT_EQ(school->get_position(), school->swim_position());
+        } else {
+            EXPECT_NE(school->get_position(), school->swim_position());
+            EXPECT_GT(gui.tree.take_step_request(), 0.0);
+        }
+    }
+    EXPECT_NEAR(drawn, 3, 1);
+
+    // A finger on the water: the swimmers follow at every frame with its bubbles.
+    const Vector2 water(at(fish).x, at(fish).y < 360 ? 620 : 120);
+    gui.touch(0, water, true);
+    for (int i = 0; i < 8; ++i) {
+        gui.frame();
+        EXPECT_EQ(school->get_position(), school->swim_position());
+    }
+    gui.touch(0, water, false);
+    EXPECT_EQ(idle_damage(gui, 0, 30).changed_frames, 30);
+    // The bubbles gone, the water goes back to its pace.
+    step(2.5);
+    EXPECT_NEAR(idle_damage(gui, 2, 60).changed_frames, pelko::ui::FramePace::CROWD_RATE, 1.0);
 }
 
 TEST_F(AquariumFixture, MessagesReplaceEachOtherAndALanguageChangeKeepsTheShowingOne) {
@@ -505,6 +550,9 @@ TEST_F(KrakenFixture, TheKrakenIsNeverCaughtAndItsCirclesArePaidWithFish) {
     EXPECT_FALSE(game->active_kraken());
     EXPECT_EQ(fish_in_save(), 0);
     EXPECT_FALSE(SaveGame::is_animal_encountered("kraken"));
+    // The shake over, the darkness fades out to nothing rather than changing for ever.
+    step(3.0);
+    EXPECT_EQ(game->kraken_screen_darkness(), 0.0);
 }
 
 TEST_F(KrakenFixture, FromTheWorldThePaidAndTakenFishStayGoneAndTheCaughtOneStays) {

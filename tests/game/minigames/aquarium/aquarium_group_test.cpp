@@ -113,6 +113,32 @@ TEST_F(GroupFixture, ACatchableSchoolLeavingCountsOnlyTheMembersStillInIt) {
     EXPECT_FALSE(other->has_meta("escaped_without_capture"));
 }
 
+TEST_F(GroupFixture, TheSwimReachesTheNodeWhenShownAndTheKrakenShowsAtEveryStep) {
+    AquariumAnimalGroup* g = make(school(2, {1, 0}));
+    const Vector2 start = g->get_position();
+    g->update_group(0.1);
+    EXPECT_EQ(g->get_position(), start);
+    EXPECT_NEAR(g->swim_position().x - start.x, 40.0 * 0.1, 1e-9);
+    g->show_swim();
+    EXPECT_EQ(g->get_position(), g->swim_position());
+    // A move from outside is kept: the rules carry on from the new place.
+    g->update_group(0.1);
+    const double rules_x = g->swim_position().x;
+    g->set_position(g->get_position() + Vector2(100, 0));
+    g->update_group(0.1);
+    EXPECT_NEAR(g->swim_position().x - rules_x, 100.0 + 4.0, 1e-9);
+
+    AquariumGroupConfig c = school(1, {1, 0}, "special_event");
+    c.kraken_boss = true;
+    AquariumAnimalGroup* kraken = make(c);
+    for (int i = 0; i < 3; ++i) {
+        const Vector2 before = kraken->get_position();
+        kraken->update_group(0.5);
+        EXPECT_NE(kraken->get_position(), before);
+        EXPECT_EQ(kraken->get_position(), kraken->swim_position());
+    }
+}
+
 TEST_F(GroupFixture, ReleasingTheLastMemberEndsTheGroupBeforeReturningAndKeepsItsLook) {
     AquariumAnimalGroup* g = make(school(1, {-1, 0}));
     g->set_position({400, 300});
