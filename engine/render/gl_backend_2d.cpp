@@ -125,6 +125,7 @@ void GlBackend2D::free_kept_frame() {
     kept_fbo_ = kept_texture_ = 0;
     kept_w_ = kept_h_ = 0;
     kept_valid_ = false;
+    last_target_ = 0;
 }
 
 bool GlBackend2D::ensure_kept_frame(int w, int h, bool& fresh) {
@@ -262,20 +263,25 @@ void GlBackend2D::bind_program(Program& p, Vector2 size) {
 size_t GlBackend2D::draw(Vector2 size, const Color& clear, const std::vector<Vertex2D>& vertices,
                          const std::vector<uint32_t>& indices, const std::vector<DrawCall>& calls,
                          const std::shared_ptr<const TextureSource>& white,
-                         const FrameDamage& damage) {
+                         const FrameDamage& damage, bool reuse_target) {
     uploaded_bytes_ = 0;
     if (!ready_) return 0;
     flush_graveyard();
     size_t uploads = 0;
     const int w = int(std::max(1.0, size.x)), h = int(std::max(1.0, size.y));
     // Only frames for the window go through the kept frame; a framebuffer bound by someone
-    // else (the 3D overlay) gets the whole frame, and the kept one is stale afterwards.
+    // else (the 3D overlay) gets the whole frame unless its owner says it still holds the last
+    // one drawn there, and the kept one is stale afterwards.
     GLint bound = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
     bool fresh = true;
     const bool kept = bound == 0 && ensure_kept_frame(w, h, fresh);
-    if (bound != 0) kept_valid_ = false;
-    const bool full = damage.full || fresh || !kept;
+    if (bound != 0) {
+        kept_valid_ = false;
+        fresh = !(reuse_target && bound == last_target_);
+    }
+    last_target_ = bound;
+    const bool full = damage.full || fresh || (bound == 0 && !kept);
     const ClipRect area = full ? ClipRect{0, 0, w, h} : damage.rect;
 
     if (kept) glBindFramebuffer(GL_FRAMEBUFFER, kept_fbo_);

@@ -21,7 +21,8 @@ class GlBackend2D {
     /// framebuffer (a 3D overlay) everything is drawn there directly.
     size_t draw(Vector2 size, const Color& clear, const std::vector<Vertex2D>& vertices,
                 const std::vector<uint32_t>& indices, const std::vector<DrawCall>& calls,
-                const std::shared_ptr<const TextureSource>& white, const FrameDamage& damage);
+                const std::shared_ptr<const TextureSource>& white, const FrameDamage& damage,
+                bool reuse_target = false);
     Image read_pixels(Vector2 size) const;
     /// Bytes of texels the last draw() uploaded.
     size_t uploaded_bytes() const { return uploaded_bytes_; }
@@ -61,6 +62,8 @@ class GlBackend2D {
     unsigned kept_fbo_ = 0, kept_texture_ = 0;
     int kept_w_ = 0, kept_h_ = 0;
     bool kept_valid_ = false;
+    /// The framebuffer other than the window that the last frame went to (0: the window).
+    int last_target_ = 0;
     bool kept_refused_ = false;
     bool ready_ = false;
     bool es_ = false;

@@ -218,10 +218,12 @@ void Renderer2D::end_frame() {
     stats_.vertices = vertices_.size();
     stats_.triangles = indices_.size() / 3;
     compute_damage();
+    const bool reuse = reuse_target_;
+    reuse_target_ = false;
     stats_.texture_upload_bytes = 0;
     if (gl_) {
         stats_.texture_uploads =
-            gl_->draw(size_, clear_, vertices_, indices_, calls_, white_, damage_);
+            gl_->draw(size_, clear_, vertices_, indices_, calls_, white_, damage_, reuse);
         stats_.texture_upload_bytes = gl_->uploaded_bytes();
     }
 }

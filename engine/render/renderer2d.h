@@ -100,6 +100,9 @@ class Renderer2D {
     const FrameDamage& damage() const { return damage_; }
     /// Makes the next frame draw everything (the kept frame was disturbed).
     void invalidate() { has_previous_ = false; }
+    /// The framebuffer bound when the next frame ends (not the window) still holds the last
+    /// frame drawn into it: only what changed is drawn again there, as on the window.
+    void reuse_target_frame() { reuse_target_ = true; }
     /// Gives back the kept frame (a window-sized buffer) while the screen stands still; the
     /// next frame is drawn whole.
     void release_kept_frame();
@@ -137,6 +140,7 @@ class Renderer2D {
     Vector2 previous_size_;
     Color previous_clear_;
     bool has_previous_ = false;
+    bool reuse_target_ = false;
     FrameDamage damage_;
 };
 

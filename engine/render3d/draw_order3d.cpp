@@ -23,6 +23,26 @@ bool box_outside_view(const AABB& world_box, const Projection& view_proj) {
            out_far == 8;
 }
 
+std::vector<IndexRange3D> visible_parts(const std::vector<StaticBatchPart3D>& parts,
+                                        const Projection& view_proj, bool& none_visible) {
+    std::vector<IndexRange3D> out;
+    bool all = true;
+    for (const StaticBatchPart3D& p : parts) {
+        if (p.index_count == 0) continue;
+        if (box_outside_view(p.bounds, view_proj)) {
+            all = false;
+            continue;
+        }
+        if (!out.empty() && out.back().first + out.back().count == p.first_index)
+            out.back().count += p.index_count;
+        else
+            out.push_back({p.first_index, p.index_count});
+    }
+    none_visible = out.empty();
+    if (all) out.clear();
+    return out;
+}
+
 std::vector<AABB> instance_world_bounds(const RenderWorld3D& world) {
     std::vector<AABB> out(world.instances.size());
     std::unordered_map<const MeshData*, AABB> local;
@@ -60,6 +80,11 @@ std::vector<DrawItem3D> build_draw_order(const RenderWorld3D& world, const Camer
         item.instance = i;
         item.view_depth = forward.dot(box.get_center() - camera.transform.origin);
         item.transparent = inst.material && inst.material->is_transparent();
+        if (inst.parts && !inst.parts->empty()) {
+            bool none_visible = false;
+            item.ranges = visible_parts(*inst.parts, view_proj, none_visible);
+            if (none_visible) continue;
+        }
         (item.transparent ? blended : opaque).push_back(item);
     }
     // Stable sorts keep the scene's order between equal depths, so frames do not flicker.

@@ -11,9 +11,18 @@ namespace engine {
 /// Most lights one draw takes into account.
 constexpr int MAX_LIGHTS_3D = 8;
 
+/// A run of a mesh's indices.
+struct IndexRange3D {
+    uint32_t first = 0;
+    uint32_t count = 0;
+    bool operator==(const IndexRange3D& o) const { return first == o.first && count == o.count; }
+};
+
 struct DrawItem3D {
     /// Index into RenderWorld3D::instances.
     size_t instance = 0;
+    /// The parts of a merged mesh to draw, neighbours joined; empty draws the whole mesh.
+    std::vector<IndexRange3D> ranges;
     /// Distance in front of the camera of the instance's bounds centre (units).
     double view_depth = 0.0;
     bool transparent = false;
@@ -21,6 +30,11 @@ struct DrawItem3D {
 
 /// True when the world box lies wholly outside one clip plane of the view.
 bool box_outside_view(const AABB& world_box, const Projection& view_proj);
+
+/// The index runs of the parts that reach into the view, touching runs joined. Empty when
+/// every part is in view (the whole mesh is drawn); `none_visible` tells when none is.
+std::vector<IndexRange3D> visible_parts(const std::vector<StaticBatchPart3D>& parts,
+                                        const Projection& view_proj, bool& none_visible);
 
 /// Each instance's bounds in the world (an empty box for one without a mesh); a mesh shared
 /// by many instances is measured once.

@@ -9,6 +9,7 @@
 #include "engine/world3d/light3d.h"
 #include "engine/world3d/material3d.h"
 #include "engine/world3d/mesh_data.h"
+#include "engine/world3d/static_batch3d.h"
 
 namespace engine {
 
@@ -27,6 +28,9 @@ struct RenderInstance3D {
     /// The mesh's own bounds when known ahead: a merged mesh, checked and measured once when
     /// made, is then neither measured nor checked again each frame.
     std::optional<AABB> mesh_bounds;
+    /// A merged mesh's members (their index ranges and world bounds): the renderer draws
+    /// only the ones in view. Null: the mesh is drawn whole.
+    std::shared_ptr<const std::vector<StaticBatchPart3D>> parts;
 };
 
 struct RenderWorld3D {

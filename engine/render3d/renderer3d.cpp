@@ -208,9 +208,11 @@ void main() { frag_color = texture(u_texture, v_uv); }
 )";
 
 // The edge filter: where the four diagonal neighbours differ enough in brightness, the pixel
-// is blended with its neighbours along the edge (the direction across which brightness does
-// not change); flat areas keep their pixel and cost five lookups. With WITH_OVERLAY the same
-// pass lays the interface on top, which saves blending it in a pass of its own.
+// is blended with two filtered lookups along the edge (the direction across which brightness
+// does not change); flat areas keep their pixel. Exact lookups and two filtered ones only: on
+// a software rasteriser every pixel pays for both branches, and each filtered lookup costs
+// four exact ones. With WITH_OVERLAY the same pass lays the interface on top, which saves
+// blending it in a pass of its own.
 const char* EDGE_FILTER_FS = R"(
 in vec2 v_uv;
 uniform sampler2D u_texture;
@@ -252,12 +254,9 @@ void main() {
     float reduce = max((lnw + lne + lsw + lse) * (0.25 / 8.0), 1.0 / 128.0);
     float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
     dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * u_texel;
-    vec3 a = 0.5 * (texture(u_texture, v_uv - dir * (1.0 / 6.0)).rgb +
-                    texture(u_texture, v_uv + dir * (1.0 / 6.0)).rgb);
-    vec3 b = a * 0.5 + 0.25 * (texture(u_texture, v_uv - dir * 0.5).rgb +
-                               texture(u_texture, v_uv + dir * 0.5).rgb);
-    float lb = luma(b);
-    frag_color = with_overlay(vec4(lb < lmin || lb > lmax ? a : b, centre.a), p);
+    vec3 a = 0.5 * (texture(u_texture, v_uv - dir * (1.0 / 4.0)).rgb +
+                    texture(u_texture, v_uv + dir * (1.0 / 4.0)).rgb);
+    frag_color = with_overlay(vec4(a, centre.a), p);
 }
 )";
 
@@ -657,6 +656,36 @@ struct Renderer3D::Gl {
         }
     }
 
+    // The mesh whole, or the given runs of its indices in one call; the indices drawn.
+    size_t draw_ranges(const GpuMesh& gm, const std::vector<IndexRange3D>& ranges) {
+        if (ranges.empty()) {
+            glDrawElements(GL_TRIANGLES, gm.index_count, GL_UNSIGNED_INT, nullptr);
+            return size_t(gm.index_count);
+        }
+        std::vector<GLsizei> counts;
+        std::vector<const void*> offsets;
+        counts.reserve(ranges.size());
+        offsets.reserve(ranges.size());
+        const auto total = uint64_t(gm.index_count);
+        for (const IndexRange3D& r : ranges) {
+            // Runs made for another upload of the mesh would read past its indices.
+            if (uint64_t(r.first) + r.count > total) continue;
+            counts.push_back(GLsizei(r.count));
+            offsets.push_back(reinterpret_cast<const void*>(uintptr_t(r.first) * sizeof(uint32_t)));
+        }
+        size_t drawn = 0;
+        for (GLsizei c : counts) drawn += size_t(c);
+        if (counts.empty()) return 0;
+        if (es) {
+            for (size_t i = 0; i < counts.size(); ++i)
+                glDrawElements(GL_TRIANGLES, counts[i], GL_UNSIGNED_INT, offsets[i]);
+        } else {
+            glMultiDrawElements(GL_TRIANGLES, counts.data(), GL_UNSIGNED_INT, offsets.data(),
+                                GLsizei(counts.size()));
+        }
+        return drawn;
+    }
+
     void begin_shadow_pass(const ShadowMap& m) {
         glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
         glViewport(0, 0, m.size, m.size);
@@ -988,9 +1017,8 @@ void Renderer3D::render(const RenderWorld3D& world, const Camera3DView& camera_i
         glUniform1f(mesh.loc("u_roughness"), unit(mat.roughness, 1.0));
         glUniform1f(mesh.loc("u_specular"), unit(mat.specular, 0.5));
         glBindVertexArray(gm->vao);
-        glDrawElements(GL_TRIANGLES, gm->index_count, GL_UNSIGNED_INT, nullptr);
+        stats_.triangles += g.draw_ranges(*gm, item.ranges) / 3;
         ++stats_.draw_calls;
-        stats_.triangles += size_t(gm->index_count) / 3;
     }
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
@@ -1009,11 +1037,12 @@ void Renderer3D::render(const RenderWorld3D& world, const Camera3DView& camera_i
     g.overlay_used = false;
 }
 
-void Renderer3D::begin_overlay() {
-    if (!gl_ || !gl_->overlay.fbo) return;
+bool Renderer3D::begin_overlay() {
+    if (!gl_ || !gl_->overlay.fbo) return false;
     glBindFramebuffer(GL_FRAMEBUFFER, gl_->overlay.fbo);
     glViewport(0, 0, gl_->overlay.width, gl_->overlay.height);
     // A new target holds anything; after that the 2D frame's own clear is enough.
+    const bool kept = !gl_->overlay_fresh;
     if (gl_->overlay_fresh) {
         glDisable(GL_SCISSOR_TEST);
         glClearColor(0, 0, 0, 0);
@@ -1022,6 +1051,7 @@ void Renderer3D::begin_overlay() {
     }
     gl_->overlay_used = true;
     gl_->overlay_area = {{0, 0, gl_->overlay.width, gl_->overlay.height}};
+    return kept;
 }
 
 void Renderer3D::end_overlay(std::optional<Rect2> drawn) {

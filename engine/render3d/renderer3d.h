@@ -68,8 +68,10 @@ class Renderer3D {
     void render(const RenderWorld3D& world, const Camera3DView& camera, Vector2 size);
     /// Binds the overlay target: a 2D renderer drawing now lands over the 3D view. Its frame
     /// must begin by clearing to transparent (Renderer2D::begin_frame with a clear alpha of
-    /// 0), which wipes the last one. Call after render.
-    void begin_overlay();
+    /// 0), which wipes the last one. Call after render. True when the overlay still holds
+    /// the last 2D frame drawn into it (Renderer2D::reuse_target_frame may then skip what
+    /// did not change); false when it is new.
+    bool begin_overlay();
     /// Back to the window's framebuffer. `drawn` (pixels, y down), when given, holds every
     /// pixel the 2D frame touched: present then blends only that part of the overlay.
     void end_overlay(std::optional<Rect2> drawn = std::nullopt);

@@ -59,6 +59,7 @@ void add_batches(Gathering& g) {
             RenderInstance3D inst;
             inst.mesh = batch.mesh;
             inst.mesh_bounds = batch.bounds;
+            inst.parts = batch.parts;
             inst.material = batch.material;
             inst.cast_shadow = batch.cast_shadow;
             inst.name = batch.name;

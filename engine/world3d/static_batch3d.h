@@ -4,8 +4,10 @@
 // remembers the batch it went into and how it looked then; while every member still looks
 // that way the batch is drawn in their place, and as soon as one moves, hides, changes mesh or
 // material, or leaves the tree, its batch-mates are drawn one by one again.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/transform3d.h"
 #include "engine/world3d/aabb.h"
@@ -14,10 +16,20 @@
 
 namespace engine {
 
+/// One member's triangles in a merged mesh, and where they lie in the world: a batch seen in
+/// part draws only the members in view.
+struct StaticBatchPart3D {
+    uint32_t first_index = 0;
+    uint32_t index_count = 0;
+    AABB bounds;
+};
+
 struct StaticBatch3D {
     /// The members' triangles, already placed in the world, and their bounds.
     std::shared_ptr<const MeshData> mesh;
     AABB bounds;
+    /// Each member's share of `mesh`, in order.
+    std::shared_ptr<const std::vector<StaticBatchPart3D>> parts;
     /// The shared look: the first member's material, or a copy of it whose picture is a
     /// palette of the members' colours.
     std::shared_ptr<const Material3D> material;

@@ -75,7 +75,8 @@ void draw_app_frame(engine::SceneTree& tree, engine::Viewport& viewport, engine:
     engine::RenderWorld3D world;
     engine::gather_render_world(tree.get_current_scene(), world);
     r3.render(world, camera->get_view(), drawable);
-    r3.begin_overlay();
+    // The interface mostly stands still over a moving world: what it drew last is kept.
+    if (r3.begin_overlay()) r.reuse_target_frame();
     draw_viewport_frame(viewport, r, drawable, engine::Color(0, 0, 0, 0));
     // Where the interface drew; the rest of the overlay stays transparent.
     std::vector<engine::ClipRect> drawn;

@@ -107,9 +107,14 @@ void merge(const std::vector<const Candidate*>& group, const std::string& cell,
     mesh->positions.reserve(vertices);
     mesh->normals.reserve(vertices);
     mesh->uvs.reserve(vertices);
+    auto parts = std::make_shared<std::vector<StaticBatchPart3D>>();
+    parts->reserve(group.size());
     for (size_t i = 0; i < group.size(); ++i) {
         const size_t from = mesh->uvs.size();
+        const size_t first_index = mesh->indices.size();
         mesh->append(*group[i]->node->mesh, group[i]->placement);
+        parts->push_back({uint32_t(first_index), uint32_t(mesh->indices.size() - first_index),
+                          group[i]->node->mesh->get_aabb().transformed(group[i]->placement)});
         if (!paletted) continue;
         const Vector2 centre(
             (double(slots[i]) + 0.5) / double(look->albedo_texture->texture_width()), 0.5);
@@ -118,6 +123,7 @@ void merge(const std::vector<const Candidate*>& group, const std::string& cell,
     auto batch = std::make_shared<StaticBatch3D>();
     batch->bounds = mesh->get_aabb();
     batch->mesh = std::move(mesh);
+    batch->parts = std::move(parts);
     batch->material = std::move(look);
     batch->cast_shadow = first.cast_shadow;
     batch->members = group.size();

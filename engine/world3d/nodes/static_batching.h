@@ -14,8 +14,8 @@ inline constexpr const char* UNBATCHED_GROUP = "unbatched";
 
 struct StaticBatchSettings {
     /// Side of the ground cells (units) the batches are cut into; the renderer culls each
-    /// batch as a whole, so smaller cells cull closer and cost more draws. The farm is 56
-    /// units across: four cells, and a few draws each.
+    /// batch as a whole, then draws only its members in view. The farm is 56 units across:
+    /// four cells, and a few draws each.
     double cell_size = 32.0;
 };
 

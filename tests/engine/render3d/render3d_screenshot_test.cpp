@@ -558,3 +558,78 @@ TEST_F(World3DScreenshot, APictureDrawnIn3DLetsGoOfItsCpuCopy) {
             << x;
     }
 }
+
+// Over a world that moves, an interface that stands still is kept in the overlay: what it drew
+// stays on screen, a panel that moves leaves nothing behind, and a new overlay is drawn whole.
+TEST_F(World3DScreenshot, AStillInterfaceIsKeptOverAMovingWorld) {
+    Renderer3D renderer;
+    ASSERT_TRUE(renderer.init_gl());
+    Renderer2D ui;
+    ASSERT_TRUE(ui.init_gl());
+    RenderWorld3D world;
+    world.environment.background_color = Color(0.45, 0.7, 0.95);
+    RenderInstance3D box;
+    box.mesh = std::make_shared<const MeshData>(make_box_mesh({}));
+    box.material = colour(Color(0.2, 0.3, 0.9));
+    world.instances.push_back(box);
+    Camera3DView cam;
+    cam.viewport_size = {W, H};
+    cam.transform = Transform3D::from_origin({0, 0, 6}).looking_at({0, 0, 0});
+
+    const Color panel(0.95, 0.4, 0.1);
+    const Rect2 left(20, 20, 100, 60), right(W - 140, H - 90, 100, 60);
+    auto frame = [&](const Rect2& where, bool& kept) {
+        renderer.render(world, cam, {W, H});
+        kept = renderer.begin_overlay();
+        if (kept) ui.reuse_target_frame();
+        ui.begin_frame({W, H}, Color(0, 0, 0, 0));
+        DrawList list;
+        list.add_rect(where, panel);
+        ui.add(list);
+        ui.end_frame();
+        std::vector<ClipRect> drawn;
+        for (const DrawCall& call : ui.draw_calls()) drawn.push_back(call.bounds);
+        renderer.end_overlay(overlay_areas(drawn));
+        renderer.present();
+        Image px = ui.capture_frame();
+        window.swap();
+        return px;
+    };
+    auto is_panel = [&](const Image& px, const Rect2& r) {
+        const Color c = px.get_pixel(int(r.position.x + r.size.x / 2), int(r.position.y + 10));
+        return pelko_test::near_color(c, panel, 0.04);
+    };
+    const Vector2 centre(W / 2.0, H / 2.0);
+    bool kept = true;
+    Image first = frame(left, kept);
+    EXPECT_FALSE(kept);
+    EXPECT_TRUE(is_panel(first, left));
+    const Color box_colour = first.get_pixel(int(centre.x), int(centre.y));
+
+    // The box goes; the panel, unchanged, is not drawn again but stays.
+    world.instances[0].transform.origin = {0, 10, 0};
+    Image second = frame(left, kept);
+    EXPECT_TRUE(kept);
+    EXPECT_TRUE(ui.damage().is_empty());
+    EXPECT_TRUE(is_panel(second, left));
+    EXPECT_FALSE(
+        pelko_test::near_color(second.get_pixel(int(centre.x), int(centre.y)), box_colour, 0.04));
+
+    // The panel moves: only the two places change, and the old one shows the world again.
+    Image third = frame(right, kept);
+    EXPECT_TRUE(kept);
+    EXPECT_FALSE(is_panel(third, left));
+    EXPECT_TRUE(is_panel(third, right));
+    EXPECT_TRUE(
+        pelko_test::near_color(third.get_pixel(30, 30), world.environment.background_color, 0.04));
+
+    // Targets made again (a 2D screen came between): the overlay is new and drawn whole.
+    renderer.release_targets();
+    Image fourth = frame(right, kept);
+    EXPECT_FALSE(kept);
+    EXPECT_TRUE(is_panel(fourth, right));
+    EXPECT_FALSE(is_panel(fourth, left));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    ui.shutdown_gl();
+    renderer.shutdown_gl();
+}

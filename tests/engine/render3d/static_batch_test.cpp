@@ -1,6 +1,6 @@
 // Still meshes merged into batches: which are merged, that the gathered list draws the same
 // triangles as the separate meshes whatever happens to a member afterwards, and that each
-// batch is culled as a whole.
+// batch is culled as a whole, then member by member.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -189,4 +189,67 @@ TEST(StaticBatches, EachCellIsCulledAsAWhole) {
     EXPECT_EQ(seen_from({0, 1, 0}),
               (std::vector<std::string>{"batch 0,-1 Post0", "batch 0,-1 Rock0"}));
     EXPECT_EQ(seen_from({101, 1, 0}), (std::vector<std::string>{"batch 6,-1 FarPost0"}));
+}
+
+// Seen through a narrow view, a batch draws only the members in it, neighbours in one run.
+TEST(StaticBatches, ABatchSeenInPartDrawsOnlyItsMembersInView) {
+    Scenery s;
+    bake_static_batches(s.root.get(), sixteen());
+    const RenderWorld3D w = s.gathered();
+    Camera3DView cam;
+    cam.viewport_size = {640, 480};
+    cam.settings.fov = 10;
+    // Six units in front of the posts at x 1..5: the view is about 1.4 units wide there.
+    cam.transform = Transform3D::from_origin({3, 0.5, -4}).looking_at({3, 0.5, -10});
+    const uint32_t box = uint32_t(s.box->indices.size());
+    std::vector<std::pair<std::string, std::vector<IndexRange3D>>> drawn;
+    for (const DrawItem3D& d : build_draw_order(w, cam))
+        if (w.instances[d.instance].name.rfind("batch 0,-1 ", 0) == 0)
+            drawn.emplace_back(w.instances[d.instance].name, d.ranges);
+    std::sort(drawn.begin(), drawn.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    // The posts (both woods share a palette) 1 to 3 of 0 to 4; the near rock, not the far one.
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].first, "batch 0,-1 Post0");
+    EXPECT_EQ(drawn[0].second, (std::vector<IndexRange3D>{{box, 3 * box}}));
+    EXPECT_EQ(drawn[1].first, "batch 0,-1 Rock0");
+    EXPECT_EQ(drawn[1].second, (std::vector<IndexRange3D>{{0, uint32_t(s.ball->indices.size())}}));
+
+    // From afar every member is in view: each batch is drawn whole.
+    cam.settings.fov = 75;
+    cam.transform = Transform3D::from_origin({3, 2, 20}).looking_at({3, 0.5, -10});
+    for (const DrawItem3D& d : build_draw_order(w, cam))
+        EXPECT_TRUE(d.ranges.empty()) << w.instances[d.instance].name;
+}
+
+TEST(StaticBatches, VisiblePartsJoinNeighboursAndSkipWhatIsOutOfView) {
+    Camera3DView cam;
+    cam.viewport_size = {640, 480};
+    const Projection view_proj = cam.get_projection() * Projection::from_transform(cam.get_view());
+    const AABB in_view({-0.5, -0.5, -5.5}, {1, 1, 1}), behind({-0.5, -0.5, 4.5}, {1, 1, 1});
+    struct Case {
+        const char* name;
+        std::vector<StaticBatchPart3D> parts;
+        std::vector<IndexRange3D> ranges;
+        bool none_visible;
+    };
+    const Case cases[] = {
+        {"all in view: drawn whole", {{0, 6, in_view}, {6, 6, in_view}}, {}, false},
+        {"none in view", {{0, 6, behind}, {6, 6, behind}}, {}, true},
+        {"neighbours joined", {{0, 6, in_view}, {6, 3, in_view}, {9, 6, behind}}, {{0, 9}}, false},
+        {"a gap splits the run",
+         {{0, 6, in_view}, {6, 6, behind}, {12, 6, in_view}},
+         {{0, 6}, {12, 6}},
+         false},
+        {"empty parts change nothing",
+         {{0, 0, behind}, {0, 6, in_view}, {6, 6, behind}},
+         {{0, 6}},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool none = !c.none_visible;
+        EXPECT_EQ(visible_parts(c.parts, view_proj, none), c.ranges);
+        EXPECT_EQ(none, c.none_visible);
+    }
 }
