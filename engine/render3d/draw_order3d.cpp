@@ -1,9 +1,26 @@
 #include "engine/render3d/draw_order3d.h"
 
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 
 namespace engine {
+
+namespace {
+
+// How far in front of the camera a box's farthest corner lies: sorted by it, the ground and
+// other wide surfaces come after what stands on them, whose pixels then hide theirs.
+double farthest_depth(const AABB& box, Vector3 forward, Vector3 eye) {
+    double far = -std::numeric_limits<double>::infinity();
+    for (int i = 0; i < 8; ++i) {
+        Vector3 c = box.position + Vector3(i & 1 ? box.size.x : 0.0, i & 2 ? box.size.y : 0.0,
+                                           i & 4 ? box.size.z : 0.0);
+        far = std::max(far, forward.dot(c - eye));
+    }
+    return far;
+}
+
+}  // namespace
 
 bool box_outside_view(const AABB& world_box, const Projection& view_proj) {
     int out_left = 0, out_right = 0, out_bottom = 0, out_top = 0, out_near = 0, out_far = 0;
@@ -78,8 +95,9 @@ std::vector<DrawItem3D> build_draw_order(const RenderWorld3D& world, const Camer
         if (box_outside_view(box, view_proj)) continue;
         DrawItem3D item;
         item.instance = i;
-        item.view_depth = forward.dot(box.get_center() - camera.transform.origin);
         item.transparent = inst.material && inst.material->is_transparent();
+        item.view_depth = item.transparent ? forward.dot(box.get_center() - camera.transform.origin)
+                                           : farthest_depth(box, forward, camera.transform.origin);
         if (inst.parts && !inst.parts->empty()) {
             bool none_visible = false;
             item.ranges = visible_parts(*inst.parts, view_proj, none_visible);

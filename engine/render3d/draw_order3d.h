@@ -23,7 +23,8 @@ struct DrawItem3D {
     size_t instance = 0;
     /// The parts of a merged mesh to draw, neighbours joined; empty draws the whole mesh.
     std::vector<IndexRange3D> ranges;
-    /// Distance in front of the camera of the instance's bounds centre (units).
+    /// Distance in front of the camera (units) of the instance's bounds centre, or of their
+    /// farthest corner for an opaque one.
     double view_depth = 0.0;
     bool transparent = false;
 };
@@ -40,9 +41,9 @@ std::vector<IndexRange3D> visible_parts(const std::vector<StaticBatchPart3D>& pa
 /// by many instances is measured once.
 std::vector<AABB> instance_world_bounds(const RenderWorld3D& world);
 
-/// Visible instances whose bounds reach into the camera's view: opaque ones first, nearest
-/// first (cheap depth rejection), then transparent ones farthest first so that blending
-/// shows what lies behind them.
+/// Visible instances whose bounds reach into the camera's view: opaque ones first, those whose
+/// farthest corner is nearest first (cheap depth rejection: the ground comes after what stands
+/// on it), then transparent ones farthest first so that blending shows what lies behind them.
 std::vector<DrawItem3D> build_draw_order(const RenderWorld3D& world, const Camera3DView& camera);
 /// The same with the bounds of instance_world_bounds.
 std::vector<DrawItem3D> build_draw_order(const RenderWorld3D& world, const Camera3DView& camera,

@@ -46,14 +46,22 @@ TEST(World3DDrawOrder, OpaqueNearFirstThenBlendedFarFirstAndCulled) {
     add("off_to_the_side", {200, 0, -5}, nullptr);
     add("beyond_far_plane", {0, 0, -5000}, nullptr);
     w.instances.push_back(RenderInstance3D{});  // no mesh at all
+    // The ground under them all, reaching 50 units ahead: drawn after what stands on it.
+    RenderInstance3D ground;
+    ground.mesh = std::make_shared<const MeshData>(make_plane_mesh({{100, 100}}));
+    ground.transform = Transform3D::from_origin({0, -1, 0});
+    ground.name = "ground";
+    w.instances.push_back(ground);
     std::vector<DrawItem3D> order = build_draw_order(w, camera_at_origin_looking_down_minus_z());
     std::vector<std::string> names;
     for (const DrawItem3D& d : order) names.push_back(w.instances[d.instance].name);
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"near_opaque", "far_opaque", "far_glass", "near_glass"}));
-    EXPECT_FALSE(order[1].transparent);
-    EXPECT_TRUE(order[2].transparent);
-    EXPECT_NEAR(order[0].view_depth, 5.0, 1e-9);
+    EXPECT_EQ(names, (std::vector<std::string>{"near_opaque", "far_opaque", "ground", "far_glass",
+                                               "near_glass"}));
+    EXPECT_FALSE(order[2].transparent);
+    EXPECT_TRUE(order[3].transparent);
+    // An opaque box by its farthest corner, a blended one by its centre.
+    EXPECT_NEAR(order[0].view_depth, 5.5, 1e-9);
+    EXPECT_NEAR(order[3].view_depth, 12.0, 1e-9);
 }
 
 TEST(World3DDrawOrder, BoxStraddlingTheCameraIsKept) {
