@@ -298,6 +298,7 @@ void GlobeGame::_process(double delta) {
     update_time_counter();
     update_camera(delta);
     fit_orbit_guides();
+    fit_sphere_detail();
 }
 
 GuideLine fit_guide_line(double scene_thickness, double scene_alpha, double min_thickness) {
@@ -348,6 +349,67 @@ void GlobeGame::fit_orbit_guides() {
         auto material = std::make_shared<engine::Material3D>(*b.guide_material);
         material->albedo_color.a = line.alpha;
         ring->material = std::move(material);
+    }
+}
+
+int sphere_sides_for(double pixel_radius, int full_sides) {
+    // A circle of n sides strays from the round by r(1 - cos(pi / n)), about r pi^2 / (2 n^2):
+    // kept under a third of a pixel.
+    constexpr double MOST_STRAY_PIXELS = 0.35;
+    if (!(pixel_radius > 0.0) || !std::isfinite(pixel_radius)) return full_sides;
+    const double needed = M_PI * std::sqrt(pixel_radius / (2.0 * MOST_STRAY_PIXELS));
+    for (int sides : {12, 16, 24, 32})
+        if (sides < full_sides && needed <= sides) return sides;
+    return full_sides;
+}
+
+void GlobeGame::fit_sphere_detail() {
+    engine::Camera3D* cam = camera_.get();
+    if (!cam) return;
+    const engine::Camera3DView view = cam->get_view();
+    const double height = std::max(1.0, view.viewport_size.y);
+    const double half_fov = engine::clamp_safe(view.settings.fov, 1.0, 179.0) * M_PI / 360.0;
+    for (auto& [id, b] : bodies_) {
+        auto* m = dynamic_cast<engine::MeshInstance3D*>(b.mesh.get());
+        if (!m || !m->mesh) continue;
+        if (!b.sphere_mesh) {
+            if (m->mesh_settings.get("type").as_string() != "sphere") continue;
+            b.sphere_mesh = m->mesh;
+            const engine::SphereMeshSettings plain;
+            b.sphere.radius = m->mesh_settings.get("radius").as_real(plain.radius);
+            b.sphere.height = m->mesh_settings.get("height").as_real(plain.height);
+            b.sphere.radial_segments =
+                int(m->mesh_settings.get("radial_segments").as_real(plain.radial_segments));
+            b.sphere.rings = int(m->mesh_settings.get("rings").as_real(plain.rings));
+            b.sides_drawn = b.sphere.radial_segments;
+            b.sphere_drawn = b.sphere_mesh;
+        }
+        // Something else gave the body another mesh: it is left as it is.
+        if (m->mesh != b.sphere_drawn) continue;
+        const engine::Transform3D t = m->get_global_transform();
+        const engine::Vector3 scale = t.basis.get_scale();
+        const double r = std::max(b.sphere.radius, 0.5 * b.sphere.height) *
+                         std::max({scale.x, scale.y, scale.z});
+        const double distance = (view.transform.origin - t.origin).length();
+        const double pixel_radius =
+            distance > r ? r / (distance * std::tan(half_fov)) * 0.5 * height : height;
+        const int sides = sphere_sides_for(pixel_radius, b.sphere.radial_segments);
+        if (sides == b.sides_drawn) continue;
+        b.sides_drawn = sides;
+        if (sides >= b.sphere.radial_segments) {
+            m->mesh = b.sphere_drawn = b.sphere_mesh;
+            continue;
+        }
+        std::shared_ptr<const engine::MeshData>& lighter = b.lighter_spheres[sides];
+        if (!lighter) {
+            engine::SphereMeshSettings s = b.sphere;
+            s.radial_segments = sides;
+            // Rings in the same share as the scene's.
+            s.rings = std::max(2, int(std::lround(double(b.sphere.rings) * sides /
+                                                  std::max(3, b.sphere.radial_segments))));
+            lighter = std::make_shared<const engine::MeshData>(engine::make_sphere_mesh(s));
+        }
+        m->mesh = b.sphere_drawn = lighter;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/object.h"
 #include "engine/gui/control.h"
 #include "engine/gui/input_handler.h"
+#include "engine/world3d/primitive_mesh.h"
 #include "game/minigames/globe/solar_clock.h"
 
 namespace engine {
@@ -49,6 +50,11 @@ struct GuideLine {
 /// a quarter octave (so that a gliding camera seldom needs a new mesh), as much fainter as it
 /// is thicker: the line keeps the same amount of colour, so it looks the same from afar.
 GuideLine fit_guide_line(double scene_thickness, double scene_alpha, double min_thickness);
+
+/// Sides around (12, 16, 24 or 32, else the scene's `full_sides`) for a sphere `pixel_radius`
+/// pixels wide on screen: enough that its outline strays from the round by a third of a pixel
+/// at most.
+int sphere_sides_for(double pixel_radius, int full_sides);
 
 /// Where the interface goes for a viewport of `size` pixels.
 struct GlobeLayout {
@@ -139,6 +145,13 @@ class GlobeGame : public engine::Control, public engine::InputHandler {
         double guide_inner = 0.0, guide_outer = 0.0, guide_drawn = 0.0;
         std::shared_ptr<const engine::MeshData> guide_mesh;
         std::shared_ptr<const engine::Material3D> guide_material;
+        /// The sphere as the scene made it, and lighter ones by sides around, made when first
+        /// needed; the sides drawn now (0: not a sphere, or not looked at yet).
+        std::shared_ptr<const engine::MeshData> sphere_mesh;
+        engine::SphereMeshSettings sphere;
+        std::map<int, std::shared_ptr<const engine::MeshData>> lighter_spheres;
+        std::shared_ptr<const engine::MeshData> sphere_drawn;
+        int sides_drawn = 0;
     };
     void bind_scene_nodes();
     void style_interface();
@@ -151,6 +164,7 @@ class GlobeGame : public engine::Control, public engine::InputHandler {
     void update_camera(double delta);
     void follow_anchors(double delta);
     void fit_orbit_guides();
+    void fit_sphere_detail();
     std::string speed_text() const;
     engine::Label* label(const char* path) const;
 

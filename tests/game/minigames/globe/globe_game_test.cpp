@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "engine/world3d/nodes/camera3d.h"
@@ -106,6 +107,50 @@ TEST(GlobeGuideLine, ThickerAndFainterOnlyWhenTooThin) {
 
 // From afar each orbit guide is at least a pixel thick on its far side, as faint as it is
 // thicker; close by it is the scene's own ring again.
+TEST(GlobeSpheres, AsManySidesAsTheirSizeOnScreenShows) {
+    using pelko::globe::sphere_sides_for;
+    // Sides the outline needs, and what a sphere of 48 or of 20 sides gets.
+    const struct {
+        double pixels;
+        int sides_of_48, sides_of_20;
+    } rows[] = {{2, 12, 12},   {10, 12, 12}, {15, 16, 16}, {40, 24, 20},          {80, 48, 20},
+                {400, 48, 20}, {0, 48, 20},  {-3, 48, 20}, {std::nan(""), 48, 20}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.pixels);
+        EXPECT_EQ(sphere_sides_for(r.pixels, 48), r.sides_of_48);
+        EXPECT_EQ(sphere_sides_for(r.pixels, 20), r.sides_of_20);
+    }
+    // Whatever the size, a lighter sphere's outline strays by a third of a pixel at most.
+    for (double px = 0.5; px < 300; px *= 1.1) {
+        const int n = sphere_sides_for(px, 48);
+        if (n < 48) EXPECT_LE(px * (1 - std::cos(M_PI / n)), 0.35) << px;
+    }
+}
+
+// In the whole system the planets are small and drawn light; the one looked at up close is
+// the scene's own sphere again.
+TEST_F(GlobeFixture, PlanetsFarOffAreLighterSpheresAndTheFocusedOneIsWhole) {
+    add_services();
+    GlobeGame* g = open_globe();
+    ASSERT_TRUE(g);
+    auto* earth = dynamic_cast<engine::MeshInstance3D*>(game()->find_child("Earth"));
+    auto* mars = dynamic_cast<engine::MeshInstance3D*>(game()->find_child("Mars"));
+    ASSERT_TRUE(earth && earth->mesh && mars && mars->mesh);
+    // The scene's sphere: 48 sides around, 24 rings.
+    const engine::MeshData whole = engine::make_sphere_mesh({1.0, 2.0, 48, 24});
+    step(2.0);
+    EXPECT_LT(earth->mesh->indices.size(), whole.indices.size() / 4);
+    EXPECT_LT(mars->mesh->indices.size(), whole.indices.size() / 4);
+    EXPECT_NEAR(earth->mesh->get_aabb().size.x, whole.get_aabb().size.x, 0.05);
+
+    g->focus_body("earth");
+    step(3.0);
+    EXPECT_EQ(earth->mesh->indices.size(), whole.indices.size());
+    g->focus_body("system");
+    step(3.0);
+    EXPECT_LT(earth->mesh->indices.size(), whole.indices.size() / 4);
+}
+
 TEST_F(GlobeFixture, OrbitGuidesStayAPixelThickFromAfar) {
     add_services();
     GlobeGame* g = open_globe();
