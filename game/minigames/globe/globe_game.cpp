@@ -311,12 +311,21 @@ GuideLine fit_guide_line(double scene_thickness, double scene_alpha, double min_
     return {thickness, scene_alpha * scene_thickness / thickness};
 }
 
+namespace {
+
+// World units one pixel spans at `distance` in front of the camera.
+double pixel_at(const engine::Camera3DView& view, double distance) {
+    const double height = std::max(1.0, view.viewport_size.y);
+    const double half_fov = engine::clamp_safe(view.settings.fov, 1.0, 179.0) * M_PI / 360.0;
+    return 2.0 * distance * std::tan(half_fov) / height;
+}
+
+}  // namespace
+
 void GlobeGame::fit_orbit_guides() {
     engine::Camera3D* cam = camera_.get();
     if (!cam) return;
     const engine::Camera3DView view = cam->get_view();
-    const double height = std::max(1.0, view.viewport_size.y);
-    const double half_fov = engine::clamp_safe(view.settings.fov, 1.0, 179.0) * M_PI / 360.0;
     for (auto& [id, b] : bodies_) {
         auto* ring = dynamic_cast<engine::MeshInstance3D*>(b.guide.get());
         if (!ring || !b.guide_mesh || !b.guide_material || !(b.guide_outer > b.guide_inner))
@@ -328,7 +337,7 @@ void GlobeGame::fit_orbit_guides() {
         const double mean = 0.5 * (b.guide_inner + b.guide_outer);
         // The far side of the ring is where it is thinnest on screen.
         const double far = (view.transform.origin - t.origin).length() + mean * s;
-        const double pixel = 2.0 * far * std::tan(half_fov) / height;
+        const double pixel = pixel_at(view, far);
         const GuideLine line =
             fit_guide_line(b.guide_outer - b.guide_inner, b.guide_material->albedo_color.a,
                            GUIDE_MIN_PIXELS * pixel / s);
@@ -367,8 +376,6 @@ void GlobeGame::fit_sphere_detail() {
     engine::Camera3D* cam = camera_.get();
     if (!cam) return;
     const engine::Camera3DView view = cam->get_view();
-    const double height = std::max(1.0, view.viewport_size.y);
-    const double half_fov = engine::clamp_safe(view.settings.fov, 1.0, 179.0) * M_PI / 360.0;
     for (auto& [id, b] : bodies_) {
         auto* m = dynamic_cast<engine::MeshInstance3D*>(b.mesh.get());
         if (!m || !m->mesh) continue;
@@ -392,7 +399,7 @@ void GlobeGame::fit_sphere_detail() {
                          std::max({scale.x, scale.y, scale.z});
         const double distance = (view.transform.origin - t.origin).length();
         const double pixel_radius =
-            distance > r ? r / (distance * std::tan(half_fov)) * 0.5 * height : height;
+            distance > r ? r / pixel_at(view, distance) : view.viewport_size.y;
         const int sides = sphere_sides_for(pixel_radius, b.sphere.radial_segments);
         if (sides == b.sides_drawn) continue;
         b.sides_drawn = sides;
