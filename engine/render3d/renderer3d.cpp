@@ -318,6 +318,8 @@ struct Renderer3D::Gl {
     std::array<bool, 4> mesh_failed{};
     Program blit, depth, edge_filter, edge_filter_overlay;
     AntiAliasing antialiasing = AntiAliasing::Multisample;
+    /// The driver rasterises on the CPU.
+    bool software = false;
     ShadowMap point_shadow, sun_shadow;
     /// What the point light's cube map holds now; none when it must be drawn.
     std::optional<CubeShadowSnapshot> point_drawn;
@@ -762,6 +764,7 @@ bool Renderer3D::init_gl() {
         forced_antialiasing_ ? antialiasing_name(*forced_antialiasing_) : (forced ? forced : ""),
         renderer ? renderer : "", g->wanted_samples);
     g->antialiasing = choice.mode;
+    g->software = is_software_gl(renderer ? renderer : "");
     if (!forced_antialiasing_) log_info(choice.log_line);
     glGenVertexArrays(1, &g->empty_vao);
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -966,6 +969,10 @@ void Renderer3D::render(const RenderWorld3D& world, const Camera3DView& camera_i
 
     static const Material3D plain;
     bool blending = false;
+    // A software rasteriser starts on the triangles it has only once they are flushed, and
+    // meanwhile this thread prepares the next ones: handed over in parts, the two overlap.
+    constexpr size_t FLUSH_TRIANGLES = 8000;
+    size_t unflushed = 0;
     for (const DrawItem3D& item : order) {
         const RenderInstance3D& inst = world.instances[item.instance];
         const Material3D& mat = inst.material ? *inst.material : plain;
@@ -1017,8 +1024,14 @@ void Renderer3D::render(const RenderWorld3D& world, const Camera3DView& camera_i
         glUniform1f(mesh.loc("u_roughness"), unit(mat.roughness, 1.0));
         glUniform1f(mesh.loc("u_specular"), unit(mat.specular, 0.5));
         glBindVertexArray(gm->vao);
-        stats_.triangles += g.draw_ranges(*gm, item.ranges) / 3;
+        const size_t triangles = g.draw_ranges(*gm, item.ranges) / 3;
+        stats_.triangles += triangles;
         ++stats_.draw_calls;
+        unflushed += triangles;
+        if (g.software && unflushed >= FLUSH_TRIANGLES) {
+            glFlush();
+            unflushed = 0;
+        }
     }
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
