@@ -11,10 +11,11 @@ namespace pelko::ui {
 
 class FramePace {
   public:
-    /// Frames a second a hint is drawn at.
-    static constexpr double HINT_RATE = 8.0;
+    /// Frames a second a hint is drawn at: a slow bob and pulse, each drawn frame costing
+    /// the copy of a whole window on a software rasteriser.
+    static constexpr double HINT_RATE = 6.0;
     /// Frames a second a hand that shows the way is drawn at: the eye follows it along the
-    /// letter, so it moves twice as often as a hint pulses.
+    /// letter, so it moves more than twice as often as a hint pulses.
     static constexpr double DEMONSTRATION_RATE = 15.0;
     /// Frames a second a crowd that never stops is drawn at.
     static constexpr double CROWD_RATE = 30.0;
