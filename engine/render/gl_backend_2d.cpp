@@ -282,23 +282,31 @@ size_t GlBackend2D::draw(Vector2 size, const Color& clear, const std::vector<Ver
     }
     last_target_ = bound;
     const bool full = damage.full || fresh || (bound == 0 && !kept);
-    const ClipRect area = full ? ClipRect{0, 0, w, h} : damage.rect;
+    // Where this frame draws: everywhere, or the damage's disjoint parts.
+    std::vector<ClipRect> areas;
+    if (full)
+        areas.push_back({0, 0, w, h});
+    else if (!damage.parts.empty())
+        areas = damage.parts;
+    else if (!damage.rect.is_empty())
+        areas.push_back(damage.rect);
 
     if (kept) glBindFramebuffer(GL_FRAMEBUFFER, kept_fbo_);
     glViewport(0, 0, w, h);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     if (!es_) glEnable(GL_MULTISAMPLE);
-    const bool draw_any = full || !area.is_empty();
-    if (draw_any) {
-        if (full) {
-            glDisable(GL_SCISSOR_TEST);
-        } else {
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(area.x, h - (area.y + area.height), area.width, area.height);
-        }
-        glClearColor(float(clear.r), float(clear.g), float(clear.b), float(clear.a));
+    const bool draw_any = !areas.empty();
+    glClearColor(float(clear.r), float(clear.g), float(clear.b), float(clear.a));
+    if (full) {
+        glDisable(GL_SCISSOR_TEST);
         glClear(GL_COLOR_BUFFER_BIT);
+    } else {
+        glEnable(GL_SCISSOR_TEST);
+        for (const ClipRect& a : areas) {
+            glScissor(a.x, h - (a.y + a.height), a.width, a.height);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
     }
     if (draw_any && !indices.empty()) {
         glEnable(GL_BLEND);
@@ -315,20 +323,18 @@ size_t GlBackend2D::draw(Vector2 size, const Color& clear, const std::vector<Ver
 
         bind_program(standard_, size);
         const ShaderMaterial2D* bound_material = nullptr;
+        std::vector<ClipRect> scissors;
         for (const DrawCall& c : calls) {
             if (c.index_count == 0) continue;
             // Calls wholly outside the damage keep what the kept frame already shows.
-            ClipRect scissor = area;
-            if (c.clip) scissor = scissor.intersection(*c.clip);
-            if (!full) scissor = scissor.intersection(c.bounds);
-            if (scissor.is_empty()) continue;
-            if (c.clip || !full) {
-                glEnable(GL_SCISSOR_TEST);
-                glScissor(scissor.x, h - (scissor.y + scissor.height), scissor.width,
-                          scissor.height);
-            } else {
-                glDisable(GL_SCISSOR_TEST);
+            scissors.clear();
+            for (const ClipRect& a : areas) {
+                ClipRect s = a;
+                if (c.clip) s = s.intersection(*c.clip);
+                if (!full) s = s.intersection(c.bounds);
+                if (!s.is_empty()) scissors.push_back(s);
             }
+            if (scissors.empty()) continue;
             if (c.material.get() != bound_material) {
                 if (c.material) {
                     Program* p = program_for(*c.material);
@@ -344,8 +350,16 @@ size_t GlBackend2D::draw(Vector2 size, const Color& clear, const std::vector<Ver
             if (!tex) tex = texture_for(*white, uploads);
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, tex);
-            glDrawElements(GL_TRIANGLES, GLsizei(c.index_count), GL_UNSIGNED_INT,
-                           (void*)(uintptr_t(c.first_index) * sizeof(uint32_t)));
+            for (const ClipRect& s : scissors) {
+                if (c.clip || !full) {
+                    glEnable(GL_SCISSOR_TEST);
+                    glScissor(s.x, h - (s.y + s.height), s.width, s.height);
+                } else {
+                    glDisable(GL_SCISSOR_TEST);
+                }
+                glDrawElements(GL_TRIANGLES, GLsizei(c.index_count), GL_UNSIGNED_INT,
+                               (void*)(uintptr_t(c.first_index) * sizeof(uint32_t)));
+            }
         }
         glBindVertexArray(0);
         glUseProgram(0);

@@ -196,16 +196,60 @@ void Renderer2D::add(const DrawList& list, const Transform2D& t, const Color& mo
     record.bounds = bounds;
 }
 
+std::vector<ClipRect> disjoint_areas(const std::vector<ClipRect>& drawn, size_t max) {
+    // Closer than this, two areas cost more as two draws than as one.
+    constexpr int GAP = 8;
+    auto near = [](const ClipRect& a, const ClipRect& b) {
+        return a.x < b.x + b.width + GAP && b.x < a.x + a.width + GAP &&
+               a.y < b.y + b.height + GAP && b.y < a.y + a.height + GAP;
+    };
+    std::vector<ClipRect> out;
+    // Joins `r` with every area it reaches, again and again as it grows, then keeps it.
+    auto absorb = [&](ClipRect r) {
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (size_t i = 0; i < out.size(); ++i)
+                if (near(out[i], r)) {
+                    r = r.merged(out[i]);
+                    out.erase(out.begin() + std::ptrdiff_t(i));
+                    grew = true;
+                    break;
+                }
+        }
+        out.push_back(r);
+    };
+    for (const ClipRect& r : drawn)
+        if (!r.is_empty()) absorb(r);
+    auto area = [](const ClipRect& r) { return int64_t(r.width) * int64_t(r.height); };
+    while (out.size() > std::max<size_t>(max, 1)) {
+        size_t bi = 0, bj = 1;
+        int64_t best = INT64_MAX;
+        for (size_t i = 0; i < out.size(); ++i)
+            for (size_t j = i + 1; j < out.size(); ++j) {
+                const int64_t grow = area(out[i].merged(out[j])) - area(out[i]) - area(out[j]);
+                if (grow < best) best = grow, bi = i, bj = j;
+            }
+        const ClipRect joined = out[bi].merged(out[bj]);
+        out.erase(out.begin() + std::ptrdiff_t(bj));
+        out.erase(out.begin() + std::ptrdiff_t(bi));
+        absorb(joined);
+    }
+    return out;
+}
+
 void Renderer2D::compute_damage() {
     damage_ = FrameDamage{};
     if (has_previous_ && size_ == previous_size_ && clear_ == previous_clear_ &&
         items_.size() == previous_items_.size()) {
         damage_.full = false;
+        std::vector<ClipRect> changed;
         for (size_t i = 0; i < items_.size(); ++i) {
             const ItemRecord &now = items_[i], &before = previous_items_[i];
             if (now.digest == before.digest && now.bounds == before.bounds) continue;
-            damage_.rect = damage_.rect.merged(now.bounds.merged(before.bounds));
+            changed.push_back(now.bounds.merged(before.bounds));
+            damage_.rect = damage_.rect.merged(changed.back());
         }
+        damage_.parts = disjoint_areas(changed, MAX_DAMAGE_PARTS);
     }
     std::swap(items_, previous_items_);
     previous_size_ = size_;

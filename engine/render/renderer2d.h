@@ -56,8 +56,18 @@ struct FrameDamage {
     bool full = true;
     /// The changed pixels when not full; empty when the frame equals the last one.
     ClipRect rect;
+    /// The same as a few disjoint rectangles, when not full: crowds that move apart are drawn
+    /// again where they are, not over the whole span between them.
+    std::vector<ClipRect> parts;
     bool is_empty() const { return !full && rect.is_empty(); }
 };
+
+/// Most separate rectangles a frame's damage is drawn in.
+constexpr size_t MAX_DAMAGE_PARTS = 8;
+
+/// Disjoint rectangles that hold every given one: rectangles that overlap or lie closer than
+/// a few pixels become one, and past `max` the pair that grows least when joined is joined.
+std::vector<ClipRect> disjoint_areas(const std::vector<ClipRect>& rects, size_t max);
 
 /// Figures of the last finished frame.
 struct RenderStats {

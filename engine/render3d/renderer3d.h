@@ -42,8 +42,10 @@ constexpr size_t MAX_OVERLAY_AREAS = 8;
 /// lie closer than a few pixels become one, and past `max` areas the pair that grows least
 /// when joined is joined. An interface of a few panels round a 3D view blends only the
 /// panels, not the whole view between them.
-std::vector<ClipRect> overlay_areas(const std::vector<ClipRect>& drawn,
-                                    size_t max = MAX_OVERLAY_AREAS);
+inline std::vector<ClipRect> overlay_areas(const std::vector<ClipRect>& drawn,
+                                           size_t max = MAX_OVERLAY_AREAS) {
+    return disjoint_areas(drawn, max);
+}
 
 class Renderer3D {
   public:

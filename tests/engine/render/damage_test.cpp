@@ -3,8 +3,10 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "engine/platform/window.h"
 #include "engine/render/draw_list.h"
@@ -26,14 +28,14 @@ struct Frame {
         label.add_rect(Rect2(0, 0, 120, 24), Color(0.1, 0.1, 0.4));
     }
     void draw(Renderer2D& r, double moved = 0.0, Color tint = Color::white(),
-              bool with_label = true) {
+              bool with_label = true, double label_moved = 0.0) {
         r.begin_frame({640, 480}, Color(1, 1, 1, 1));
         r.add(backdrop);
         r.add(button, Transform2D::translation({100, 100}));
         r.add(button, Transform2D::translation({200 + moved, 100}), tint);
         if (with_label)
-            r.add(label, Transform2D::translation({50, 400}), Color::white(),
-                  Rect2(50, 400, 60, 24));
+            r.add(label, Transform2D::translation({50 + label_moved, 400}), Color::white(),
+                  Rect2(50 + label_moved, 400, 60, 24));
         r.end_frame();
     }
 };
@@ -67,6 +69,34 @@ TEST(FrameDamage, OnlyTheChangedItemIsDamaged) {
     ASSERT_FALSE(r.damage().full);
     EXPECT_LE(r.damage().rect.width, 42);
     EXPECT_TRUE(contains(r.damage().rect, {232, 102, 36, 36}));
+}
+
+// Changes far apart are drawn again in parts of their own, not over the span between them.
+TEST(FrameDamage, ChangesApartAreSeparateParts) {
+    Frame f;
+    Renderer2D r;
+    f.draw(r);
+    f.draw(r, 30, Color::white(), true, 20);
+    ASSERT_FALSE(r.damage().full);
+    const std::vector<ClipRect>& parts = r.damage().parts;
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_TRUE(parts[0].intersection(parts[1]).is_empty());
+    const ClipRect button_moved{202, 102, 66, 36}, label_moved{50, 400, 80, 24};
+    auto held = [&](const ClipRect& c) { return contains(parts[0], c) || contains(parts[1], c); };
+    EXPECT_TRUE(held(button_moved));
+    EXPECT_TRUE(held(label_moved));
+    // The still button between them is in the whole rectangle but in neither part.
+    const ClipRect still{102, 102, 36, 36};
+    EXPECT_TRUE(contains(r.damage().rect, still));
+    EXPECT_TRUE(parts[0].intersection(still).is_empty() && parts[1].intersection(still).is_empty());
+    // More changes than parts: joined into the most parts, still holding every change.
+    std::vector<ClipRect> many;
+    for (int i = 0; i < 20; ++i) many.push_back({i * 60, (i % 2) * 300, 10, 10});
+    const std::vector<ClipRect> joined = disjoint_areas(many, MAX_DAMAGE_PARTS);
+    EXPECT_EQ(joined.size(), MAX_DAMAGE_PARTS);
+    for (const ClipRect& c : many)
+        EXPECT_TRUE(std::any_of(joined.begin(), joined.end(),
+                                [&](const ClipRect& j) { return contains(j, c); }));
 }
 
 TEST(FrameDamage, PicturesClipsAndTheFrameItselfDecideToo) {
@@ -141,6 +171,18 @@ TEST(FrameDamage, APartlyRedrawnFrameIsTheFullFrame) {
     window.swap();
     ASSERT_EQ(partial.width(), 640);
     EXPECT_TRUE(partial == whole);
+    // Two changes apart, each drawn in a part of its own, give the full frame too.
+    f.draw(kept, 60, Color(0.8, 0.8, 1), true, 25);
+    ASSERT_EQ(kept.damage().parts.size(), 2u);
+    Image two_parts = kept.capture_frame();
+    window.swap();
+    f.draw(fresh, 60, Color(0.8, 0.8, 1), true, 25);
+    EXPECT_TRUE(two_parts == fresh.capture_frame());
+    window.swap();
+    f.draw(kept, 31.5, Color(0.8, 0.8, 1));
+    window.swap();
+    f.draw(fresh, 31.5, Color(0.8, 0.8, 1));
+    window.swap();
     // Nothing changed: the kept frame alone goes on screen.
     f.draw(kept, 31.5, Color(0.8, 0.8, 1));
     EXPECT_TRUE(kept.damage().is_empty());
