@@ -12,11 +12,7 @@ namespace {
 // other wide surfaces come after what stands on them, whose pixels then hide theirs.
 double farthest_depth(const AABB& box, Vector3 forward, Vector3 eye) {
     double far = -std::numeric_limits<double>::infinity();
-    for (int i = 0; i < 8; ++i) {
-        Vector3 c = box.position + Vector3(i & 1 ? box.size.x : 0.0, i & 2 ? box.size.y : 0.0,
-                                           i & 4 ? box.size.z : 0.0);
-        far = std::max(far, forward.dot(c - eye));
-    }
+    for (int i = 0; i < 8; ++i) far = std::max(far, forward.dot(box.get_corner(i) - eye));
     return far;
 }
 
@@ -25,9 +21,7 @@ double farthest_depth(const AABB& box, Vector3 forward, Vector3 eye) {
 bool box_outside_view(const AABB& world_box, const Projection& view_proj) {
     int out_left = 0, out_right = 0, out_bottom = 0, out_top = 0, out_near = 0, out_far = 0;
     for (int i = 0; i < 8; ++i) {
-        Vector3 c = world_box.position + Vector3(i & 1 ? world_box.size.x : 0.0,
-                                                 i & 2 ? world_box.size.y : 0.0,
-                                                 i & 4 ? world_box.size.z : 0.0);
+        const Vector3 c = world_box.get_corner(i);
         Vector4 p = view_proj.xform4({c.x, c.y, c.z, 1.0});
         out_left += p.x < -p.w;
         out_right += p.x > p.w;

@@ -26,11 +26,6 @@ bool usable_range(double range) {
     return range > 0.0 && std::isfinite(range);
 }
 
-Vector3 box_corner(const AABB& box, int i) {
-    return box.position +
-           Vector3(i & 1 ? box.size.x : 0.0, i & 2 ? box.size.y : 0.0, i & 4 ? box.size.z : 0.0);
-}
-
 double distance_to_box(const AABB& box, Vector3 p) {
     const Vector3 end = box.get_end();
     const Vector3 q(clamp_safe(p.x, box.position.x, end.x), clamp_safe(p.y, box.position.y, end.y),
@@ -125,8 +120,7 @@ CubeShadowSnapshot cube_shadow_snapshot(const RenderWorld3D& world, const std::v
         c.mesh = inst.mesh;
         c.transform = inst.transform;
         for (int k = 0; k < 8; ++k)
-            c.reach =
-                std::max(c.reach, (box_corner(bounds[i], k) - inst.transform.origin).length());
+            c.reach = std::max(c.reach, (bounds[i].get_corner(k) - inst.transform.origin).length());
         s.casters.push_back(std::move(c));
     }
     return s;
@@ -181,8 +175,7 @@ SunShadowView sun_shadow_view(const RenderWorld3D& world, const std::vector<AABB
         if (!casts_shadow(world.instances[k])) continue;
         const AABB& box = bounds[k];
         for (int i = 0; i < 8; ++i) {
-            Vector3 p = box.position + Vector3(i & 1 ? box.size.x : 0.0, i & 2 ? box.size.y : 0.0,
-                                               i & 4 ? box.size.z : 0.0);
+            const Vector3 p = box.get_corner(i);
             back = std::max(back, (centre - p).dot(dir));
         }
     }

@@ -33,10 +33,7 @@ AABB AABB::grow(double by) const {
 
 AABB AABB::transformed(const Transform3D& t) const {
     AABB r(t.xform(position), {});
-    for (int i = 1; i < 8; ++i) {
-        Vector3 c(i & 1 ? size.x : 0.0, i & 2 ? size.y : 0.0, i & 4 ? size.z : 0.0);
-        r = r.expand(t.xform(position + c));
-    }
+    for (int i = 1; i < 8; ++i) r = r.expand(t.xform(get_corner(i)));
     return r;
 }
 

@@ -15,6 +15,10 @@ struct AABB {
     Vector3 get_end() const { return position + size; }
     Vector3 get_center() const { return position + size * 0.5; }
     double get_volume() const { return size.x * size.y * size.z; }
+    /// Corner `i` of eight (0 the position; bits 1, 2 and 4 add the size along x, y and z).
+    Vector3 get_corner(int i) const {
+        return position + Vector3(i & 1 ? size.x : 0.0, i & 2 ? size.y : 0.0, i & 4 ? size.z : 0.0);
+    }
     /// Inclusive on every face.
     bool has_point(Vector3 p) const;
     /// True when the boxes overlap with a positive volume.
