@@ -2,6 +2,8 @@
 // silhouettes with cards that never are.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "game/core/save_game.h"
 #include "tests/game/minigames/shadows/shadow_fixture.h"
 
@@ -13,6 +15,8 @@ struct ShadowGameProbe {
     }
     static void set_time_left(ShadowGame& g, double seconds) { g.round_time_left_ = seconds; }
     static void deal(ShadowGame& g) { g.start_round(); }
+    /// The game seeds itself from the clock; a fixed seed makes its draws the same every run.
+    static void seed(ShadowGame& g, uint64_t s) { g.random_.set_seed(s); }
 };
 }  // namespace pelko::shadows
 
@@ -44,6 +48,7 @@ TEST_F(ShadowFixture, MirroredSilhouettesNeverMirrorTheCardsOrTheDraggedPicture)
     pelko::shadows::ShadowGame* g = open();
     ASSERT_TRUE(g);
     ShadowGameProbe::set_level(*g, 6);
+    ShadowGameProbe::seed(*g, 12345);
     int flipped_h = 0, flipped_v = 0;
     for (int round = 0; round < 24; ++round) {
         ShadowGameProbe::deal(*g);
