@@ -23,6 +23,7 @@
 #include "game/minigames/globe/globe_game.h"
 #include "game/minigames/letters/letter_trace_shape_node.h"
 #include "game/minigames/letters/letters_game.h"
+#include "game/minigames/maze/maze_endpoint.h"
 #include "game/minigames/maze/maze_game.h"
 #include "game/minigames/puzzle/puzzle_game.h"
 #include "game/minigames/shadows/shadow_drop_target.h"
@@ -78,6 +79,7 @@ void register_pelko_node_types(engine::NodeRegistry& r) {
     r.add<DrawArea>("DrawArea");
     r.add<Dessiner>("Dessiner");
     r.add<maze::MazeGame>("MazeGame");
+    r.add<maze::MazeEndpoint>("MazeEndpoint");
     r.add<letters::LettersGame>("LettersGame");
     r.add<letters::LetterTraceCanvas>("LetterTraceCanvas");
     r.add<letters::LetterTraceShapeNode>("LetterTraceShape");

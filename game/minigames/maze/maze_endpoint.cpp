@@ -3,11 +3,48 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/field_table.h"
 #include "engine/core/strings.h"
 
 namespace pelko::maze {
 
-std::string MazeEndpoint::kind() const {
+namespace {
+
+const engine::FieldTable<MazeEndpointSettings> ENDPOINT_FIELDS{
+    "MazeEndpoint",
+    {{"endpoint_kind", &MazeEndpointSettings::endpoint_kind},
+     {"cell", &MazeEndpointSettings::cell}}};
+const engine::FieldTable<MazeEndpointSettings> CELL_FIELD{"MazeEndpoint",
+                                                          {{"cell", &MazeEndpointSettings::cell}}};
+
+}  // namespace
+
+bool MazeEndpoint::set_value(const std::string& key, const engine::Variant& value) {
+    if (ENDPOINT_FIELDS.apply(settings, key, value)) return true;
+    return engine::Node::set_value(key, value);
+}
+
+MazeEndpointHint endpoint_hint_of(const engine::Node& node) {
+    MazeEndpointHint hint;
+    hint.node_name = node.get_name();
+    if (const auto* marker = dynamic_cast<const MazeEndpoint*>(&node)) {
+        hint.endpoint_kind = marker->settings.endpoint_kind;
+        hint.cell = marker->settings.cell;
+        return hint;
+    }
+    // A plain node carries its values as metadata; a cell that is no pair of numbers warns
+    // and counts as absent, so the fallback serves.
+    if (node.has_meta("endpoint_kind"))
+        hint.endpoint_kind = node.get_meta("endpoint_kind").as_string();
+    if (node.has_meta("cell")) {
+        MazeEndpointSettings read;
+        if (CELL_FIELD.read(engine::Dictionary{{"cell", node.get_meta("cell")}}, read).clean())
+            hint.cell = read.cell;
+    }
+    return hint;
+}
+
+std::string MazeEndpointHint::kind() const {
     if (endpoint_kind) {
         std::string k = engine::trim(*endpoint_kind);
         if (!k.empty()) return k;
@@ -24,7 +61,7 @@ MazeCell configured_endpoint_cell(const MazeEndpointHints* hints, const std::str
         return MazeCell{std::clamp(c.x, 0, hi), std::clamp(c.y, 0, hi)};
     };
     if (!hints) return clamp_cell(fallback);
-    for (const MazeEndpoint& hint : *hints) {
+    for (const MazeEndpointHint& hint : *hints) {
         if (hint.kind() != kind) continue;
         if (!hint.cell) return clamp_cell(fallback);
         double x = hint.cell->x, y = hint.cell->y;

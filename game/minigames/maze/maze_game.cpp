@@ -293,17 +293,7 @@ MazeEndpointHints MazeGame::endpoint_hints(bool* found) const {
     engine::Node* root = get_node(settings.editable_endpoint_root_path);
     *found = root != nullptr;
     if (!root) return hints;
-    for (engine::Node* child : root->get_children()) {
-        MazeEndpoint e;
-        e.node_name = child->get_name();
-        if (child->has_meta("endpoint_kind"))
-            e.endpoint_kind = child->get_meta("endpoint_kind").as_string();
-        if (child->has_meta("cell")) {
-            const engine::Variant c = child->get_meta("cell");
-            if (c.is_vector2()) e.cell = c.as_vector2();
-        }
-        hints.push_back(e);
-    }
+    for (engine::Node* child : root->get_children()) hints.push_back(endpoint_hint_of(*child));
     return hints;
 }
 

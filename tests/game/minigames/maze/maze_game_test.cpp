@@ -81,7 +81,7 @@ TEST(MazeGameRules, AStartHintAtTheFarCornerSendsTheGoalToTheOrigin) {
     pelko::maze::MazeLayout m = maze_test::serpentine(0, false);
     pelko::maze::MazeDifficultySettings no_dead_ends;
     no_dead_ends.choose_dead_end_endpoints = false;
-    pelko::maze::MazeEndpoint start;
+    pelko::maze::MazeEndpointHint start;
     start.node_name = "Start";
     start.cell = Vector2(3, 3);
     pelko::maze::MazeEndpointHints hints{start};

@@ -10,7 +10,7 @@ using pelko::maze::configured_endpoint_cell;
 using pelko::maze::LockedDoor;
 using pelko::maze::MazeCell;
 using pelko::maze::MazeDifficultySettings;
-using pelko::maze::MazeEndpoint;
+using pelko::maze::MazeEndpointHint;
 using pelko::maze::MazeEndpointHints;
 using pelko::maze::MazeGenerator;
 using pelko::maze::MazeLayout;
