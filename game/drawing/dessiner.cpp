@@ -394,15 +394,18 @@ bool Dessiner::select_path(std::string_view raw) {
     // Every load starts from the stored copy, so the last strokes are written first, also
     // when the same card is chosen again.
     flush_save();
-    const ColoringChoice choice = catalog_.choice_for_path(templ);
-    if (!choice.empty() && choice.category != catalog_.current_category()) {
+    ColoringChoice choice = choice_or_template(templ);
+    if (!choice.category.empty() && choice.category != catalog_.current_category()) {
         catalog_.set_current_category_keep_page(choice.category);
         populate_category_row();
     }
     if (!area->load_coloring_page_from_path(templ, true)) return false;
     selected_path_ = templ;
-    // The import reports a change; it is this template's, so it may be saved.
-    if (!choice.empty()) restore_for_choice(choice);
+    // A template outside the catalogue finds its record here; catalogue choices got theirs
+    // when the catalogue was built. The import reports a change; it is this template's, so
+    // it may be saved.
+    if (catalog_.choice_for_path(templ).empty()) apply_saved_override(choice);
+    restore_for_choice(choice);
     catalog_.follow(selected_path_);
     update_marks();
     return true;
@@ -949,8 +952,7 @@ void Dessiner::save_now() {
     }
     DrawArea* area = area_.get();
     if (!area) return;
-    const ColoringChoice choice = catalog_.choice_for_path(selected_path_);
-    if (choice.empty()) return;
+    const ColoringChoice choice = choice_or_template(selected_path_);
     const std::string templ = engine::trim(choice.path);
     const std::string thumb = coloring_files::thumbnail_path(choice.choice_id, templ);
     const std::string layer = coloring_files::drawing_path(choice.choice_id, templ);
@@ -992,6 +994,16 @@ void Dessiner::save_now() {
     refresh_card(templ);
     dirty_ = false;
     dirty_path_.clear();
+}
+
+ColoringChoice Dessiner::choice_or_template(const std::string& templ) const {
+    ColoringChoice choice = catalog_.choice_for_path(templ);
+    if (!choice.empty()) return choice;
+    // A template another screen asked for without a catalogue entry (the kraken of the
+    // picture book, say) is kept all the same: its record is keyed by its path and its files
+    // are named after its file, as a choice without an id always was.
+    choice.path = templ;
+    return choice;
 }
 
 const engine::Dictionary* Dessiner::record_for(const ColoringChoice& c) const {

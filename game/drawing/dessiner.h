@@ -121,6 +121,8 @@ class Dessiner : public engine::Control {
     void queue_save();
     void flush_save();
     void save_now();
+    /// The catalogue's choice of a template, else a choice of the template alone.
+    ColoringChoice choice_or_template(const std::string& templ) const;
     void apply_saved_override(ColoringChoice& choice);
     void restore_for_choice(const ColoringChoice& choice);
     void remember_record(const ColoringChoice& c, const std::string& thumb,

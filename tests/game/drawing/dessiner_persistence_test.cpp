@@ -384,5 +384,50 @@ TEST_F(DessinerFixture, ARecordWhoseLayerIsTheThumbnailOpensBlank) {
     EXPECT_TRUE(user_file(s.thumb));  // still the card's picture
 }
 
+// Pictures another screen sends: the picture book's kraken page (a chooser card too, so its
+// record carries the card's id) and a template that no catalogue entry names (its record is
+// keyed by its path). Each is kept and comes back when sent again.
+TEST_F(DessinerFixture, ASentTemplateIsKeptAndComesBackWhenSentAgain) {
+    REQUIRE_CONTENT();
+    add_services();
+    engine::FileSystem& files_now = engine::files();
+    // A small line art page in the user folder stands for a template outside the catalogue.
+    engine::Image page = engine::Image::create(96, 96, engine::Color(0, 0, 0, 0));
+    for (int i = 8; i < 88; ++i)
+        for (int j : {8, 87}) {
+            page.set_pixel(i, j, engine::Color(0, 0, 0, 1));
+            page.set_pixel(j, i, engine::Color(0, 0, 0, 1));
+        }
+    ASSERT_TRUE(engine::save_png(page, "user://page.png"));
+    struct Case {
+        const char* template_path;
+        const char* record_key;
+    };
+    for (const Case& c : {Case{"assets/coloriages/kraken.png", "animaux:kraken"},
+                          Case{"user://page.png", "user://page.png"}}) {
+        SCOPED_TRACE(c.template_path);
+        gui.tree.set_meta("coloring_image_path", std::string(c.template_path));
+        pelko::Dessiner* d = open_drawing();
+        ASSERT_TRUE(d);
+        ASSERT_EQ(d->selected_coloring_path(), c.template_path);
+        stroke();
+        step(0.5);
+        const engine::Dictionary records = pelko::SaveGame::get_coloring_drawings();
+        ASSERT_TRUE(records.has(c.record_key));
+        const engine::Dictionary record = records.get(c.record_key).dictionary();
+        EXPECT_EQ(record.get("template_path").as_string(), c.template_path);
+        const std::string layer = record.get("drawing_path").as_string();
+        EXPECT_TRUE(files::is_inside(layer, files::DRAWING_DIR)) << layer;
+        EXPECT_TRUE(files_now.exists(layer)) << layer;
+        EXPECT_TRUE(files_now.exists(record.get("thumbnail_path").as_string()));
+        gui.tree.get_root()->remove_child(gui.tree.get_current_scene());
+
+        gui.tree.set_meta("coloring_image_path", std::string(c.template_path));
+        ASSERT_TRUE(open_drawing());
+        EXPECT_TRUE(area()->has_player_drawing());
+        gui.tree.get_root()->remove_child(gui.tree.get_current_scene());
+    }
+}
+
 }  // namespace
 }  // namespace pelko_test
