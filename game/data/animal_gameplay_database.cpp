@@ -69,6 +69,19 @@ Variant text_field(const Dictionary& raw, const char* key, const char* fallback)
     return Variant(v && !v->is_nil() ? text_of(*v) : std::string(fallback));
 }
 
+// The grammatical gender of the French title, which the texts that name the animal agree
+// with ("Huître découverte !"): "m" or "f"; missing is masculine, anything else too, with a
+// warning so the data can be mended.
+std::string french_gender(const Dictionary& raw, const std::string& id) {
+    const Variant* v = raw.find("gender_fr");
+    if (!v || v->is_nil()) return "m";
+    const std::string g = v->is_string() ? lower_trim(v->string()) : std::string();
+    if (g == "m" || g == "f") return g;
+    engine::log_warning("Genre animal inconnu pour " + id + ": " + text_of(*v) +
+                        ", masculin retenu.");
+    return "m";
+}
+
 Variant object_copy(const Dictionary& raw, const char* key) {
     const Variant v = raw.get(key);
     return v.is_dictionary() ? v : Variant(Dictionary{});
@@ -209,6 +222,7 @@ Dictionary AnimalGameplayDatabase::normalize_record(const Dictionary& raw) {
     r.set("id", id);
     r.set("title", title ? text_of(*title) : key_display_form(id));
     r.set("translation_key", "animal." + id);
+    r.set("gender_fr", french_gender(raw, id));
     r.set("letter_aliases", object_copy(raw, "letter_aliases"));
     r.set("image_path", picture);
     r.set("group", group);

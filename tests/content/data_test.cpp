@@ -119,6 +119,27 @@ TEST_F(ContentData, EveryKindOfAnimalTheScreensAskForIsThere) {
     EXPECT_EQ(eel.get("requires_item").as_string(), "gants_isolants");
 }
 
+// The texts that name an animal agree with its French title, so every record says the
+// title's gender itself rather than leaning on the masculine default.
+TEST_F(ContentData, EveryAnimalGivesTheGenderOfItsFrenchName) {
+    const Variant animals =
+        parse_file("data/animals/animal_gameplay_data.json").dictionary().get("animals");
+    ASSERT_TRUE(animals.is_array());
+    for (const auto& v : animals.array()) {
+        const Dictionary& a = v.dictionary();
+        const std::string g = a.get("gender_fr").as_string();
+        EXPECT_TRUE(g == "m" || g == "f") << a.get("id").as_string() << ": " << g;
+    }
+    pelko::AnimalGameplayDatabase db;
+    const std::pair<const char*, const char*> known[] = {
+        {"huitre", "f"},  {"baleine", "f"},   {"orque", "f"},         {"raie_manta", "f"},
+        {"tortue", "f"},  {"carpe_koi", "f"}, {"requin", "m"},        {"poulpe", "m"},
+        {"piranha", "m"}, {"iguane", "m"},    {"poisson_clown", "m"}, {"kraken", "m"},
+    };
+    for (const auto& [id, gender] : known)
+        EXPECT_EQ(db.get_animal(id).get("gender_fr").as_string(), gender) << id;
+}
+
 // The letters game shows an animal after every traced letter: its title or one of its
 // aliases in the child's language must fit each letter, and the picture must load.
 TEST_F(ContentData, EveryLetterOfBothAlphabetsGivesARewardAnimal) {

@@ -184,6 +184,7 @@ void AquariumAnimalGroup::create_member(int i, int n, const engine::Dictionary& 
     data->id = animal_id;
     data->title = profile_string(entry, "title", "Poisson");
     data->translation_key = profile_string(entry, "translation_key");
+    data->feminine = profile_string(entry, "gender_fr") == "f";
     data->catchable = catchable;
     data->requires_item = profile_string(entry, "requires_item");
     data->rare = rare;

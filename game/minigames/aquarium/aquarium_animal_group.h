@@ -24,6 +24,8 @@ struct AquariumMemberData {
     std::string id;
     std::string title = "Poisson";
     std::string translation_key;
+    /// The French title is feminine: the texts naming the animal agree with it.
+    bool feminine = false;
     bool catchable = false;
     std::string requires_item;
     bool rare = false;

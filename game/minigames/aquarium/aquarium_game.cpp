@@ -1059,8 +1059,14 @@ void AquariumGame::try_catch_fish(Vector2 point) {
     refresh_active_progression_speed(true);
     if (!name.empty()) {
         bool is_new = result.get("is_new_encounter").as_bool(false);
-        std::string text = is_new ? loc_text("aquarium.discovered", "{animal} découvert !")
-                                  : loc_text("aquarium.captured", "{animal} capturé !");
+        // French participles agree with the name: "Saumon découvert", "Huître découverte".
+        std::string text;
+        if (data->feminine)
+            text = is_new ? loc_text("aquarium.discovered_feminine", "{animal} découverte !")
+                          : loc_text("aquarium.captured_feminine", "{animal} capturée !");
+        else
+            text = is_new ? loc_text("aquarium.discovered", "{animal} découvert !")
+                          : loc_text("aquarium.captured", "{animal} capturé !");
         show_feedback(fill_placeholder(text, "animal", name));
     }
     if (data->population_kind == "rare") {

@@ -67,10 +67,11 @@ TEST_F(Animals, RecordsAreNormalised) {
     data(R"({"animals":[
       {"id":" renard ","group":" Forest ","image_path":" assets/animaux/renard.png ","title":"",
        "groups":["Forest","forest"," ","Night"],"letter_aliases":["x"],"max_count":1e300,
-       "speed_min":"fast","catchable":1,"rare":"yes","source_faces_right":false,"unknown":5},
+       "speed_min":"fast","catchable":1,"rare":"yes","source_faces_right":false,"unknown":5,
+       "gender_fr":" F "},
       {"id":"poisson_clown","group":"aquatic","image_path":"a/b.jpg","groups":" Reef "},
-      {"id":"hand1","group":"x","image_path":"a/Coloriage/h.png"},
-      {"id":"t","group":"x","image_path":"a/fish_transparent.PNG"},
+      {"id":"hand1","group":"x","image_path":"a/Coloriage/h.png","gender_fr":"feminin"},
+      {"id":"t","group":"x","image_path":"a/fish_transparent.PNG","gender_fr":2},
       {"id":"m","group":"x","image_path":"a/missing.png"},
       {"id":"   ","group":"x"},
       {"id":"g","group":" "},
@@ -96,6 +97,11 @@ TEST_F(Animals, RecordsAreNormalised) {
     EXPECT_TRUE(r.get("source_faces_right_explicit").as_bool());
     EXPECT_FALSE(r.has("unknown"));
     EXPECT_EQ(r.get("depth").as_string(), "middle");
+    // The French title's gender: "m" or "f"; missing or unreadable is masculine.
+    EXPECT_EQ(r.get("gender_fr").as_string(), "f");
+    for (size_t i = 1; i < 5; ++i) EXPECT_EQ(all[i].dictionary().get("gender_fr").as_string(), "m");
+    EXPECT_TRUE(log.contains("Genre animal inconnu pour hand1: feminin, masculin retenu."));
+    EXPECT_TRUE(log.contains("Genre animal inconnu pour t: 2, masculin retenu."));
 
     engine::Dictionary clown = all[1].dictionary();
     EXPECT_EQ(clown.get("title").as_string(), "Poisson Clown");

@@ -146,6 +146,44 @@ TEST_F(AquariumFixture, OneTapOnASchoolIsOneCatchAttempt) {
     EXPECT_EQ(game->message_text(), "Saumon découvert !");
 }
 
+// The capture line agrees with the animal's name in both languages: a feminine French name
+// takes "découverte", "capturée"; the Albanian line does not change with the gender.
+TEST_F(AquariumFixture, TheCaptureLineAgreesWithTheAnimalsGender) {
+    add_services();
+    struct Case {
+        const char* locale;
+        const char* id;
+        const char* gender;
+        const char* discovered;
+        const char* captured;
+    };
+    const Case cases[] = {
+        {"fr", "saumon", "m", "Saumon découvert !", "Saumon capturé !"},
+        {"fr", "requin", "m", "Requin découvert !", "Requin capturé !"},
+        {"fr", "huitre", "f", "Huître découverte !", "Huître capturée !"},
+        {"fr", "baleine", "f", "Baleine découverte !", "Baleine capturée !"},
+        {"sq", "saumon", "m", "Salmon u zbulua!", "Salmon u kap!"},
+        {"sq", "huitre", "f", "Gocë deti u zbulua!", "Gocë deti u kap!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.id);
+        SaveGame::reset_data();
+        loc->set_locale(c.locale);
+        engine::Dictionary record = crowd(c.id, 2);
+        record.set("gender_fr", c.gender);
+        engine::Array recs = records({record});
+        start(&recs, quiet_population);
+        ASSERT_TRUE(game->spawn_specific_aquarium_animal(c.id, true));
+        step(2.5);
+        ASSERT_EQ(game->live_members().size(), 2u);
+        gui.tap(at(game->live_members().front()));
+        EXPECT_EQ(game->message_text(), c.discovered);
+        step(0.5);
+        gui.tap(at(game->live_members().front()));
+        EXPECT_EQ(game->message_text(), c.captured);
+    }
+}
+
 TEST_F(AquariumFixture, LeftUntouchedTheSwimmersAreDrawnAtHalfTheDisplaysRateATouchAtEveryFrame) {
     engine::Array recs = records({crowd("saumon", 3)});
     start(&recs, quiet_population);
