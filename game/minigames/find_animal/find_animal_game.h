@@ -71,6 +71,80 @@ class FindAnimalGame : public engine::Node2D {
     bool set_value(const std::string& key, const engine::Variant& value) override;
 
     // What the screen shows and holds (read by tests and benchmarks).
+    //
+    // The inspection operations a tester may ask for, by name, and what answers each. Two are
+    // operations of their own (the last two rows); the others are read from the accessors and
+    // public members named here. "Spot i" is spots()[i], the index the motion records carry.
+    //
+    // | operation                                      | answered by                           |
+    // |------------------------------------------------|---------------------------------------|
+    // | debug_eligible_bird_count                      | eligible_animal_count() (the same)    |
+    // | debug_eligible_animal_count                    | eligible_animal_count()               |
+    // | debug_current_target_id                        | current_target_id()                   |
+    // | debug_choice_ids                               | choice_ids()                          |
+    // | debug_visible_spot_count                       | spots(), is_visible() && has_choice() |
+    // | debug_current_target_position                  | target_spot()->get_position()         |
+    // | debug_current_target_z_index                   | target_spot()->get_z_index()          |
+    // | debug_current_target_motion_kind               | the record of the target's spot index |
+    // |                                                | in motion.route_motion ("route") or   |
+    // |                                                | motion.crowd_motion (its .kind)       |
+    // | debug_target_safe_rect                         | last_target_safe_rect()               |
+    // | debug_crowd_play_area                          | last_play_area()                      |
+    // | debug_target_card_top_y                        | target_card()->get_position().y       |
+    // | debug_average_crowd_z_index                    | mean get_z_index() over spots()       |
+    // | debug_motion_spot_count                        | motion.route_motion.size() +          |
+    // |                                                | motion.crowd_motion.size()            |
+    // | debug_route_path_count                         | motion.routes.size()                  |
+    // | debug_route_motion_count                       | motion.route_motion.size()            |
+    // | debug_primary_route_motion_count               | motion.route_record_count(true)       |
+    // | debug_secondary_route_motion_count             | motion.route_record_count(false)      |
+    // | debug_static_motion_count                      | motion.crowd_record_count(Static)     |
+    // | debug_free_motion_count                        | motion.crowd_record_count(Free)       |
+    // | debug_static_marker_count                      | Marker2D nodes under the Sky, Land    |
+    // |                                                | and Water children of get_node(       |
+    // |                                                | round_settings.static_spots_root_path)|
+    // | debug_static_marker_count_for_habitat          | the same under one of those children  |
+    // | debug_manual_spawn_point_count                 | SceneSpawnPoints{those markers, the   |
+    // |                                                | points of motion.routes whose         |
+    // |                                                | scene_route is set}                   |
+    // |                                                | .manual_spawn_position_count()        |
+    // | debug_node_controlled_spawn_count              | motion.crowd_motion records with      |
+    // |                                                | scene_point_locked                    |
+    // | debug_non_node_controlled_spawn_count          | spots().size() minus the above        |
+    // | debug_node_or_route_controlled_spawn_count     | the above plus route_motion.size()    |
+    // | debug_non_node_or_route_controlled_spawn_count | spots().size() minus the above        |
+    // | debug_static_spawn_max_distance                | largest distance from a Static        |
+    // |                                                | record's base_position to its nearest |
+    // |                                                | point of that SceneSpawnPoints        |
+    // | debug_route_path_count_for_habitat             | motion.routes_for_habitat(h).size()   |
+    // | debug_current_round_choice_count               | choice_ids().size()                   |
+    // | debug_difficulty_level                         | difficulty.level_in_use()             |
+    // | debug_difficulty_choice_count                  | difficulty.difficulty_choice_count()  |
+    // | debug_route_event_types                        | the distinct .type of                 |
+    // |                                                | motion.routes[i].events()             |
+    // | debug_spot_positions                           | get_position() over spots()           |
+    // | debug_all_spots_inside_play_area               | every spot's y at most                |
+    // |                                                | last_play_area().end().y + 0.5        |
+    // | debug_all_motion_orientation_matches           | every Free record: its spot sprite's  |
+    // |                                                | is_flipped_h() against velocity_x and |
+    // |                                                | the record's faces_right              |
+    // | debug_all_spots_inside_habitat_lanes           | every crowd_motion record: its spot's |
+    // |                                                | position inside .bounds.grow(1)       |
+    // | debug_motion_has_speed_fluctuation             | a Free record with speed_variation    |
+    // |                                                | and speed_pulse both above 0.01       |
+    // | debug_motion_speed_range                       | least and largest speed_base of the   |
+    // |                                                | Free records                          |
+    // | debug_current_target_habitat                   | habitat_for_entry(                    |
+    // |                                                | target_spot()->animal())              |
+    // | debug_habitat_for_animal_id                    | habitat_for_entry() of                |
+    // |                                                | AnimalGameplayDatabase().get_animal(  |
+    // |                                                | trimmed id); it does not check that   |
+    // |                                                | the animal is eligible                |
+    // | debug_current_target_lane_rect                 | the band of the target's habitat in   |
+    // |                                                | CrowdLayout::habitat_bands(viewport,  |
+    // |                                                | target_card()->get_position().y)      |
+    // | debug_force_round_for_test                     | debug_force_round_for_test(id)        |
+    // | debug_submit_choice                            | debug_submit_choice(id)               |
     const std::string& current_target_id() const { return target_.id; }
     std::vector<std::string> choice_ids() const;
     int eligible_animal_count() const { return int(eligible_.size()); }
