@@ -33,6 +33,10 @@ const Color CARD_COLOURS[12] = {
 
 }  // namespace
 
+// Every card picture named here is of one family, assets/ui/minigame_thumbnails, drawn
+// together by the content pipeline so the grid reads as one set; the colouring card shows that
+// family's drawing rather than the inventory's pen icon, which would stand out among them.
+// The cards with no picture here keep the one their scene gives them.
 const std::array<HomeCard, 12>& TitleScreen::cards() {
     static const std::array<HomeCard, 12> table = {{
         {"BtnGlobe", GLOBE_PATH, "menu.globe", "Globe", "assets/ui/minigame_thumbnails/globe.png",

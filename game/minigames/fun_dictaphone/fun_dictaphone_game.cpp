@@ -748,6 +748,9 @@ void FunDictaphoneGame::apply_localized_texts() {
         b->set_tooltip_text(loc(a.tooltip_key, a.tooltip));
         b->add_theme_font_size_override("font_size", a.font_size);
     }
+    // The toy's title is the name its home card and loading screen show ("Dictaphone",
+    // "Diktofon"): one name for one toy, a word a parent can read out, rather than a made-up
+    // name of its own.
     if (auto* t = node<engine::Label>("TitleLabel"))
         t->set_text(loc("dictaphone.title", "Dictaphone"));
     if (auto* s = node<engine::Label>("EffectsTitleLabel"))
