@@ -275,6 +275,37 @@ TEST_F(ContentData, EachAnimalIsDrawnAsItselfInPictureMiniatureAndTemplate) {
     }
 }
 
+// Every gallery page of the picture book is titled in French and in Albanian by the text
+// tables, not by the words of its file name ("Cap2", "Cravatte"), and no two pages of a
+// category share a title.
+TEST_F(ContentData, EveryGalleryPageIsTitledInBothLanguages) {
+    pelko::PelkoLocalization loc;
+    loc.start();
+    const std::vector<std::string> missing = loc.missing_keys("sq");
+    const std::set<std::string> missing_sq(missing.begin(), missing.end());
+    constexpr const char* kUntitled = "\x01";
+    for (const char* category : {"vehicules", "habits", "instruments", "nourriture", "objets"}) {
+        const auto pages = pelko::decouvrir::DiscoverLibrary::profiles_for_category(category);
+        EXPECT_FALSE(pages.empty()) << category;
+        for (const char* locale : {"fr", "sq"}) {
+            loc.set_locale(locale);
+            std::map<std::string, std::string> page_by_title;
+            for (const Dictionary& page : pages) {
+                const std::string key = page.get("translation_key").as_string();
+                const std::string where = page.get("source_file").as_string();
+                SCOPED_TRACE(std::string(locale) + " " + where);
+                EXPECT_NE(loc.text(key, kUntitled), kUntitled) << key;
+                if (std::string(locale) == "sq") {
+                    EXPECT_FALSE(missing_sq.count(key)) << key;
+                }
+                const std::string title = loc.content_title(page);
+                const auto [seen, fresh] = page_by_title.emplace(title, where);
+                EXPECT_TRUE(fresh) << title << " also titles " << seen->second;
+            }
+        }
+    }
+}
+
 // The registry's galleries come from the packaged folders: every fallback picture is there,
 // every picture has its outline, and food and objects have every catalogue icon.
 TEST_F(ContentData, ContentRegistryOffersEveryCategoryWithTemplates) {
