@@ -3,12 +3,14 @@
 // aquatic animal, and the oven's recipes use every ingredient it offers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/core/json.h"
 #include "engine/core/log.h"
@@ -247,6 +249,82 @@ TEST_F(ContentData, QuestDatabaseReadsEveryQuestWithoutWarnings) {
     EXPECT_EQ(capture.count(engine::LogLevel::Warning), 0u);
     pelko::AnimalGameplayDatabase db;
     for (const auto& q : records) EXPECT_TRUE(counts_for_quests(db.get_animal(q.animal_id)));
+}
+
+// A drawing recoloured into another animal does not read as that animal to a child, so one
+// source serves two animals only within one kind, drawn alike on purpose:
+const std::vector<std::set<std::string>> kOneKindFamilies = {
+    {"ours", "ours_polaire"},  // the polar bear is the bear in white
+    {"lapin", "lapin_nain"},   // the dwarf rabbit is the rabbit in ginger
+    {"poulpe", "kraken"},      // the kraken is a giant octopus in purple
+    {"ecureuil", "xerus"},     // the xerus is a ground squirrel
+    {"kangourou", "wallaby"},  // the wallaby is a small kangaroo
+};
+
+// Every animal's picture, miniature and colouring template are one drawing of its own.
+TEST_F(ContentData, EachAnimalIsDrawnAsItselfInPictureMiniatureAndTemplate) {
+    std::map<std::string, pelko_test::ManifestPicture> by_path;
+    for (const auto& p : pelko_test::read_manifest()) by_path.emplace(p.path, p);
+    pelko::AnimalGameplayDatabase db;
+    std::map<std::string, std::set<std::string>> animals_by_source;
+    for (const auto& v : db.get_all_animals()) {
+        const Dictionary& a = v.dictionary();
+        const std::string id = a.get("id").as_string();
+        const std::string picture = a.get("image_path").as_string();
+        SCOPED_TRACE(id);
+        const auto main = by_path.find(picture);
+        ASSERT_NE(main, by_path.end()) << picture << " is made by no manifest line";
+        const std::string file = picture.substr(picture.rfind('/') + 1);
+        for (const std::string& companion :
+             {std::string(pelko::ContentRegistry::ANIMAL_THUMBNAIL_ROOT) + "/" + file,
+              std::string(pelko::ContentRegistry::ANIMAL_COLORING_ROOT) + "/" + file}) {
+            const auto it = by_path.find(companion);
+            ASSERT_NE(it, by_path.end()) << companion;
+            EXPECT_EQ(it->second.source + " " + it->second.options,
+                      main->second.source + " " + main->second.options)
+                << companion;
+        }
+        animals_by_source[main->second.source].insert(id);
+    }
+    for (const auto& [source, ids] : animals_by_source) {
+        if (ids.size() < 2) continue;
+        const bool family = std::find(kOneKindFamilies.begin(), kOneKindFamilies.end(), ids) !=
+                            kOneKindFamilies.end();
+        std::string names;
+        for (const auto& id : ids) names += " " + id;
+        EXPECT_TRUE(family) << source << " serves" << names;
+    }
+}
+
+// Every gallery page of the picture book is titled in French and in Albanian by the text
+// tables, not by the words of its file name ("Cap2", "Cravatte"), and no two pages of a
+// category share a title.
+TEST_F(ContentData, EveryGalleryPageIsTitledInBothLanguages) {
+    pelko::PelkoLocalization loc;
+    loc.start();
+    const std::vector<std::string> missing = loc.missing_keys("sq");
+    const std::set<std::string> missing_sq(missing.begin(), missing.end());
+    constexpr const char* kUntitled = "\x01";
+    for (const char* category : {"vehicules", "habits", "instruments", "nourriture", "objets"}) {
+        const auto pages = pelko::decouvrir::DiscoverLibrary::profiles_for_category(category);
+        EXPECT_FALSE(pages.empty()) << category;
+        for (const char* locale : {"fr", "sq"}) {
+            loc.set_locale(locale);
+            std::map<std::string, std::string> page_by_title;
+            for (const Dictionary& page : pages) {
+                const std::string key = page.get("translation_key").as_string();
+                const std::string where = page.get("source_file").as_string();
+                SCOPED_TRACE(std::string(locale) + " " + where);
+                EXPECT_NE(loc.text(key, kUntitled), kUntitled) << key;
+                if (std::string(locale) == "sq") {
+                    EXPECT_FALSE(missing_sq.count(key)) << key;
+                }
+                const std::string title = loc.content_title(page);
+                const auto [seen, fresh] = page_by_title.emplace(title, where);
+                EXPECT_TRUE(fresh) << title << " also titles " << seen->second;
+            }
+        }
+    }
 }
 
 // The registry's galleries come from the packaged folders: every fallback picture is there,
