@@ -689,12 +689,24 @@ void Dessiner::layout_ui() {
         }
     }
     if (DrawArea* area = area_.get()) {
+        // The return button sits in the top left corner: the canvas starts beside it while
+        // the page keeps the whole height, else under it.
+        engine::Rect2 room =
+            narrow ? engine::Rect2(MARGIN, MARGIN, w - 2 * MARGIN, h - 3 * MARGIN - bar_h)
+                   : engine::Rect2(MARGIN, MARGIN, w - side - 3 * MARGIN, h - 2 * MARGIN);
+        if (back_.get()) {
+            const double beside = BACK_BUTTON_SIZE.x + MARGIN, under = BACK_BUTTON_SIZE.y + MARGIN;
+            if (!narrow && room.size.x - beside >= room.size.y) {
+                room.position.x += beside;
+                room.size.x -= beside;
+            } else {
+                room.position.y += under;
+                room.size.y -= under;
+            }
+        }
         area->set_anchors_preset(engine::LayoutPreset::TopLeft);
-        area->set_position({MARGIN, MARGIN});
-        if (narrow)
-            area->set_size({w - 2 * MARGIN, std::max(0.0, h - 3 * MARGIN - bar_h)});
-        else
-            area->set_size({std::max(0.0, w - side - 3 * MARGIN), std::max(0.0, h - 2 * MARGIN)});
+        area->set_position(room.position);
+        area->set_size({std::max(0.0, room.size.x), std::max(0.0, room.size.y)});
     }
     for (engine::Control* overlay : {reset_overlay_.get(), selection_overlay_.get()})
         if (overlay) {

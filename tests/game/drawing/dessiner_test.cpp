@@ -482,8 +482,9 @@ TEST_F(DessinerFixture, LayoutAtEachTargetSize) {
     };
     // Three rows of 128 px cards do not fit a 1280 x 720 panel: six columns of two rows do.
     const Case cases[] = {
-        {{1280, 720}, {906, 684}, {921.6, 561.6}, 6, (921.6 - 72 - 5 * 14) / 6},
-        {{720, 1280}, {380, 1244}, {640, 998.4}, 3, 168},
+        // The canvas starts beside the return button, or under it when that keeps it taller.
+        {{1280, 720}, {746, 684}, {921.6, 561.6}, 6, (921.6 - 72 - 5 * 14) / 6},
+        {{720, 1280}, {380, 1172}, {640, 998.4}, 3, 168},
         {{1920, 1080}, {}, {}, 4, 168},
         {{800, 1280}, {}, {}, 3, 168},
         {{1024, 768}, {}, {}, 4, 0},
@@ -501,6 +502,7 @@ TEST_F(DessinerFixture, LayoutAtEachTargetSize) {
         for (const engine::Rect2& r : {canvas, bar, back}) EXPECT_TRUE(inside(r, screen_rect));
         EXPECT_FALSE(canvas.intersects(bar));
         EXPECT_FALSE(back.intersects(bar));
+        EXPECT_FALSE(back.intersects(canvas));
         EXPECT_EQ(back.size, engine::Vector2(142, 54));
         if (c.canvas.x > 0) {
             EXPECT_EQ(canvas.size, c.canvas);
