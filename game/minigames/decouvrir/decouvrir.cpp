@@ -129,6 +129,31 @@ DecouvrirMetrics compute_metrics(engine::Vector2 size, int category_count) {
 
     m.columns = W < 420 ? 1 : std::min(std::max(category_count, 1), 3);
     m.grid_side = engine::clamp_safe(W * (m.compact ? 0.24 : 0.14), 96.0, dense ? 156.0 : 184.0);
+    // A tablet held upright is looked at from further away: the chooser fills the height
+    // with larger pictures and every text is at least 20 px.
+    if (H >= 1000 && H > W) {
+        m.tall = true;
+        // Two columns of large pictures, the rows taking the height.
+        m.columns = std::min(std::max(category_count, 1), 2);
+        const int rows = (std::max(category_count, 1) + m.columns - 1) / m.columns;
+        const double inner_w = W - 2 * m.pad - 2 * m.category_margin;
+        const double message_h = 3.2 * std::max(m.message_font, 22);
+        m.grid_side =
+            engine::clamp_safe((inner_w - m.grid_gap * (m.columns - 1)) / m.columns, 96.0, 300.0);
+        const double fit_h =
+            (most_h - 2 * m.category_margin - message_h - m.grid_gap * (rows - 1)) / rows;
+        m.grid_side = std::max(96.0, std::min(m.grid_side, fit_h));
+        const double tall_h = std::min(most_h, rows * m.grid_side + m.grid_gap * (rows - 1) +
+                                                   2 * m.category_margin + message_h);
+        m.category_panel = {m.pad, (H - tall_h) / 2, W - 2 * m.pad, tall_h};
+        m.button_font = std::max(m.button_font, 22);
+        m.message_font = std::max(m.message_font, 22);
+        m.title_font = std::max(m.title_font, 38);
+        m.characteristics_font = std::max(m.characteristics_font, 22);
+        m.meta_font = std::max(m.meta_font, 20);
+        m.missing_font = std::max(m.missing_font, 22);
+        m.button_min_height = std::max(m.button_min_height, 60.0);
+    }
     m.icon_side = std::max(1.0, m.grid_side - 28);
     return m;
 }

@@ -288,6 +288,19 @@ TEST_F(DecouvrirFixture, MetricsOfThreeScreens) {
     EXPECT_EQ(phone.columns, 1);
     EXPECT_DOUBLE_EQ(phone.grid_side, 96);
     EXPECT_DOUBLE_EQ(phone.category_panel.size.x, 320);
+    EXPECT_FALSE(phone.tall);
+
+    // A tablet held upright: two columns of large pictures fill most of the height, and
+    // every text is large enough to read from further away.
+    const auto tall = compute_metrics({800, 1280}, 6);
+    EXPECT_TRUE(tall.tall);
+    EXPECT_EQ(tall.columns, 2);
+    EXPECT_GE(tall.grid_side, 280);
+    EXPECT_GE(tall.category_panel.size.y, 0.7 * 1280);
+    EXPECT_GE(tall.category_panel.size.x, 0.9 * 800);
+    for (int font : {tall.button_font, tall.message_font, tall.title_font,
+                     tall.characteristics_font, tall.meta_font, tall.missing_font})
+        EXPECT_GE(font, 20);
 
     // The screen lays itself out with them, and no button is smaller than a finger.
     Decouvrir* book = open_book({800, 480});
