@@ -51,8 +51,8 @@ TEST_F(BiomeScreenshot, ForestAndSavannaInFrenchAndAlbanianAtEachSize) {
     };
     for (const Case& c : cases) {
         for (const char* locale : {"fr", "sq"}) {
-            for (const Vector2 size :
-                 {Vector2(1280, 720), Vector2(1920, 1080), Vector2(800, 1280), Vector2(360, 640)}) {
+            for (const Vector2 size : {Vector2(1280, 720), Vector2(1920, 1080), Vector2(800, 1280),
+                                       Vector2(360, 640), Vector2(640, 360), Vector2(800, 360)}) {
                 SCOPED_TRACE(std::string(c.tag) + " " + locale + " " + size_tag(size));
                 Shot shot(size, locale);
                 ASSERT_TRUE(shot.ok());
