@@ -59,6 +59,7 @@ constexpr const char* REQUEST_RETURN_SCENE = "drawing_return_scene_path";
 constexpr Vector2 COLOR_SWATCH_SIZE{70, 54};
 constexpr Vector2 CHOOSE_BUTTON_SIZE{118, 76};
 constexpr Vector2 TOOL_BUTTON_SIZE{64, 64};
+constexpr Vector2 LOW_TOOL_BUTTON_SIZE{56, 56};
 constexpr Vector2 BACK_BUTTON_SIZE{142, 54};
 constexpr int PALETTE_COLUMNS = 3;
 constexpr double CARD_MIN = 128.0;
@@ -671,11 +672,13 @@ void Dessiner::layout_ui() {
     engine::Viewport* vp = get_viewport();
     const Vector2 screen = vp ? vp->get_size() : get_size();
     const double w = screen.x, h = screen.y;
+    // A low window (a phone held sideways) gets a side bar of fewer, wider rows.
+    const bool low = h < 480;
     const double side = std::clamp(0.25 * w, 286.0, 340.0);
     // On a narrow phone the side bar would leave the canvas a sliver: the toolbar then runs
     // along the bottom, its colours in two rows, and the canvas takes the rest above it.
     const bool narrow = w - side - 3 * MARGIN < 0.45 * w;
-    layout_toolbar_content(narrow, w - 2 * MARGIN - 24);
+    layout_toolbar_content(narrow, low, narrow ? w - 2 * MARGIN - 24 : side - 24);
     double bar_h = 0.0;
     if (engine::Control* toolbar = toolbar_.get()) {
         toolbar->set_anchors_preset(engine::LayoutPreset::TopLeft);
@@ -731,13 +734,22 @@ void Dessiner::layout_ui() {
     }
 }
 
-void Dessiner::layout_toolbar_content(bool narrow, double inner_width) {
-    if (narrow == narrow_) return;
-    narrow_ = narrow;
-    const Vector2 swatch = narrow ? Vector2(std::max(40.0, std::floor((inner_width - 50) / 6)), 48)
-                                  : COLOR_SWATCH_SIZE;
+void Dessiner::layout_toolbar_content(bool narrow, bool low, double inner_width) {
+    const int shape = narrow ? 1 : low ? 2 : 0;
+    if (shape == toolbar_shape_) return;
+    toolbar_shape_ = shape;
+    // Along the bottom six colours a row, in a low side bar four; the actions then take one
+    // row. Every swatch stays a finger wide.
+    int columns = PALETTE_COLUMNS;
+    Vector2 swatch = COLOR_SWATCH_SIZE;
     if (auto* grid = dynamic_cast<engine::GridContainer*>(palette_.get())) {
-        grid->set_columns(narrow ? 6 : PALETTE_COLUMNS);
+        if (narrow || low) {
+            columns = narrow ? 6 : 4;
+            const double gap = grid->get_theme_constant("h_separation");
+            swatch = {std::max(44.0, std::floor((inner_width - gap * (columns - 1)) / columns)),
+                      narrow ? 48.0 : 44.0};
+        }
+        grid->set_columns(columns);
         int index = 0;
         for (engine::Node* child : grid->get_children())
             if (auto* b = dynamic_cast<engine::Button*>(child); b && index++ < PALETTE_SIZE)
@@ -745,9 +757,13 @@ void Dessiner::layout_toolbar_content(bool narrow, double inner_width) {
     }
     if (engine::Control* toolbar = toolbar_.get())
         if (auto* actions = dynamic_cast<engine::GridContainer*>(toolbar->find_child("ActionGrid")))
-            actions->set_columns(narrow ? 4 : 2);
+            actions->set_columns(narrow || low ? 4 : 2);
+    // Four actions in a row of the low side bar: a little smaller, still a finger wide.
+    const Vector2 tool = shape == 2 ? LOW_TOOL_BUTTON_SIZE : TOOL_BUTTON_SIZE;
+    for (auto* ref : {&pen_, &fill_, &undo_, &clear_, &recenter_})
+        if (engine::Button* b = ref->get()) b->set_custom_minimum_size(tool);
     if (engine::Button* b = choose_.get())
-        b->set_custom_minimum_size(narrow ? TOOL_BUTTON_SIZE : CHOOSE_BUTTON_SIZE);
+        b->set_custom_minimum_size(narrow || low ? tool : CHOOSE_BUTTON_SIZE);
 }
 
 void Dessiner::layout_grid() {
@@ -779,6 +795,11 @@ void Dessiner::layout_grid() {
     if (auto* label = dynamic_cast<engine::Control*>(panel->find_child("PageLabel")))
         label->set_custom_minimum_size(
             {phone ? std::max(80.0, size.x - 48 - 2 * 72.0 - 24) : 160.0, 44.0});
+    // A tablet held upright is read from further away.
+    const Vector2 view = get_viewport() ? get_viewport()->get_size() : get_size();
+    if (auto* label = dynamic_cast<engine::Label*>(panel->find_child("PageLabel")))
+        label->add_theme_font_size_override("font_size",
+                                            view.y >= 1000 && view.y > view.x ? 22 : 18);
     const int pages = ColoringCatalog::CHOICES_PER_PAGE;
     auto side_for = [&](int columns) {
         const int rows = (pages + columns - 1) / columns;

@@ -86,12 +86,23 @@ void open_settings(engine::Node& scene) {
     if (auto* home = dynamic_cast<pelko::TitleScreen*>(&scene)) home->on_setup_pressed();
 }
 
+void close_chooser(engine::Node& scene) {
+    if (auto* close = dynamic_cast<engine::Button*>(scene.find_child("CloseButton")))
+        close->pressed.emit();
+}
+
 // The screens of this table are laid out for every size of `screen_sizes()`.
 const Screen SCREENS[] = {
-    {pelko::scene_paths::TITLE_SCREEN}, {pelko::scene_paths::TITLE_SCREEN, open_settings, true},
-    {pelko::scene_paths::DISCOVER},     {pelko::scene_paths::LETTERS},
-    {pelko::scene_paths::COUNTING},     {pelko::scene_paths::MAZE},
-    {pelko::scene_paths::PUZZLE},       {pelko::scene_paths::BIOME_FOREST},
+    {pelko::scene_paths::TITLE_SCREEN},
+    {pelko::scene_paths::TITLE_SCREEN, open_settings, true},
+    {pelko::scene_paths::DISCOVER},
+    {pelko::scene_paths::DRAW},
+    {pelko::scene_paths::DRAW, close_chooser},
+    {pelko::scene_paths::LETTERS},
+    {pelko::scene_paths::COUNTING},
+    {pelko::scene_paths::MAZE},
+    {pelko::scene_paths::PUZZLE},
+    {pelko::scene_paths::BIOME_FOREST},
     {pelko::scene_paths::BIOME_OCEAN},
 };
 
