@@ -66,6 +66,10 @@ constexpr double CARD_MIN = 128.0;
 constexpr double CARD_MAX = 168.0;
 // Smallest card a page may shrink to so that its twelve cards show without scrolling.
 constexpr double CARD_FIT_MIN = 96.0;
+// A phone's chooser: narrower than this, it holds fewer choices a page, smaller cards.
+constexpr double PHONE_PANEL_WIDTH = 400.0;
+constexpr int PHONE_CHOICES_PER_PAGE = 6;
+constexpr double PHONE_CARD_FIT_MIN = 72.0;
 constexpr double CARD_GAP = 14.0;
 // What the chooser's panel spends besides its cards: margins and spacings (5 x 12) and the
 // header, the first category row and the page row, each a finger's 64 px.
@@ -595,8 +599,8 @@ void Dessiner::populate_grid() {
     if (grid) {
         for (engine::Node* child : grid->get_children()) grid->remove_child(child);
         const auto& visible = catalog_.visible();
-        const size_t from = size_t(catalog_.page()) * ColoringCatalog::CHOICES_PER_PAGE;
-        const size_t to = std::min(from + ColoringCatalog::CHOICES_PER_PAGE, visible.size());
+        const size_t from = size_t(catalog_.page()) * size_t(catalog_.page_size());
+        const size_t to = std::min(from + size_t(catalog_.page_size()), visible.size());
         const double inset = std::clamp(card_size_ * 0.08, 7.0, 12.0);
         for (size_t i = from; i < to; ++i) {
             const ColoringChoice& c = visible[i];
@@ -725,12 +729,23 @@ void Dessiner::layout_ui() {
     }
     if (engine::Control* panel = selection_panel_.get()) {
         const double pw = std::min(std::max(320.0, w - 72), std::max(640.0, 0.72 * w));
-        const double ph = std::min(std::max(320.0, h - 72), std::max(520.0, 0.78 * h));
+        // A phone's panel takes nearly the whole height and holds six choices a page, all in
+        // view, rather than twelve that scroll under the page arrows.
+        const bool phone = pw < PHONE_PANEL_WIDTH;
+        const double ph = phone ? std::max(320.0, h - 40)
+                                : std::min(std::max(320.0, h - 72), std::max(520.0, 0.78 * h));
+        const bool repaged = catalog_.set_page_size(phone ? PHONE_CHOICES_PER_PAGE
+                                                          : ColoringCatalog::CHOICES_PER_PAGE);
         panel->set_anchors_preset(engine::LayoutPreset::TopLeft);
         selection_panel_size_ = {pw, ph};
         panel->set_size({pw, ph});
         panel->set_position({(w - pw) / 2, (h - ph) / 2});
         layout_grid();
+        if (engine::Control* overlay = selection_overlay_.get();
+            repaged && overlay && overlay->is_visible()) {
+            populate_grid();
+            update_page_controls();
+        }
     }
 }
 
@@ -786,7 +801,7 @@ void Dessiner::layout_grid() {
     const double usable_h = std::max(
         220.0, size.y - CHOOSER_CHROME_H - (category_rows - 1) * (CATEGORY_H + CATEGORY_GAP));
     // A phone's panel: the title and the page row shrink to its width instead of widening it.
-    const bool phone = size.x < 400.0;
+    const bool phone = size.x < PHONE_PANEL_WIDTH;
     if (auto* title = dynamic_cast<engine::Label*>(panel->find_child("TitleLabel")))
         title->add_theme_font_size_override("font_size", phone ? 20 : 24);
     for (const char* name : {"PreviousPageButton", "NextPageButton"})
@@ -800,7 +815,7 @@ void Dessiner::layout_grid() {
     if (auto* label = dynamic_cast<engine::Label*>(panel->find_child("PageLabel")))
         label->add_theme_font_size_override("font_size",
                                             view.y >= 1000 && view.y > view.x ? 22 : 18);
-    const int pages = ColoringCatalog::CHOICES_PER_PAGE;
+    const int pages = catalog_.page_size();
     auto side_for = [&](int columns) {
         const int rows = (pages + columns - 1) / columns;
         return std::min((usable_w - gap * (columns - 1)) / columns,
@@ -813,7 +828,8 @@ void Dessiner::layout_grid() {
         // still fitting, down to CARD_FIT_MIN.
         int best = 0;
         for (int c = 2; c <= 6; ++c)
-            if (side_for(c) >= CARD_FIT_MIN && (best == 0 || side_for(c) > side_for(best)))
+            if (side_for(c) >= (phone ? PHONE_CARD_FIT_MIN : CARD_FIT_MIN) &&
+                (best == 0 || side_for(c) > side_for(best)))
                 best = c;
         if (best > 0) {
             columns = best;

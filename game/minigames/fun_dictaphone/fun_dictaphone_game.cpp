@@ -578,6 +578,8 @@ void FunDictaphoneGame::layout_ui() {
         const double narrow = std::max(1.0, W - 32 - 12 - 28 - 72 - 12);
         status->set_custom_minimum_size(Vector2(W >= 600 ? 220.0 : std::min(220.0, narrow), m.y));
         status->set_h_size_flags(W >= 600 ? engine::SizeFill : engine::SizeExpandFill);
+        // A tablet held upright is read from further away.
+        status->add_theme_font_size_override("font_size", H >= 1000 && H > W ? 20 : 17);
     }
     if (settings.auto_layout_sections) {
         place(node<engine::Control>("Background"), 0, 0, W, H);

@@ -549,5 +549,27 @@ TEST_F(DessinerFixture, LayoutAtEachTargetSize) {
     }
 }
 
+// A phone's chooser shows its page whole: fewer choices a page, no scroll bar under the page
+// arrows, and the last card in view; the pages still hold every choice.
+TEST_F(DessinerFixture, APhonesChooserPageShowsWholeWithoutScrolling) {
+    REQUIRE_CONTENT();
+    add_services();
+    for (const engine::Vector2 size : {engine::Vector2(360, 640), engine::Vector2(390, 844)}) {
+        SCOPED_TRACE(std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
+        ASSERT_TRUE(open_drawing(size));
+        gui.layout();
+        EXPECT_EQ(node<engine::ScrollContainer>("Scroll")->get_max_scroll().y, 0.0);
+        const engine::Rect2 scroll = node("Scroll")->get_global_rect();
+        const int cards = node("AnimalsGrid")->get_child_count();
+        EXPECT_EQ(cards, 6);
+        for (engine::Node* card : node("AnimalsGrid")->get_children()) {
+            const engine::Rect2 r = dynamic_cast<engine::Control*>(card)->get_global_rect();
+            EXPECT_TRUE(inside(r, scroll)) << card->get_name();
+            EXPECT_GE(r.size.x, 72);
+        }
+        gui.tree.get_root()->remove_child(gui.tree.get_current_scene());
+    }
+}
+
 }  // namespace
 }  // namespace pelko_test
