@@ -154,6 +154,12 @@ DecouvrirMetrics compute_metrics(engine::Vector2 size, int category_count) {
         m.missing_font = std::max(m.missing_font, 22);
         m.button_min_height = std::max(m.button_min_height, 60.0);
     }
+    // A phone held sideways: the chooser beside the back button, the whole height.
+    if (W > H && H < 480) {
+        m.sideways = true;
+        const double left = m.pad + std::max(nav_w, TOUCH_SIDE) + m.pad;
+        m.category_panel = {left, m.pad, std::max(W - left - m.pad, 1.0), H - 2 * m.pad};
+    }
     m.icon_side = std::max(1.0, m.grid_side - 28);
     return m;
 }
@@ -267,7 +273,8 @@ void Decouvrir::layout() {
     const int rows = std::max(1, (count + columns - 1) / columns);
     const double inner_w = p.size.x - 2 * m.category_margin;
     const double message_h = m.message_font * 3.2;
-    const double most_h = std::max(p.size.y, H - 2 * (m.pad + nav_h) - 2 * m.pad);
+    const double most_h =
+        m.sideways ? p.size.y : std::max(p.size.y, H - 2 * (m.pad + nav_h) - 2 * m.pad);
     // Buttons shrink to fit the rows in, down to the smallest grid side, then scroll.
     const double fit_h =
         (most_h - 2 * m.category_margin - message_h - (rows - 1) * m.grid_gap) / rows;
@@ -277,7 +284,8 @@ void Decouvrir::layout() {
     const double grid_h = rows * cell + (rows - 1) * m.grid_gap;
     const double panel_h =
         engine::clamp_safe(grid_h + message_h + 2 * m.category_margin, p.size.y, most_h);
-    place(category_panel_, p.position.x, (H - panel_h) / 2, p.size.x, panel_h);
+    place(category_panel_, p.position.x, m.sideways ? p.position.y : (H - panel_h) / 2, p.size.x,
+          panel_h);
     const double area_h = panel_h - 2 * m.category_margin - message_h;
     place(category_scroll_, m.category_margin, m.category_margin, inner_w, area_h);
     category_grid_->set_custom_minimum_size({inner_w, grid_h});

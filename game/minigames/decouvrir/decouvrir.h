@@ -57,6 +57,8 @@ struct DecouvrirMetrics {
     int columns = 1;
     /// A tall window: larger pictures and texts.
     bool tall = false;
+    /// A phone held sideways: the chooser stands beside the back button.
+    bool sideways = false;
     double grid_side = 0, icon_side = 0;
 };
 

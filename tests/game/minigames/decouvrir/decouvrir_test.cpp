@@ -319,6 +319,20 @@ TEST_F(DecouvrirFixture, MetricsOfThreeScreens) {
     auto* scroll = node<engine::ScrollContainer>("CategoryScroll");
     ASSERT_TRUE(scroll);
     EXPECT_GT(scroll->get_max_scroll().y, 0.0);
+
+    // A phone held sideways: the chooser stands beside the back button and shows its two
+    // rows whole.
+    for (const engine::Vector2 size : {engine::Vector2(640, 360), engine::Vector2(800, 360)}) {
+        book = open_book(size);
+        ASSERT_TRUE(book);
+        gui.layout();
+        const engine::Rect2 back = node("Back")->get_global_rect();
+        const engine::Rect2 panel = node("CategoryPanel")->get_global_rect();
+        EXPECT_FALSE(back.intersects(panel)) << size.x;
+        EXPECT_LE(panel.end().y, size.y) << size.x;
+        EXPECT_EQ(node<engine::ScrollContainer>("CategoryScroll")->get_max_scroll().y, 0.0)
+            << size.x;
+    }
 }
 
 // The road a child takes: the home card, the loading screen, two animal pages, "Dessiner",
