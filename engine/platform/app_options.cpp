@@ -1,5 +1,6 @@
 #include "engine/platform/app_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <functional>
 
@@ -20,8 +21,9 @@ bool parse_size(const std::string& text, int& w, int& h) {
     const size_t x = text.find('x');
     if (x == std::string::npos) return false;
     int64_t a = 0, b = 0;
-    if (!parse_whole(std::string_view(text).substr(0, x), a, MIN_WINDOW_WIDTH, 16384) ||
-        !parse_whole(std::string_view(text).substr(x + 1), b, MIN_WINDOW_HEIGHT, 16384))
+    if (!parse_whole(std::string_view(text).substr(0, x), a, 1, MAX_WINDOW_SIDE) ||
+        !parse_whole(std::string_view(text).substr(x + 1), b, 1, MAX_WINDOW_SIDE) ||
+        !window_size_accepted(a, b))
         return false;
     w = int(a);
     h = int(b);
@@ -61,10 +63,11 @@ const std::vector<Option>& option_table() {
              return std::string();
          }},
         {"--headless", nullptr, "sans fenetre ni son (tests)", flag(&AppOptions::headless)},
-        {"--window-size", "LxH", "taille de la fenetre, au moins 360x480 (ex. 800x1280)",
+        {"--window-size", "LxH",
+         "taille de la fenetre, au moins 360x480 ou 480x360 (ex. 800x1280, 640x360)",
          [](AppOptions& o, const std::string& v) {
              if (parse_size(v, o.window_width, o.window_height)) return std::string();
-             return "taille de fenetre invalide: " + v + " (LxH, au moins 360x480)";
+             return "taille de fenetre invalide: " + v + " (LxH, au moins 360x480 ou 480x360)";
          }},
         {"--fullscreen", nullptr, "plein ecran (F11 bascule aussi)", flag(&AppOptions::fullscreen)},
         {"--frames", "N", "nombre d'images a executer avant de quitter",
@@ -85,6 +88,12 @@ const std::vector<Option>& option_table() {
 }
 
 }  // namespace
+
+bool window_size_accepted(int64_t width, int64_t height) {
+    const int64_t short_side = std::min(width, height), long_side = std::max(width, height);
+    return short_side >= MIN_WINDOW_SHORT_SIDE && long_side >= MIN_WINDOW_LONG_SIDE &&
+           long_side <= MAX_WINDOW_SIDE;
+}
 
 AppOptions parse_app_options(const std::vector<std::string>& args, const AppIdentity& app) {
     AppOptions o;

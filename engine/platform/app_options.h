@@ -54,9 +54,15 @@ struct AppOptions {
     std::vector<std::string> errors;
 };
 
-/// The smallest window size accepted in screen units (a phone held upright).
-inline constexpr int MIN_WINDOW_WIDTH = 360;
-inline constexpr int MIN_WINDOW_HEIGHT = 480;
+/// The smallest window accepted in screen units, by its short and long side, so that a phone
+/// fits held upright (360x480 and up) and sideways (640x360, 800x360) alike.
+inline constexpr int MIN_WINDOW_SHORT_SIDE = 360;
+inline constexpr int MIN_WINDOW_LONG_SIDE = 480;
+inline constexpr int MAX_WINDOW_SIDE = 16384;
+
+/// True for a size the screens are laid out for: its short side at least 360, its long side at
+/// least 480, neither above 16384.
+bool window_size_accepted(int64_t width, int64_t height);
 
 /// Reads `--opt value` and `--opt=value` forms. Any argument that is not an option of the table,
 /// and a missing or bad value, is an error. `scene` gets the identity's default when absent.

@@ -67,7 +67,7 @@ bool read_window_state(const std::string& prefix, int& w, int& h) {
     const int64_t rh = parsed.ok && parsed.value.is_dictionary()
                            ? parsed.value.dictionary().get("height").as_int(-1)
                            : -1;
-    if (rw < MIN_WINDOW_WIDTH || rh < MIN_WINDOW_HEIGHT || rw > 16384 || rh > 16384) {
+    if (!window_size_accepted(rw, rh)) {
         log_warning(prefix + ": taille de fenetre retenue illisible, ignoree: " +
                     files().resolve(WINDOW_STATE_PATH));
         return false;
@@ -78,7 +78,7 @@ bool read_window_state(const std::string& prefix, int& w, int& h) {
 }
 
 void write_window_state(const std::string& prefix, Vector2 size) {
-    if (size.x < MIN_WINDOW_WIDTH || size.y < MIN_WINDOW_HEIGHT) return;
+    if (!window_size_accepted(int64_t(size.x), int64_t(size.y))) return;
     Dictionary d;
     d.set("width", int64_t(size.x));
     d.set("height", int64_t(size.y));
@@ -196,8 +196,8 @@ int run_app(const AppIdentity& app, const AppHooks& hooks, int argc, char** argv
     ws.title = app.title;
     ws.headless = options.headless;
     ws.fullscreen = options.fullscreen;
-    ws.min_width = MIN_WINDOW_WIDTH;
-    ws.min_height = MIN_WINDOW_HEIGHT;
+    ws.min_short_side = MIN_WINDOW_SHORT_SIDE;
+    ws.min_long_side = MIN_WINDOW_LONG_SIDE;
     if (options.window_width > 0) {
         ws.width = options.window_width;
         ws.height = options.window_height;

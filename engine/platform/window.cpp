@@ -62,6 +62,10 @@ std::string visible_video_drivers() {
 
 }  // namespace
 
+Vector2 oriented_minimum(Vector2 size, int short_side, int long_side) {
+    return size.x > size.y ? Vector2(long_side, short_side) : Vector2(short_side, long_side);
+}
+
 Vector2 fit_window_size(Vector2 wanted, Vector2 area, Vector2 minimum) {
     Vector2 size = wanted;
     if (area.x > 0 && area.y > 0 && (wanted.x > area.x || wanted.y > area.y) && wanted.x > 0 &&
@@ -130,8 +134,9 @@ bool Window::open(const WindowSettings& s) {
     if ((s.fit_to_display || s.place_on_display) && SDL_GetDisplayUsableBounds(0, &usable) == 0 &&
         usable.w > 0 && usable.h > 0) {
         if (s.fit_to_display) {
-            const Vector2 fit = fit_window_size(Vector2(w, h), Vector2(usable.w, usable.h),
-                                                Vector2(s.min_width, s.min_height));
+            const Vector2 fit =
+                fit_window_size(Vector2(w, h), Vector2(usable.w, usable.h),
+                                oriented_minimum(Vector2(w, h), s.min_short_side, s.min_long_side));
             w = int(fit.x);
             h = int(fit.y);
         }
@@ -194,8 +199,8 @@ bool Window::open(const WindowSettings& s) {
     windowed_h_ = h;
     windowed_x_ = x;
     windowed_y_ = y;
-    if (s.min_width > 0 || s.min_height > 0)
-        SDL_SetWindowMinimumSize(window_, std::max(1, s.min_width), std::max(1, s.min_height));
+    min_short_side_ = s.min_short_side;
+    min_long_side_ = s.min_long_side;
     wake_event_ = SDL_RegisterEvents(1);
     open_ = true;
     refresh_sizes();
@@ -217,6 +222,7 @@ void Window::close() {
     sdl_started_ = false;
     open_ = headless_ = gles_ = false;
     msaa_ = 0;
+    applied_minimum_ = Vector2();
 }
 
 double Window::get_content_scale() const {
@@ -302,6 +308,15 @@ void Window::refresh_sizes() {
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
     Vector2 ws(w, h), ds(dw, dh);
     if (ws != window_size_ || ds != drawable_size_) resized_ = true;
+    // The limit follows the window's orientation: upright it keeps 360x480, and once dragged
+    // wider than tall it lets the height go down to 360, so every reachable size is accepted.
+    if (min_short_side_ > 0 || min_long_side_ > 0) {
+        const Vector2 min = oriented_minimum(ws, min_short_side_, min_long_side_);
+        if (min != applied_minimum_) {
+            applied_minimum_ = min;
+            SDL_SetWindowMinimumSize(window_, std::max(1, int(min.x)), std::max(1, int(min.y)));
+        }
+    }
     window_size_ = ws;
     drawable_size_ = ds;
 }

@@ -25,9 +25,10 @@ struct WindowSettings {
     /// Keeps the size but opens the window inside the usable area, centred where it fits and
     /// from its top left corner where it does not.
     bool place_on_display = false;
-    /// Smallest size the user can give the window (0 = no limit).
-    int min_width = 0;
-    int min_height = 0;
+    /// Smallest size the user can give the window, by its short and long side (0 = no limit):
+    /// the limit turns with the window, so it can be held upright or sideways.
+    int min_short_side = 0;
+    int min_long_side = 0;
     /// Opens covering the whole screen (the windowed size is kept for later).
     bool fullscreen = false;
     bool resizable = true;
@@ -54,6 +55,10 @@ struct WindowSettings {
 /// scaled down with its aspect to fit a margin inside, and never below `minimum` (which wins
 /// over the aspect, and over the area on a screen smaller than the minimum).
 Vector2 fit_window_size(Vector2 wanted, Vector2 area, Vector2 minimum);
+
+/// The smallest size of `size`'s orientation: `long_side` across when it is wider than tall,
+/// else down.
+Vector2 oriented_minimum(Vector2 size, int short_side, int long_side);
 
 class Image;
 
@@ -133,6 +138,8 @@ class Window {
     void* gl_context_ = nullptr;
     bool open_ = false;
     bool headless_ = false;
+    int min_short_side_ = 0, min_long_side_ = 0;
+    Vector2 applied_minimum_;
     bool gles_ = false;
     bool close_requested_ = false;
     bool resized_ = false;

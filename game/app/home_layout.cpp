@@ -8,8 +8,22 @@ namespace pelko {
 using engine::clamp_safe;
 
 HomeLayout compute_home_layout(engine::Vector2 view, int cards, bool world_button,
-                               const HomeLayoutSettings& s) {
+                               const HomeLayoutSettings& settings) {
     HomeLayout out;
+    out.tall = view.y >= settings.tall_from_height && view.y > view.x;
+    HomeLayoutSettings s = settings;
+    if (out.tall) {
+        s.panel_height_room = s.tall_panel_room;
+        s.panel_max_height = s.tall_panel_max_height;
+        s.reserved_height += s.tall_reserved_extra;
+        s.four_columns_from = 1e9;
+        s.card_max_width = s.tall_card_max_width;
+        s.card_max_height = s.tall_card_max_height;
+        s.picture_max_width = s.tall_picture_max_width;
+        s.picture_max_height = s.tall_picture_max_height;
+        s.caption_max_height = s.tall_caption_max_height;
+        s.caption_font = s.caption_small_font = s.tall_caption_font;
+    }
     const double w =
         std::min(clamp_safe(s.panel_width_share * view.x, s.panel_min_width, s.panel_max_width),
                  std::max(s.panel_min_width, view.x - s.panel_side_room));
@@ -47,6 +61,11 @@ HomeLayout compute_home_layout(engine::Vector2 view, int cards, bool world_butto
     out.caption_font_size =
         narrow || card_h < s.small_card_height ? s.caption_small_font : s.caption_font;
     return out;
+}
+
+int home_font_size(const HomeLayout& layout, int designed, const HomeLayoutSettings& s) {
+    if (!layout.tall) return designed;
+    return std::max(s.tall_least_font, int(std::lround(designed * s.tall_text_scale)));
 }
 
 TitleRowLayout arrange_title_row(double content_width, double title_width,

@@ -60,6 +60,19 @@ struct HomeLayoutSettings {
     double world_button_width = 280.0, world_button_min_width = 220.0;
     /// Gap between the title column and the world button.
     double title_row_gap = 16.0;
+    /// A tall window (a tablet held upright) is looked at from further away: from this
+    /// height, in a window taller than wide, the panel takes nearly the whole height, the
+    /// grid has at most three columns of larger cards and the texts grow by `tall_text_scale`,
+    /// none below `tall_least_font`.
+    double tall_from_height = 1000.0;
+    double tall_panel_room = 80.0, tall_panel_max_height = 1320.0;
+    double tall_reserved_extra = 64.0;
+    double tall_card_max_width = 250.0, tall_card_max_height = 250.0;
+    double tall_picture_max_width = 200.0, tall_picture_max_height = 160.0;
+    double tall_caption_max_height = 60.0;
+    int tall_caption_font = 22;
+    double tall_text_scale = 1.3;
+    int tall_least_font = 20;
 };
 
 /// How the title row is arranged for a content width.
@@ -88,7 +101,12 @@ struct HomeLayout {
     engine::Vector2 picture_size;
     double caption_height = 0.0;
     int caption_font_size = 17;
+    /// The window is tall (see `tall_from_height`): the other texts grow too.
+    bool tall = false;
 };
+
+/// A text's size in this layout: as designed, or grown for a tall window.
+int home_font_size(const HomeLayout& layout, int designed, const HomeLayoutSettings& settings = {});
 
 /// Computes the layout for a viewport of `view` with `cards` shown cards; `world_button` tells
 /// whether the world button takes room. With no card the card sizes stay zero.

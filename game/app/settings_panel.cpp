@@ -206,7 +206,7 @@ void SettingsPanel::build_content(engine::VBoxContainer* content) {
     add_label(content, "PrivacyNoticeLabel", 16, true);
     add_label(content, "EngineCreditLabel", 16, true);
     add_label(content, "EngineLicenseTitle", 15, false, true);
-    auto* license = add_label(content, "EngineLicenseLabel", 12, true);
+    auto* license = add_label(content, "EngineLicenseLabel", 14, true);
     license->set_vertical_alignment(engine::VAlign::Top);
     license->set_text(engine_license_text());
 }

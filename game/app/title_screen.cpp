@@ -317,6 +317,7 @@ void TitleScreen::layout_ui() {
         menu_panel_->set_offset(engine::SideBottom,
                                 layout_.panel_position.y + layout_.panel_size.y);
     }
+    size_texts();
     arrange_title_area();
     if (grid_.get()) {
         grid_->set_columns(layout_.columns);
@@ -325,6 +326,20 @@ void TitleScreen::layout_ui() {
         resize_game_buttons(layout_);
     }
     settings_->layout_audio_panel();
+}
+
+void TitleScreen::size_texts() {
+    auto grow = [this](engine::Control* c, const std::string& name) {
+        if (!c) return;
+        auto it = designed_fonts_.try_emplace(name, c->get_theme_font_size("font_size")).first;
+        c->add_theme_font_size_override("font_size",
+                                        home_font_size(layout_, it->second, layout_settings));
+    };
+    if (engine::Node* area = title_area_.get())
+        for (const char* name : {"TitleLabel", "SubtitleLabel", "StatusLabel", "VersionLabel"})
+            grow(find_label(area, name), name);
+    grow(world_button_.get(), "BtnWorld");
+    grow(setup_button_.get(), "BtnSetup");
 }
 
 void TitleScreen::arrange_title_area() {

@@ -4,6 +4,7 @@
 // only starts the title music, completes and lays out its interface and applies its texts; it
 // keeps no state between visits.
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,6 +87,8 @@ class TitleScreen : public engine::Control {
     void configure_ui();
     void layout_ui();
     void resize_game_buttons(const HomeLayout& layout);
+    /// The title texts and the two buttons at their size for this layout.
+    void size_texts();
     void refresh_ui();
     void apply_localized_texts();
     void on_world_pressed();
@@ -116,6 +119,9 @@ class TitleScreen : public engine::Control {
     std::unique_ptr<SettingsPanel> settings_;
     HomeLayout layout_;
     TitleRowLayout title_row_;
+    /// Each text's size as the scene and the styles made it, by node name, kept from the
+    /// first layout so that a tall window's growth is not applied twice.
+    std::map<std::string, int> designed_fonts_;
 };
 
 }  // namespace pelko

@@ -217,7 +217,7 @@ void ColoringCatalog::refresh_visible(bool reset_page) {
     page_by_path_.clear();
     for (const ColoringChoice& c : choices_)
         if (c.category == current_category_) {
-            page_by_path_[clean(c.path)] = int(visible_.size()) / CHOICES_PER_PAGE;
+            page_by_path_[clean(c.path)] = int(visible_.size()) / page_size_;
             visible_.push_back(c);
         }
     page_ = reset_page ? 0 : std::clamp(page_, 0, page_count() - 1);
@@ -225,7 +225,17 @@ void ColoringCatalog::refresh_visible(bool reset_page) {
 
 int ColoringCatalog::page_count() const {
     if (visible_.empty()) return 1;
-    return int((visible_.size() + CHOICES_PER_PAGE - 1) / CHOICES_PER_PAGE);
+    return int((visible_.size() + page_size_ - 1) / page_size_);
+}
+
+bool ColoringCatalog::set_page_size(int size) {
+    size = std::clamp(size, 1, CHOICES_PER_PAGE);
+    if (size == page_size_) return false;
+    const int first = page_ * page_size_;
+    page_size_ = size;
+    page_ = first / page_size_;
+    refresh_visible(false);
+    return true;
 }
 
 bool ColoringCatalog::choose_category(std::string_view key) {

@@ -52,6 +52,11 @@ class ColoringCatalog {
     const std::string& current_category() const { return current_category_; }
     int page() const { return page_; }
     int page_count() const;
+    /// Choices a page holds: `CHOICES_PER_PAGE`, fewer on a phone so a page shows whole.
+    int page_size() const { return page_size_; }
+    /// Cuts the pages again (1 to `CHOICES_PER_PAGE`), keeping the first choice shown in view.
+    /// False when the size stays.
+    bool set_page_size(int size);
 
     /// Another category becomes current (the page back to 0); the same one changes nothing.
     /// False when nothing changed.
@@ -96,6 +101,7 @@ class ColoringCatalog {
     std::vector<ColoringChoice> visible_;
     std::map<std::string, int> page_by_path_;
     int page_ = 0;
+    int page_size_ = CHOICES_PER_PAGE;
     bool loaded_ = false;
 };
 

@@ -59,12 +59,17 @@ constexpr const char* REQUEST_RETURN_SCENE = "drawing_return_scene_path";
 constexpr Vector2 COLOR_SWATCH_SIZE{70, 54};
 constexpr Vector2 CHOOSE_BUTTON_SIZE{118, 76};
 constexpr Vector2 TOOL_BUTTON_SIZE{64, 64};
+constexpr Vector2 LOW_TOOL_BUTTON_SIZE{56, 56};
 constexpr Vector2 BACK_BUTTON_SIZE{142, 54};
 constexpr int PALETTE_COLUMNS = 3;
 constexpr double CARD_MIN = 128.0;
 constexpr double CARD_MAX = 168.0;
 // Smallest card a page may shrink to so that its twelve cards show without scrolling.
 constexpr double CARD_FIT_MIN = 96.0;
+// A phone's chooser: narrower than this, it holds fewer choices a page, smaller cards.
+constexpr double PHONE_PANEL_WIDTH = 400.0;
+constexpr int PHONE_CHOICES_PER_PAGE = 6;
+constexpr double PHONE_CARD_FIT_MIN = 72.0;
 constexpr double CARD_GAP = 14.0;
 // What the chooser's panel spends besides its cards: margins and spacings (5 x 12) and the
 // header, the first category row and the page row, each a finger's 64 px.
@@ -597,8 +602,8 @@ void Dessiner::populate_grid() {
     if (grid) {
         for (engine::Node* child : grid->get_children()) grid->remove_child(child);
         const auto& visible = catalog_.visible();
-        const size_t from = size_t(catalog_.page()) * ColoringCatalog::CHOICES_PER_PAGE;
-        const size_t to = std::min(from + ColoringCatalog::CHOICES_PER_PAGE, visible.size());
+        const size_t from = size_t(catalog_.page()) * size_t(catalog_.page_size());
+        const size_t to = std::min(from + size_t(catalog_.page_size()), visible.size());
         const double inset = std::clamp(card_size_ * 0.08, 7.0, 12.0);
         for (size_t i = from; i < to; ++i) {
             const ColoringChoice& c = visible[i];
@@ -674,11 +679,13 @@ void Dessiner::layout_ui() {
     engine::Viewport* vp = get_viewport();
     const Vector2 screen = vp ? vp->get_size() : get_size();
     const double w = screen.x, h = screen.y;
+    // A low window (a phone held sideways) gets a side bar of fewer, wider rows.
+    const bool low = h < 480;
     const double side = std::clamp(0.25 * w, 286.0, 340.0);
     // On a narrow phone the side bar would leave the canvas a sliver: the toolbar then runs
     // along the bottom, its colours in two rows, and the canvas takes the rest above it.
     const bool narrow = w - side - 3 * MARGIN < 0.45 * w;
-    layout_toolbar_content(narrow, w - 2 * MARGIN - 24);
+    layout_toolbar_content(narrow, low, narrow ? w - 2 * MARGIN - 24 : side - 24);
     double bar_h = 0.0;
     if (engine::Control* toolbar = toolbar_.get()) {
         toolbar->set_anchors_preset(engine::LayoutPreset::TopLeft);
@@ -692,12 +699,24 @@ void Dessiner::layout_ui() {
         }
     }
     if (DrawArea* area = area_.get()) {
+        // The return button sits in the top left corner: the canvas starts beside it while
+        // the page keeps the whole height, else under it.
+        engine::Rect2 room =
+            narrow ? engine::Rect2(MARGIN, MARGIN, w - 2 * MARGIN, h - 3 * MARGIN - bar_h)
+                   : engine::Rect2(MARGIN, MARGIN, w - side - 3 * MARGIN, h - 2 * MARGIN);
+        if (back_.get()) {
+            const double beside = BACK_BUTTON_SIZE.x + MARGIN, under = BACK_BUTTON_SIZE.y + MARGIN;
+            if (!narrow && room.size.x - beside >= room.size.y) {
+                room.position.x += beside;
+                room.size.x -= beside;
+            } else {
+                room.position.y += under;
+                room.size.y -= under;
+            }
+        }
         area->set_anchors_preset(engine::LayoutPreset::TopLeft);
-        area->set_position({MARGIN, MARGIN});
-        if (narrow)
-            area->set_size({w - 2 * MARGIN, std::max(0.0, h - 3 * MARGIN - bar_h)});
-        else
-            area->set_size({std::max(0.0, w - side - 3 * MARGIN), std::max(0.0, h - 2 * MARGIN)});
+        area->set_position(room.position);
+        area->set_size({std::max(0.0, room.size.x), std::max(0.0, room.size.y)});
     }
     for (engine::Control* overlay : {reset_overlay_.get(), selection_overlay_.get()})
         if (overlay) {
@@ -713,22 +732,42 @@ void Dessiner::layout_ui() {
     }
     if (engine::Control* panel = selection_panel_.get()) {
         const double pw = std::min(std::max(320.0, w - 72), std::max(640.0, 0.72 * w));
-        const double ph = std::min(std::max(320.0, h - 72), std::max(520.0, 0.78 * h));
+        // A phone's panel takes nearly the whole height and holds six choices a page, all in
+        // view, rather than twelve that scroll under the page arrows.
+        const bool phone = pw < PHONE_PANEL_WIDTH;
+        const double ph = phone ? std::max(320.0, h - 40)
+                                : std::min(std::max(320.0, h - 72), std::max(520.0, 0.78 * h));
+        const bool repaged = catalog_.set_page_size(phone ? PHONE_CHOICES_PER_PAGE
+                                                          : ColoringCatalog::CHOICES_PER_PAGE);
         panel->set_anchors_preset(engine::LayoutPreset::TopLeft);
         selection_panel_size_ = {pw, ph};
         panel->set_size({pw, ph});
         panel->set_position({(w - pw) / 2, (h - ph) / 2});
         layout_grid();
+        if (engine::Control* overlay = selection_overlay_.get();
+            repaged && overlay && overlay->is_visible()) {
+            populate_grid();
+            update_page_controls();
+        }
     }
 }
 
-void Dessiner::layout_toolbar_content(bool narrow, double inner_width) {
-    if (narrow == narrow_) return;
-    narrow_ = narrow;
-    const Vector2 swatch = narrow ? Vector2(std::max(40.0, std::floor((inner_width - 50) / 6)), 48)
-                                  : COLOR_SWATCH_SIZE;
+void Dessiner::layout_toolbar_content(bool narrow, bool low, double inner_width) {
+    const int shape = narrow ? 1 : low ? 2 : 0;
+    if (shape == toolbar_shape_) return;
+    toolbar_shape_ = shape;
+    // Along the bottom six colours a row, in a low side bar four; the actions then take one
+    // row. Every swatch stays a finger wide.
+    int columns = PALETTE_COLUMNS;
+    Vector2 swatch = COLOR_SWATCH_SIZE;
     if (auto* grid = dynamic_cast<engine::GridContainer*>(palette_.get())) {
-        grid->set_columns(narrow ? 6 : PALETTE_COLUMNS);
+        if (narrow || low) {
+            columns = narrow ? 6 : 4;
+            const double gap = grid->get_theme_constant("h_separation");
+            swatch = {std::max(44.0, std::floor((inner_width - gap * (columns - 1)) / columns)),
+                      narrow ? 48.0 : 44.0};
+        }
+        grid->set_columns(columns);
         int index = 0;
         for (engine::Node* child : grid->get_children())
             if (auto* b = dynamic_cast<engine::Button*>(child); b && index++ < PALETTE_SIZE)
@@ -736,9 +775,13 @@ void Dessiner::layout_toolbar_content(bool narrow, double inner_width) {
     }
     if (engine::Control* toolbar = toolbar_.get())
         if (auto* actions = dynamic_cast<engine::GridContainer*>(toolbar->find_child("ActionGrid")))
-            actions->set_columns(narrow ? 4 : 2);
+            actions->set_columns(narrow || low ? 4 : 2);
+    // Four actions in a row of the low side bar: a little smaller, still a finger wide.
+    const Vector2 tool = shape == 2 ? LOW_TOOL_BUTTON_SIZE : TOOL_BUTTON_SIZE;
+    for (auto* ref : {&pen_, &fill_, &undo_, &clear_, &recenter_})
+        if (engine::Button* b = ref->get()) b->set_custom_minimum_size(tool);
     if (engine::Button* b = choose_.get())
-        b->set_custom_minimum_size(narrow ? TOOL_BUTTON_SIZE : CHOOSE_BUTTON_SIZE);
+        b->set_custom_minimum_size(narrow || low ? tool : CHOOSE_BUTTON_SIZE);
 }
 
 void Dessiner::layout_grid() {
@@ -761,7 +804,7 @@ void Dessiner::layout_grid() {
     const double usable_h = std::max(
         220.0, size.y - CHOOSER_CHROME_H - (category_rows - 1) * (CATEGORY_H + CATEGORY_GAP));
     // A phone's panel: the title and the page row shrink to its width instead of widening it.
-    const bool phone = size.x < 400.0;
+    const bool phone = size.x < PHONE_PANEL_WIDTH;
     if (auto* title = dynamic_cast<engine::Label*>(panel->find_child("TitleLabel")))
         title->add_theme_font_size_override("font_size", phone ? 20 : 24);
     for (const char* name : {"PreviousPageButton", "NextPageButton"})
@@ -770,7 +813,12 @@ void Dessiner::layout_grid() {
     if (auto* label = dynamic_cast<engine::Control*>(panel->find_child("PageLabel")))
         label->set_custom_minimum_size(
             {phone ? std::max(80.0, size.x - 48 - 2 * 72.0 - 24) : 160.0, 44.0});
-    const int pages = ColoringCatalog::CHOICES_PER_PAGE;
+    // A tablet held upright is read from further away.
+    const Vector2 view = get_viewport() ? get_viewport()->get_size() : get_size();
+    if (auto* label = dynamic_cast<engine::Label*>(panel->find_child("PageLabel")))
+        label->add_theme_font_size_override("font_size",
+                                            view.y >= 1000 && view.y > view.x ? 22 : 18);
+    const int pages = catalog_.page_size();
     auto side_for = [&](int columns) {
         const int rows = (pages + columns - 1) / columns;
         return std::min((usable_w - gap * (columns - 1)) / columns,
@@ -783,7 +831,8 @@ void Dessiner::layout_grid() {
         // still fitting, down to CARD_FIT_MIN.
         int best = 0;
         for (int c = 2; c <= 6; ++c)
-            if (side_for(c) >= CARD_FIT_MIN && (best == 0 || side_for(c) > side_for(best)))
+            if (side_for(c) >= (phone ? PHONE_CARD_FIT_MIN : CARD_FIT_MIN) &&
+                (best == 0 || side_for(c) > side_for(best)))
                 best = c;
         if (best > 0) {
             columns = best;

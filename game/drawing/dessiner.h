@@ -84,7 +84,7 @@ class Dessiner : public engine::Control {
     void place_return_button();
     void layout_ui();
     void layout_grid();
-    void layout_toolbar_content(bool narrow, double inner_width);
+    void layout_toolbar_content(bool narrow, bool low, double inner_width);
     void apply_texts();
     void style_all();
 
@@ -163,7 +163,8 @@ class Dessiner : public engine::Control {
     double card_size_ = 132.0;
     ColoringCatalog catalog_;
     bool ready_ = false;
-    bool narrow_ = false;
+    /// The toolbar's last arrangement: 0 a side bar, 1 along the bottom, 2 a low side bar.
+    int toolbar_shape_ = -1;
 
     // Persistence state: the template a waiting change belongs to, never another.
     bool dirty_ = false;

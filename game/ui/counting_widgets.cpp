@@ -163,14 +163,21 @@ void NumberButton::setup(int number) {
 }
 
 void NumberButton::set_button_width(double width) {
-    width_ = std::min(FULL_WIDTH, std::max(64.0, width));
-    set_custom_minimum_size({width_, 136.0});
+    // A low button lays its fingers beside the digit, so it may be wider.
+    width_ = std::min(height_ < FULL_HEIGHT ? 1.6 * FULL_WIDTH : FULL_WIDTH, std::max(64.0, width));
+    set_custom_minimum_size({width_, height_});
+    rebuild();
+}
+
+void NumberButton::set_button_height(double height) {
+    height_ = std::min(FULL_HEIGHT, std::max(64.0, height));
+    set_custom_minimum_size({width_, height_});
     rebuild();
 }
 
 void NumberButton::_enter_tree() {
     set_focus_mode_none();
-    set_custom_minimum_size({width_, 136.0});
+    set_custom_minimum_size({width_, height_});
     set_clip_contents(false);
     auto normal = ui::flat_box(CREAM, BROWN, 2.0, 8.0, 0.0);
     normal->content_margin_left = normal->content_margin_right = 14.0;
@@ -194,14 +201,20 @@ void NumberButton::rebuild() {
     free_children(*this);
     set_text({});
     set_tooltip_text({});
-    auto* box = add_new_child<engine::VBoxContainer>("Content");
+    const bool low = height_ < FULL_HEIGHT;
+    engine::BoxContainer* box = nullptr;
+    if (low)
+        box = add_new_child<engine::HBoxContainer>("Content");
+    else
+        box = add_new_child<engine::VBoxContainer>("Content");
     box->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect, 8.0);
     box->set_alignment(engine::BoxAlignment::Center);
     box->add_theme_constant_override("separation", 3);
     box->set_mouse_filter(engine::MouseFilter::Ignore);
     auto* fingers = box->add_new_child<FingerCountDisplay>("FingerCountDisplay");
     fingers->set_h_size_flags(engine::SizeExpandFill);
-    const double share = width_ / FULL_WIDTH;
+    const double share =
+        low ? std::min(width_ / FULL_WIDTH, (height_ - 16.0) / 72.0) : width_ / FULL_WIDTH;
     fingers->set_custom_minimum_size({0.0, 72.0 * share});
     fingers->setup(number_, engine::Vector2(54.0, 58.0) * share);
     auto* label = box->add_new_child<engine::Label>("NumberLabel", std::to_string(number_));

@@ -70,7 +70,11 @@ class NumberButton : public engine::Button {
     /// Narrows the button below its usual 132 px (a row of three on a small phone), with its
     /// finger pictures in step; 132 or more gives the usual button.
     void set_button_width(double width);
+    /// On a short screen (a phone held sideways) the button is lower, its fingers beside the
+    /// digit instead of over it; `FULL_HEIGHT` or more gives the usual button.
+    void set_button_height(double height);
     static constexpr double FULL_WIDTH = 132.0;
+    static constexpr double FULL_HEIGHT = 136.0;
 
     /// Pressed while enabled.
     engine::Signal<int> number_pressed;
@@ -83,6 +87,7 @@ class NumberButton : public engine::Button {
     void rebuild();
     int number_ = 1;
     double width_ = FULL_WIDTH;
+    double height_ = FULL_HEIGHT;
 };
 
 class CountingResultPopup : public engine::Control {

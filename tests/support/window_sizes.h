@@ -7,7 +7,17 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/math.h"
+
 namespace pelko_test {
+
+/// The window sizes every screen is laid out for: desktop, a tablet and a phone held upright,
+/// and a phone held sideways (the short side 360, the smallest accepted).
+inline const std::vector<engine::Vector2>& screen_sizes() {
+    static const std::vector<engine::Vector2> sizes = {
+        {1280, 720}, {800, 1280}, {360, 640}, {640, 360}, {800, 360}};
+    return sizes;
+}
 
 inline bool quick_test_run() {
     const char* quick = std::getenv("PELKO_QUICK_TESTS");
@@ -29,6 +39,12 @@ std::vector<Case> cases_for_this_run(std::initializer_list<Case> all, SizeOf siz
 template <class Size>
 std::vector<Size> sizes_for_this_run(std::initializer_list<Size> all) {
     return cases_for_this_run(all, [](const Size& s) { return s; });
+}
+
+/// `screen_sizes()` in a full run; its first size alone in a quick one.
+inline std::vector<engine::Vector2> screen_sizes_for_this_run() {
+    if (!quick_test_run()) return screen_sizes();
+    return {screen_sizes().front()};
 }
 
 /// For a case of a parameterised test: true when a quick run leaves it out, being at another

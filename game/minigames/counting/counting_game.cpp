@@ -350,7 +350,12 @@ void CountingGame::fit_answer_row() {
     const double gap = grid->get_theme_constant("h_separation");
     const double n = static_cast<double>(buttons.size());
     const double width = (window.x - 32.0 - gap * (n - 1.0)) / n;
-    for (NumberButton* b : buttons) b->set_button_width(width);
+    // A phone held sideways leaves the hat no room above full-height buttons.
+    const double height = window.y < 480 ? 84.0 : NumberButton::FULL_HEIGHT;
+    for (NumberButton* b : buttons) {
+        b->set_button_height(height);
+        b->set_button_width(height < NumberButton::FULL_HEIGHT ? std::max(width, 150.0) : width);
+    }
 }
 
 void CountingGame::set_answers_enabled(bool enabled) {

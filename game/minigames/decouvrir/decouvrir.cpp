@@ -129,6 +129,37 @@ DecouvrirMetrics compute_metrics(engine::Vector2 size, int category_count) {
 
     m.columns = W < 420 ? 1 : std::min(std::max(category_count, 1), 3);
     m.grid_side = engine::clamp_safe(W * (m.compact ? 0.24 : 0.14), 96.0, dense ? 156.0 : 184.0);
+    // A tablet held upright is looked at from further away: the chooser fills the height
+    // with larger pictures and every text is at least 20 px.
+    if (H >= 1000 && H > W) {
+        m.tall = true;
+        // Two columns of large pictures, the rows taking the height.
+        m.columns = std::min(std::max(category_count, 1), 2);
+        const int rows = (std::max(category_count, 1) + m.columns - 1) / m.columns;
+        const double inner_w = W - 2 * m.pad - 2 * m.category_margin;
+        const double message_h = 3.2 * std::max(m.message_font, 22);
+        m.grid_side =
+            engine::clamp_safe((inner_w - m.grid_gap * (m.columns - 1)) / m.columns, 96.0, 300.0);
+        const double fit_h =
+            (most_h - 2 * m.category_margin - message_h - m.grid_gap * (rows - 1)) / rows;
+        m.grid_side = std::max(96.0, std::min(m.grid_side, fit_h));
+        const double tall_h = std::min(most_h, rows * m.grid_side + m.grid_gap * (rows - 1) +
+                                                   2 * m.category_margin + message_h);
+        m.category_panel = {m.pad, (H - tall_h) / 2, W - 2 * m.pad, tall_h};
+        m.button_font = std::max(m.button_font, 22);
+        m.message_font = std::max(m.message_font, 22);
+        m.title_font = std::max(m.title_font, 38);
+        m.characteristics_font = std::max(m.characteristics_font, 22);
+        m.meta_font = std::max(m.meta_font, 20);
+        m.missing_font = std::max(m.missing_font, 22);
+        m.button_min_height = std::max(m.button_min_height, 60.0);
+    }
+    // A phone held sideways: the chooser beside the back button, the whole height.
+    if (W > H && H < 480) {
+        m.sideways = true;
+        const double left = m.pad + std::max(nav_w, TOUCH_SIDE) + m.pad;
+        m.category_panel = {left, m.pad, std::max(W - left - m.pad, 1.0), H - 2 * m.pad};
+    }
     m.icon_side = std::max(1.0, m.grid_side - 28);
     return m;
 }
@@ -242,7 +273,8 @@ void Decouvrir::layout() {
     const int rows = std::max(1, (count + columns - 1) / columns);
     const double inner_w = p.size.x - 2 * m.category_margin;
     const double message_h = m.message_font * 3.2;
-    const double most_h = std::max(p.size.y, H - 2 * (m.pad + nav_h) - 2 * m.pad);
+    const double most_h =
+        m.sideways ? p.size.y : std::max(p.size.y, H - 2 * (m.pad + nav_h) - 2 * m.pad);
     // Buttons shrink to fit the rows in, down to the smallest grid side, then scroll.
     const double fit_h =
         (most_h - 2 * m.category_margin - message_h - (rows - 1) * m.grid_gap) / rows;
@@ -252,7 +284,8 @@ void Decouvrir::layout() {
     const double grid_h = rows * cell + (rows - 1) * m.grid_gap;
     const double panel_h =
         engine::clamp_safe(grid_h + message_h + 2 * m.category_margin, p.size.y, most_h);
-    place(category_panel_, p.position.x, (H - panel_h) / 2, p.size.x, panel_h);
+    place(category_panel_, p.position.x, m.sideways ? p.position.y : (H - panel_h) / 2, p.size.x,
+          panel_h);
     const double area_h = panel_h - 2 * m.category_margin - message_h;
     place(category_scroll_, m.category_margin, m.category_margin, inner_w, area_h);
     category_grid_->set_custom_minimum_size({inner_w, grid_h});

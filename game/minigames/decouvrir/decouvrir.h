@@ -55,6 +55,10 @@ struct DecouvrirMetrics {
            missing_min_height = 0;
     double content = 0, page_max = 0, page_min = 0, text_width = 0, picture_min_width = 0;
     int columns = 1;
+    /// A tall window: larger pictures and texts.
+    bool tall = false;
+    /// A phone held sideways: the chooser stands beside the back button.
+    bool sideways = false;
     double grid_side = 0, icon_side = 0;
 };
 

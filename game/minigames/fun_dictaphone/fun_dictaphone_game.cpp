@@ -567,7 +567,10 @@ Vector2 FunDictaphoneGame::view_size() const {
 void FunDictaphoneGame::layout_ui() {
     const Vector2 v = view_size();
     const double W = v.x, H = v.y;
-    layout_.compact = W < 820;
+    // A phone held sideways has no height for the rows over the keys: they stand side by
+    // side, closer to the edges.
+    const bool sideways = W > H && H < 480;
+    layout_.compact = W < 820 && !sideways;
     // A narrow header keeps the status line, which says what happens, over the title.
     if (auto* title = node<engine::Label>("TitleLabel")) title->set_visible(W >= 600);
     if (auto* status = node<engine::Label>("StatusLabel")) {
@@ -575,6 +578,8 @@ void FunDictaphoneGame::layout_ui() {
         const double narrow = std::max(1.0, W - 32 - 12 - 28 - 72 - 12);
         status->set_custom_minimum_size(Vector2(W >= 600 ? 220.0 : std::min(220.0, narrow), m.y));
         status->set_h_size_flags(W >= 600 ? engine::SizeFill : engine::SizeExpandFill);
+        // A tablet held upright is read from further away.
+        status->add_theme_font_size_override("font_size", H >= 1000 && H > W ? 20 : 17);
     }
     if (settings.auto_layout_sections) {
         place(node<engine::Control>("Background"), 0, 0, W, H);
@@ -582,9 +587,13 @@ void FunDictaphoneGame::layout_ui() {
         place(node<engine::Control>("FloorBand"), 0, H - 132, W, 132);
         place(node<engine::Control>("LeftIllustration"), 20, H - 186, 128, 128);
         place(node<engine::Control>("RightIllustration"), W - 148, H - 186, 128, 128);
-        place(node<engine::Control>("HeaderPanel"), 16, 16, W - 32, 74);
-        const double top = 104;
-        const double content = std::max(260.0, H - 120);
+        auto* header = node<engine::Control>("HeaderPanel");
+        const double margin = sideways ? 8 : 16;
+        place(header, 16, margin, W - 32, 74);
+        // The header may need more than its 74 px; sideways every pixel under it counts.
+        const double header_h = sideways && header ? std::max(74.0, header->get_size().y) : 74;
+        const double top = margin + header_h + (sideways ? 8 : 14);
+        const double content = sideways ? H - top - margin : std::max(260.0, H - 120);
         auto* controls = node<engine::Control>("ControlsPanel");
         auto* keyboard = node<engine::Control>("KeyboardPanel");
         if (layout_.compact) {
@@ -597,7 +606,8 @@ void FunDictaphoneGame::layout_ui() {
             place(controls, 16, top, W - 32, h);
             place(keyboard, 16, top + h + 12, W - 32, content - h - 12);
         } else {
-            const double cw = engine::clamp_safe(W * 0.3, 300.0, 380.0);
+            const double cw = sideways ? engine::clamp_safe(W * 0.43, 270.0, 380.0)
+                                       : engine::clamp_safe(W * 0.3, 300.0, 380.0);
             place(controls, W - 16 - cw, top, cw, content);
             place(keyboard, 16, top, W - cw - 48, content);
         }

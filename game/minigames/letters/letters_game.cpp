@@ -215,12 +215,11 @@ void LettersGame::build_ui() {
 }
 
 Rect2 LettersGame::letter_box_in(const Rect2& c) {
+    // The letter stands in the box's centred square, and the picture's sides beyond it are
+    // empty: the square is made as large as the content area allows, and in a narrow area the
+    // box reaches past its sides, where nothing is drawn.
     const double aspect = LETTER_BOX_WIDTH / LETTER_BOX_HEIGHT;
-    double w = c.size.x, h = w / aspect;
-    if (h > c.size.y) {
-        h = c.size.y;
-        w = h * aspect;
-    }
+    const double h = std::min(c.size.y, c.size.x), w = h * aspect;
     return Rect2(c.position + (c.size - Vector2(w, h)) * 0.5, {w, h});
 }
 
@@ -234,51 +233,78 @@ void LettersGame::layout_ui() {
         c->set_position({x, y});
         c->set_size({std::max(1.0, w), std::max(1.0, h)});
     };
-    const double C = std::max(160.0, W - 56.0), D = std::max(180.0, H - 262.0);
-    content_ = Rect2(28, 86, C, D);
+    // A phone held sideways has no room for a status line and a button row under the
+    // letter: the arrows flank it, and the line and the buttons share one row at the bottom.
+    const bool sideways = W > H && H < 480;
+    const double top = sideways ? 76 : 86;
+    // On a narrow phone the letter fills the width, so its outer guide bubbles need room
+    // inside the screen's edges.
+    const double side_room = sideways ? 104.0 : H <= W ? 28.0 : W < 480 ? 56.0 : 68.0;
+    const double C = std::max(160.0, W - 2 * side_room);
+    const double D = sideways ? std::max(120.0, H - top - 70) : std::max(180.0, H - 262.0);
+    content_ = Rect2(side_room, top, C, D);
     letter_box_ = letter_box_in(content_);
     place(background_.get(), 0, 0, W, H);
-    place(menu_.get(), 16, 16, 116, 54);
+    const double bar_y = sideways ? 12 : 16;
+    place(menu_.get(), 16, bar_y, 116, 54);
     // On a narrow phone the centred pair would sit on the menu button: it moves right of it.
     const double levels_left = std::max((W - 126) / 2, 16.0 + 116.0 + 12.0);
-    place(level_one_.get(), levels_left, 16, 58, 54);
-    place(level_two_.get(), levels_left + 68, 16, 58, 54);
+    place(level_one_.get(), levels_left, bar_y, 58, 54);
+    place(level_two_.get(), levels_left + 68, bar_y, 58, 54);
     for (engine::Control* c : {static_cast<engine::Control*>(letter_image_.get()),
                                static_cast<engine::Control*>(canvas_.get())})
         place(c, letter_box_.position.x, letter_box_.position.y, letter_box_.size.x,
               letter_box_.size.y);
-    place(previous_.get(), 20, 86 + 0.46 * D - 41, 76, 82);
-    place(next_.get(), W - 96, 86 + 0.46 * D - 41, 76, 82);
-    const double S = std::max(120.0, H - 262.0);
+    // Upright, the letter takes the whole width and the arrows would cover its sides: they
+    // go to the ends of the button row instead.
+    const bool upright = H > W;
+    if (!upright) {
+        place(previous_.get(), 20, top + 0.46 * D - 41, 76, 82);
+        place(next_.get(), W - 96, top + 0.46 * D - 41, 76, 82);
+    }
+    const double S = sideways ? D : std::max(120.0, H - 262.0);
     const double cw = std::min(600.0, std::max(220.0, W - 224.0)), ch = std::min(520.0, S);
-    place(card_, (W - cw) / 2, 86 + (S - ch) / 2, cw, ch);
+    place(card_, (W - cw) / 2, top + (S - ch) / 2, cw, ch);
     if (card_) card_->set_pivot_offset({cw / 2, ch / 2});
     if (letter_image_) letter_image_->set_pivot_offset(letter_box_.size * 0.5);
     // On a phone the longest hints are wider than the screen: two lines in smaller type,
     // still between the letter and the buttons.
     const bool phone = W < 480;
-    if (status_) {
-        status_->set_autowrap_mode(phone ? engine::TextWrap::Word : engine::TextWrap::None);
-        status_->add_theme_font_size_override("font_size", phone ? 19 : 22);
-    }
-    if (phone)
-        place(status_.get(), 24, H - 172, W - 48, 58);
-    else
-        place(status_.get(), 24, H - 164, W - 48, 42);
     if (trace_) trace_->set_visible(settings.show_manual_trace_controls);
     if (validate_) validate_->set_visible(settings.show_manual_trace_controls);
     std::vector<engine::Button*> row;
     for (engine::Button* b : {random_.get(), trace_.get(), validate_.get(), clear_.get()})
         if (b && b->is_visible()) row.push_back(b);
-    if (!row.empty()) {
-        const double n = double(row.size());
-        const double b = std::min(172.0, std::max(96.0, (W - 64 - 12 * (n - 1)) / n));
-        double x = (W - n * b - 12 * (n - 1)) / 2;
-        for (engine::Button* button : row) {
-            place(button, x, H - 104, b, 64);
-            x += b + 12;
-        }
+    const double n = double(row.size());
+    const double row_h = sideways ? 54 : 64;
+    const double arrow_w = W < 480 ? 52 : 76, arrows_w = upright ? 2 * (arrow_w + 12) : 0;
+    const double b = sideways ? 112
+                              : std::min(172.0, std::max(upright ? 90.0 : 96.0,
+                                                         (W - 64 - arrows_w - 12 * (n - 1)) / n));
+    const double row_w = row.empty() ? 0 : n * b + 12 * (n - 1);
+    // Sideways the row sits at the bottom right, the status line to its left.
+    double x = sideways ? W - 16 - row_w : (W - row_w) / 2;
+    const double row_y = sideways ? H - 10 - row_h : H - 104;
+    for (engine::Button* button : row) {
+        place(button, x, row_y, b, row_h);
+        x += b + 12;
     }
+    if (upright) {
+        place(previous_.get(), std::min(16.0, (W - row_w) / 2 - 12 - arrow_w), row_y, arrow_w,
+              row_h);
+        place(next_.get(), std::max(W - 16 - arrow_w, (W + row_w) / 2 + 12), row_y, arrow_w, row_h);
+    }
+    const bool wrap = phone || sideways;
+    if (status_) {
+        status_->set_autowrap_mode(wrap ? engine::TextWrap::Word : engine::TextWrap::None);
+        status_->add_theme_font_size_override("font_size", wrap ? 19 : 22);
+    }
+    if (sideways)
+        place(status_.get(), 16, H - 62, W - 32 - row_w - 12, 58);
+    else if (phone)
+        place(status_.get(), 24, H - 172, W - 48, 58);
+    else
+        place(status_.get(), 24, H - 164, W - 48, 42);
     update_level_buttons();
 }
 

@@ -217,9 +217,12 @@ void PuzzleGame::layout_ui() {
         place(status_label_, 150, 18, layout_.status_width, 50);
     }
     const double x = layout_.selector_x, s = layout_.selector_width;
-    place(fewer_button_, x, 68, 50, 46);
-    place(count_label_, x + 58, 68, s - 116, 46);
-    place(more_button_, x + s - 50, 68, 50, 46);
+    // On a phone the selector spans the width under the two top buttons: it starts below
+    // them, just over the status row.
+    const double sy = layout_.status_row ? 74 : 68, sh = layout_.status_row ? 44 : 46;
+    place(fewer_button_, x, sy, 50, sh);
+    place(count_label_, x + 58, sy, s - 116, sh);
+    place(more_button_, x + s - 50, sy, 50, sh);
     if (score_bar_) {
         if (layout_.status_row)
             place(score_bar_.get(), 16, 118 + STATUS_ROW_H - 8, w - 32, 8);

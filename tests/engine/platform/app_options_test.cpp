@@ -64,6 +64,12 @@ TEST(AppOptions, UnknownOptionsAndBadValuesAreErrors) {
         {"--screenshot="},
         {"--window-size", "800"},
         {"--window-size", "200x200"},
+        {"--window-size", "360x479"},  // upright, short of the long side
+        {"--window-size", "479x360"},  // sideways, likewise
+        {"--window-size", "359x640"},
+        {"--window-size", "640x359"},
+        {"--window-size", "400x400"},  // square: neither side long enough
+        {"--window-size", "0x640"},
         {"--window-size", "800x1280x2"},
         {"--window-size", "x900"},
         {"--window-size", "99999x900"},
@@ -80,6 +86,17 @@ TEST(AppOptions, UnknownOptionsAndBadValuesAreErrors) {
         EXPECT_EQ(o.errors[0].rfind("toy: ", 0), 0u) << o.errors[0];
     }
     EXPECT_EQ(parse({"--bogus", "--headless"}).errors[0], "toy: option inconnue: --bogus");
+}
+
+TEST(AppOptions, WindowSizesOfAPhoneHeldEitherWayAreTaken) {
+    for (const char* size : {"360x480", "480x360", "640x360", "800x360", "360x640", "480x480",
+                             "16384x360", "360x16384"}) {
+        AppOptions o = parse({"--window-size", size});
+        EXPECT_TRUE(o.ok) << size;
+    }
+    AppOptions sideways = parse({"--window-size", "640x360"});
+    EXPECT_EQ(sideways.window_width, 640);
+    EXPECT_EQ(sideways.window_height, 360);
 }
 
 TEST(AppOptions, UsageListsEveryOptionTheParserTakes) {
@@ -123,7 +140,6 @@ TEST(AppOptions, LoopSettingsFromTheCommandLine) {
 TEST(WindowFit, ShrinksToTheUsableAreaKeepingTheAspect) {
     using engine::fit_window_size;
     using engine::Vector2;
-    const Vector2 min(360, 480);
     struct Case {
         Vector2 wanted, area, expected;
     } cases[] = {
@@ -132,12 +148,16 @@ TEST(WindowFit, ShrinksToTheUsableAreaKeepingTheAspect) {
         {{1280, 720}, {1280, 720}, {1280, 720}},    // exactly the area
         {{1920, 1080}, {1280, 1024}, {1216, 684}},  // wider than the area: aspect kept
         {{800, 1280}, {1920, 1040}, {585, 936}},    // taller than the area: aspect kept
-        {{1280, 720}, {800, 1280}, {760, 480}},     // the minimum height wins over the aspect
-        {{1280, 720}, {320, 400}, {360, 480}},      // a screen below the minimum
-        {{1280, 720}, {0, 0}, {1280, 720}},         // area unknown
+        {{1280, 720}, {800, 1280}, {760, 427}},     // sideways: fits down to 360 high
+        {{1280, 720}, {800, 600}, {760, 427}},
+        {{800, 1280}, {1280, 500}, {360, 480}},  // upright: the minimum height wins
+        {{1280, 720}, {320, 300}, {480, 360}},   // a screen below the minimum
+        {{400, 900}, {320, 300}, {360, 480}},
+        {{1280, 720}, {0, 0}, {1280, 720}},  // area unknown
     };
     for (const Case& c : cases) {
-        const Vector2 got = fit_window_size(c.wanted, c.area, min);
+        const Vector2 got =
+            fit_window_size(c.wanted, c.area, engine::oriented_minimum(c.wanted, 360, 480));
         EXPECT_EQ(got, c.expected) << c.wanted.x << "x" << c.wanted.y << " in " << c.area.x << "x"
                                    << c.area.y << " -> " << got.x << "x" << got.y;
     }

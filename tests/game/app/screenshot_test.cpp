@@ -13,7 +13,7 @@ namespace {
 
 TEST_F(ScreenshotTest, HomeScreenAtEachTargetSizeInFrench) {
     for (const Vector2 size : pelko_test::sizes_for_this_run<Vector2>(
-             {{1280, 720}, {1920, 1080}, {1024, 768}, {800, 1280}})) {
+             {{1280, 720}, {1920, 1080}, {1024, 768}, {800, 1280}, {640, 360}, {800, 360}})) {
         const std::string tag = std::to_string(int(size.x)) + "x" + std::to_string(int(size.y));
         SCOPED_TRACE(tag);
         Shot shot(size, "");
@@ -33,8 +33,11 @@ TEST_F(ScreenshotTest, HomeScreenAtEachTargetSizeInFrench) {
         // The warm farm sky beside the panel, the grass below it.
         const Color sky = img.get_pixel(2, int(size.y * 0.3));
         EXPECT_TRUE(near(sky, Color(1.0, 0.9, 0.74), 0.08)) << describe(sky);
-        const Color ground = row_average(img, int(size.y) - 3);
-        EXPECT_GT(ground.g, ground.b + 0.15) << describe(ground);
+        // On a phone held sideways the panel takes the whole height: no grass shows under it.
+        if (shot.rect_of("MenuPanel").end().y < size.y - 3) {
+            const Color ground = row_average(img, int(size.y) - 3);
+            EXPECT_GT(ground.g, ground.b + 0.15) << describe(ground);
+        }
     }
 }
 
@@ -62,7 +65,8 @@ TEST_F(ScreenshotTest, HomeScreenInAlbanianAndTheSettingsPanel) {
 TEST_F(ScreenshotTest, SettingsPanelAtPhoneTabletAndDesktopSizesInBothLanguages) {
     for (const char* locale : {"fr", "sq"}) {
         for (const Vector2 size : pelko_test::sizes_for_this_run(
-                 {Vector2(360, 640), Vector2(800, 1280), Vector2(1280, 720)})) {
+                 {Vector2(360, 640), Vector2(800, 1280), Vector2(1280, 720), Vector2(640, 360),
+                  Vector2(800, 360)})) {
             const std::string tag = std::string(locale) + "_" + size_tag(size);
             SCOPED_TRACE(tag);
             Shot shot(size, locale);
@@ -93,8 +97,9 @@ TEST_F(ScreenshotTest, SettingsPanelAtPhoneTabletAndDesktopSizesInBothLanguages)
 TEST_F(ScreenshotTest, TheLoadingScreenAndTheOlderMenuStandOnTheFarm) {
     HeldLoad held;
     pelko::set_scene_load_backend(&held);
-    for (const Vector2 size : pelko_test::sizes_for_this_run(
-             {Vector2(1280, 720), Vector2(800, 1280), Vector2(360, 640)})) {
+    for (const Vector2 size :
+         pelko_test::sizes_for_this_run({Vector2(1280, 720), Vector2(800, 1280), Vector2(360, 640),
+                                         Vector2(640, 360), Vector2(800, 360)})) {
         SCOPED_TRACE(size_tag(size));
         Shot shot(size, "");
         ASSERT_TRUE(shot.ok());

@@ -258,7 +258,7 @@ TEST_F(HomeFixture, ACardAndTheWorldButtonFreedByTheSceneAreSkippedNotUsed) {
     tap("BtnSetup");
     tap(home->settings_panel().language_buttons.at("sq").get());
     EXPECT_EQ(text_of("BtnSetup"), "Cilësimet");
-    EXPECT_EQ(home->last_layout().columns, 4);
+    EXPECT_EQ(home->last_layout().columns, 3);  // a tall window's larger cards
     EXPECT_TRUE(home->game_buttons()[0]);
 }
 
@@ -444,6 +444,8 @@ TEST(HomeLayout, SizesFollowTheViewport) {
         {{300, 300}, 12, true, {320, 360}, 2, {123, 132}, {75, 80}, 40, 15},
         // Short windows keep 72 px pictures: the grid scrolls instead.
         {{1280, 500}, 12, true, {920, 480}, 4, {190, 124}, {126, 72}, 32, 17},
+        // A tablet held upright: the panel takes the height, three columns of large cards.
+        {{800, 1280}, 12, true, {672, 1200}, 3, {201.333, 208.5}, {153.333, 156.5}, 32, 22},
     };
     for (const LayoutCase& c : cases) {
         const pelko::HomeLayout l = pelko::compute_home_layout(c.view, c.cards, c.world);

@@ -482,8 +482,9 @@ TEST_F(DessinerFixture, LayoutAtEachTargetSize) {
     };
     // Three rows of 128 px cards do not fit a 1280 x 720 panel: six columns of two rows do.
     const Case cases[] = {
-        {{1280, 720}, {906, 684}, {921.6, 561.6}, 6, (921.6 - 72 - 5 * 14) / 6},
-        {{720, 1280}, {380, 1244}, {640, 998.4}, 3, 168},
+        // The canvas starts beside the return button, or under it when that keeps it taller.
+        {{1280, 720}, {746, 684}, {921.6, 561.6}, 6, (921.6 - 72 - 5 * 14) / 6},
+        {{720, 1280}, {380, 1172}, {640, 998.4}, 3, 168},
         {{1920, 1080}, {}, {}, 4, 168},
         {{800, 1280}, {}, {}, 3, 168},
         {{1024, 768}, {}, {}, 4, 0},
@@ -501,6 +502,7 @@ TEST_F(DessinerFixture, LayoutAtEachTargetSize) {
         for (const engine::Rect2& r : {canvas, bar, back}) EXPECT_TRUE(inside(r, screen_rect));
         EXPECT_FALSE(canvas.intersects(bar));
         EXPECT_FALSE(back.intersects(bar));
+        EXPECT_FALSE(back.intersects(canvas));
         EXPECT_EQ(back.size, engine::Vector2(142, 54));
         if (c.canvas.x > 0) {
             EXPECT_EQ(canvas.size, c.canvas);
@@ -543,6 +545,28 @@ TEST_F(DessinerFixture, LayoutAtEachTargetSize) {
         }
         tap("ClearButton");
         EXPECT_EQ(node("ConfirmPanel")->get_global_rect().size.y, 172);
+        gui.tree.get_root()->remove_child(gui.tree.get_current_scene());
+    }
+}
+
+// A phone's chooser shows its page whole: fewer choices a page, no scroll bar under the page
+// arrows, and the last card in view; the pages still hold every choice.
+TEST_F(DessinerFixture, APhonesChooserPageShowsWholeWithoutScrolling) {
+    REQUIRE_CONTENT();
+    add_services();
+    for (const engine::Vector2 size : {engine::Vector2(360, 640), engine::Vector2(390, 844)}) {
+        SCOPED_TRACE(std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
+        ASSERT_TRUE(open_drawing(size));
+        gui.layout();
+        EXPECT_EQ(node<engine::ScrollContainer>("Scroll")->get_max_scroll().y, 0.0);
+        const engine::Rect2 scroll = node("Scroll")->get_global_rect();
+        const int cards = node("AnimalsGrid")->get_child_count();
+        EXPECT_EQ(cards, 6);
+        for (engine::Node* card : node("AnimalsGrid")->get_children()) {
+            const engine::Rect2 r = dynamic_cast<engine::Control*>(card)->get_global_rect();
+            EXPECT_TRUE(inside(r, scroll)) << card->get_name();
+            EXPECT_GE(r.size.x, 72);
+        }
         gui.tree.get_root()->remove_child(gui.tree.get_current_scene());
     }
 }

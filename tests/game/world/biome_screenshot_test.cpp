@@ -51,8 +51,8 @@ TEST_F(BiomeScreenshot, ForestAndSavannaInFrenchAndAlbanianAtEachSize) {
     };
     for (const Case& c : cases) {
         for (const char* locale : {"fr", "sq"}) {
-            for (const Vector2 size :
-                 {Vector2(1280, 720), Vector2(1920, 1080), Vector2(800, 1280), Vector2(360, 640)}) {
+            for (const Vector2 size : {Vector2(1280, 720), Vector2(1920, 1080), Vector2(800, 1280),
+                                       Vector2(360, 640), Vector2(640, 360), Vector2(800, 360)}) {
                 SCOPED_TRACE(std::string(c.tag) + " " + locale + " " + size_tag(size));
                 Shot shot(size, locale);
                 ASSERT_TRUE(shot.ok());
@@ -66,9 +66,12 @@ TEST_F(BiomeScreenshot, ForestAndSavannaInFrenchAndAlbanianAtEachSize) {
                                                     "screenshots");
                 engine::Image img = shot.capture("screenshots/" + name);
                 ASSERT_EQ(img.width(), int(size.x));
-                // The sky in the biome's colour just under the top edge, left of the sun.
-                const Color sky = img.get_pixel(int(size.x * 0.3), 4);
-                EXPECT_TRUE(near(sky, c.sky, 0.03)) << describe(sky);
+                // The sky in the biome's colour just under the top edge, left of the sun. A
+                // window wider than the picture shows its ground and cuts the top of its sky.
+                if (size.x / size.y <= 16.0 / 9.0 + 1e-9) {
+                    const Color sky = img.get_pixel(int(size.x * 0.3), 4);
+                    EXPECT_TRUE(near(sky, c.sky, 0.03)) << describe(sky);
+                }
                 const Color ground = img.get_pixel(6, int(size.y * 0.6));
                 EXPECT_TRUE(shows_habitat(c.tag, ground)) << describe(ground);
                 // The orange of the back button.

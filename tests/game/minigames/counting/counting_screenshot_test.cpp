@@ -25,7 +25,9 @@ TEST(CountingScreenshot, MidRoundWithBadgesAndRaisedFingers) {
                                                              {{800, 1280}, "fr"},
                                                              {{800, 1280}, "sq"},
                                                              {{360, 640}, "fr"},
-                                                             {{360, 640}, "sq"}},
+                                                             {{360, 640}, "sq"},
+                                                             {{640, 360}, "fr"},
+                                                             {{800, 360}, "sq"}},
                                                             [](const Case& c) { return c.size; });
     for (const Case& c : cases) {
         const std::string name = std::string("counting_") + c.locale + "_" +

@@ -20,8 +20,8 @@ TEST_F(ScreenshotTest, PictureBookGridAndPages) {
     };
     for (const Case& c : {Case{{1280, 720}, "fr"}, Case{{1280, 720}, "sq"}, Case{{800, 1280}, "fr"},
                           Case{{800, 1280}, "sq"}, Case{{360, 640}, "fr"}, Case{{360, 640}, "sq"},
-                          Case{{800, 480}, "fr"}, Case{{800, 480}, "sq"}, Case{{390, 844}, "fr"},
-                          Case{{390, 844}, "sq"}}) {
+                          Case{{640, 360}, "fr"}, Case{{800, 360}, "sq"}, Case{{800, 480}, "fr"},
+                          Case{{800, 480}, "sq"}, Case{{390, 844}, "fr"}, Case{{390, 844}, "sq"}}) {
         const std::string tag = std::string(c.locale) + "_" + size_tag(c.size);
         SCOPED_TRACE(tag);
         Shot shot(c.size, c.locale);

@@ -288,6 +288,19 @@ TEST_F(DecouvrirFixture, MetricsOfThreeScreens) {
     EXPECT_EQ(phone.columns, 1);
     EXPECT_DOUBLE_EQ(phone.grid_side, 96);
     EXPECT_DOUBLE_EQ(phone.category_panel.size.x, 320);
+    EXPECT_FALSE(phone.tall);
+
+    // A tablet held upright: two columns of large pictures fill most of the height, and
+    // every text is large enough to read from further away.
+    const auto tall = compute_metrics({800, 1280}, 6);
+    EXPECT_TRUE(tall.tall);
+    EXPECT_EQ(tall.columns, 2);
+    EXPECT_GE(tall.grid_side, 280);
+    EXPECT_GE(tall.category_panel.size.y, 0.7 * 1280);
+    EXPECT_GE(tall.category_panel.size.x, 0.9 * 800);
+    for (int font : {tall.button_font, tall.message_font, tall.title_font,
+                     tall.characteristics_font, tall.meta_font, tall.missing_font})
+        EXPECT_GE(font, 20);
 
     // The screen lays itself out with them, and no button is smaller than a finger.
     Decouvrir* book = open_book({800, 480});
@@ -306,6 +319,20 @@ TEST_F(DecouvrirFixture, MetricsOfThreeScreens) {
     auto* scroll = node<engine::ScrollContainer>("CategoryScroll");
     ASSERT_TRUE(scroll);
     EXPECT_GT(scroll->get_max_scroll().y, 0.0);
+
+    // A phone held sideways: the chooser stands beside the back button and shows its two
+    // rows whole.
+    for (const engine::Vector2 size : {engine::Vector2(640, 360), engine::Vector2(800, 360)}) {
+        book = open_book(size);
+        ASSERT_TRUE(book);
+        gui.layout();
+        const engine::Rect2 back = node("Back")->get_global_rect();
+        const engine::Rect2 panel = node("CategoryPanel")->get_global_rect();
+        EXPECT_FALSE(back.intersects(panel)) << size.x;
+        EXPECT_LE(panel.end().y, size.y) << size.x;
+        EXPECT_EQ(node<engine::ScrollContainer>("CategoryScroll")->get_max_scroll().y, 0.0)
+            << size.x;
+    }
 }
 
 // The road a child takes: the home card, the loading screen, two animal pages, "Dessiner",

@@ -15,8 +15,9 @@ FunDictaphoneGame* open_toy(Shot& shot) {
 }
 
 TEST_F(ScreenshotTest, MusicToyAtWideCompactAndPhoneSizes) {
-    for (const Vector2 size : pelko_test::sizes_for_this_run(
-             {Vector2(1280, 720), Vector2(800, 1280), Vector2(360, 640)})) {
+    for (const Vector2 size :
+         pelko_test::sizes_for_this_run({Vector2(1280, 720), Vector2(800, 1280), Vector2(360, 640),
+                                         Vector2(640, 360), Vector2(800, 360)})) {
         SCOPED_TRACE(size_tag(size));
         Shot shot(size, "");
         ASSERT_TRUE(shot.ok());

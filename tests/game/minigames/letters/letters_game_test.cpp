@@ -42,12 +42,16 @@ TEST_F(LettersGameFixture, LayoutAtTheTwoSizesOfTheRules) {
     EXPECT_NEAR(box.size.x / box.size.y, 1224.0 / 592.0, 1e-9);
     EXPECT_NEAR(box.position.x + box.size.x / 2, 28 + 904 / 2.0, 1e-9);
 
-    gui.viewport.set_size({480, 320});
+    // A phone held sideways: the arrows flank the letter, the status line and the buttons
+    // share the bottom row.
+    gui.viewport.set_size({640, 360});
     frames(1);
-    EXPECT_EQ(g->content_area(), Rect2(28, 86, 424, 180));
-    EXPECT_EQ(rect_of(*g, "LetterAnimalReward").size, Vector2(256, 120));
-    EXPECT_EQ(rect_of(*g, "StatusLabel").position.y, 156);
-    EXPECT_EQ(rect_of(*g, "RandomButton").position.y, 216);
+    EXPECT_EQ(g->content_area(), Rect2(104, 76, 432, 214));
+    EXPECT_EQ(rect_of(*g, "StatusLabel"), Rect2(16, 298, 360, 58));
+    EXPECT_EQ(rect_of(*g, "RandomButton"), Rect2(388, 296, 112, 54));
+    EXPECT_EQ(rect_of(*g, "ClearTraceButton"), Rect2(512, 296, 112, 54));
+    EXPECT_LE(rect_of(*g, "PreviousButton").end().x, 104);
+    EXPECT_GE(rect_of(*g, "NextButton").position.x, 536);
 
     // A phone: the longest hint wraps inside the screen, above the buttons.
     gui.viewport.set_size({360, 640});

@@ -14,7 +14,14 @@ using pelko_test::LettersGameFixture;
 
 namespace {
 
-const Vector2 kSizes[] = {{1280, 720}, {1920, 1080}, {800, 1280}, {1024, 768}};
+const Vector2 kSizes[] = {{1280, 720}, {1920, 1080}, {800, 1280}, {1024, 768},
+                          {360, 640},  {640, 360},   {800, 360}};
+
+// The letter stands in the centred square of its box; the box's sides are empty picture.
+Rect2 letter_square(const Rect2& box) {
+    const double side = std::min(box.size.x, box.size.y);
+    return Rect2(box.center() - Vector2(side, side) * 0.5, {side, side});
+}
 
 bool overlap(const Rect2& a, const Rect2& b) {
     return a.position.x < b.end().x && b.position.x < a.end().x && a.position.y < b.end().y &&
@@ -39,12 +46,53 @@ TEST_F(LettersGameFixture, ButtonsStayApartOnScreenAndClearOfTheLetter) {
             for (const Rect2& other : rects) EXPECT_FALSE(overlap(r, other)) << name;
             rects.push_back(r);
         }
-        const Rect2 letter = g->letter_box();
-        EXPECT_LE(letter.end().y, size.y - 164 + 1e-9);
-        for (const char* name :
-             {"MenuButton", "LevelOneButton", "LevelTwoButton", "RandomButton", "ClearTraceButton"})
+        const Rect2 letter = letter_square(g->letter_box());
+        auto* status = dynamic_cast<engine::Control*>(g->find_child("StatusLabel"));
+        ASSERT_TRUE(status);
+        EXPECT_LE(letter.end().y, status->get_global_rect().position.y + 1e-9);
+        EXPECT_FALSE(overlap(status->get_global_rect(), rects[3])) << "status over Surprise";
+        for (const char* name : buttons)
             EXPECT_FALSE(overlap(button(*g, name)->get_global_rect(), letter))
-                << name << " at " << size.x;
+                << name << " at " << size.x << "x" << size.y;
+        gui.tree.get_root()->remove_child(g);
+    }
+}
+
+// The letter is what the child traces: upright too it takes most of the height left to it,
+// and no numbered bubble of its guide leaves the screen.
+TEST_F(LettersGameFixture, TheLetterIsLargeAndItsBubblesStayOnScreen) {
+    for (Vector2 size : kSizes) {
+        LettersGame* g = bare(size);
+        pelko::letters::LettersGameProbe::set_level(*g, 2);
+        const Rect2 content = g->content_area();
+        for (const std::string& letter : g->active_letters()) {
+            pelko::letters::LettersGameProbe::show(*g, letter);
+            frames(1);
+            // The letter's height as drawn: the picture's opaque rows, in the box's pixels.
+            const engine::Image img = engine::load_image(std::string(PELKO_RES_BUILD_DIR) +
+                                                         "/assets/Lettres/" + letter + ".png");
+            ASSERT_GT(img.height(), 0) << letter;
+            int top = img.height(), bottom = -1;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); x += 2)
+                    if (img.get_pixel(x, y).a >= 0.5) {
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                        break;
+                    }
+            const double drawn = (bottom - top + 1) * g->letter_box().size.y / img.height();
+            EXPECT_GE(drawn / content.size.y, 0.45) << letter << " at " << size.x << "x" << size.y;
+            const auto& guide = g->canvas()->checker().guide();
+            const Vector2 origin = g->canvas()->get_global_rect().position;
+            // The disc drawn around the next point is a little larger than the bubble.
+            const double r = 1.12 * g->canvas()->checker().guide_bubble_radius();
+            for (const auto& bubble : guide.guide_bubbles) {
+                const Vector2 at = origin + bubble.hit_point;
+                EXPECT_TRUE(at.x - r >= 0 && at.y - r >= 0 && at.x + r <= size.x &&
+                            at.y + r <= size.y)
+                    << letter << " bubble " << bubble.number << " at " << size.x << "x" << size.y;
+            }
+        }
         gui.tree.get_root()->remove_child(g);
     }
 }

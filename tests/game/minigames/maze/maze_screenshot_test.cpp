@@ -72,7 +72,7 @@ TEST_P(MazeShots, StartHintDoorFuseAndBurst) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MazeShots,
                          ::testing::Values(Vector2(1280, 720), Vector2(800, 1280),
-                                           Vector2(360, 640)),
+                                           Vector2(360, 640), Vector2(640, 360), Vector2(800, 360)),
                          [](const auto& info) { return size_tag(info.param); });
 
 }  // namespace

@@ -31,8 +31,9 @@ using pelko::puzzle::PuzzleGameProbe;
 
 TEST_F(ScreenshotTest, PuzzleTrayBesideAndBelowTheBoardAndASolvedThreeByThree) {
     std::filesystem::create_directories(std::string(PELKO_BINARY_DIR) + "/screenshots");
-    for (Vector2 size : pelko_test::sizes_for_this_run(
-             {Vector2(1280, 720), Vector2(720, 1280), Vector2(360, 640)})) {
+    for (Vector2 size :
+         pelko_test::sizes_for_this_run({Vector2(1280, 720), Vector2(720, 1280), Vector2(360, 640),
+                                         Vector2(640, 360), Vector2(800, 360)})) {
         SCOPED_TRACE(size_tag(size));
         Shot s(size, "fr");
         ASSERT_TRUE(s.ok());

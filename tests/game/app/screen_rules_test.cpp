@@ -1,0 +1,136 @@
+// Rules every screen keeps at every window size, checked over its laid-out control tree: each
+// button a finger can hit (44 px at least), each text a child reads large enough (14 px, and
+// 20 px in a tall window), nothing outside the window and no two buttons on each other.
+#include <string>
+#include <vector>
+
+#include "engine/gui/containers.h"
+#include "engine/gui/controls.h"
+#include "game/app/title_screen.h"
+#include "game/core/scene_paths.h"
+#include "shot_fixture.h"
+
+namespace pelko_test {
+namespace {
+
+using engine::Rect2;
+
+struct Placed {
+    std::string path;
+    Rect2 rect;
+};
+
+struct Tree {
+    std::vector<Placed> buttons;
+    std::vector<std::string> faults;
+};
+
+bool is_inside(const Rect2& r, Vector2 size) {
+    return r.position.x >= -0.5 && r.position.y >= -0.5 && r.end().x <= size.x + 0.5 &&
+           r.end().y <= size.y + 0.5;
+}
+
+bool overlaps(const Rect2& a, const Rect2& b) {
+    return a.position.x < b.end().x - 0.5 && b.position.x < a.end().x - 0.5 &&
+           a.position.y < b.end().y - 0.5 && b.position.y < a.end().y - 0.5;
+}
+
+// A tall window (a tablet held upright) is read from further away than a phone; a parent's
+// panel (the settings) keeps the phone's floor.
+int smallest_text(Vector2 size, bool for_parents) {
+    return !for_parents && size.y >= 1000 && size.y > size.x ? 20 : 14;
+}
+
+// Walks the shown controls. Inside a scroll area only sizes are checked: a control scrolled
+// out of view is not outside the window, and the area itself is checked where it stands.
+void walk(engine::Node* node, Vector2 size, bool scrolled, bool for_parents, Tree& out) {
+    auto* c = dynamic_cast<engine::Control*>(node);
+    if (c && !c->is_visible()) return;
+    if (c) {
+        const Rect2 r = c->get_global_rect();
+        const std::string where = c->get_path();
+        auto* button = dynamic_cast<engine::Button*>(c);
+        auto* label = dynamic_cast<engine::Label*>(c);
+        if (button && !button->is_disabled()) {
+            if (r.size.x < 44 - 0.5 || r.size.y < 44 - 0.5)
+                out.faults.push_back(where + ": bouton de " + std::to_string(int(r.size.x)) + "x" +
+                                     std::to_string(int(r.size.y)));
+            if (!scrolled) out.buttons.push_back({where, r});
+        }
+        if (label && !label->get_text().empty()) {
+            const int font = label->get_theme_font_size("font_size");
+            if (font < smallest_text(size, for_parents))
+                out.faults.push_back(where + ": texte de " + std::to_string(font) + " px");
+        }
+        if (!scrolled && (button || label) && !is_inside(r, size))
+            out.faults.push_back(where + ": hors de la fenetre");
+        // A layer over the whole window that takes the touches (a dialog's dimmed backdrop):
+        // the buttons under it cannot be reached, so they overlap nothing.
+        if (!scrolled && c->get_mouse_filter() == engine::MouseFilter::Stop &&
+            r.encloses(Rect2({0, 0}, size)))
+            out.buttons.clear();
+        if (dynamic_cast<engine::ScrollContainer*>(c)) scrolled = true;
+    }
+    for (engine::Node* child : node->get_children()) walk(child, size, scrolled, for_parents, out);
+}
+
+struct Screen {
+    const char* path;
+    /// Brings the screen to the state checked (none: as it opens).
+    void (*prepare)(engine::Node& scene) = nullptr;
+    /// A panel for the parents: small print may stay at the phone's size in a tall window.
+    bool for_parents = false;
+};
+
+void open_settings(engine::Node& scene) {
+    if (auto* home = dynamic_cast<pelko::TitleScreen*>(&scene)) home->on_setup_pressed();
+}
+
+void close_chooser(engine::Node& scene) {
+    if (auto* close = dynamic_cast<engine::Button*>(scene.find_child("CloseButton")))
+        close->pressed.emit();
+}
+
+// The screens of this table are laid out for every size of `screen_sizes()`.
+const Screen SCREENS[] = {
+    {pelko::scene_paths::TITLE_SCREEN},
+    {pelko::scene_paths::TITLE_SCREEN, open_settings, true},
+    {pelko::scene_paths::DISCOVER},
+    {pelko::scene_paths::DRAW},
+    {pelko::scene_paths::DRAW, close_chooser},
+    {pelko::scene_paths::LETTERS},
+    {pelko::scene_paths::COUNTING},
+    {pelko::scene_paths::MAZE},
+    {pelko::scene_paths::PUZZLE},
+    {pelko::scene_paths::BIOME_FOREST},
+    {pelko::scene_paths::BIOME_OCEAN},
+};
+
+TEST_F(ScreenshotTest, EveryScreenKeepsItsButtonsAndTextsUsableAtEverySize) {
+    for (const Vector2 size : screen_sizes_for_this_run()) {
+        for (const Screen& screen : SCREENS) {
+            SCOPED_TRACE(std::string(screen.path) + (screen.prepare ? " (etat prepare)" : "") +
+                         " at " + size_tag(size));
+            Shot shot(size, "");
+            ASSERT_TRUE(shot.ok());
+            engine::Node* scene = shot.open(screen.path);
+            ASSERT_TRUE(scene);
+            if (screen.prepare) screen.prepare(*scene);
+            shot.frames(20);
+            Tree tree;
+            walk(scene, size, false, screen.for_parents, tree);
+            for (size_t i = 0; i < tree.buttons.size(); ++i)
+                for (size_t j = i + 1; j < tree.buttons.size(); ++j) {
+                    const Placed &a = tree.buttons[i], &b = tree.buttons[j];
+                    // A button drawn inside another (a card's own control) is one target.
+                    if (b.path.rfind(a.path + "/", 0) == 0 || a.path.rfind(b.path + "/", 0) == 0)
+                        continue;
+                    if (overlaps(a.rect, b.rect)) tree.faults.push_back(a.path + " sur " + b.path);
+                }
+            for (const std::string& fault : tree.faults) ADD_FAILURE() << fault;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace pelko_test
