@@ -84,7 +84,7 @@ double view_scale(AntiAliasing mode, int width, int height, int raster_threads) 
     if (mode != AntiAliasing::Stretch || width <= 0 || height <= 0) return 1.0;
     const double budget = STRETCH_PIXELS_PER_THREAD * double(std::max(raster_threads, 1));
     const double scale = std::sqrt(budget / (double(width) * double(height)));
-    return std::clamp(scale, STRETCH_MIN_SCALE, 1.0);
+    return scale > STRETCH_MAX_SCALE ? 1.0 : std::max(scale, STRETCH_MIN_SCALE);
 }
 
 }  // namespace engine

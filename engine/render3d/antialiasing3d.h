@@ -45,10 +45,13 @@ const char* antialiasing_name(AntiAliasing mode);
 inline constexpr double STRETCH_PIXELS_PER_THREAD = 64000.0;
 /// The stretched view never gets fewer than this share of the window's width and height.
 inline constexpr double STRETCH_MIN_SCALE = 0.5;
+/// Above this share the few pixels saved are not worth the softer picture: full size.
+inline constexpr double STRETCH_MAX_SCALE = 0.9;
 
 /// Share of the window's width and height the 3D view of `width` x `height` pixels is drawn
 /// at: 1 except when stretched, where it holds about STRETCH_PIXELS_PER_THREAD pixels per
-/// thread of the rasteriser (`raster_threads`, at least 1), between STRETCH_MIN_SCALE and 1.
+/// thread of the rasteriser (`raster_threads`, at least 1), between STRETCH_MIN_SCALE and
+/// STRETCH_MAX_SCALE, or 1 above that.
 double view_scale(AntiAliasing mode, int width, int height, int raster_threads);
 
 }  // namespace engine

@@ -396,7 +396,8 @@ struct Renderer3D::Gl {
     GLuint white_texture = 0;
     std::unordered_map<const MeshData*, GpuMesh> meshes;
     std::unordered_map<const TextureSource*, GpuTexture> textures;
-    Target scene_ms, scene, overlay;
+    /// `smoothed_view` holds a stretched view once its edges are filtered, at its own size.
+    Target scene_ms, scene, smoothed_view, overlay;
     int wanted_samples = 4;
     bool overlay_used = false;
     /// The overlay's pixels hold whatever the driver left there (cleared at first use).
@@ -602,8 +603,13 @@ struct Renderer3D::Gl {
             scene.fbo && overlay.fbo && bool(scene_ms.fbo) == ms && bool(scene.depth_rb) == !ms)
             return true;
         free_target(scene_ms);
+        free_target(smoothed_view);
         if (ms && !make_ms_target(scene_ms, vw, vh)) return false;
         if (!make_texture_target(scene, vw, vh, !ms, smoothed())) return false;
+        // A smaller view's edges are filtered at its own size before the stretch.
+        if ((vw != w || vh != h) && smoothed() &&
+            !make_texture_target(smoothed_view, vw, vh, false, true))
+            return false;
         if (overlay.fbo && overlay.width == w && overlay.height == h) return true;
         overlay_fresh = true;
         return make_texture_target(overlay, w, h);
@@ -999,12 +1005,26 @@ struct Renderer3D::Gl {
         glUseProgram(0);
     }
 
-    // Pass 4, onto the window: the stretch of a smaller view or the edge filter over a full
-    // one, the interface laid on in the same pass. False when neither is in use (or their
-    // programs were refused): the view then goes on as a plain copy.
+    // Pass 4, onto the window: a smaller view filtered at its size and stretched, or the edge
+    // filter over a full one, the interface laid on in the same pass. False when neither is
+    // in use (or their programs were refused): the view then goes on as a plain copy.
     bool smooth_to_window(bool with_overlay) {
         if (!smoothed() || !ensure_smoothing()) return false;
         const bool stretched = scene.width != overlay.width || scene.height != overlay.height;
+        glBindVertexArray(empty_vao);
+        if (stretched) {
+            // The edge filter at the view's own size (a fraction of the window's pixels),
+            // then the stretch with the interface.
+            glBindFramebuffer(GL_FRAMEBUFFER, smoothed_view.fbo);
+            glViewport(0, 0, scene.width, scene.height);
+            glUseProgram(edge_filter.id);
+            glUniform1i(edge_filter.loc("u_texture"), 0);
+            glUniform2f(edge_filter.loc("u_texel"), 1.0f / float(scene.width),
+                        1.0f / float(scene.height));
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, scene.texture);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+        }
         Program& p = stretched ? (with_overlay ? stretch_overlay : stretch)
                                : (with_overlay ? edge_filter_overlay : edge_filter);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -1021,8 +1041,7 @@ struct Renderer3D::Gl {
             glBindTexture(GL_TEXTURE_2D, overlay.texture);
         }
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, scene.texture);
-        glBindVertexArray(empty_vao);
+        glBindTexture(GL_TEXTURE_2D, stretched ? smoothed_view.texture : scene.texture);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glBindVertexArray(0);
         glUseProgram(0);
@@ -1087,6 +1106,7 @@ struct Renderer3D::Gl {
         textures.clear();
         free_target(scene_ms);
         free_target(scene);
+        free_target(smoothed_view);
         free_target(overlay);
         free_shadows();
         delete_programs();
@@ -1161,6 +1181,7 @@ void Renderer3D::release_targets() {
     if (!gl_) return;
     Gl::free_target(gl_->scene_ms);
     Gl::free_target(gl_->scene);
+    Gl::free_target(gl_->smoothed_view);
     Gl::free_target(gl_->overlay);
     gl_->free_shadows();
     gl_->overlay_used = false;

@@ -63,8 +63,8 @@ TEST(AntiAliasingChoice, SaysWhyInOneLine) {
 }
 
 // The stretched view keeps about the same number of pixels per raster thread whatever the
-// window, never under half its width nor over the window; every other mode draws the
-// window's own pixels.
+// window, never under half its width, and the full window where it would save only a few;
+// every other mode draws the window's own pixels.
 TEST(AntiAliasingChoice, OnlyTheStretchedViewIsSmallerThanTheWindow) {
     for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{800, 1280}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
@@ -72,7 +72,7 @@ TEST(AntiAliasingChoice, OnlyTheStretchedViewIsSmallerThanTheWindow) {
         for (int threads : {1, 4, 8, 15, 64}) {
             const double s = view_scale(AntiAliasing::Stretch, w, h, threads);
             const double budget = STRETCH_PIXELS_PER_THREAD * threads;
-            if (budget >= pixels)
+            if (budget > pixels * STRETCH_MAX_SCALE * STRETCH_MAX_SCALE)
                 EXPECT_EQ(s, 1.0) << threads;
             else if (budget <= pixels * STRETCH_MIN_SCALE * STRETCH_MIN_SCALE)
                 EXPECT_EQ(s, STRETCH_MIN_SCALE) << threads;
