@@ -209,12 +209,6 @@ out vec4 frag_color;
 void main() { frag_color = texture(u_texture, v_uv); }
 )";
 
-// The edge filter: where the four diagonal neighbours differ enough in brightness, the pixel
-// is blended with two filtered lookups along the edge (the direction across which brightness
-// does not change); flat areas keep their pixel. Exact lookups and two filtered ones only: on
-// a software rasteriser every pixel pays for both branches, and each filtered lookup costs
-// four exact ones. With WITH_OVERLAY the same pass lays the interface on top, which saves
-// blending it in a pass of its own.
 // What both passes that put the view on screen begin with: the interface (window-sized, its
 // colours already multiplied by their alpha) laid over a pixel of the view.
 const char* TO_WINDOW_FS = R"(
@@ -235,8 +229,8 @@ vec4 with_overlay(vec4 c, ivec2 p) {
 )";
 
 // The stretch: the smaller view read onto every pixel of the window through a sharp cubic
-// (Catmull-Rom) curve, which keeps small bright spots and thin lines as bright as they were
-// where plain linear filtering would smear them. Five filtered lookups stand for the curve's
+// (Catmull-Rom) curve, which keeps small bright spots and thin lines crisper than plain
+// linear filtering would. Five filtered lookups stand for the curve's
 // nine inner weights of a 4x4 block (the four corners, the smallest, are left out). The
 // interface stays at the window's own pixels, sharp.
 const char* STRETCH_FS = R"(
@@ -265,6 +259,12 @@ void main() {
 }
 )";
 
+// The edge filter: where the four diagonal neighbours differ enough in brightness, the pixel
+// is blended with two filtered lookups along the edge (the direction across which brightness
+// does not change); flat areas keep their pixel. Exact lookups and two filtered ones only: on
+// a software rasteriser every pixel pays for both branches, and each filtered lookup costs
+// four exact ones. With WITH_OVERLAY the same pass lays the interface on top, which saves
+// blending it in a pass of its own.
 const char* EDGE_FILTER_FS = R"(
 uniform vec2 u_texel;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
