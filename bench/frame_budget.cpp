@@ -1,7 +1,9 @@
 // Frame budget of every shipped screen. Each screen runs 300 frames with a scripted input
 // pattern, first headless (CPU per frame as a share of a 60 Hz frame, target at most 0.25),
 // then in a real window at 1280x720 and 1920x1080 (run under Xvfb), where the frame time is
-// divided by the fill-rate floor: one full-window textured quad, drawn in the same run.
+// divided by the fill-rate floor: one full-window textured quad drawn straight to the window,
+// in the same run (x_floor); x_renderer_floor divides by the same quad drawn through the 2D
+// renderer's kept frame and its copy to the window, the floor of older figures.
 // The window pass also reports the private dirty memory of the process (heap and anonymous
 // mappings, the GL buffers among them; shared libraries do not count).
 //
@@ -54,6 +56,7 @@
 #include "engine/platform/app_loop.h"
 #include "engine/platform/window.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/gl_program.h"
 #include "engine/render/renderer2d.h"
 #include "engine/render/texture_source.h"
 #include "engine/render3d/renderer3d.h"
@@ -284,14 +287,79 @@ struct GlWindow {
     }
 };
 
-// The fill-rate floor: one full-window textured quad, drawn by a renderer of its own so that
-// the screen's kept frame stays as it is. Its tint changes every frame so nothing is reused.
-struct FillFloor {
+// The fill-rate floor: one full-window textured quad drawn straight to the window by a
+// program of its own (no 2D renderer, no framebuffer object, no copy), the least any frame
+// that covers the window costs. Its tint changes every frame so nothing is reused.
+struct BareQuadFloor {
+    GLuint program = 0, texture = 0, vao = 0;
+    GLint tint = -1;
+    int frame = 0;
+    bool ok = false;
+    explicit BareQuadFloor(engine::Vector2 size) {
+        const std::string header = epoxy_is_desktop_gl()
+                                       ? "#version 330 core\n"
+                                       : "#version 300 es\nprecision highp float;\n";
+        static constexpr engine::GlProgramMessages messages{"bench: shader refuse: ",
+                                                            "bench: programme refuse: "};
+        program = engine::gl_link_program(header + R"(
+out vec2 v_uv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    v_uv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+})",
+                                          header + R"(
+in vec2 v_uv;
+uniform sampler2D u_texture;
+uniform float u_tint;
+out vec4 frag_color;
+void main() { frag_color = texture(u_texture, v_uv) * u_tint; })",
+                                          messages);
+        if (!program) return;
+        tint = glGetUniformLocation(program, "u_tint");
+        const int w = int(size.x), h = int(size.y);
+        std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4, 0xc0);
+        for (size_t i = 0; i < pixels.size(); i += 4) pixels[i] = uint8_t((i / 4) % 251);
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glGenVertexArrays(1, &vao);
+        ok = glGetError() == GL_NO_ERROR;
+    }
+    ~BareQuadFloor() {
+        if (vao) glDeleteVertexArrays(1, &vao);
+        if (texture) glDeleteTextures(1, &texture);
+        if (program) glDeleteProgram(program);
+    }
+    void draw(engine::Vector2 size) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, GLsizei(size.x), GLsizei(size.y));
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(program);
+        glUniform1f(tint, ++frame % 2 ? 1.0f : 0.99f);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glBindVertexArray(vao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glUseProgram(0);
+    }
+};
+
+// The floor as the 2D renderer draws it: the same quad through its kept-frame target, then
+// copied to the window. Kept beside the bare floor so older figures stay comparable.
+struct RendererFloor {
     engine::Renderer2D renderer;
     engine::DrawList list;
     int frame = 0;
     bool ok = false;
-    explicit FillFloor(engine::Vector2 size) {
+    explicit RendererFloor(engine::Vector2 size) {
         auto texture =
             std::make_shared<engine::PixelTexture>(int(size.x), int(size.y), 0x6fa8dcffu);
         for (size_t i = 0; i < texture->pixels().size(); i += 4)
@@ -301,7 +369,7 @@ struct FillFloor {
                               engine::Rect2({0, 0}, size));
         ok = renderer.init_gl();
     }
-    ~FillFloor() { renderer.shutdown_gl(); }
+    ~RendererFloor() { renderer.shutdown_gl(); }
     void draw(engine::Vector2 size) {
         renderer.begin_frame(size, engine::Color(0, 0, 0, 1));
         renderer.add(list, {}, engine::Color(1, 1, 1, ++frame % 2 ? 1.0 : 0.99));
@@ -331,13 +399,14 @@ void BM_ScreenFrameVsFill(benchmark::State& state, const ScreenCase* c, engine::
         w.finish();
     }
     const double memory = private_dirty_anon_mib();
-    FillFloor fill(drawable);
-    if (!fill.ok) {
+    BareQuadFloor fill(drawable);
+    RendererFloor renderer_fill(drawable);
+    if (!fill.ok || !renderer_fill.ok) {
         state.SkipWithError("floor renderer refused");
         return;
     }
     const bool world = pelko::current_world_camera(s.tree) != nullptr;
-    std::vector<double> times, floors, cpu, draws;
+    std::vector<double> times, floors, renderer_floors, cpu, draws;
     for (auto _ : state) {
         for (int i = 0; i < frames + 10; ++i) {
             double t0 = wall_seconds();
@@ -354,12 +423,19 @@ void BM_ScreenFrameVsFill(benchmark::State& state, const ScreenCase* c, engine::
             fill.draw(drawable);
             w.finish();
             if (i >= 10) floors.push_back(wall_seconds() - t0);
+            t0 = wall_seconds();
+            renderer_fill.draw(drawable);
+            w.finish();
+            if (i >= 10) renderer_floors.push_back(wall_seconds() - t0);
         }
     }
-    const double floor = median(floors);
+    const double floor = median(floors), renderer_floor = median(renderer_floors);
     state.counters["frame_ms"] = median(times) * 1000.0;
     state.counters["floor_ms"] = floor * 1000.0;
     state.counters["x_floor"] = floor > 0.0 ? median(times) / floor : 0.0;
+    state.counters["renderer_floor_ms"] = renderer_floor * 1000.0;
+    state.counters["x_renderer_floor"] =
+        renderer_floor > 0.0 ? median(times) / renderer_floor : 0.0;
     state.counters["anon_dirty_MiB"] = memory;
     state.counters["window_msaa"] = w.window.msaa_samples();
     state.counters["cpu_ms"] = median(cpu) * 1000.0;

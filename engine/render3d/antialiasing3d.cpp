@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace engine {
 
@@ -23,6 +24,8 @@ const char* said(AntiAliasing mode) {
             return "filtre d'image";
         case AntiAliasing::Off:
             return "aucun";
+        case AntiAliasing::Stretch:
+            return "vue reduite puis etiree";
     }
     return "aucun";
 }
@@ -45,6 +48,8 @@ const char* antialiasing_name(AntiAliasing mode) {
             return "filter";
         case AntiAliasing::Off:
             return "off";
+        case AntiAliasing::Stretch:
+            return "stretch";
     }
     return "off";
 }
@@ -53,8 +58,8 @@ AntiAliasingChoice choose_antialiasing(std::string_view forced, std::string_view
                                        int max_samples) {
     const std::string asked = lower(forced);
     std::string note;
-    for (AntiAliasing mode :
-         {AntiAliasing::Multisample, AntiAliasing::EdgeFilter, AntiAliasing::Off}) {
+    for (AntiAliasing mode : {AntiAliasing::Multisample, AntiAliasing::EdgeFilter,
+                              AntiAliasing::Off, AntiAliasing::Stretch}) {
         if (asked != antialiasing_name(mode)) continue;
         // Forcing samples on a driver without them still gets the filter, never jagged edges.
         if (mode == AntiAliasing::Multisample && max_samples < 2) break;
@@ -67,10 +72,19 @@ AntiAliasingChoice choose_antialiasing(std::string_view forced, std::string_view
         return {AntiAliasing::Multisample, std::string("Renderer3D: lissage: ") +
                                                said(AntiAliasing::Multisample) + " (" + driver +
                                                ")" + note};
-    const char* why = max_samples < 2 ? "pilote sans echantillons" : "rendu logiciel";
-    return {AntiAliasing::EdgeFilter, std::string("Renderer3D: lissage: ") +
-                                          said(AntiAliasing::EdgeFilter) + " (" + why + ", " +
-                                          driver + ")" + note};
+    // Software GL pays for every shaded pixel, samples or not: fewer pixels, stretched.
+    const bool software = is_software_gl(gl_renderer);
+    const AntiAliasing mode = software ? AntiAliasing::Stretch : AntiAliasing::EdgeFilter;
+    const char* why = software ? "rendu logiciel" : "pilote sans echantillons";
+    return {mode, std::string("Renderer3D: lissage: ") + said(mode) + " (" + why + ", " + driver +
+                      ")" + note};
+}
+
+double view_scale(AntiAliasing mode, int width, int height, int raster_threads) {
+    if (mode != AntiAliasing::Stretch || width <= 0 || height <= 0) return 1.0;
+    const double budget = STRETCH_PIXELS_PER_THREAD * double(std::max(raster_threads, 1));
+    const double scale = std::sqrt(budget / (double(width) * double(height)));
+    return scale > STRETCH_MAX_SCALE ? 1.0 : std::max(scale, STRETCH_MIN_SCALE);
 }
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
 // How the 3D view smooths its edges. A real GPU draws four samples a pixel almost for free;
-// a software rasteriser pays for each sample, so there one pass over the finished picture
-// blends the pixels along its edges instead. PELKO_ANTIALIASING forces a mode.
+// a software rasteriser pays for each sample and for each shaded pixel, so there the view is
+// drawn at a share of the window's pixels and stretched onto it with filtering, which also
+// softens its edges. PELKO_ANTIALIASING forces a mode.
 #include <string>
 #include <string_view>
 
@@ -13,9 +14,12 @@ enum class AntiAliasing {
     /// One pass over the finished view that blends pixels across the edges it finds.
     EdgeFilter,
     Off,
+    /// The view drawn at view_scale of the window and stretched onto it with filtering; where
+    /// the scale is 1 (a small window), the edge filter instead.
+    Stretch,
 };
 
-/// Environment variable that forces a mode: "multisample", "filter" or "off".
+/// Environment variable that forces a mode: "multisample", "filter", "off" or "stretch".
 inline constexpr const char* ANTIALIASING_ENV = "PELKO_ANTIALIASING";
 
 struct AntiAliasingChoice {
@@ -29,11 +33,25 @@ bool is_software_gl(std::string_view gl_renderer);
 
 /// The mode for a driver of that renderer string with `max_samples` samples: `forced` (the
 /// variable's value, empty when unset) when it names a mode, multisampling on a GPU that has
-/// it, the edge filter otherwise. An unknown value is said in the line and then ignored.
+/// it, the stretched view on a software rasteriser, the edge filter on a GPU without samples.
+/// An unknown value is said in the line and then ignored.
 AntiAliasingChoice choose_antialiasing(std::string_view forced, std::string_view gl_renderer,
                                        int max_samples);
 
-/// "multisample", "filter" or "off".
+/// "multisample", "filter", "off" or "stretch".
 const char* antialiasing_name(AntiAliasing mode);
+
+/// Pixels a software rasteriser shades in time for 60 frames a second, per raster thread.
+inline constexpr double STRETCH_PIXELS_PER_THREAD = 64000.0;
+/// The stretched view never gets fewer than this share of the window's width and height.
+inline constexpr double STRETCH_MIN_SCALE = 0.5;
+/// Above this share the few pixels saved are not worth the softer picture: full size.
+inline constexpr double STRETCH_MAX_SCALE = 0.9;
+
+/// Share of the window's width and height the 3D view of `width` x `height` pixels is drawn
+/// at: 1 except when stretched, where it holds about STRETCH_PIXELS_PER_THREAD pixels per
+/// thread of the rasteriser (`raster_threads`, at least 1), between STRETCH_MIN_SCALE and
+/// STRETCH_MAX_SCALE, or 1 above that.
+double view_scale(AntiAliasing mode, int width, int height, int raster_threads);
 
 }  // namespace engine

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 #include "engine/core/log.h"
@@ -207,18 +209,12 @@ out vec4 frag_color;
 void main() { frag_color = texture(u_texture, v_uv); }
 )";
 
-// The edge filter: where the four diagonal neighbours differ enough in brightness, the pixel
-// is blended with two filtered lookups along the edge (the direction across which brightness
-// does not change); flat areas keep their pixel. Exact lookups and two filtered ones only: on
-// a software rasteriser every pixel pays for both branches, and each filtered lookup costs
-// four exact ones. With WITH_OVERLAY the same pass lays the interface on top, which saves
-// blending it in a pass of its own.
-const char* EDGE_FILTER_FS = R"(
+// What both passes that put the view on screen begin with: the interface (window-sized, its
+// colours already multiplied by their alpha) laid over a pixel of the view.
+const char* TO_WINDOW_FS = R"(
 in vec2 v_uv;
 uniform sampler2D u_texture;
-uniform vec2 u_texel;
 #if WITH_OVERLAY
-// Colours already multiplied by their alpha.
 uniform sampler2D u_overlay;
 #endif
 out vec4 frag_color;
@@ -230,6 +226,47 @@ vec4 with_overlay(vec4 c, ivec2 p) {
     return c;
 #endif
 }
+)";
+
+// The stretch: the smaller view read onto every pixel of the window through a sharp cubic
+// (Catmull-Rom) curve, which keeps small bright spots and thin lines crisper than plain
+// linear filtering would. Five filtered lookups stand for the curve's
+// nine inner weights of a 4x4 block (the four corners, the smallest, are left out). The
+// interface stays at the window's own pixels, sharp.
+const char* STRETCH_FS = R"(
+uniform vec2 u_view_size;
+void main() {
+    vec2 at = v_uv * u_view_size;
+    vec2 centre = floor(at - 0.5) + 0.5;
+    vec2 f = at - centre;
+    vec2 w0 = f * (-0.5 + f * (1.0 - 0.5 * f));
+    vec2 w1 = 1.0 + f * f * (-2.5 + 1.5 * f);
+    vec2 w2 = f * (0.5 + f * (2.0 - 1.5 * f));
+    vec2 w3 = f * f * (-0.5 + 0.5 * f);
+    vec2 w12 = w1 + w2;
+    vec2 texel = 1.0 / u_view_size;
+    vec2 p0 = (centre - 1.0) * texel;
+    vec2 p12 = (centre + w2 / w12) * texel;
+    vec2 p3 = (centre + 2.0) * texel;
+    vec4 c = texture(u_texture, vec2(p12.x, p0.y)) * (w12.x * w0.y) +
+             texture(u_texture, vec2(p0.x, p12.y)) * (w0.x * w12.y) +
+             texture(u_texture, p12) * (w12.x * w12.y) +
+             texture(u_texture, vec2(p3.x, p12.y)) * (w3.x * w12.y) +
+             texture(u_texture, vec2(p12.x, p3.y)) * (w12.x * w3.y);
+    float weight = w12.x * w0.y + w0.x * w12.y + w12.x * w12.y + w3.x * w12.y + w12.x * w3.y;
+    c = clamp(c / weight, 0.0, 1.0);
+    frag_color = with_overlay(c, ivec2(gl_FragCoord.xy));
+}
+)";
+
+// The edge filter: where the four diagonal neighbours differ enough in brightness, the pixel
+// is blended with two filtered lookups along the edge (the direction across which brightness
+// does not change); flat areas keep their pixel. Exact lookups and two filtered ones only: on
+// a software rasteriser every pixel pays for both branches, and each filtered lookup costs
+// four exact ones. With WITH_OVERLAY the same pass lays the interface on top, which saves
+// blending it in a pass of its own.
+const char* EDGE_FILTER_FS = R"(
+uniform vec2 u_texel;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 // Exact pixels for the test: cheaper than filtered lookups on software GL.
 float luma_at(ivec2 p) { return luma(texelFetch(u_texture, p, 0).rgb); }
@@ -246,7 +283,11 @@ void main() {
     float lm = luma(m);
     float lmin = min(lm, min(min(lnw, lne), min(lsw, lse)));
     float lmax = max(lm, max(max(lnw, lne), max(lsw, lse)));
-    if (lmax - lmin < max(0.0312, lmax * 0.125)) {
+    // Flat, or a pixel much brighter than its diagonal neighbours: a small bright spot (an
+    // eye's glint) or the bright side of an edge, which blending along the edge would grey;
+    // the darker side alone still softens the step.
+    float around = 0.25 * (lnw + lne + lsw + lse);
+    if (lmax - lmin < max(0.0312, lmax * 0.125) || lm - around > 0.25) {
         frag_color = with_overlay(centre, p);
         return;
     }
@@ -259,6 +300,18 @@ void main() {
     frag_color = with_overlay(vec4(a, centre.a), p);
 }
 )";
+
+// Threads a software rasteriser draws with: the number its LP_NUM_THREADS asks for, else one
+// per processor, as it does itself.
+int software_raster_threads() {
+    const char* asked = std::getenv("LP_NUM_THREADS");
+    if (asked && *asked) {
+        char* end = nullptr;
+        const long n = std::strtol(asked, &end, 10);
+        if (end && *end == '\0' && n >= 0) return std::max(1, int(std::min(n, 256L)));
+    }
+    return std::max(1, int(std::thread::hardware_concurrency()));
+}
 
 // Which shadow maps a frame's mesh program reads: an index into Gl::mesh.
 enum ShadowFeatures { ShadowFeaturesNone = 0, ShadowFeaturesPoint = 1, ShadowFeaturesSun = 2 };
@@ -275,6 +328,17 @@ std::array<float, 9> normal_matrix(const Basis& b) {
     }
     return m;
 }
+
+// What the passes of one frame share: the draw order, the lights and the shadow maps in use
+// (a slot is the light's index among `lights`, -1 for none).
+struct Frame3D {
+    std::vector<AABB> bounds;
+    std::vector<DrawItem3D> order;
+    std::vector<size_t> lights;
+    GLint point_slot = -1, sun_slot = -1;
+    PointShadowViews point_views;
+    SunShadowView sun_view;
+};
 
 }  // namespace
 
@@ -316,10 +380,15 @@ struct Renderer3D::Gl {
     /// One mesh program per ShadowFeatures; the shadowed ones are compiled when first used.
     std::array<Program, 4> mesh;
     std::array<bool, 4> mesh_failed{};
-    Program blit, depth, edge_filter, edge_filter_overlay;
+    Program blit, depth;
+    /// The passes that put the view on screen, without and with the interface on top.
+    Program edge_filter, edge_filter_overlay, stretch, stretch_overlay;
     AntiAliasing antialiasing = AntiAliasing::Multisample;
-    /// The driver rasterises on the CPU.
+    /// The driver rasterises on the CPU, with this many threads.
     bool software = false;
+    int raster_threads = 1;
+    /// Triangles handed to the driver since the last flush.
+    size_t unflushed = 0;
     ShadowMap point_shadow, sun_shadow;
     /// What the point light's cube map holds now; none when it must be drawn.
     std::optional<CubeShadowSnapshot> point_drawn;
@@ -327,7 +396,8 @@ struct Renderer3D::Gl {
     GLuint white_texture = 0;
     std::unordered_map<const MeshData*, GpuMesh> meshes;
     std::unordered_map<const TextureSource*, GpuTexture> textures;
-    Target scene_ms, scene, overlay;
+    /// `smoothed_view` holds a stretched view once its edges are filtered, at its own size.
+    Target scene_ms, scene, smoothed_view, overlay;
     int wanted_samples = 4;
     bool overlay_used = false;
     /// The overlay's pixels hold whatever the driver left there (cleared at first use).
@@ -338,7 +408,7 @@ struct Renderer3D::Gl {
     };
     std::vector<Area> overlay_area;
     bool programs_failed = false;
-    bool edge_filter_failed = false;
+    bool smoothing_failed = false;
     bool shadows_refused = false;
 
     std::string header() const {
@@ -374,21 +444,31 @@ struct Renderer3D::Gl {
 
     bool multisampled() const { return antialiasing == AntiAliasing::Multisample; }
 
-    // The edge filter's two programs, compiled only where the filter is used; refused, the
-    // view goes on screen unfiltered.
-    bool ensure_edge_filter() {
-        if (edge_filter.id && edge_filter_overlay.id) return true;
-        if (edge_filter_failed) return false;
-        if (link(edge_filter, BLIT_VS, EDGE_FILTER_FS, "#define WITH_OVERLAY 0\n") &&
-            link(edge_filter_overlay, BLIT_VS, EDGE_FILTER_FS, "#define WITH_OVERLAY 1\n"))
+    // The smoothing passes' programs, compiled only where smoothing is used (the filter and
+    // the stretch, which stands in for the filter at full size); refused, the view goes on
+    // screen as a plain copy, at full size.
+    bool ensure_smoothing() {
+        if (edge_filter.id && stretch.id) return true;
+        if (smoothing_failed) return false;
+        auto both = [&](Program& plain, Program& with_overlay, const char* fs) {
+            const std::string body = std::string(TO_WINDOW_FS) + fs;
+            return link(plain, BLIT_VS, body.c_str(), "#define WITH_OVERLAY 0\n") &&
+                   link(with_overlay, BLIT_VS, body.c_str(), "#define WITH_OVERLAY 1\n");
+        };
+        if (both(edge_filter, edge_filter_overlay, EDGE_FILTER_FS) &&
+            both(stretch, stretch_overlay, STRETCH_FS))
             return true;
-        for (Program* p : {&edge_filter, &edge_filter_overlay}) {
+        for (Program* p : {&edge_filter, &edge_filter_overlay, &stretch, &stretch_overlay}) {
             if (p->id) glDeleteProgram(p->id);
             *p = Program();
         }
-        edge_filter_failed = true;
+        smoothing_failed = true;
         log_warning("Renderer3D: filtre d'image refuse, vue sans lissage");
         return false;
+    }
+
+    bool smoothed() const {
+        return antialiasing == AntiAliasing::EdgeFilter || antialiasing == AntiAliasing::Stretch;
     }
 
     static void free_target(Target& t) {
@@ -514,18 +594,25 @@ struct Renderer3D::Gl {
         return ok;
     }
 
-    // The view's own target: multisampled and resolved into `scene`, or `scene` itself with
-    // a depth buffer. The multisampled one exists only while multisampling is used.
-    bool ensure_targets(int w, int h) {
+    // The view's own target of `vw` x `vh` pixels: multisampled and resolved into `scene`,
+    // or `scene` itself with a depth buffer; the overlay has the window's `w` x `h`. The
+    // multisampled one exists only while multisampling is used.
+    bool ensure_targets(int vw, int vh, int w, int h) {
         const bool ms = multisampled();
-        if (scene.width == w && scene.height == h && scene.fbo && overlay.fbo &&
-            bool(scene_ms.fbo) == ms && bool(scene.depth_rb) == !ms)
+        if (scene.width == vw && scene.height == vh && overlay.width == w && overlay.height == h &&
+            scene.fbo && overlay.fbo && bool(scene_ms.fbo) == ms && bool(scene.depth_rb) == !ms)
             return true;
-        overlay_fresh = true;
         free_target(scene_ms);
-        if (ms && !make_ms_target(scene_ms, w, h)) return false;
-        return make_texture_target(scene, w, h, !ms, antialiasing == AntiAliasing::EdgeFilter) &&
-               make_texture_target(overlay, w, h);
+        free_target(smoothed_view);
+        if (ms && !make_ms_target(scene_ms, vw, vh)) return false;
+        if (!make_texture_target(scene, vw, vh, !ms, smoothed())) return false;
+        // A smaller view's edges are filtered at its own size before the stretch.
+        if ((vw != w || vh != h) && smoothed() &&
+            !make_texture_target(smoothed_view, vw, vh, false, true))
+            return false;
+        if (overlay.fbo && overlay.width == w && overlay.height == h) return true;
+        overlay_fresh = true;
+        return make_texture_target(overlay, w, h);
     }
 
     // Where the 3D view is drawn.
@@ -708,12 +795,301 @@ struct Renderer3D::Gl {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
+    // Pass 1, the shadow maps: the nearest point light with shadows on gets its cube (drawn
+    // again only once the picture it holds would change), the first such sun its square map.
+    // Their slots in `frame` say which lights read them.
+    void draw_shadow_maps(const RenderWorld3D& world, const Camera3DView& camera, Frame3D& frame,
+                          int w, int h, RenderStats3D& stats) {
+        const int point_light = pick_shadow_point_light(world, frame.lights);
+        const int cube_size = point_shadow_face_size({double(w), double(h)});
+        if (point_light >= 0 && ensure_shadow(point_shadow, true, cube_size)) {
+            frame.point_views = point_shadow_views(world.lights[size_t(point_light)]);
+            // Six faces cost about a third of a frame.
+            CubeShadowSnapshot now =
+                cube_shadow_snapshot(world, frame.bounds, frame.point_views, cube_size);
+            if (!point_drawn || cube_shadow_outdated(*point_drawn, now)) {
+                begin_shadow_pass(point_shadow);
+                for (int face = 0; face < 6; ++face) {
+                    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                           GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face),
+                                           point_shadow.texture, 0);
+                    draw_shadow_view(world, frame.bounds, frame.point_views.view_proj[size_t(face)],
+                                     stats);
+                }
+                end_shadow_pass();
+                point_drawn = std::move(now);
+            }
+            frame.point_slot = slot_of(frame.lights, point_light);
+        }
+        const int sun_light = pick_shadow_sun(world, frame.lights);
+        if (sun_light >= 0 && ensure_shadow(sun_shadow, false, SUN_SHADOW_SIZE)) {
+            frame.sun_view = sun_shadow_view(world, frame.bounds, world.lights[size_t(sun_light)],
+                                             camera, SUN_SHADOW_SIZE, SUN_SHADOW_DISTANCE);
+            begin_shadow_pass(sun_shadow);
+            draw_shadow_view(world, frame.bounds, frame.sun_view.view_proj, stats);
+            end_shadow_pass();
+            frame.sun_slot = slot_of(frame.lights, sun_light);
+        }
+    }
+
+    static GLint slot_of(const std::vector<size_t>& lights, int light) {
+        return GLint(std::find(lights.begin(), lights.end(), size_t(light)) - lights.begin());
+    }
+
+    // Binds and clears the view's target and readies the mesh program with what every draw
+    // of the frame shares: camera, ambient, lights and shadow maps.
+    Program& begin_view(const RenderWorld3D& world, const Camera3DView& camera, Frame3D& frame,
+                        int w, int h) {
+        glBindFramebuffer(GL_FRAMEBUFFER, view_fbo());
+        glViewport(0, 0, w, h);
+        glDisable(GL_SCISSOR_TEST);
+        const Color& bg = world.environment.background_color;
+        glClearColor(float(bg.r), float(bg.g), float(bg.b), 1.0f);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+
+        int features = (frame.point_slot >= 0 ? ShadowFeaturesPoint : 0) |
+                       (frame.sun_slot >= 0 ? ShadowFeaturesSun : 0);
+        Program& p = mesh_program(features);
+        if (!(features & ShadowFeaturesPoint)) frame.point_slot = -1;
+        if (!(features & ShadowFeaturesSun)) frame.sun_slot = -1;
+        glUseProgram(p.id);
+        const Projection view_proj =
+            camera.get_projection() * Projection::from_transform(camera.get_view());
+        glUniformMatrix4fv(p.loc("u_view_proj"), 1, GL_FALSE, view_proj.to_floats().data());
+        const Vector3 eye = camera.transform.origin;
+        glUniform3f(p.loc("u_camera_pos"), float(eye.x), float(eye.y), float(eye.z));
+        const Color amb = world.environment.ambient_color * world.environment.ambient_energy;
+        glUniform3f(p.loc("u_ambient"), float(amb.r), float(amb.g), float(amb.b));
+        std::vector<float> pos, col, range;
+        for (size_t li : frame.lights) {
+            const LightData3D& l = world.lights[li];
+            if (l.type == LightType::Directional) {
+                const Vector3 to_light = -l.direction();
+                pos.insert(pos.end(),
+                           {float(to_light.x), float(to_light.y), float(to_light.z), 0.0f});
+            } else {
+                const Vector3 o = l.transform.origin;
+                pos.insert(pos.end(), {float(o.x), float(o.y), float(o.z), 1.0f});
+            }
+            const Color c = l.color * l.energy;
+            col.insert(col.end(), {float(c.r), float(c.g), float(c.b)});
+            const double att =
+                l.attenuation > 0.0 && std::isfinite(l.attenuation) ? l.attenuation : 1.0;
+            range.insert(range.end(), {float(std::max(l.range, 0.0)), float(att)});
+        }
+        const GLsizei nl = GLsizei(frame.lights.size());
+        glUniform1i(p.loc("u_light_count"), nl);
+        if (nl > 0) {
+            glUniform4fv(p.loc("u_light_pos"), nl, pos.data());
+            glUniform3fv(p.loc("u_light_color"), nl, col.data());
+            glUniform2fv(p.loc("u_light_range"), nl, range.data());
+        }
+        glUniform1i(p.loc("u_texture"), 0);
+        // Each sampler kind on its own unit, as GL asks.
+        if (frame.point_slot >= 0) {
+            glUniform1i(p.loc("u_point_shadow_map"), 1);
+            glUniform1i(p.loc("u_point_shadow"), frame.point_slot);
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_CUBE_MAP, point_shadow.texture);
+            glUniform3f(p.loc("u_point_shadow_params"), float(frame.point_views.z_near),
+                        float(frame.point_views.z_far), 2.0f / float(point_shadow.size));
+        }
+        if (frame.sun_slot >= 0) {
+            glUniform1i(p.loc("u_sun_shadow_map"), 2);
+            glUniform1i(p.loc("u_sun_shadow"), frame.sun_slot);
+            glActiveTexture(GL_TEXTURE2);
+            glBindTexture(GL_TEXTURE_2D, sun_shadow.texture);
+            glUniformMatrix4fv(p.loc("u_sun_shadow_matrix"), 1, GL_FALSE,
+                               frame.sun_view.view_proj.to_floats().data());
+            glUniform2f(p.loc("u_sun_shadow_params"), float(frame.sun_view.texel),
+                        1.0f / float(sun_shadow.size));
+        }
+        glActiveTexture(GL_TEXTURE0);
+        unflushed = 0;
+        return p;
+    }
+
+    // Pass 2, the opaque meshes, nearest first, writing depth.
+    void draw_opaque(const RenderWorld3D& world, const Frame3D& frame, Program& p,
+                     RenderStats3D& stats) {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        draw_items(world, frame, p, false, stats);
+    }
+
+    // Pass 3, the blended meshes, farthest first: they test depth against the opaque world
+    // but do not hide each other.
+    void draw_blended(const RenderWorld3D& world, const Frame3D& frame, Program& p,
+                      RenderStats3D& stats) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        draw_items(world, frame, p, true, stats);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+
+    // The draws of `frame.order` that are (or are not) transparent, with their materials.
+    void draw_items(const RenderWorld3D& world, const Frame3D& frame, Program& p, bool transparent,
+                    RenderStats3D& stats) {
+        static const Material3D plain;
+        // A software rasteriser starts on the triangles it has only once they are flushed,
+        // and meanwhile this thread prepares the next ones: handed over in parts, the two
+        // overlap.
+        constexpr size_t FLUSH_TRIANGLES = 8000;
+        for (const DrawItem3D& item : frame.order) {
+            if (item.transparent != transparent) continue;
+            const RenderInstance3D& inst = world.instances[item.instance];
+            const Material3D& mat = inst.material ? *inst.material : plain;
+            GpuMesh* gm = mesh_for(inst.mesh, stats);
+            if (!gm) continue;
+            switch (mat.cull_mode) {
+                case CullMode::Back:
+                    glEnable(GL_CULL_FACE);
+                    glCullFace(GL_BACK);
+                    break;
+                case CullMode::Front:
+                    glEnable(GL_CULL_FACE);
+                    glCullFace(GL_FRONT);
+                    break;
+                case CullMode::Disabled:
+                    glDisable(GL_CULL_FACE);
+                    break;
+            }
+            glUniformMatrix4fv(p.loc("u_model"), 1, GL_FALSE,
+                               Projection::from_transform(inst.transform).to_floats().data());
+            glUniformMatrix3fv(p.loc("u_normal_matrix"), 1, GL_FALSE,
+                               normal_matrix(inst.transform.basis).data());
+            const Color& a = mat.albedo_color;
+            glUniform4f(p.loc("u_albedo"), float(a.r), float(a.g), float(a.b),
+                        item.transparent ? float(a.a) : 1.0f);
+            const GLuint tex = texture_for(mat.albedo_texture, stats);
+            glUniform1i(p.loc("u_has_texture"), tex ? 1 : 0);
+            glBindTexture(GL_TEXTURE_2D, tex ? tex : white_texture);
+            glUniform1i(p.loc("u_unshaded"), mat.unshaded ? 1 : 0);
+            const Color e = mat.emission * mat.emission_energy;
+            glUniform3f(p.loc("u_emission"), float(e.r), float(e.g), float(e.b));
+            // A hand-edited NaN would turn the whole surface black.
+            auto unit = [](double v, double fallback) {
+                return float(std::isfinite(v) ? clamp_safe(v, 0.0, 1.0) : fallback);
+            };
+            glUniform1f(p.loc("u_roughness"), unit(mat.roughness, 1.0));
+            glUniform1f(p.loc("u_specular"), unit(mat.specular, 0.5));
+            glBindVertexArray(gm->vao);
+            const size_t triangles = draw_ranges(*gm, item.ranges) / 3;
+            stats.triangles += triangles;
+            ++stats.draw_calls;
+            unflushed += triangles;
+            if (software && unflushed >= FLUSH_TRIANGLES) {
+                glFlush();
+                unflushed = 0;
+            }
+        }
+    }
+
+    // After the blended pass: the multisampled view resolved into the texture present draws.
+    void end_view() {
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_DEPTH_TEST);
+        if (multisampled()) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_ms.fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene.fbo);
+            glBlitFramebuffer(0, 0, scene.width, scene.height, 0, 0, scene.width, scene.height,
+                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindVertexArray(0);
+        glUseProgram(0);
+    }
+
+    // Pass 4, onto the window: a smaller view filtered at its size and stretched, or the edge
+    // filter over a full one, the interface laid on in the same pass. False when neither is
+    // in use (or their programs were refused): the view then goes on as a plain copy.
+    bool smooth_to_window(bool with_overlay) {
+        if (!smoothed() || !ensure_smoothing()) return false;
+        const bool stretched = scene.width != overlay.width || scene.height != overlay.height;
+        glBindVertexArray(empty_vao);
+        if (stretched) {
+            // The edge filter at the view's own size (a fraction of the window's pixels),
+            // then the stretch with the interface.
+            glBindFramebuffer(GL_FRAMEBUFFER, smoothed_view.fbo);
+            glViewport(0, 0, scene.width, scene.height);
+            glUseProgram(edge_filter.id);
+            glUniform1i(edge_filter.loc("u_texture"), 0);
+            glUniform2f(edge_filter.loc("u_texel"), 1.0f / float(scene.width),
+                        1.0f / float(scene.height));
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, scene.texture);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+        }
+        Program& p = stretched ? (with_overlay ? stretch_overlay : stretch)
+                               : (with_overlay ? edge_filter_overlay : edge_filter);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, overlay.width, overlay.height);
+        glUseProgram(p.id);
+        glUniform1i(p.loc("u_texture"), 0);
+        if (stretched)
+            glUniform2f(p.loc("u_view_size"), float(scene.width), float(scene.height));
+        else
+            glUniform2f(p.loc("u_texel"), 1.0f / float(scene.width), 1.0f / float(scene.height));
+        if (with_overlay) {
+            glUniform1i(p.loc("u_overlay"), 1);
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, overlay.texture);
+        }
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, stretched ? smoothed_view.texture : scene.texture);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glUseProgram(0);
+        return true;
+    }
+
+    // The view as it is onto the window: a plain copy, cheaper than a textured draw on
+    // software GL; a smaller view (its smoothing refused) is stretched by the copy.
+    void copy_to_window() {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, scene.width, scene.height, 0, 0, overlay.width, overlay.height,
+                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    // Pass 5 after a plain copy: the interface blended over the view, only where it drew
+    // (elsewhere the overlay is transparent).
+    void lay_interface() {
+        glViewport(0, 0, overlay.width, overlay.height);
+        glEnable(GL_SCISSOR_TEST);
+        glUseProgram(blit.id);
+        glUniform1i(blit.loc("u_texture"), 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindVertexArray(empty_vao);
+        // The overlay was drawn with source-over onto transparent black, so its colours are
+        // already multiplied by their alpha.
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glBindTexture(GL_TEXTURE_2D, overlay.texture);
+        for (const Area& a : overlay_area) {
+            if (a.width <= 0 || a.height <= 0) continue;
+            glScissor(a.x, a.y, a.width, a.height);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+        }
+        glDisable(GL_BLEND);
+        glDisable(GL_SCISSOR_TEST);
+        glBindVertexArray(0);
+        glUseProgram(0);
+    }
+
     void delete_programs() {
         for (Program& p : mesh) {
             if (p.id) glDeleteProgram(p.id);
             p = Program();
         }
-        for (Program* p : {&blit, &depth, &edge_filter, &edge_filter_overlay}) {
+        for (Program* p :
+             {&blit, &depth, &edge_filter, &edge_filter_overlay, &stretch, &stretch_overlay}) {
             if (p->id) glDeleteProgram(p->id);
             *p = Program();
         }
@@ -730,6 +1106,7 @@ struct Renderer3D::Gl {
         textures.clear();
         free_target(scene_ms);
         free_target(scene);
+        free_target(smoothed_view);
         free_target(overlay);
         free_shadows();
         delete_programs();
@@ -765,6 +1142,7 @@ bool Renderer3D::init_gl() {
         renderer ? renderer : "", g->wanted_samples);
     g->antialiasing = choice.mode;
     g->software = is_software_gl(renderer ? renderer : "");
+    g->raster_threads = software_raster_threads();
     if (!forced_antialiasing_) log_info(choice.log_line);
     glGenVertexArrays(1, &g->empty_vao);
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -789,7 +1167,7 @@ bool Renderer3D::prepare_programs() {
         g.programs_failed = true;
         return false;
     }
-    if (g.antialiasing == AntiAliasing::EdgeFilter) g.ensure_edge_filter();
+    if (g.smoothed()) g.ensure_smoothing();
     // Filtered lookups near a cube's edge read across into the next face.
     if (!g.es) glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
     return true;
@@ -803,6 +1181,7 @@ void Renderer3D::release_targets() {
     if (!gl_) return;
     Gl::free_target(gl_->scene_ms);
     Gl::free_target(gl_->scene);
+    Gl::free_target(gl_->smoothed_view);
     Gl::free_target(gl_->overlay);
     gl_->free_shadows();
     gl_->overlay_used = false;
@@ -825,6 +1204,10 @@ bool Renderer3D::has_gl() const {
 
 int Renderer3D::samples() const {
     return gl_ ? gl_->scene_ms.samples : 0;
+}
+
+Vector2 Renderer3D::view_size() const {
+    return gl_ ? Vector2(gl_->scene.width, gl_->scene.height) : Vector2();
 }
 
 void Renderer3D::set_antialiasing(AntiAliasing mode) {
@@ -850,203 +1233,31 @@ void Renderer3D::shutdown_gl() {
 void Renderer3D::render(const RenderWorld3D& world, const Camera3DView& camera_in, Vector2 size) {
     stats_ = RenderStats3D();
     if (!gl_) return;
-    int w = int(clamp_safe(size.x, 1.0, 16384.0)), h = int(clamp_safe(size.y, 1.0, 16384.0));
+    const int w = int(clamp_safe(size.x, 1.0, 16384.0)), h = int(clamp_safe(size.y, 1.0, 16384.0));
     Gl& g = *gl_;
     g.collect_garbage();
-    if (!prepare_programs() || !g.ensure_targets(w, h)) return;
+    // A stretched view is drawn into fewer pixels than the window has.
+    const double scale = view_scale(g.antialiasing, w, h, g.raster_threads);
+    const int vw = std::max(1, int(std::lround(w * scale)));
+    const int vh = std::max(1, int(std::lround(h * scale)));
+    if (!prepare_programs() || !g.ensure_targets(vw, vh, w, h)) return;
     Camera3DView camera = camera_in;
     camera.viewport_size = {double(w), double(h)};
 
-    const std::vector<AABB> bounds = instance_world_bounds(world);
-    std::vector<DrawItem3D> order = build_draw_order(world, camera, bounds);
-    std::vector<size_t> lights = pick_lights(world, camera);
+    Frame3D frame;
+    frame.bounds = instance_world_bounds(world);
+    frame.order = build_draw_order(world, camera, frame.bounds);
+    frame.lights = pick_lights(world, camera);
     size_t drawable = 0;
     for (const RenderInstance3D& inst : world.instances) drawable += inst.visible && inst.mesh;
-    stats_.culled = drawable - std::min(drawable, order.size());
-    stats_.lights = lights.size();
+    stats_.culled = drawable - std::min(drawable, frame.order.size());
+    stats_.lights = frame.lights.size();
 
-    // Shadow maps first: one point light (the nearest with shadows on) and one sun.
-    GLint point_slot = -1, sun_slot = -1;
-    PointShadowViews point_views;
-    SunShadowView sun_view;
-    const int point_light = pick_shadow_point_light(world, lights);
-    const int cube_size = point_shadow_face_size({double(w), double(h)});
-    if (point_light >= 0 && g.ensure_shadow(g.point_shadow, true, cube_size)) {
-        point_views = point_shadow_views(world.lights[size_t(point_light)]);
-        // Six faces cost about a third of a frame: drawn again only once the picture they
-        // hold would change.
-        CubeShadowSnapshot now = cube_shadow_snapshot(world, bounds, point_views, cube_size);
-        if (!g.point_drawn || cube_shadow_outdated(*g.point_drawn, now)) {
-            g.begin_shadow_pass(g.point_shadow);
-            for (int face = 0; face < 6; ++face) {
-                glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
-                                       GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face),
-                                       g.point_shadow.texture, 0);
-                g.draw_shadow_view(world, bounds, point_views.view_proj[size_t(face)], stats_);
-            }
-            g.end_shadow_pass();
-            g.point_drawn = std::move(now);
-        }
-        point_slot =
-            GLint(std::find(lights.begin(), lights.end(), size_t(point_light)) - lights.begin());
-    }
-    const int sun_light = pick_shadow_sun(world, lights);
-    if (sun_light >= 0 && g.ensure_shadow(g.sun_shadow, false, SUN_SHADOW_SIZE)) {
-        sun_view = sun_shadow_view(world, bounds, world.lights[size_t(sun_light)], camera,
-                                   SUN_SHADOW_SIZE, SUN_SHADOW_DISTANCE);
-        g.begin_shadow_pass(g.sun_shadow);
-        g.draw_shadow_view(world, bounds, sun_view.view_proj, stats_);
-        g.end_shadow_pass();
-        sun_slot =
-            GLint(std::find(lights.begin(), lights.end(), size_t(sun_light)) - lights.begin());
-    }
-
-    glBindFramebuffer(GL_FRAMEBUFFER, g.view_fbo());
-    glViewport(0, 0, w, h);
-    glDisable(GL_SCISSOR_TEST);
-    const Color& bg = world.environment.background_color;
-    glClearColor(float(bg.r), float(bg.g), float(bg.b), 1.0f);
-    glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-
-    int features =
-        (point_slot >= 0 ? ShadowFeaturesPoint : 0) | (sun_slot >= 0 ? ShadowFeaturesSun : 0);
-    Gl::Program& mesh = g.mesh_program(features);
-    if (!(features & ShadowFeaturesPoint)) point_slot = -1;
-    if (!(features & ShadowFeaturesSun)) sun_slot = -1;
-    glUseProgram(mesh.id);
-    Projection view_proj = camera.get_projection() * Projection::from_transform(camera.get_view());
-    glUniformMatrix4fv(mesh.loc("u_view_proj"), 1, GL_FALSE, view_proj.to_floats().data());
-    Vector3 eye = camera.transform.origin;
-    glUniform3f(mesh.loc("u_camera_pos"), float(eye.x), float(eye.y), float(eye.z));
-    Color amb = world.environment.ambient_color * world.environment.ambient_energy;
-    glUniform3f(mesh.loc("u_ambient"), float(amb.r), float(amb.g), float(amb.b));
-    std::vector<float> pos, col, range;
-    for (size_t li : lights) {
-        const LightData3D& l = world.lights[li];
-        if (l.type == LightType::Directional) {
-            Vector3 to_light = -l.direction();
-            pos.insert(pos.end(), {float(to_light.x), float(to_light.y), float(to_light.z), 0.0f});
-        } else {
-            Vector3 o = l.transform.origin;
-            pos.insert(pos.end(), {float(o.x), float(o.y), float(o.z), 1.0f});
-        }
-        Color c = l.color * l.energy;
-        col.insert(col.end(), {float(c.r), float(c.g), float(c.b)});
-        double att = l.attenuation > 0.0 && std::isfinite(l.attenuation) ? l.attenuation : 1.0;
-        range.insert(range.end(), {float(std::max(l.range, 0.0)), float(att)});
-    }
-    GLsizei nl = GLsizei(lights.size());
-    glUniform1i(mesh.loc("u_light_count"), nl);
-    if (nl > 0) {
-        glUniform4fv(mesh.loc("u_light_pos"), nl, pos.data());
-        glUniform3fv(mesh.loc("u_light_color"), nl, col.data());
-        glUniform2fv(mesh.loc("u_light_range"), nl, range.data());
-    }
-    glUniform1i(mesh.loc("u_texture"), 0);
-    // Each sampler kind on its own unit, as GL asks.
-    if (point_slot >= 0) {
-        glUniform1i(mesh.loc("u_point_shadow_map"), 1);
-        glUniform1i(mesh.loc("u_point_shadow"), point_slot);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_CUBE_MAP, g.point_shadow.texture);
-        glUniform3f(mesh.loc("u_point_shadow_params"), float(point_views.z_near),
-                    float(point_views.z_far), 2.0f / float(g.point_shadow.size));
-    }
-    if (sun_slot >= 0) {
-        glUniform1i(mesh.loc("u_sun_shadow_map"), 2);
-        glUniform1i(mesh.loc("u_sun_shadow"), sun_slot);
-        glActiveTexture(GL_TEXTURE2);
-        glBindTexture(GL_TEXTURE_2D, g.sun_shadow.texture);
-        glUniformMatrix4fv(mesh.loc("u_sun_shadow_matrix"), 1, GL_FALSE,
-                           sun_view.view_proj.to_floats().data());
-        glUniform2f(mesh.loc("u_sun_shadow_params"), float(sun_view.texel),
-                    1.0f / float(g.sun_shadow.size));
-    }
-    glActiveTexture(GL_TEXTURE0);
-
-    static const Material3D plain;
-    bool blending = false;
-    // A software rasteriser starts on the triangles it has only once they are flushed, and
-    // meanwhile this thread prepares the next ones: handed over in parts, the two overlap.
-    constexpr size_t FLUSH_TRIANGLES = 8000;
-    size_t unflushed = 0;
-    for (const DrawItem3D& item : order) {
-        const RenderInstance3D& inst = world.instances[item.instance];
-        const Material3D& mat = inst.material ? *inst.material : plain;
-        Gl::GpuMesh* gm = g.mesh_for(inst.mesh, stats_);
-        if (!gm) continue;
-        if (item.transparent != blending) {
-            blending = item.transparent;
-            if (blending) {
-                // Blended surfaces test depth against the opaque world but do not hide each other.
-                glEnable(GL_BLEND);
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
-                                    GL_ONE_MINUS_SRC_ALPHA);
-                glDepthMask(GL_FALSE);
-            } else {
-                glDisable(GL_BLEND);
-                glDepthMask(GL_TRUE);
-            }
-        }
-        switch (mat.cull_mode) {
-            case CullMode::Back:
-                glEnable(GL_CULL_FACE);
-                glCullFace(GL_BACK);
-                break;
-            case CullMode::Front:
-                glEnable(GL_CULL_FACE);
-                glCullFace(GL_FRONT);
-                break;
-            case CullMode::Disabled:
-                glDisable(GL_CULL_FACE);
-                break;
-        }
-        glUniformMatrix4fv(mesh.loc("u_model"), 1, GL_FALSE,
-                           Projection::from_transform(inst.transform).to_floats().data());
-        glUniformMatrix3fv(mesh.loc("u_normal_matrix"), 1, GL_FALSE,
-                           normal_matrix(inst.transform.basis).data());
-        const Color& a = mat.albedo_color;
-        glUniform4f(mesh.loc("u_albedo"), float(a.r), float(a.g), float(a.b),
-                    item.transparent ? float(a.a) : 1.0f);
-        GLuint tex = g.texture_for(mat.albedo_texture, stats_);
-        glUniform1i(mesh.loc("u_has_texture"), tex ? 1 : 0);
-        glBindTexture(GL_TEXTURE_2D, tex ? tex : g.white_texture);
-        glUniform1i(mesh.loc("u_unshaded"), mat.unshaded ? 1 : 0);
-        Color e = mat.emission * mat.emission_energy;
-        glUniform3f(mesh.loc("u_emission"), float(e.r), float(e.g), float(e.b));
-        // A hand-edited NaN would turn the whole surface black.
-        auto unit = [](double v, double fallback) {
-            return float(std::isfinite(v) ? clamp_safe(v, 0.0, 1.0) : fallback);
-        };
-        glUniform1f(mesh.loc("u_roughness"), unit(mat.roughness, 1.0));
-        glUniform1f(mesh.loc("u_specular"), unit(mat.specular, 0.5));
-        glBindVertexArray(gm->vao);
-        const size_t triangles = g.draw_ranges(*gm, item.ranges) / 3;
-        stats_.triangles += triangles;
-        ++stats_.draw_calls;
-        unflushed += triangles;
-        if (g.software && unflushed >= FLUSH_TRIANGLES) {
-            glFlush();
-            unflushed = 0;
-        }
-    }
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_DEPTH_TEST);
-
-    // Resolve the multisampled view into a texture that present can draw.
-    if (g.multisampled()) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, g.scene_ms.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.scene.fbo);
-        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glBindVertexArray(0);
-    glUseProgram(0);
+    g.draw_shadow_maps(world, camera, frame, vw, vh, stats_);
+    Gl::Program& mesh = g.begin_view(world, camera, frame, vw, vh);
+    g.draw_opaque(world, frame, mesh, stats_);
+    g.draw_blended(world, frame, mesh, stats_);
+    g.end_view();
     g.overlay_used = false;
 }
 
@@ -1097,62 +1308,14 @@ void Renderer3D::present() {
     if (!gl_ || !gl_->scene.fbo || !gl_->blit.id) return;
     Gl& g = *gl_;
     glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
     const bool overlay = g.overlay_used && !g.overlay_area.empty();
-    if (g.antialiasing == AntiAliasing::EdgeFilter && g.ensure_edge_filter()) {
-        // The filter's one pass is also what puts the view, and the interface, on screen.
-        Gl::Program& p = overlay ? g.edge_filter_overlay : g.edge_filter;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, g.scene.width, g.scene.height);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_BLEND);
-        glUseProgram(p.id);
-        glUniform1i(p.loc("u_texture"), 0);
-        glUniform2f(p.loc("u_texel"), 1.0f / float(g.scene.width), 1.0f / float(g.scene.height));
-        if (overlay) {
-            glUniform1i(p.loc("u_overlay"), 1);
-            glActiveTexture(GL_TEXTURE1);
-            glBindTexture(GL_TEXTURE_2D, g.overlay.texture);
-        }
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, g.scene.texture);
-        glBindVertexArray(g.empty_vao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glBindVertexArray(0);
-        glUseProgram(0);
-        return;
-    }
-    // A plain copy, cheaper than a textured draw on software GL.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.scene.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, g.scene.width, g.scene.height, 0, 0, g.scene.width, g.scene.height,
-                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (overlay) {
-        glViewport(0, 0, g.scene.width, g.scene.height);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        // Only where the interface drew: elsewhere the overlay is transparent.
-        glEnable(GL_SCISSOR_TEST);
-        glUseProgram(g.blit.id);
-        glUniform1i(g.blit.loc("u_texture"), 0);
-        glActiveTexture(GL_TEXTURE0);
-        glBindVertexArray(g.empty_vao);
-        // The overlay was drawn with source-over onto transparent black, so its colours
-        // are already multiplied by their alpha.
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glBindTexture(GL_TEXTURE_2D, g.overlay.texture);
-        for (const Gl::Area& a : g.overlay_area) {
-            if (a.width <= 0 || a.height <= 0) continue;
-            glScissor(a.x, a.y, a.width, a.height);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-        }
-        glDisable(GL_BLEND);
-        glDisable(GL_SCISSOR_TEST);
-        glBindVertexArray(0);
-        glUseProgram(0);
-    }
+    // The smoothing pass also lays the interface on top; a plain copy needs it laid apart.
+    if (g.smooth_to_window(overlay)) return;
+    g.copy_to_window();
+    if (overlay) g.lay_interface();
 }
 
 }  // namespace engine

@@ -5,11 +5,12 @@
 // shadows on a square one over the view near the camera; opaque meshes with `cast_shadow` draw
 // into them.
 // The 3D view is drawn into its own target with a 24-bit depth buffer (the window itself has
-// no samples), sized to the drawable: multisampled and resolved before the 2D layers on a GPU,
-// single-sampled and smoothed by the edge filter as it goes on screen on software GL
-// (antialiasing3d.h). A 2D overlay target collects the interface drawn on top, and `present`
-// puts both on screen. The point light's cube map is drawn again only when its light or a
-// caster has moved enough to change it, with faces sized to the view.
+// no samples): on a GPU sized to the drawable, multisampled and resolved before the 2D
+// layers; on software GL single-sampled, at view_scale of the drawable and stretched onto it
+// with filtering, or smoothed by the edge filter where it keeps the drawable's size
+// (antialiasing3d.h). A 2D overlay target of the drawable's size collects the interface drawn
+// on top, and `present` puts both on screen. The point light's cube map is drawn again only
+// when its light or a caster has moved enough to change it, with faces sized to the view.
 // A frame: render(world, camera, size); begin_overlay(); the 2D renderer's frame;
 // end_overlay(); present(); then the window's swap (Renderer2D::capture_frame reads it back).
 #include <cstdint>
@@ -93,6 +94,8 @@ class Renderer3D {
     const RenderStats3D& stats() const { return stats_; }
     /// Multisample count of the 3D target (0 when refused or not multisampled).
     int samples() const;
+    /// Pixels the last 3D view was drawn into (smaller than the window when stretched).
+    Vector2 view_size() const;
 
     /// Replaces the mode chosen from the driver (and from ANTIALIASING_ENV), from the next
     /// frame on; multisampling on a driver without samples falls back to the filter.

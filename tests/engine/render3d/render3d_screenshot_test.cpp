@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "engine/image/texture.h"
@@ -449,7 +450,7 @@ int outline_pixels(const Image& img) {
 }  // namespace
 
 // Each mode draws the same box; the two smoothing ones blend its outline, neither touches
-// the flat inside or the sky.
+// the flat inside or the sky. (The stretch at full size is the filter.)
 TEST_F(World3DScreenshot, EdgesSmoothedByEitherModeFlatAreasUntouched) {
     Renderers gl;
     ASSERT_TRUE(gl.ready());
@@ -479,9 +480,53 @@ TEST_F(World3DScreenshot, EdgesSmoothedByEitherModeFlatAreasUntouched) {
             outline = outline_pixels(px);
             EXPECT_GT(outline, 600);
             EXPECT_LT(blended, 20);
-        } else if (mode == AntiAliasing::EdgeFilter || max_samples >= 2) {
+        } else if (mode == AntiAliasing::EdgeFilter) {
+            // The filter leaves the bright side of a strong edge as it is (a glint would go
+            // grey otherwise) and softens the dark side.
+            EXPECT_GT(blended, outline / 4) << outline;
+        } else if (max_samples >= 2) {
             EXPECT_GT(blended, outline / 2) << outline;
         }
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// A rasteriser with one thread gets the view at half the window's size, stretched: the box's
+// flat inside and the sky stay exact, its outline is softened, and the interface over it keeps
+// the window's own pixels (a one-pixel line stays one pixel, at full strength).
+TEST_F(World3DScreenshot, AStretchedViewUnderASharpInterface) {
+    const char* was = std::getenv("LP_NUM_THREADS");
+    const std::string kept = was ? was : "";
+    // Read when the renderer starts; the driver of the open window keeps its own threads.
+    ::setenv("LP_NUM_THREADS", "1", 1);
+    Renderers gl;
+    const bool ready = gl.ready();
+    if (was)
+        ::setenv("LP_NUM_THREADS", kept.c_str(), 1);
+    else
+        ::unsetenv("LP_NUM_THREADS");
+    ASSERT_TRUE(ready);
+    gl.r3.set_antialiasing(AntiAliasing::Stretch);
+    const RenderWorld3D world = edge_world();
+    Camera3DView cam;
+    cam.viewport_size = {W, H};
+    cam.transform = Transform3D::from_origin({0, 0.4, 1.8}).looking_at({0, 0, 0});
+    DrawList overlay;
+    const Color line(0.95, 0.4, 0.1);
+    overlay.add_rect(Rect2(40, 30, 200, 1), line);
+    const Image px = draw_frame(window, gl.r3, gl.ui, world, cam, &overlay, true);
+    ASSERT_EQ(px.width(), W);
+    EXPECT_EQ(gl.r3.view_size(), Vector2(W / 2, H / 2));
+    EXPECT_TRUE(pelko_test::save_screenshot(px, "world3d_edges_stretch.png"));
+    const Vector2 inside = cam.unproject_position({0, 0, 0.5});
+    EXPECT_TRUE(
+        pelko_test::near_color(px.get_pixel(int(inside.x), int(inside.y)), Color(1, 1, 1), 0.01));
+    EXPECT_TRUE(pelko_test::near_color(px.get_pixel(2, 2), Color(0.1, 0.1, 0.2), 0.01));
+    EXPECT_GT(blended_pixels(px), 600);
+    for (int x : {40, 140, 239}) {
+        EXPECT_TRUE(pelko_test::near_color(px.get_pixel(x, 30), line, 0.01)) << x;
+        EXPECT_TRUE(pelko_test::near_color(px.get_pixel(x, 29), Color(0.1, 0.1, 0.2), 0.01)) << x;
+        EXPECT_TRUE(pelko_test::near_color(px.get_pixel(x, 31), Color(0.1, 0.1, 0.2), 0.01)) << x;
     }
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }

@@ -118,6 +118,7 @@ class Shot {
         window_.swap();
     }
     const engine::Renderer3D& renderer3d() const { return renderer3d_; }
+    engine::Renderer3D& renderer3d() { return renderer3d_; }
     engine::Rect2 rect_of(const char* name) {
         auto* c = dynamic_cast<engine::Control*>(tree_.get_current_scene()->find_child(name));
         return c ? c->get_global_rect() : engine::Rect2();
