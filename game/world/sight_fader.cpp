@@ -7,10 +7,8 @@ namespace pelko {
 void SightFader::update(engine::Node* world, const engine::Node* keep,
                         const std::vector<engine::SightLines3D::Segment>& lines, double delta) {
     std::vector<engine::MeshInstance3D*> in_way;
-    for (const auto& hits : sight_.cast(world, lines))
-        for (const engine::SightHit3D& h : hits)
-            if (!keep || (h.mesh != keep && !keep->is_ancestor_of(h.mesh)))
-                in_way.push_back(h.mesh);
+    for (const auto& hits : sight_.cast(world, lines, keep))
+        for (const engine::SightHit3D& h : hits) in_way.push_back(h.mesh);
     for (engine::MeshInstance3D* m : in_way) {
         const bool known = std::any_of(faded_.begin(), faded_.end(),
                                        [&](const Faded& f) { return f.mesh.get() == m; });

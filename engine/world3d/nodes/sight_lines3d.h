@@ -26,10 +26,18 @@ class SightLines3D {
   public:
     using Segment = std::pair<Vector3, Vector3>;
 
-    /// For each segment, every visible mesh instance below `root` it meets, nearest first.
-    std::vector<std::vector<SightHit3D>> cast(Node* root, const std::vector<Segment>& segments);
+    /// For each segment, every visible mesh instance below `root` it meets, nearest first;
+    /// nothing below `skip` is looked at.
+    std::vector<std::vector<SightHit3D>> cast(Node* root, const std::vector<Segment>& segments,
+                                              const Node* skip = nullptr);
 
   private:
+    void visit(Node* n, const Transform3D* parent, const std::vector<Segment>& segments,
+               std::vector<std::vector<SightHit3D>>& hits);
+
+    /// The box round every segment of the cast under way, and the subtree it leaves out.
+    AABB reach_;
+    const Node* skip_ = nullptr;
     // Mesh bounds in model space: meshes do not change once built, and one mesh is shared by
     // many instances. The pointer keeps the key's mesh alive.
     std::unordered_map<const MeshData*, std::pair<std::shared_ptr<const MeshData>, AABB>> bounds_;
