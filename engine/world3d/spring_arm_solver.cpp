@@ -20,6 +20,8 @@ double SpringArmSolver::update(const PhysicsWorld3D& world, const Transform3D& a
             world.intersect_ray(from, from + back, excluded, false, true, settings.collision_mask);
         if (hit.hit) hit_length_ = clamp_safe(from.distance_to(hit.position) - margin, 0.0, length);
     }
+    const double floor = std::isfinite(settings.min_length) ? settings.min_length : 0.0;
+    hit_length_ = std::max(hit_length_, std::min(floor, length));
     return hit_length_;
 }
 

@@ -10,6 +10,9 @@ namespace engine {
 struct SpringArmSettings {
     /// Wanted distance from the arm's origin to the camera (units).
     double spring_length = 1.0;
+    /// The arm never shortens below this (units), so the camera stays far enough from what
+    /// it follows; it is shorter only when the wanted length is.
+    double min_length = 0.0;
     /// Gap kept between the camera and an obstacle (units).
     double margin = 0.01;
     /// Radius of the swept probe (units); 0 casts a thin ray.

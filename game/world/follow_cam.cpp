@@ -25,7 +25,10 @@ const engine::FieldTable<FollowCamSettings> RIG_TUNING{
      {"zoom_speed_wheel", &FollowCamSettings::zoom_speed_wheel,
       engine::FieldRule::range(-100.0, 100.0)},
      {"zoom_speed_pinch", &FollowCamSettings::zoom_speed_pinch,
-      engine::FieldRule::range(-10.0, 10.0)}}};
+      engine::FieldRule::range(-10.0, 10.0)},
+     {"sight_fade_alpha", &FollowCamSettings::sight_fade_alpha, engine::FieldRule::range(0.0, 1.0)},
+     {"sight_fade_time", &FollowCamSettings::sight_fade_time,
+      engine::FieldRule::range(0.0, 10.0)}}};
 }  // namespace
 
 bool FollowCam::set_value(const std::string& key, const engine::Variant& value) {
@@ -73,6 +76,34 @@ void FollowCam::follow(double delta) {
     const double f = 1.0 - std::exp(-settings.smooth * std::max(0.0, delta));
     const Vector3 p = get_global_position();
     set_global_position(p + (goal - p) * f);
+}
+
+void FollowCam::_process(double delta) {
+    follow(delta);
+    clear_sight(delta);
+}
+
+// Lines from the camera to the avatar's feet, body, head and comb, and to either side of her
+// body. What they cross fades out rather than pulling the arm in: shortening the arm for a
+// roof she walks under would bring the camera down onto her, until she filled the screen, and
+// the view would jump at every arch and tree she passes.
+void FollowCam::clear_sight(double delta) {
+    engine::Node3D* t = target_.get();
+    engine::SpringArm3D* a = arm();
+    engine::Node3D* cam = nullptr;
+    if (a)
+        for (engine::Node* c : a->get_children())
+            if ((cam = dynamic_cast<engine::Node3D*>(c))) break;
+    if (!t || !cam || !get_parent()) return;
+    const Vector3 eye = cam->get_global_position(), feet = t->get_global_position();
+    const Vector3 side = cam->get_global_transform().basis.get_column(0).normalized() * 0.4;
+    std::vector<engine::SightLines3D::Segment> lines;
+    for (double h : {0.2, 0.45, 0.98, 1.3}) lines.push_back({eye, feet + Vector3(0, h, 0)});
+    lines.push_back({eye, feet + Vector3(0, 0.55, 0) + side});
+    lines.push_back({eye, feet + Vector3(0, 0.55, 0) - side});
+    sight_.faded_alpha = settings.sight_fade_alpha;
+    sight_.fade_time = settings.sight_fade_time;
+    sight_.update(get_parent(), t, lines, delta);
 }
 
 void FollowCam::_input(const engine::InputEvent& event) {

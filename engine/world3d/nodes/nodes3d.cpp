@@ -123,6 +123,11 @@ bool SpringArm3D::set_value(const std::string& key, const Variant& value) {
         solver_.settings.margin = std::max(0.0, value.as_real());
         return true;
     }
+    if (key == "min_length" && value.is_number()) {
+        const double v = value.as_real();
+        solver_.settings.min_length = std::isfinite(v) ? std::max(0.0, v) : 0.0;
+        return true;
+    }
     return Node3D::set_value(key, value);
 }
 

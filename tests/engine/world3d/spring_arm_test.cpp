@@ -39,3 +39,22 @@ TEST(World3DSpringArm, ShortensAgainstAWallAndIgnoresExcludedBodies) {
         EXPECT_NEAR(s.update(world, arm), 8.0, 1e-9);
     }
 }
+
+TEST(World3DSpringArm, NeverShortensBelowItsLeastLength) {
+    PhysicsWorld3D world;
+    Transform3D arm(Basis({1, 0, 0}, deg_to_rad(-30.0)), {0, 1.2, 0});
+    world.add_static_body(Shape3D::box({20, 20, 1}), Transform3D::from_origin({0, 0, 2.0}));
+    SpringArmSolver s;
+    s.settings.spring_length = 8.0;
+    s.settings.min_length = 5.0;
+    // The wall stands 1.5 behind: the arm stops at its least length, not at the wall.
+    EXPECT_NEAR(s.update(world, arm), 5.0, 1e-9);
+    EXPECT_NEAR(s.child_transform(arm).origin.distance_to(arm.origin), 5.0, 1e-9);
+    // A wanted length below the least one is kept as it is.
+    s.settings.spring_length = 3.0;
+    EXPECT_NEAR(s.update(world, arm), 3.0, 1e-9);
+    // With no least length the wall wins again.
+    s.settings.spring_length = 8.0;
+    s.settings.min_length = 0.0;
+    EXPECT_LT(s.update(world, arm), 2.0);
+}

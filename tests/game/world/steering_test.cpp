@@ -150,7 +150,7 @@ TEST_F(SteeringFixture, WheelZoomStopsAtItsLimitsAndAPinchWaitsForTwoFingers) {
     EXPECT_FALSE(gui.mouse({640, 200}, true, engine::MouseButton::WheelUp));  // not consumed
     EXPECT_NEAR(cam->zoom(), start - 0.8, 1e-9);
     for (int i = 0; i < 40; ++i) gui.mouse({640, 200}, true, engine::MouseButton::WheelUp);
-    EXPECT_DOUBLE_EQ(cam->zoom(), 1.2);
+    EXPECT_DOUBLE_EQ(cam->zoom(), cam->settings.zoom_min);
     for (int i = 0; i < 40; ++i) gui.mouse({640, 200}, true, engine::MouseButton::WheelDown);
     EXPECT_DOUBLE_EQ(cam->zoom(), 14.0);
     // Three fingers: no pinch; after one lifts, the first drag only measures, the second zooms.
