@@ -146,7 +146,7 @@ TEST_F(AquariumFixture, OneTapOnASchoolIsOneCatchAttempt) {
     EXPECT_EQ(game->message_text(), "Saumon découvert !");
 }
 
-TEST_F(AquariumFixture, LeftUntouchedTheSwimmersAreDrawnAtHalfTheDisplaysRateATouchAtEveryFrame) {
+TEST_F(AquariumFixture, LeftUntouchedTheSwimmersAreDrawnAtTheCrowdsRateATouchAtEveryFrame) {
     engine::Array recs = records({crowd("saumon", 3)});
     start(&recs, quiet_population);
     engine::Sprite2D* fish = game->spawn_specific_aquarium_animal("saumon", true);
