@@ -122,8 +122,10 @@ TEST(GlobeScreenshot, WholeSystemSaturnAndMarsWideAndCompact) {
                                          c.layout + "_" + std::to_string(int(c.size.x)) + "x" +
                                          std::to_string(int(c.size.y)) + ".png";
                 EXPECT_TRUE(save_screenshot(img, name)) << name;
-                // The night sky shows at the top centre, under the interface.
-                const engine::Color sky = img.get_pixel(int(c.size.x / 2), int(c.size.y * 0.3));
+                // The night sky shows at the top of the open sky between the panels.
+                const engine::Rect2 open = game->last_layout().close_up_area;
+                const engine::Color sky =
+                    img.get_pixel(int(open.position.x + open.size.x / 2), int(open.position.y + 4));
                 EXPECT_LT(sky.r, 0.6) << name << " " << describe(sky);
             }
             tree.get_root()->remove_child(tree.get_current_scene());
