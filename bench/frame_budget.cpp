@@ -12,8 +12,11 @@
 // mem/<screen> opens each screen alone in a fresh process of this program (so that no screen
 // pays for what another left behind), runs 120 frames in a 1280x720 window, gives free pages
 // back as a still screen does, and reads the private dirty heap and anonymous memory of that
-// process; x_home divides it by the home screen's (target: at most 2x). Only those: add
-// --benchmark_filter=mem/ --benchmark_counters_tabular=true to the line above.
+// process; x_home divides it by the home screen's (target: at most 2x). The line also opens
+// the game itself on that screen and reads the same memory of its process once it settled
+// (game_heap_anon_MiB, game_x_home), and x_game is the bench's figure over the game's (target:
+// within 5 %). Only those: add --benchmark_filter=mem/ --benchmark_counters_tabular=true to
+// the line above.
 //
 // walk/world/<size> holds move_forward in the world, with move_right as well one second in
 // three, for 90 frames against the floor; it also gives the process CPU of a frame (cpu_ms,
@@ -62,6 +65,7 @@
 #include "engine/render3d/renderer3d.h"
 #include "engine/render3d/scene_gather3d.h"
 #include "engine/scene/node_registry.h"
+#include "engine/scene/resource_loader.h"
 #include "engine/scene/scene_tree.h"
 #include "game/app/app_frame.h"
 #include "game/app/node_types.h"
@@ -131,9 +135,9 @@ struct OwnMemory {
     double heap = 0.0, anon = 0.0;
 };
 
-OwnMemory own_private_dirty() {
+OwnMemory private_dirty(const std::string& smaps) {
     OwnMemory m;
-    std::ifstream in("/proc/self/smaps");
+    std::ifstream in(smaps);
     std::string line;
     bool heap = false, anon = false;
     while (std::getline(in, line)) {
@@ -160,6 +164,10 @@ OwnMemory own_private_dirty() {
         anon = path.empty() || path.rfind("[anon", 0) == 0;
     }
     return m;
+}
+
+OwnMemory own_private_dirty() {
+    return private_dirty("/proc/self/smaps");
 }
 
 double private_dirty_anon_mib() {
@@ -489,6 +497,8 @@ int measure_screen_memory(const char* name) {
         if (std::string(s.name) == name) c = &s;
     if (!c) return 3;
     engine::set_process_memory_policy();
+    // Scene loads decode their pictures ahead, as in the game.
+    engine::ResourceLoader::install_preloaders();
     GlWindow w({1280, 720});
     if (!w.ok) return 4;
     const engine::Vector2 drawable = w.window.get_drawable_size();
@@ -543,12 +553,31 @@ bool screen_memory(const char* name, OwnMemory& out) {
     return std::sscanf(seen.c_str() + at, "memory %lf %lf", &out.heap, &out.anon) == 2;
 }
 
+// The game itself on the screen, as a child opens it: its private dirty heap and anonymous
+// memory once it has settled; false without a first frame.
+bool game_memory(const char* scene, OwnMemory& out) {
+    static const std::string cache = pelko_bench::make_temp_dir("pelko-bench-shader-cache");
+    const std::string user = pelko_bench::make_temp_dir("pelko-bench-user");
+    pelko_bench::Child game = pelko_bench::spawn(
+        {PELKO_EXECUTABLE, "--scene", scene, "--window-size", "1280x720"}, cache, user);
+    const bool seen = pelko_bench::wait_marker(game, "premiere image") >= 0.0;
+    // Long enough for its loads to end and for a still screen to give its free pages back.
+    if (seen) pelko_bench::drain_for(game, 6.0);
+    if (seen) out = private_dirty("/proc/" + std::to_string(game.pid) + "/smaps");
+    pelko_bench::finish(game, true);
+    return seen && out.heap + out.anon > 0.0;
+}
+
 void BM_ScreenMemory(benchmark::State& state, const ScreenCase* c) {
-    static OwnMemory home;
+    static OwnMemory home, game_home;
     static const bool home_ok = screen_memory(kScreens[0].name, home);
-    OwnMemory m;
-    bool ok = false;
-    for (auto _ : state) ok = screen_memory(c->name, m);
+    static const bool game_home_ok = game_memory(kScreens[0].scene, game_home);
+    OwnMemory m, in_game;
+    bool ok = false, game_ok = false;
+    for (auto _ : state) {
+        ok = screen_memory(c->name, m);
+        game_ok = game_memory(c->scene, in_game);
+    }
     if (!ok || !home_ok) {
         state.SkipWithError("no figure from the screen's process (run under xvfb-run)");
         return;
@@ -559,6 +588,13 @@ void BM_ScreenMemory(benchmark::State& state, const ScreenCase* c) {
     state.counters["heap_anon_MiB"] = total;
     state.counters["x_home"] = home_total > 0.0 ? total / home_total : 0.0;
     state.counters["heap_x_home"] = home.heap > 0.0 ? m.heap / home.heap : 0.0;
+    // The same screen in the running game: the bench's figure should be the game's.
+    if (game_ok && game_home_ok) {
+        const double game_total = in_game.heap + in_game.anon;
+        state.counters["game_heap_anon_MiB"] = game_total;
+        state.counters["game_x_home"] = game_total / (game_home.heap + game_home.anon);
+        state.counters["x_game"] = total / game_total;
+    }
 }
 
 const bool registered = [] {

@@ -267,6 +267,16 @@ Image ResourceLoader::load_image(std::string_view path) {
     return bytes ? decode_picture(*bytes, key) : Image{};
 }
 
+Image ResourceLoader::take_preloaded_image(std::string_view path) {
+    std::string key;
+    if (!clean_resource_path(path, key) || resource_kind_of(key) != ResourceKind::Texture)
+        return {};
+    LoaderState& s = state();
+    const LoadedResource held = s.cache.find(key);
+    if (!held.texture || !s.cache.take_hold(key)) return {};
+    return held.texture->pixels_for_upload();
+}
+
 bool ResourceLoader::has_cached(std::string_view path) {
     std::string key;
     if (!clean_resource_path(path, key)) return false;

@@ -57,6 +57,10 @@ class ResourceLoader {
     /// A picture's pixels decoded afresh, a private copy the cache never sees; empty on
     /// failure (logged).
     static Image load_image(std::string_view path);
+    /// The pixels of a picture that a scene load decoded ahead and nobody has asked for yet, as
+    /// a private copy; the hold on it goes, so the decoded picture does not stay in memory
+    /// beside the copy. Empty when there is none.
+    static Image take_preloaded_image(std::string_view path);
     /// True while a live picture or sound for the path is cached.
     static bool has_cached(std::string_view path);
 

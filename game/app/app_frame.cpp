@@ -57,7 +57,7 @@ engine::Camera3D* current_world_camera(const engine::SceneTree& tree) {
 }
 
 void draw_app_frame(engine::SceneTree& tree, engine::Viewport& viewport, engine::Renderer2D& r,
-                    engine::Renderer3D& r3, engine::Vector2 drawable) {
+                    engine::Renderer3D& r3, engine::Vector2 drawable, bool world_changed) {
     engine::Camera3D* camera = current_world_camera(tree);
     if (camera && !r3.has_gl() && !r3.init_gl()) {
         static bool warned = false;
@@ -72,9 +72,11 @@ void draw_app_frame(engine::SceneTree& tree, engine::Viewport& viewport, engine:
         return;
     }
     camera->viewport_size = viewport.get_size();
-    engine::RenderWorld3D world;
-    engine::gather_render_world(tree.get_current_scene(), world);
-    r3.render(world, camera->get_view(), drawable);
+    if (world_changed || !r3.has_targets()) {
+        engine::RenderWorld3D world;
+        engine::gather_render_world(tree.get_current_scene(), world);
+        r3.render(world, camera->get_view(), drawable);
+    }
     // The interface mostly stands still over a moving world: what it drew last is kept.
     if (r3.begin_overlay()) r.reuse_target_frame();
     draw_viewport_frame(viewport, r, drawable, engine::Color(0, 0, 0, 0));

@@ -32,8 +32,9 @@ engine::Camera3D* current_world_camera(const engine::SceneTree& tree);
 /// viewport's size, which the floating prompts project through), then the interface layers
 /// over it. A 2D screen, or a machine whose 3D renderer cannot start, gets the viewport alone;
 /// the first such frame frees the 3D renderer's targets, which the next world makes again.
+/// `world_changed` false keeps the 3D view drawn last (same size): only the interface moved.
 void draw_app_frame(engine::SceneTree& tree, engine::Viewport& viewport,
                     engine::Renderer2D& renderer, engine::Renderer3D& renderer3d,
-                    engine::Vector2 drawable);
+                    engine::Vector2 drawable, bool world_changed = true);
 
 }  // namespace pelko

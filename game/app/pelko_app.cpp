@@ -68,12 +68,18 @@ int run_pelko_app(int argc, char** argv) {
     hooks.open_first_scene = open_first_scene;
     // Started at the first frame that shows a 3D world.
     auto renderer3d = std::make_shared<engine::Renderer3D>();
-    hooks.draw_frame = [renderer3d](engine::Viewport& viewport, engine::Renderer2D& r,
-                                    engine::Vector2 drawable) {
-        draw_app_frame(viewport.tree(), viewport, r, *renderer3d, drawable);
-    };
-    // A 3D world is drawn again only when what its camera sees changed.
+    // A 3D world is drawn again only when what its camera sees changed; a frame for the
+    // interface alone (a clock's seconds) lays it over the view drawn last.
     auto world_redraw = std::make_shared<WorldRedraw>();
+    auto rendered_size = std::make_shared<engine::Vector2>();
+    hooks.draw_frame = [renderer3d, world_redraw, rendered_size](engine::Viewport& viewport,
+                                                                 engine::Renderer2D& r,
+                                                                 engine::Vector2 drawable) {
+        const bool resized = *rendered_size != drawable;
+        *rendered_size = drawable;
+        draw_app_frame(viewport.tree(), viewport, r, *renderer3d, drawable,
+                       world_redraw->take_world_change() || resized);
+    };
     hooks.keeps_moving = [world_redraw](engine::SceneTree& tree) {
         return world_redraw->needs_frame(tree, seconds_now());
     };

@@ -53,15 +53,25 @@ void gather_places(const engine::RenderWorld3D& world, const engine::Camera3DVie
     for (const engine::RenderInstance3D& i : world.instances) out.push_back(i.transform);
 }
 
-bool moved_beyond(const std::vector<engine::Transform3D>& a,
-                  const std::vector<engine::Transform3D>& b, double place, double turn) {
-    if (a.size() != b.size()) return true;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if ((a[i].origin - b[i].origin).length() > place) return true;
-        for (int r = 0; r < 3; ++r)
-            if ((a[i].basis.rows[r] - b[i].basis.rows[r]).length() > turn) return true;
-    }
-    return false;
+// Frobenius norm of the change of a basis: how far a point at unit distance moved at most.
+double basis_change(const engine::Basis& a, const engine::Basis& b) {
+    double sum = 0.0;
+    for (int r = 0; r < 3; ++r) sum += (a.rows[r] - b.rows[r]).length_squared();
+    return std::sqrt(sum);
+}
+
+// The largest factor by which the basis stretches a vector, or a bound on it.
+double scale_bound(const engine::Basis& b) {
+    const engine::Vector3 s = b.get_scale();
+    return std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
+}
+
+// World units one pixel spans `depth` units in front of the camera.
+double pixel_units(const engine::Camera3DView& camera, double depth) {
+    const double height = std::max(1.0, camera.viewport_size.y);
+    const double half_fov = std::clamp(camera.settings.fov, 1.0, 179.0) * M_PI / 360.0;
+    return 2.0 * std::max(depth, std::max(camera.settings.near, 1e-6)) * std::tan(half_fov) /
+           height;
 }
 
 uint64_t looks_digest(const engine::RenderWorld3D& world, const engine::Camera3DView& camera) {
@@ -79,6 +89,7 @@ uint64_t looks_digest(const engine::RenderWorld3D& world, const engine::Camera3D
         if (const engine::Material3D* m = i.material.get()) {
             d.add(m->albedo_color);
             d.add(m->albedo_texture.get());
+            if (m->albedo_texture) d.add(double(m->albedo_texture->revision()));
             d.add(m->emission);
             d.add(m->emission_energy);
         }
@@ -104,6 +115,50 @@ uint64_t light_digest(const engine::RenderWorld3D& world) {
 
 }  // namespace
 
+double WorldRedraw::mesh_reach(const engine::RenderInstance3D& instance) {
+    if (!instance.mesh) return 0.0;
+    auto extent = [](const engine::AABB& box) {
+        double most = 0.0;
+        for (int corner = 0; corner < 8; ++corner)
+            most = std::max(most, box.get_corner(corner).length());
+        return most;
+    };
+    if (instance.mesh_bounds) return extent(*instance.mesh_bounds);
+    Reach& r = reaches_[instance.mesh.get()];
+    if (r.mesh.lock() != instance.mesh) {
+        // A mesh that went may have left its address to a new one.
+        if (reaches_.size() > 4096) {
+            std::erase_if(reaches_, [](const auto& kv) { return kv.second.mesh.expired(); });
+            return mesh_reach(instance);
+        }
+        r.mesh = instance.mesh;
+        r.reach = extent(instance.mesh->get_aabb());
+    }
+    return r.reach;
+}
+
+bool WorldRedraw::moved_since_drawn(const engine::RenderWorld3D& world,
+                                    const engine::Camera3DView& camera,
+                                    const std::vector<engine::Transform3D>& places) {
+    if (places.size() != places_.size()) return true;
+    // The camera first: when it moves, everything on the screen does.
+    if ((places[0].origin - places_[0].origin).length() > PLACE_TOLERANCE ||
+        basis_change(places[0].basis, places_[0].basis) > TURN_TOLERANCE)
+        return true;
+    for (size_t i = 1; i < places.size(); ++i) {
+        const engine::Transform3D &now = places[i], &then = places_[i];
+        const double shift = (now.origin - then.origin).length();
+        const double turn = basis_change(now.basis, then.basis);
+        if (shift <= PLACE_TOLERANCE && turn <= TURN_TOLERANCE) continue;
+        const double reach = mesh_reach(world.instances[i - 1]);
+        // Its nearest point to the camera is where a movement shows most.
+        const double depth =
+            (now.origin - camera.transform.origin).length() - reach * scale_bound(now.basis);
+        if (shift + turn * reach > PIXEL_TOLERANCE * pixel_units(camera, depth)) return true;
+    }
+    return false;
+}
+
 bool WorldRedraw::needs_frame(const engine::SceneTree& tree, double now) {
     const engine::Camera3D* camera = engine::find_current_camera(tree.get_current_scene());
     if (!camera) {
@@ -121,8 +176,7 @@ bool WorldRedraw::needs_frame(const engine::RenderWorld3D& world,
     std::vector<engine::Transform3D>& places = scratch_;
     gather_places(world, camera, places);
     const uint64_t looks = looks_digest(world, camera), light = light_digest(world);
-    const bool moved = !known_ || looks != looks_ ||
-                       moved_beyond(places, places_, PLACE_TOLERANCE, TURN_TOLERANCE);
+    const bool moved = !known_ || looks != looks_ || moved_since_drawn(world, camera, places);
     const bool lit = light != light_;
     if (!moved && !lit) {
         light_waiting_ = false;
@@ -139,6 +193,7 @@ bool WorldRedraw::needs_frame(const engine::RenderWorld3D& world,
     light_ = light;
     light_waiting_ = false;
     drawn_at_ = now;
+    unrendered_ = true;
     return true;
 }
 

@@ -5,12 +5,16 @@
 // the world stands still, so a farm left alone costs next to no CPU.
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/transform3d.h"
 
 namespace engine {
 class Camera3DView;
+struct MeshData;
+struct RenderInstance3D;
 class SceneTree;
 struct RenderWorld3D;
 }  // namespace engine
@@ -36,14 +40,35 @@ class WorldRedraw {
     /// change of light, or a movement that may go on; negative when it may rest.
     double due_in(double now) const;
     /// The next look draws whatever it sees (a new scene, a lost frame).
-    void forget() { known_ = false; }
+    void forget() {
+        known_ = false;
+        unrendered_ = true;
+    }
+    /// Whether the world changed since the last call: a frame drawn for the interface alone
+    /// shows the 3D view it drew last.
+    bool take_world_change() { return std::exchange(unrendered_, false); }
 
     /// Movements smaller than these draw nothing: far below a pixel, and the size of the
     /// settling a body makes on the ground in each physics tick.
     static constexpr double PLACE_TOLERANCE = 1e-3;  ///< units
     static constexpr double TURN_TOLERANCE = 1e-4;   ///< share of a unit axis
+    /// Nor does a thing that moved or turned less than this on the screen since it was last
+    /// drawn: a planet that spins by a hair each frame is drawn once it shows.
+    static constexpr double PIXEL_TOLERANCE = 0.5;
 
   private:
+    /// How far a point of the mesh lies from the mesh's own origin, at most (units).
+    double mesh_reach(const engine::RenderInstance3D& instance);
+    /// Whether something moved or turned enough to show since the last drawn frame.
+    bool moved_since_drawn(const engine::RenderWorld3D& world, const engine::Camera3DView& camera,
+                           const std::vector<engine::Transform3D>& places);
+
+    /// Each mesh's reach, kept while the mesh lives.
+    struct Reach {
+        std::weak_ptr<const engine::MeshData> mesh;
+        double reach = 0.0;
+    };
+    std::unordered_map<const engine::MeshData*, Reach> reaches_;
     /// What was drawn last: where every instance and the camera stood, and a digest of all else
     /// (meshes, looks, visibility, then the lights and the environment).
     std::vector<engine::Transform3D> places_;
@@ -51,6 +76,7 @@ class WorldRedraw {
     uint64_t looks_ = 0;
     uint64_t light_ = 0;
     bool known_ = false;
+    bool unrendered_ = true;
     bool light_waiting_ = false;
     double drawn_at_ = 0.0;
     double settles_at_ = 0.0;

@@ -10,6 +10,7 @@
 #include "engine/image/image_codec.h"
 #include "engine/image/texture.h"
 #include "engine/render/texture_view.h"
+#include "engine/scene/resource_loader.h"
 #include "engine/world3d/nodes/mesh_instance3d.h"
 #include "engine/world3d/nodes/node3d.h"
 #include "engine/world3d/primitive_mesh.h"
@@ -153,7 +154,10 @@ Material3D material_from_value(const Variant& value, const std::string& owner) {
             m.albedo_color = colour(v, m.albedo_color);
         else if (key == "albedo_texture") {
             m.albedo_texture_path = v.as_string();
-            Image img = load_image(m.albedo_texture_path);
+            // A scene load may have decoded the picture ahead: its copy is taken, not kept
+            // beside this one for as long as the game runs.
+            Image img = ResourceLoader::take_preloaded_image(m.albedo_texture_path);
+            if (img.is_empty()) img = load_image(m.albedo_texture_path);
             const int side = std::max(img.width(), img.height());
             if (max_side > 0 && side > max_side)
                 img.resize(std::max(1, img.width() * max_side / side),

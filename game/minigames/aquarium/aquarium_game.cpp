@@ -516,7 +516,7 @@ void AquariumGame::_process(double delta) {
         scheduler_.population_maintenance_timer = 0.0;
         maintain_population(gathered);
     }
-    // Left alone, the water is drawn at half the display's rate; whatever the child set going
+    // Left alone, the water is drawn at the crowd's slower rate; whatever the child set going
     // is answered at every frame, and the swimmers then keep up with it.
     const bool answering = answering_child();
     if (swim_pace_.tick(answering ? nullptr : get_tree(), delta) || answering) show_swimmers();

@@ -253,7 +253,7 @@ void FindAnimalGame::_exit_tree() {
 void FindAnimalGame::_process(double delta) {
     motion.update_route_motion(delta, input_locked_);
     motion.update_crowd_motion(delta, input_locked_);
-    // The crowd never stops: it is drawn at half the display's rate.
+    // The crowd never stops: left alone it is drawn at a third of the display's rate.
     if (!input_locked_ && crowd_pace_.tick(get_tree(), delta)) apply_poses();
 }
 

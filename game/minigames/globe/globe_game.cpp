@@ -101,6 +101,17 @@ GlobeLayout globe_layout(engine::Vector2 size) {
                        std::min(636.0, h - 200.0)};
         l.fact_panel = {26.0, h - 244.0, 430.0, 218.0};
     }
+    // Below the time panel and the top buttons; above the fact panel where it spans the width,
+    // else beside it, and left of the list.
+    constexpr double GAP = 12.0;
+    const double top = std::max({l.time_panel.end().y, l.back_button.end().y,
+                                 l.system_button_visible ? l.system_button.end().y : 0.0}) +
+                       GAP;
+    const double right = l.body_list_visible ? l.body_list.position.x - GAP : w - GAP;
+    const bool fact_beside = l.fact_panel.end().x + 2.0 * GAP < right - 0.4 * w;
+    const double left = fact_beside ? l.fact_panel.end().x + GAP : GAP;
+    const double bottom = fact_beside ? h - GAP : l.fact_panel.position.y - GAP;
+    l.close_up_area = {left, top, std::max(1.0, right - left), std::max(1.0, bottom - top)};
     return l;
 }
 
@@ -148,7 +159,6 @@ void GlobeGame::_ready() {
         vp->size_changed.connect(this, [this] { layout_ui(); });
     layout_ui();
     update_time_counter();
-    show_fact("earth");
     focus_body("system");
     if (auto* music = service<MusicManager>(MusicManager::SERVICE_NAME))
         music->play_music_playlist(MusicCatalog::WORLD_DAY_PLAYLIST);
@@ -299,6 +309,13 @@ void GlobeGame::_process(double delta) {
     update_camera(delta);
     fit_orbit_guides();
     fit_sphere_detail();
+    // Left alone the screen sleeps; it wakes when the counter's seconds turn.
+    const double rate = clock_.simulated_seconds_for_frame(1.0);
+    if (rate > 0.0 && std::isfinite(clock_.simulated_unix_time))
+        if (engine::SceneTree* tree = get_tree()) {
+            const double t = clock_.simulated_unix_time;
+            tree->request_step_in((std::floor(t) + 1.0 - t) / rate + 0.001);
+        }
 }
 
 GuideLine fit_guide_line(double scene_thickness, double scene_alpha, double min_thickness) {
@@ -341,23 +358,38 @@ void GlobeGame::fit_orbit_guides() {
         const GuideLine line =
             fit_guide_line(b.guide_outer - b.guide_inner, b.guide_material->albedo_color.a,
                            GUIDE_MIN_PIXELS * pixel / s);
-        if (line.thickness == b.guide_drawn) continue;
-        b.guide_drawn = line.thickness;
-        if (line.thickness == b.guide_outer - b.guide_inner) {
-            ring->mesh = b.guide_mesh;
-            ring->material = b.guide_material;
-            continue;
+        // Near its planet the ring would cut through the ball with a jagged edge: it fades
+        // out as the camera comes close, in sixteenths so that a still camera changes nothing.
+        double fade = 1.0;
+        if (const engine::Node3D* planet = b.anchor.get()) {
+            const double near = 3.0 * default_body_distance(id);
+            const double d = (view.transform.origin - planet->get_global_position()).length();
+            fade = std::round(engine::clamp_safe((d - near) / near, 0.0, 1.0) * 16.0) / 16.0;
         }
-        engine::TorusMeshSettings torus;
-        torus.inner_radius = mean - 0.5 * line.thickness;
-        torus.outer_radius = mean + 0.5 * line.thickness;
-        torus.rings = int(ring->mesh_settings.get("rings").as_real(torus.rings));
-        torus.ring_segments =
-            int(ring->mesh_settings.get("ring_segments").as_real(torus.ring_segments));
-        ring->mesh = std::make_shared<const engine::MeshData>(engine::make_torus_mesh(torus));
-        auto material = std::make_shared<engine::Material3D>(*b.guide_material);
-        material->albedo_color.a = line.alpha;
-        ring->material = std::move(material);
+        if (line.thickness == b.guide_drawn && fade == b.guide_fade) continue;
+        const bool new_tube = line.thickness != b.guide_drawn;
+        b.guide_drawn = line.thickness;
+        b.guide_fade = fade;
+        ring->set_visible(fade > 0.0);
+        if (new_tube && line.thickness == b.guide_outer - b.guide_inner) {
+            ring->mesh = b.guide_mesh;
+        } else if (new_tube) {
+            engine::TorusMeshSettings torus;
+            torus.inner_radius = mean - 0.5 * line.thickness;
+            torus.outer_radius = mean + 0.5 * line.thickness;
+            torus.rings = int(ring->mesh_settings.get("rings").as_real(torus.rings));
+            torus.ring_segments =
+                int(ring->mesh_settings.get("ring_segments").as_real(torus.ring_segments));
+            ring->mesh = std::make_shared<const engine::MeshData>(engine::make_torus_mesh(torus));
+        }
+        const double alpha = line.alpha * fade;
+        if (alpha == b.guide_material->albedo_color.a) {
+            ring->material = b.guide_material;
+        } else {
+            auto material = std::make_shared<engine::Material3D>(*b.guide_material);
+            material->albedo_color.a = alpha;
+            ring->material = std::move(material);
+        }
     }
 }
 
@@ -481,14 +513,67 @@ void GlobeGame::update_camera(double delta) {
             target = a->get_global_position();
     const double yaw = system ? free_yaw_ : focused_yaw_;
     const double pitch = system ? free_pitch_ : focused_pitch_;
-    const double distance = system ? free_distance_ : focused_distance_;
+    const double distance = system ? free_distance_ : focused_distance_ * close_up_fit_;
     const engine::Vector3 dir{std::cos(pitch) * std::sin(yaw), std::sin(pitch),
                               std::cos(pitch) * std::cos(yaw)};
     const engine::Vector3 wanted = target + dir * distance;
     const double share = std::min(1.0, std::max(0.0, delta) * CAMERA_FOLLOW_SPEED);
     const engine::Vector3 from = cam->get_global_position();
-    cam->set_global_position(from + (wanted - from) * share);
+    const engine::Vector3 at = from + (wanted - from) * share;
+    cam->set_global_position(at);
     cam->look_at(target, {0, 1, 0});
+    if (system || !(view_size_.x > 0.0 && view_size_.y > 0.0)) return;
+    // The body sits in the middle of the open sky between the panels, not under them: the
+    // camera looks that much beside it.
+    const engine::Rect2& area = layout_.close_up_area;
+    const double cx = (area.position.x + 0.5 * area.size.x) / view_size_.x * 2.0 - 1.0;
+    const double cy = 1.0 - (area.position.y + 0.5 * area.size.y) / view_size_.y * 2.0;
+    const double tan_half =
+        std::tan(engine::clamp_safe(cam->settings.fov, 1.0, 179.0) * M_PI / 360.0);
+    const double d = (target - at).length();
+    const engine::Basis basis = cam->get_global_transform().basis;
+    const engine::Vector3 right = basis.get_column(0).normalized(),
+                          up = basis.get_column(1).normalized();
+    const double aspect = view_size_.x / view_size_.y;
+    cam->look_at(target - right * (cx * d * tan_half * aspect) - up * (cy * d * tan_half),
+                 {0, 1, 0});
+}
+
+double GlobeGame::body_extent(const std::string& id) const {
+    auto it = bodies_.find(id);
+    if (it == bodies_.end() || !it->second.mesh.get()) return 0.0;
+    const engine::Node3D* mesh = it->second.mesh.get();
+    const engine::Vector3 centre = mesh->get_global_position();
+    // The body's own mesh and what it carries (Saturn's ring), as spheres round the centre.
+    double extent = 0.0;
+    std::vector<const engine::Node*> stack{mesh};
+    while (!stack.empty()) {
+        const engine::Node* n = stack.back();
+        stack.pop_back();
+        for (const engine::Node* c : n->get_children()) stack.push_back(c);
+        const auto* m = dynamic_cast<const engine::MeshInstance3D*>(n);
+        if (!m || !m->mesh) continue;
+        const engine::Transform3D t = m->get_global_transform();
+        for (const engine::Vector3& p : m->mesh->positions)
+            extent = std::max(extent, (t.xform(p) - centre).length());
+    }
+    return extent;
+}
+
+void GlobeGame::fit_close_up() {
+    close_up_fit_ = 1.0;
+    const engine::Camera3D* cam = camera_.get();
+    if (!cam || focused_body_ == "system" || !(view_size_.y > 0.0)) return;
+    const double extent = body_extent(focused_body_);
+    const engine::Rect2& area = layout_.close_up_area;
+    // Half the open sky's shorter side, less a margin, is as far as the body may reach.
+    const double reach = 0.45 * std::min(area.size.x, area.size.y);
+    if (!(extent > 0.0) || !(reach > 0.0)) return;
+    const double tan_half =
+        std::tan(engine::clamp_safe(cam->settings.fov, 1.0, 179.0) * M_PI / 360.0);
+    const double angle = std::atan(reach / (0.5 * view_size_.y) * tan_half);
+    const double needed = extent / std::sin(angle);
+    close_up_fit_ = std::max(1.0, needed / default_body_distance(focused_body_));
 }
 
 void GlobeGame::turn_camera(engine::Vector2 motion) {
@@ -612,13 +697,15 @@ void GlobeGame::focus_body(const std::string& id) {
         focused_distance_ = default_body_distance(id);
     }
     focused_body_ = id;
-    if (id != "system") show_fact(id);
+    // The card tells of what the camera shows, and the list marks the same: the whole
+    // system has a card of its own.
+    show_fact(id);
+    fit_close_up();
     update_body_buttons();
 }
 
 void GlobeGame::show_fact(const std::string& id) {
-    auto it = std::find(FACT_IDS.begin(), FACT_IDS.end(), id);
-    if (it == FACT_IDS.end()) return;
+    if (id != "system" && std::find(FACT_IDS.begin(), FACT_IDS.end(), id) == FACT_IDS.end()) return;
     active_fact_ = id;
     const std::string key = "globe.fact." + id;
     if (engine::Label* title = label("FactTitle"))
@@ -629,6 +716,8 @@ void GlobeGame::show_fact(const std::string& id) {
 }
 
 std::string GlobeGame::fact_navigation_text() const {
+    if (active_fact_ == "system")
+        return loc_text(get_tree(), "globe.body.system", "Système solaire");
     auto it = std::find(FACT_IDS.begin(), FACT_IDS.end(), active_fact_);
     const size_t place = static_cast<size_t>(it - FACT_IDS.begin()) + 1;
     return std::to_string(place) + " / " + std::to_string(FACT_IDS.size()) + " · " +
@@ -636,6 +725,7 @@ std::string GlobeGame::fact_navigation_text() const {
                     capitalised(active_fact_));
 }
 
+// From the whole system's card the arrows lead to the Sun and to Neptune.
 void GlobeGame::show_previous_fact() {
     auto it = std::find(FACT_IDS.begin(), FACT_IDS.end(), active_fact_);
     const size_t i = it == FACT_IDS.end() ? 0 : static_cast<size_t>(it - FACT_IDS.begin());
@@ -644,7 +734,8 @@ void GlobeGame::show_previous_fact() {
 
 void GlobeGame::show_next_fact() {
     auto it = std::find(FACT_IDS.begin(), FACT_IDS.end(), active_fact_);
-    const size_t i = it == FACT_IDS.end() ? 0 : static_cast<size_t>(it - FACT_IDS.begin());
+    const size_t i =
+        it == FACT_IDS.end() ? FACT_IDS.size() - 1 : static_cast<size_t>(it - FACT_IDS.begin());
     focus_body(FACT_IDS[(i + 1) % FACT_IDS.size()]);
 }
 
@@ -747,6 +838,8 @@ void GlobeGame::layout_ui() {
     engine::Vector2 size = get_viewport() ? get_viewport()->get_visible_rect().size : get_size();
     if (size.x <= 0.0 || size.y <= 0.0) return;
     layout_ = globe_layout(size);
+    view_size_ = size;
+    fit_close_up();
     auto place = [this](const char* name, const engine::Rect2& r, bool visible = true) {
         auto* c = dynamic_cast<engine::Control*>(find_child(name));
         if (!c) return;

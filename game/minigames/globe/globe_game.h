@@ -69,6 +69,8 @@ struct GlobeLayout {
     /// The one-tap way back to the whole system, shown where the list is hidden.
     bool system_button_visible = false;
     engine::Rect2 system_button;
+    /// The open sky between the panels: a body looked at up close is framed inside it.
+    engine::Rect2 close_up_area;
 };
 GlobeLayout globe_layout(engine::Vector2 size);
 
@@ -143,6 +145,8 @@ class GlobeGame : public engine::Control, public engine::InputHandler {
         double radius = 0.01;
         /// The guide's tube as the scene made it, and the thickness drawn now.
         double guide_inner = 0.0, guide_outer = 0.0, guide_drawn = 0.0;
+        /// How much of the ring shows (0 near its planet, 1 from afar).
+        double guide_fade = 1.0;
         std::shared_ptr<const engine::MeshData> guide_mesh;
         std::shared_ptr<const engine::Material3D> guide_material;
         /// The sphere as the scene made it, and lighter ones by sides around, made when first
@@ -162,6 +166,11 @@ class GlobeGame : public engine::Control, public engine::InputHandler {
     void update_time_counter();
     void update_body_buttons();
     void update_camera(double delta);
+    /// Farthest reach of a body's meshes from its centre (world units).
+    double body_extent(const std::string& id) const;
+    /// How much farther than its own distance the close-up camera stands, so that the body
+    /// fits the open sky between the panels.
+    void fit_close_up();
     void follow_anchors(double delta);
     void fit_orbit_guides();
     void fit_sphere_detail();
@@ -172,12 +181,14 @@ class GlobeGame : public engine::Control, public engine::InputHandler {
     std::map<std::string, Body> bodies_;
     engine::WeakRef<engine::Camera3D> camera_;
     std::string focused_body_ = "system";
-    std::string active_fact_ = "earth";
+    std::string active_fact_ = "system";
     double free_yaw_ = 0.0, free_pitch_ = 0.38, free_distance_ = 420.0;
     double focused_yaw_ = 0.0, focused_pitch_ = 0.16, focused_distance_ = 10.0;
     std::vector<std::pair<int, engine::Vector2>> touch_points_;
     double last_pinch_distance_ = -1.0;
     GlobeLayout layout_;
+    engine::Vector2 view_size_;
+    double close_up_fit_ = 1.0;
     bool warned_missing_ = false;
 };
 

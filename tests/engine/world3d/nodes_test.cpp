@@ -3,7 +3,9 @@
 #include "engine/core/log.h"
 #include "engine/image/image_codec.h"
 #include "engine/render3d/scene_gather3d.h"
+#include "engine/scene/resource_loader.h"
 #include "engine/scene/scene_file.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/scene/scene_tree.h"
 #include "engine/world3d/nodes/area3d.h"
 #include "engine/world3d/nodes/camera3d.h"
@@ -17,6 +19,7 @@
 #include "engine/world3d/nodes/world3d_node_types.h"
 #include "engine/world3d/nodes/world_root3d.h"
 #include "engine/world3d/primitive_mesh.h"
+#include "tests/engine/scene/resource_fixture.h"
 #include "tests/support/temp_folder.h"
 
 using namespace engine;
@@ -364,6 +367,33 @@ TEST(World3DMaterial, APictureCapShrinksTheTextureKeepingItsShape) {
         "Sign");
     ASSERT_NE(roomy.albedo_texture, nullptr);
     EXPECT_EQ(roomy.albedo_texture->texture_width(), 384);
+}
+
+// A scene load decodes the pictures it names ahead of time; the 3D material that uses one
+// takes that copy, so it is not held a second time for as long as the game runs.
+struct PreloadedPicture : resources_test::ResourceFixture {};
+
+TEST_F(PreloadedPicture, TheMaterialTakesItAndNoCopyStaysBehind) {
+    put("pictures/sign.png", resources_test::png_bytes(24, 16));
+    put("scenes/sign.scene",
+        R"({"type": "Node3D", "values": {"material": {"albedo_texture": "res://pictures/sign.png"}}})");
+    engine::ResourceLoader::install_preloaders();
+    ASSERT_TRUE(engine::SceneLoader::load("scenes/sign"));
+    ASSERT_EQ(engine::ResourceLoader::preloaded_count(), 1u);
+    const Material3D m =
+        material_from_value(Dictionary{{"albedo_texture", "res://pictures/sign.png"}}, "Sign");
+    ASSERT_NE(m.albedo_texture, nullptr);
+    EXPECT_EQ(m.albedo_texture->texture_width(), 24);
+    EXPECT_EQ(m.albedo_texture->texture_height(), 16);
+    EXPECT_EQ(engine::ResourceLoader::preloaded_count(), 0u);
+    EXPECT_FALSE(engine::ResourceLoader::has_cached("pictures/sign.png"));
+    EXPECT_EQ(gated.reads("pictures/sign.png"), 1) << "read and decoded once";
+    // A picture nobody preloaded is read as before.
+    put("pictures/plain.png", resources_test::png_bytes(8, 4));
+    const Material3D plain =
+        material_from_value(Dictionary{{"albedo_texture", "res://pictures/plain.png"}}, "Sign");
+    ASSERT_NE(plain.albedo_texture, nullptr);
+    EXPECT_EQ(plain.albedo_texture->texture_width(), 8);
 }
 
 }  // namespace

@@ -2,9 +2,13 @@
 // of light alone at a low rate, and nothing while the farm stands still.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+
 #include "engine/input/input_map.h"
 #include "engine/render3d/render_world3d.h"
 #include "engine/world3d/camera3d_view.h"
+#include "engine/world3d/primitive_mesh.h"
 #include "game/app/world_redraw.h"
 #include "tests/game/world/world_fixture.h"
 
@@ -54,17 +58,48 @@ TEST(WorldRedrawTest, MovementDrawsAtOnceAndAStillWorldRestsAfterItSettles) {
     }
 }
 
+// Half a pixel on the screen, where the thing stands: 4.1 units in front of a camera of 75
+// degrees over 720 pixels, 0.0044 units.
 TEST(WorldRedrawTest, ABodySettlingOnTheGroundDrawsOnlyOnceItHasGoneFarEnoughToShow) {
     SmallWorld w;
     WorldRedraw r;
     ASSERT_TRUE(r.needs_frame(w.world, w.camera, 1.0));
+    const double half_pixel = WorldRedraw::PIXEL_TOLERANCE * 2.0 *
+                              w.world.instances[0].transform.origin.length() *
+                              std::tan(37.5 * M_PI / 180.0) / 720.0;
     int drawn = 0, steps = 0;
-    for (; steps < 2000 && drawn == 0; ++steps) {
+    for (; steps < 20000 && drawn == 0; ++steps) {
         w.world.instances[0].transform.origin.y -= 1e-6;
         drawn += r.needs_frame(w.world, w.camera, 2.0 + steps / 60.0) ? 1 : 0;
     }
     EXPECT_EQ(drawn, 1);
-    EXPECT_NEAR(steps * 1e-6, WorldRedraw::PLACE_TOLERANCE, 2e-6);
+    EXPECT_NEAR(steps * 1e-6, half_pixel, 2e-5);
+}
+
+// A ball spinning in place by a hair each frame, as a planet does: drawn again once its
+// surface has moved half a pixel, so much later when it is far away and small.
+TEST(WorldRedrawTest, ASlowSpinDrawsOnceItsSurfaceHasMovedHalfAPixel) {
+    for (const double distance : {4.0, 400.0}) {
+        SCOPED_TRACE(distance);
+        SmallWorld w;
+        auto ball = std::make_shared<engine::MeshData>(engine::make_sphere_mesh({1.0, 2.0, 16, 8}));
+        w.world.instances[0].mesh = ball;
+        w.world.instances[0].transform.origin = {0, 0, -distance};
+        WorldRedraw r;
+        ASSERT_TRUE(r.needs_frame(w.world, w.camera, 1.0));
+        const double step = 1e-5;  // radians a frame
+        int frames = 0;
+        while (frames < 1000000 && !r.needs_frame(w.world, w.camera, 2.0 + frames / 60.0)) {
+            ++frames;
+            w.world.instances[0].transform.basis = engine::Basis::from_euler({0, step * frames, 0});
+        }
+        // The surface moved by the angle times the radius: less than half a pixel, seen at
+        // the ball's near side, and not so little that it was drawn at every hair.
+        const double pixel = 2.0 * (distance - 1.0) * std::tan(37.5 * M_PI / 180.0) / 720.0;
+        const double moved = step * frames / pixel;
+        EXPECT_LE(moved, WorldRedraw::PIXEL_TOLERANCE);
+        EXPECT_GE(moved, 0.1);
+    }
 }
 
 TEST(WorldRedrawTest, AChangeOfLightAloneWaitsForItsTurn) {

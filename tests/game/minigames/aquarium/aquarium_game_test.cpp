@@ -184,7 +184,7 @@ TEST_F(AquariumFixture, TheCaptureLineAgreesWithTheAnimalsGender) {
     }
 }
 
-TEST_F(AquariumFixture, LeftUntouchedTheSwimmersAreDrawnAtHalfTheDisplaysRateATouchAtEveryFrame) {
+TEST_F(AquariumFixture, LeftUntouchedTheSwimmersAreDrawnAtTheCrowdsRateATouchAtEveryFrame) {
     engine::Array recs = records({crowd("saumon", 3)});
     start(&recs, quiet_population);
     engine::Sprite2D* fish = game->spawn_specific_aquarium_animal("saumon", true);

@@ -26,7 +26,7 @@ struct RoundSizeCase {
     size_t expected;
 };
 
-TEST_F(FindAnimalFixture, TheWanderingCrowdIsDrawnAtHalfTheDisplaysRate) {
+TEST_F(FindAnimalFixture, TheWanderingCrowdIsDrawnAtTheCrowdsRate) {
     write_many(40);
     FindAnimalGame* game = open();
     ASSERT_TRUE(game);

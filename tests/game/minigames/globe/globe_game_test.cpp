@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <thread>
 
 #include "engine/world3d/nodes/camera3d.h"
@@ -54,17 +55,15 @@ struct GlobeFixture : HomeFixture {
     }
 };
 
-TEST_F(GlobeFixture, OpensOnTheWholeSystemWithTheEarthsFact) {
+TEST_F(GlobeFixture, OpensOnTheWholeSystemWithItsOwnCard) {
     add_services();
     GlobeGame* g = open_globe();
     ASSERT_TRUE(g);
     EXPECT_TRUE(g->globe_model_ready());
     EXPECT_EQ(g->focused_body(), "system");
-    EXPECT_EQ(g->active_fact(), "earth");
-    EXPECT_EQ(text_of("FactTitle"), "La Terre");
-    EXPECT_EQ(text_of("FactNavigationLabel"), "4 / 10 · Terre");
-    EXPECT_EQ(node<engine::Button>("SystemListButton")->get_theme_font_size("font_size"), 19);
-    EXPECT_EQ(node<engine::Button>("MarsListButton")->get_theme_font_size("font_size"), 17);
+    EXPECT_EQ(g->active_fact(), "system");
+    EXPECT_EQ(text_of("FactTitle"), "Le système solaire");
+    EXPECT_EQ(text_of("FactNavigationLabel"), "Système solaire");
     EXPECT_EQ(text_of("MarsListButton"), "Mars");
     EXPECT_EQ(text_of("NextTimeButton"), "+ 30 j");
     // Display radii come from the guide rings, whatever the anchors' own distance.
@@ -183,13 +182,21 @@ TEST_F(GlobeFixture, OrbitGuidesStayAPixelThickFromAfar) {
     EXPECT_NEAR(drawn_thickness() * guide->material->albedo_color.a, scene_thickness * scene_alpha,
                 1e-3);
 
+    // Around Mercury the next ring out is the scene's own again; Mercury's, which would cut
+    // through the ball, is gone, and comes back with the whole system.
     g->focus_body("mercury");
     step(3.0);
+    auto* venus = dynamic_cast<engine::MeshInstance3D*>(game()->find_child("VenusOrbitGuide"));
     auto* mercury = dynamic_cast<engine::MeshInstance3D*>(game()->find_child("MercuryOrbitGuide"));
-    ASSERT_TRUE(mercury && mercury->mesh && mercury->material);
-    ASSERT_TRUE(mercury->ring_radii(inner, outer));
-    EXPECT_NEAR(mercury->mesh->get_aabb().size.y / sides, outer - inner, 1e-6);
-    EXPECT_NEAR(mercury->material->albedo_color.a, scene_alpha, 1e-6);
+    ASSERT_TRUE(venus && venus->mesh && venus->material && mercury);
+    ASSERT_TRUE(venus->ring_radii(inner, outer));
+    EXPECT_NEAR(venus->mesh->get_aabb().size.y / sides, outer - inner, 1e-6);
+    EXPECT_NEAR(venus->material->albedo_color.a, scene_alpha, 1e-6);
+    EXPECT_TRUE(venus->is_visible_in_tree());
+    EXPECT_FALSE(mercury->is_visible_in_tree());
+    g->focus_body("system");
+    step(3.0);
+    EXPECT_TRUE(mercury->is_visible_in_tree());
 }
 
 TEST_F(GlobeFixture, TheCounterReadsTheDateSpeedAndFarDates) {
@@ -322,11 +329,112 @@ TEST_F(GlobeFixture, LayoutsAndTheWholeSystemTapInCompactScreens) {
     add_services();
     GlobeGame* g = open_globe({800, 1280});
     EXPECT_FALSE(node("BodyListPanel")->is_visible());
-    g->show_next_fact();  // earth -> moon, the list being hidden
-    EXPECT_EQ(g->focused_body(), "moon");
+    g->show_next_fact();  // the whole system -> the Sun, the list being hidden
+    EXPECT_EQ(g->focused_body(), "sun");
     tap("WholeSystemButton");
     EXPECT_EQ(g->focused_body(), "system");
-    EXPECT_EQ(g->active_fact(), "moon");  // the fact panel stays as it was
+    EXPECT_EQ(g->active_fact(), "system");
+}
+
+// The list, the card and the camera always name one body: whatever moved the selection (the
+// start, the card's arrows, the list, the whole-system button, a change of language).
+TEST_F(GlobeFixture, TheListAndTheCardShowOneSelection) {
+    add_services();
+    GlobeGame* g = open_globe();
+    ASSERT_TRUE(g);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const char* body;
+        const char* title;
+        const char* navigation;
+    } steps[] = {
+        {"start", [] {}, "system", "Le système solaire", "Système solaire"},
+        {"next", [&] { g->show_next_fact(); }, "sun", "Le Soleil", "1 / 10 · Soleil"},
+        {"list", [&] { tap("MarsListButton"); }, "mars", "Mars", "6 / 10 · Mars"},
+        {"previous", [&] { g->show_previous_fact(); }, "moon", "La Lune", "5 / 10 · Lune"},
+        {"whole system", [&] { tap("SystemListButton"); }, "system", "Le système solaire",
+         "Système solaire"},
+        {"previous from the system", [&] { g->show_previous_fact(); }, "neptune", "Neptune",
+         "10 / 10 · Neptune"},
+        {"list again", [&] { tap("EarthListButton"); }, "earth", "La Terre", "4 / 10 · Terre"},
+        {"language", [&] { loc->set_locale("sq"); }, "earth", "Toka jonë", "4 / 10 · Toka"},
+        {"system in Albanian", [&] { tap("SystemListButton"); }, "system", "Sistemi diellor",
+         "Sistemi diellor"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_EQ(g->focused_body(), s.body);
+        EXPECT_EQ(g->active_fact(), s.body);
+        EXPECT_EQ(text_of("FactTitle"), s.title);
+        EXPECT_EQ(text_of("FactNavigationLabel"), s.navigation);
+        // Exactly one list button stands out, and it is the body shown.
+        for (const std::string& id : pelko::globe::BODY_IDS) {
+            std::string name = id;
+            name[0] = char(std::toupper(name[0]));
+            name += "ListButton";
+            EXPECT_EQ(node<engine::Button>(name.c_str())->get_theme_font_size("font_size"),
+                      id == s.body ? 19 : 17)
+                << name;
+        }
+    }
+}
+
+// Up close, a body stands in the open sky between the panels at every window size, from the
+// moment the camera has arrived: nothing of it under the date, the card or the list.
+TEST_F(GlobeFixture, ABodyUpCloseStaysClearOfThePanels) {
+    add_services();
+    for (const Vector2 size :
+         {Vector2(1280, 720), Vector2(1024, 768), Vector2(360, 640), Vector2(800, 1280)}) {
+        SCOPED_TRACE(std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
+        GlobeGame* g = open_globe(size);
+        ASSERT_TRUE(g);
+        auto* cam = dynamic_cast<engine::Camera3D*>(g->find_child("Camera3D"));
+        ASSERT_TRUE(cam);
+        cam->viewport_size = size;
+        step(0.1);
+        std::vector<engine::Rect2> panels;
+        for (const char* name :
+             {"TimePanel", "FactPanel", "BodyListPanel", "BackButton", "WholeSystemButton"})
+            if (node(name)->is_visible_in_tree()) panels.push_back(node(name)->get_global_rect());
+        for (const std::string& id : pelko::globe::FACT_IDS) {
+            SCOPED_TRACE(id);
+            g->focus_body(id);
+            step(3.0);
+            std::string stem = id;
+            stem[0] = char(std::toupper(stem[0]));
+            auto* mesh = dynamic_cast<engine::MeshInstance3D*>(g->find_child(stem));
+            ASSERT_TRUE(mesh && mesh->mesh);
+            // Where the body's meshes (Saturn's ring too) fall on the screen.
+            double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+            std::vector<engine::Node*> meshes{mesh};
+            for (engine::Node* c : mesh->get_children()) meshes.push_back(c);
+            for (engine::Node* n : meshes)
+                if (auto* m = dynamic_cast<engine::MeshInstance3D*>(n); m && m->mesh)
+                    for (const engine::Vector3& p : m->mesh->positions) {
+                        const engine::Vector3 world = m->get_global_transform().xform(p);
+                        ASSERT_FALSE(cam->is_position_behind(world));
+                        const Vector2 at = cam->unproject_position(world);
+                        x0 = std::min(x0, at.x), x1 = std::max(x1, at.x);
+                        y0 = std::min(y0, at.y), y1 = std::max(y1, at.y);
+                    }
+            EXPECT_GT(y1 - y0, 40.0) << "too small to see";
+            EXPECT_GE(x0, 0.0);
+            EXPECT_LE(x1, size.x);
+            EXPECT_GE(y0, 0.0);
+            EXPECT_LE(y1, size.y);
+            // The ball is round: its box may reach past a panel's corner, its disc may not.
+            const Vector2 centre((x0 + x1) / 2, (y0 + y1) / 2);
+            const double rx = (x1 - x0) / 2, ry = (y1 - y0) / 2;
+            for (const engine::Rect2& p : panels) {
+                const double nx = std::clamp(centre.x, p.position.x, p.end().x);
+                const double ny = std::clamp(centre.y, p.position.y, p.end().y);
+                EXPECT_GT(std::hypot((centre.x - nx) / rx, (centre.y - ny) / ry), 1.0)
+                    << "under the panel at " << p.position.x << "," << p.position.y;
+            }
+        }
+    }
 }
 
 TEST_F(GlobeFixture, OnAPhoneTheTimePanelAndItsButtonsStayOnTheScreen) {

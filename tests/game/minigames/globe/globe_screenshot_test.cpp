@@ -1,6 +1,7 @@
 // The viewer in a real window (Xvfb): the 3D pass of the scene under its interface, on the
-// whole system and on Saturn, wide and compact, in both languages, and the Moon's shadow at an
-// eclipse. The test draws both passes itself. Written under <build>/screenshots.
+// whole system, on Saturn and on Mars, wide and compact (a phone too), in both languages, and
+// the Moon's shadow at an eclipse. The test draws both passes itself. Written under
+// <build>/screenshots.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -83,7 +84,7 @@ pelko::globe::GlobeGame* open_paused_viewer(engine::SceneTree& tree) {
     return game;
 }
 
-TEST(GlobeScreenshot, WholeSystemAndSaturnWideAndCompact) {
+TEST(GlobeScreenshot, WholeSystemSaturnAndMarsWideAndCompact) {
     if (!display_available()) GTEST_SKIP() << "no display";
     std::filesystem::create_directories(std::string(PELKO_BINARY_DIR) + "/screenshots");
     struct Case {
@@ -93,7 +94,8 @@ TEST(GlobeScreenshot, WholeSystemAndSaturnWideAndCompact) {
     } cases[] = {{{1280, 720}, "fr", "wide"},
                  {{1280, 720}, "sq", "wide"},
                  {{800, 1280}, "fr", "compact"},
-                 {{800, 1280}, "sq", "compact"}};
+                 {{800, 1280}, "sq", "compact"},
+                 {{360, 640}, "fr", "compact"}};
     for (const Case& c : cases) {
         ViewerWindow shot(c.size, c.locale);
         ASSERT_TRUE(shot.ok);
@@ -104,7 +106,7 @@ TEST(GlobeScreenshot, WholeSystemAndSaturnWideAndCompact) {
             ASSERT_TRUE(game);
             // A fixed date, so the pictures are comparable from run to run.
             game->set_simulated_time(pelko::globe::J2000_UNIX_TIME + 86400.0 * 9496);
-            for (const char* focus : {"system", "saturn"}) {
+            for (const char* focus : {"system", "saturn", "mars"}) {
                 game->focus_body(focus);
                 for (int i = 0; i < 150; ++i) {
                     tree.step(1.0 / 60.0);
@@ -120,8 +122,10 @@ TEST(GlobeScreenshot, WholeSystemAndSaturnWideAndCompact) {
                                          c.layout + "_" + std::to_string(int(c.size.x)) + "x" +
                                          std::to_string(int(c.size.y)) + ".png";
                 EXPECT_TRUE(save_screenshot(img, name)) << name;
-                // The night sky shows at the top centre, under the interface.
-                const engine::Color sky = img.get_pixel(int(c.size.x / 2), int(c.size.y * 0.3));
+                // The night sky shows at the top of the open sky between the panels.
+                const engine::Rect2 open = game->last_layout().close_up_area;
+                const engine::Color sky =
+                    img.get_pixel(int(open.position.x + open.size.x / 2), int(open.position.y + 4));
                 EXPECT_LT(sky.r, 0.6) << name << " " << describe(sky);
             }
             tree.get_root()->remove_child(tree.get_current_scene());
