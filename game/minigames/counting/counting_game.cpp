@@ -436,7 +436,13 @@ engine::Rect2 CountingGame::hat_brim_in(const engine::Control& area) const {
 void CountingGame::layout_hands() {
     engine::Control* area = animal_area();
     if (!area) return;
-    const HandsLayout l = hands_layout(area->get_size(), hat_brim_in(*area));
+    // The digit's line under the picture, as the hand lays it out.
+    double digit_line = 48.0;
+    if (CountingHand* hand = left_hand_.get()) {
+        hand->set_hand_width(72.0);
+        digit_line = std::max(digit_line, hand->get_combined_minimum_size().y - 72.0);
+    }
+    const HandsLayout l = hands_layout(area->get_size(), hat_brim_in(*area), digit_line);
     for (auto [hand, rect] :
          {std::pair{left_hand_.get(), l.left_hand}, std::pair{right_hand_.get(), l.right_hand}}) {
         if (!hand) continue;

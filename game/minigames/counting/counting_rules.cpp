@@ -91,12 +91,12 @@ void keep_off(engine::Rect2& hand, const engine::Rect2& brim, double area_h) {
 
 }  // namespace
 
-HandsLayout hands_layout(engine::Vector2 area, const engine::Rect2& keep_clear) {
+HandsLayout hands_layout(engine::Vector2 area, const engine::Rect2& keep_clear, double digit_line) {
     HandsLayout l;
     // A hand and its digit fit the area's height: on a low area a wider hand would put its
     // digit under the answer buttons.
-    l.hand_width = engine::clamp_safe(std::min(area.x * 0.18, area.y - 48.0), 72.0, 187.2);
-    l.hand_height = l.hand_width + 48.0;
+    l.hand_width = engine::clamp_safe(std::min(area.x * 0.18, area.y - digit_line), 72.0, 187.2);
+    l.hand_height = l.hand_width + digit_line;
     const double inset = std::max(0.0, 0.1 * (area.x - l.hand_width));
     if (area.y > area.x) {
         // Upright screens: hands beside the stage would squeeze it to a sliver, so they stand

@@ -71,6 +71,8 @@ struct HandsLayout {
     engine::Rect2 right_hand;
     engine::Rect2 stage;
 };
-HandsLayout hands_layout(engine::Vector2 area, const engine::Rect2& keep_clear = {});
+/// `digit_line` is the height a hand takes under its picture (its digit).
+HandsLayout hands_layout(engine::Vector2 area, const engine::Rect2& keep_clear = {},
+                         double digit_line = 48.0);
 
 }  // namespace pelko::counting

@@ -151,7 +151,7 @@ TEST_F(BiomeScreenshot, TheAnimalsStandInFrontOfTheGroundAndTheNamePlateHidesIt)
                 for (int x = int(plate.position.x + 3); x < int(plate.position.x + 14); ++x)
                     if (!near(img.get_pixel(x, y), pelko::BIOME_TITLE_PLATE, 0.005)) ++seen_through;
             EXPECT_EQ(seen_through, 0)
-                << describe(img.get_pixel(int(plate.position.x + 6), int(plate.get_center().y)));
+                << describe(img.get_pixel(int(plate.position.x + 6), int(plate.center().y)));
         }
 }
 
