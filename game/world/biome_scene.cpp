@@ -54,7 +54,6 @@ constexpr double ANIMAL_Y_FROM = 0.36;
 constexpr double BACK_X = 14.0, BACK_Y = 12.0, BACK_W = 150.0, BACK_H = 64.0;
 constexpr Color BACK_FILL{1.0, 0.73, 0.34, 1.0};
 constexpr Color BACK_BORDER{0.42, 0.26, 0.12, 1.0};
-constexpr Color TITLE_PLATE{1.0, 0.96, 0.86, 0.92};
 
 // A soft rounded cloud of three circles.
 void draw_cloud(engine::CanvasItem& c, Vector2 at, double r) {
@@ -178,8 +177,8 @@ void BiomeScene::build_ui() {
     title_->set_vertical_alignment(engine::VAlign::Center);
     title_->add_theme_font_size_override("font_size", 28);
     title_->add_theme_color_override("font_color", ui::INK);
-    title_->add_theme_stylebox_override("normal",
-                                        ui::flat_box(TITLE_PLATE, ui::SOFT_INK, 1.0, 8.0, 8.0));
+    title_->add_theme_stylebox_override(
+        "normal", ui::flat_box(BIOME_TITLE_PLATE, ui::SOFT_INK, 1.0, 8.0, 8.0));
     title_->set_mouse_filter(engine::MouseFilter::Ignore);
     title_->set_clip_text(true);
 }

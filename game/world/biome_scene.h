@@ -32,6 +32,8 @@ engine::Color biome_background_color(const std::string& biome_id);
 std::string biome_backdrop_path(const std::string& biome_id, engine::Vector2 size);
 /// Colour of the plain landscape's ground band, the same for every biome.
 inline constexpr engine::Color BIOME_GROUND_COLOR{0.34, 0.58, 0.34, 1.0};
+/// The name plate's paper: opaque, so no flower or leaf of the ground shows through it.
+inline constexpr engine::Color BIOME_TITLE_PLATE{1.0, 0.96, 0.86, 1.0};
 
 /// The range of x at which an animal's centre may fall on a screen `width` wide: 80 px in from
 /// each side, closing in on the middle when the screen is narrower than 160 px.

@@ -9,6 +9,7 @@
 #include "engine/gui/containers.h"
 #include "engine/gui/controls.h"
 #include "engine/gui/viewport.h"
+#include "engine/image/texture.h"
 #include "engine/scene/resource_loader.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/scene_tree.h"
@@ -423,10 +424,25 @@ std::optional<engine::Color> CountingGame::backdrop_color_at(const engine::Rect2
     return behind;
 }
 
+engine::Rect2 CountingGame::hat_brim_in(const engine::Control& area) const {
+    const auto* backdrop = get_node_as<engine::TextureRect>("Backdrop");
+    if (!backdrop || !backdrop->get_texture()) return {};
+    engine::Rect2 brim =
+        covered_rect(backdrop->get_texture()->size(), backdrop->get_size(), HAT_BRIM_IN_BACKDROP);
+    brim.position += backdrop->get_global_position() - area.get_global_position();
+    return brim;
+}
+
 void CountingGame::layout_hands() {
     engine::Control* area = animal_area();
     if (!area) return;
-    const HandsLayout l = hands_layout(area->get_size());
+    // The digit's line under the picture, as the hand lays it out.
+    double digit_line = 48.0;
+    if (CountingHand* hand = left_hand_.get()) {
+        hand->set_hand_width(72.0);
+        digit_line = std::max(digit_line, hand->get_combined_minimum_size().y - 72.0);
+    }
+    const HandsLayout l = hands_layout(area->get_size(), hat_brim_in(*area), digit_line);
     for (auto [hand, rect] :
          {std::pair{left_hand_.get(), l.left_hand}, std::pair{right_hand_.get(), l.right_hand}}) {
         if (!hand) continue;

@@ -126,6 +126,8 @@ class CountingGame : public engine::Control {
     void fit_answer_row();
     void layout_spawned_animals();
     void layout_hands();
+    /// The hat's brim of the backdrop as drawn, in `area`'s pixels (empty without a picture).
+    engine::Rect2 hat_brim_in(const engine::Control& area) const;
     void show_hands();
     void set_answers_enabled(bool enabled);
     void on_animal_count_requested(CountingAnimal* tile, int serial);

@@ -62,10 +62,41 @@ HandSplit hand_split(int counted) {
     return {std::min(counted, 5), std::max(counted - 5, 0)};
 }
 
-HandsLayout hands_layout(engine::Vector2 area) {
+engine::Rect2 covered_rect(engine::Vector2 picture, engine::Vector2 frame,
+                           const engine::Rect2& in_picture) {
+    if (!(picture.x > 0.0 && picture.y > 0.0)) return {};
+    const double scale = std::max(frame.x / picture.x, frame.y / picture.y);
+    const engine::Vector2 offset = (frame - picture * scale) * 0.5;
+    const engine::Vector2 at(in_picture.position.x * picture.x, in_picture.position.y * picture.y);
+    const engine::Vector2 size(in_picture.size.x * picture.x, in_picture.size.y * picture.y);
+    return {offset + at * scale, size * scale};
+}
+
+namespace {
+
+bool lies_on(const engine::Rect2& a, const engine::Rect2& b) {
+    return a.position.x < b.end().x && b.position.x < a.end().x && a.position.y < b.end().y &&
+           b.position.y < a.end().y;
+}
+
+// Moves a hand off the brim: under it when the area has room there, else over it.
+void keep_off(engine::Rect2& hand, const engine::Rect2& brim, double area_h) {
+    if (brim.size.x <= 0.0 || brim.size.y <= 0.0 || !lies_on(hand, brim)) return;
+    constexpr double GAP = 4.0;
+    if (brim.end().y + GAP + hand.size.y <= area_h)
+        hand.position.y = brim.end().y + GAP;
+    else
+        hand.position.y = std::max(0.0, brim.position.y - GAP - hand.size.y);
+}
+
+}  // namespace
+
+HandsLayout hands_layout(engine::Vector2 area, const engine::Rect2& keep_clear, double digit_line) {
     HandsLayout l;
-    l.hand_width = engine::clamp_safe(area.x * 0.18, 72.0, 187.2);
-    l.hand_height = l.hand_width + 48.0;
+    // A hand and its digit fit the area's height: on a low area a wider hand would put its
+    // digit under the answer buttons.
+    l.hand_width = engine::clamp_safe(std::min(area.x * 0.18, area.y - digit_line), 72.0, 187.2);
+    l.hand_height = l.hand_width + digit_line;
     const double inset = std::max(0.0, 0.1 * (area.x - l.hand_width));
     if (area.y > area.x) {
         // Upright screens: hands beside the stage would squeeze it to a sliver, so they stand
@@ -74,13 +105,18 @@ HandsLayout hands_layout(engine::Vector2 area) {
         l.left_hand = {{inset, top}, {l.hand_width, l.hand_height}};
         l.right_hand = {{std::max(0.0, area.x - inset - l.hand_width), top},
                         {l.hand_width, l.hand_height}};
-        l.stage = {{0.0, 0.0}, {area.x, std::max(0.0, top - 8.0)}};
+        keep_off(l.left_hand, keep_clear, area.y);
+        keep_off(l.right_hand, keep_clear, area.y);
+        const double hands_top = std::min(l.left_hand.position.y, l.right_hand.position.y);
+        l.stage = {{0.0, 0.0}, {area.x, std::max(0.0, hands_top - 8.0)}};
         return l;
     }
     const double top = std::max(0.0, (area.y - l.hand_height) * 0.5);
     l.left_hand = {{inset, top}, {l.hand_width, l.hand_height}};
     l.right_hand = {{std::max(0.0, area.x - inset - l.hand_width), top},
                     {l.hand_width, l.hand_height}};
+    keep_off(l.left_hand, keep_clear, area.y);
+    keep_off(l.right_hand, keep_clear, area.y);
     const double side = l.hand_width + inset + 12.0;
     l.stage = {{side, 0.0}, {std::max(0.0, area.x - 2.0 * side), area.y}};
     return l;

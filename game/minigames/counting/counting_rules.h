@@ -51,8 +51,19 @@ struct HandSplit {
 };
 HandSplit hand_split(int counted);
 
+/// The hat's brim in the backdrop picture, in parts of its width and height (x 384-904 and
+/// y 472-552 of its 1280x720 pixels): the hands must not sit on it.
+inline const engine::Rect2 HAT_BRIM_IN_BACKDROP{{0.3, 472.0 / 720.0}, {0.40625, 80.0 / 720.0}};
+
+/// Where `in_picture` (in parts of a picture of `picture` pixels) lands when the picture
+/// covers a frame of `frame` pixels keeping its proportions, centred and cut at the edges.
+engine::Rect2 covered_rect(engine::Vector2 picture, engine::Vector2 frame,
+                           const engine::Rect2& in_picture);
+
 /// Where the counting hands and the stage go inside an animal area of `area` pixels: beside
-/// the stage on a wide area, in its lower corners under the stage on an upright one.
+/// the stage on a wide area, in its lower corners under the stage on an upright one. A hand
+/// that would lie on `keep_clear` (the hat's brim, in the area's pixels) moves under it when
+/// there is room, else over it.
 struct HandsLayout {
     double hand_width = 72.0;
     double hand_height = 120.0;
@@ -60,6 +71,8 @@ struct HandsLayout {
     engine::Rect2 right_hand;
     engine::Rect2 stage;
 };
-HandsLayout hands_layout(engine::Vector2 area);
+/// `digit_line` is the height a hand takes under its picture (its digit).
+HandsLayout hands_layout(engine::Vector2 area, const engine::Rect2& keep_clear = {},
+                         double digit_line = 48.0);
 
 }  // namespace pelko::counting

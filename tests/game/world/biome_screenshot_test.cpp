@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/image/texture.h"
 #include "game/core/scene_paths.h"
 #include "game/data/animal_gameplay_database.h"
 #include "game/world/biome_scene.h"
@@ -105,6 +106,53 @@ TEST_F(BiomeScreenshot, TheOtherBiomesOnATabletAndAPhoneStandOnTheirOwnGround) {
             EXPECT_TRUE(shows_habitat(biome[1], ground)) << describe(ground);
         }
     }
+}
+
+// The ground's flowers and leaves lie behind the animals, and the name plate hides what lies
+// under it. Each animal is given a plain magenta picture of its own size: every pixel of it
+// that shows something else has been drawn over.
+TEST_F(BiomeScreenshot, TheAnimalsStandInFrontOfTheGroundAndTheNamePlateHidesIt) {
+    const Color magenta(1.0, 0.0, 1.0);
+    for (const char* path : {pelko::scene_paths::BIOME_FOREST, pelko::scene_paths::BIOME_JUNGLE})
+        for (const Vector2 size : {Vector2(360, 640), Vector2(1280, 720)}) {
+            SCOPED_TRACE(std::string(path) + " " + size_tag(size));
+            Shot shot(size, "fr");
+            ASSERT_TRUE(shot.ok());
+            BiomeScene* scene = open_biome(shot, path);
+            ASSERT_TRUE(scene);
+            std::vector<engine::Rect2> animals;
+            for (engine::Sprite2D* s : scene->placed_animals()) {
+                const engine::Image plain = engine::Image::create(
+                    s->get_texture()->width(), s->get_texture()->height(), magenta);
+                s->set_texture(engine::Texture::create(plain));
+                const engine::Rect2 r = s->get_rect();
+                animals.push_back(
+                    {s->get_position() + r.position * s->get_scale().x, r.size * s->get_scale().x});
+            }
+            ASSERT_FALSE(animals.empty());
+            shot.frames(2);
+            const engine::Image img =
+                shot.capture("screenshots/biome_layers_" + size_tag(size) + ".png");
+            const engine::Rect2 plate = scene->title_label()->get_global_rect();
+            const engine::Rect2 back = scene->back_button()->get_global_rect();
+            int covered = 0;
+            for (const engine::Rect2& a : animals)
+                for (int y = int(a.position.y) + 2; y < int(a.end().y) - 2; y += 3)
+                    for (int x = int(a.position.x) + 2; x < int(a.end().x) - 2; x += 3) {
+                        const Vector2 p(x, y);
+                        if (plate.has_point(p) || back.has_point(p)) continue;
+                        if (!near(img.get_pixel(x, y), magenta, 0.02)) ++covered;
+                    }
+            EXPECT_EQ(covered, 0);
+            // A strip inside the plate's left edge, clear of its rounded corners and its text,
+            // shows the plate's own colour whatever the ground under it.
+            int seen_through = 0;
+            for (int y = int(plate.position.y + 12); y < int(plate.end().y - 12); ++y)
+                for (int x = int(plate.position.x + 3); x < int(plate.position.x + 14); ++x)
+                    if (!near(img.get_pixel(x, y), pelko::BIOME_TITLE_PLATE, 0.005)) ++seen_through;
+            EXPECT_EQ(seen_through, 0)
+                << describe(img.get_pixel(int(plate.position.x + 6), int(plate.center().y)));
+        }
 }
 
 }  // namespace

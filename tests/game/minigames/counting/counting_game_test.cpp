@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/image/texture.h"
 #include "game/core/pelko_texts.h"
 #include "game/core/scene_paths.h"
 #include "game/ui/minigame_timing_bar.h"
 #include "game/ui/ui_style.h"
 #include "support/minigame_fixture.h"
+#include "support/window_sizes.h"
 #include "tests/game/minigames/counting/counting_fixture.h"
 
 namespace pelko_test {
@@ -342,6 +344,32 @@ TEST_F(CountingFixture, OnTheShippedBackdropBothDigitsStandOutAtEverySize) {
             const engine::Color under =
                 hand->digit_on_plate() ? pelko::CountingHand::DIGIT_PLATE_COLOR : *behind;
             EXPECT_GE(pelko::ui::contrast_ratio(pelko::CountingHand::DIGIT_COLOR, under), 3.0);
+        }
+    }
+}
+
+// The backdrop is cut to the window's shape, so the brim moves with the size: the hands and
+// their digits keep off it at every size.
+TEST_F(CountingFixture, TheHandsStayOffTheHatsBrimAtEverySize) {
+    add_services(true, false);
+    for (engine::Vector2 size : pelko_test::screen_sizes()) {
+        SCOPED_TRACE(std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
+        CountingGame* g = open_game(7, size);
+        ASSERT_TRUE(g);
+        gui.layout();
+        auto* backdrop = g->get_node_as<engine::TextureRect>("Backdrop");
+        ASSERT_TRUE(backdrop && backdrop->get_texture());
+        engine::Rect2 brim =
+            pelko::counting::covered_rect(backdrop->get_texture()->size(), backdrop->get_size(),
+                                          pelko::counting::HAT_BRIM_IN_BACKDROP);
+        brim.position += backdrop->get_global_position();
+        ASSERT_GT(brim.size.y, 20.0);
+        for (pelko::CountingHand* hand : {g->left_hand(), g->right_hand()}) {
+            ASSERT_TRUE(hand);
+            const engine::Rect2 r = hand->get_global_rect();
+            EXPECT_FALSE(r.intersects(brim))
+                << r.position.x << "," << r.position.y << " " << r.size.x << "x" << r.size.y;
+            EXPECT_GE(r.position.y, 0.0);
         }
     }
 }

@@ -10,6 +10,7 @@
 namespace pelko::counting {
 namespace {
 
+using engine::Rect2;
 using engine::Vector2;
 
 TEST(CountingRules, AnswersStayInsideTheRangeAndHoldTheCount) {
@@ -84,6 +85,38 @@ TEST(CountingRules, FiguresAroundTheStageCentre) {
     EXPECT_GT(three[1].x, three[0].x);
     const double r = 0.42 * std::min(800.0 - 190.0, 500.0 - 190.0);
     for (const Vector2& p : four) EXPECT_NEAR((p - c).length(), r, 1e-9);
+}
+
+TEST(CountingRules, ThePictureCoversTheFrameCentredAndAHandKeepsOffTheBrim) {
+    // A 1280x720 picture on an upright phone: scaled by 640/720, cut at both sides.
+    const Rect2 r = covered_rect({1280, 720}, {360, 640}, {{0.5, 0.5}, {0.25, 0.1}});
+    const double s = 640.0 / 720.0;
+    EXPECT_NEAR(r.position.x, (360.0 - 1280.0 * s) / 2 + 640.0 * s, 1e-9);
+    EXPECT_NEAR(r.position.y, 360.0 * s, 1e-9);
+    EXPECT_NEAR(r.size.x, 320.0 * s, 1e-9);
+    EXPECT_TRUE(covered_rect({0, 0}, {360, 640}, {{0, 0}, {1, 1}}).size == Vector2());
+    // A brim across the lower corners: the hands go under it when there is room, else over it.
+    const Rect2 low_brim{{0, 300}, {328, 40}}, high_brim{{0, 420}, {328, 40}};
+    const HandsLayout over = hands_layout({328, 380}, low_brim);
+    const HandsLayout under = hands_layout({328, 600}, high_brim);
+    for (const Rect2& hand : {over.left_hand, over.right_hand}) {
+        EXPECT_FALSE(hand.intersects(low_brim));
+        EXPECT_GE(hand.position.y, 0.0);
+    }
+    for (const Rect2& hand : {under.left_hand, under.right_hand}) {
+        EXPECT_FALSE(hand.intersects(high_brim));
+        EXPECT_LE(hand.end().y, 600.0);
+    }
+    EXPECT_LE(over.left_hand.end().y, 300.0);
+    EXPECT_LE(over.stage.end().y, over.left_hand.position.y);
+    EXPECT_GE(under.left_hand.position.y, 460.0);
+    // A low wide area (a phone held sideways) keeps the hands and digits inside its height.
+    const HandsLayout low = hands_layout({768, 150});
+    EXPECT_LE(low.left_hand.end().y, 150.0);
+    EXPECT_LE(low.right_hand.end().y, 150.0);
+    // A brim away from the hands leaves them where they were.
+    EXPECT_TRUE(hands_layout({1000, 400}, Rect2({400, 300}, {200, 40})).left_hand ==
+                hands_layout({1000, 400}).left_hand);
 }
 
 TEST(CountingRules, HandsFillTheLeftHandFirstAndFrameTheStage) {
