@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
+#include <string_view>
 
+#include "engine/core/log.h"
 #include "engine/render/gl_backend_2d.h"
 
 namespace engine {
@@ -85,6 +88,11 @@ bool Renderer2D::init_gl() {
     auto gl = std::make_unique<GlBackend2D>();
     if (!gl->init()) return false;
     gl_ = std::move(gl);
+    if (!full_redraw_) {
+        const char* forced = std::getenv(FULL_REDRAW_ENV);
+        full_redraw_ = forced && std::string_view(forced) == "1";
+        if (*full_redraw_) log_info("Renderer2D: chaque image est dessinee entiere");
+    }
     return true;
 }
 
@@ -262,6 +270,7 @@ void Renderer2D::end_frame() {
     stats_.vertices = vertices_.size();
     stats_.triangles = indices_.size() / 3;
     compute_damage();
+    if (full_redraw()) damage_ = FrameDamage{};
     const bool reuse = reuse_target_;
     reuse_target_ = false;
     stats_.texture_upload_bytes = 0;

@@ -69,6 +69,10 @@ constexpr size_t MAX_DAMAGE_PARTS = 8;
 /// a few pixels become one, and past `max` the pair that grows least when joined is joined.
 std::vector<ClipRect> disjoint_areas(const std::vector<ClipRect>& rects, size_t max);
 
+/// Environment variable that makes every frame on the window drawn whole when it is "1", so
+/// the kept frame can be compared by eye with a full redraw.
+inline constexpr const char* FULL_REDRAW_ENV = "PELKO_FULL_REDRAW";
+
 /// Figures of the last finished frame.
 struct RenderStats {
     size_t draw_calls = 0;
@@ -110,6 +114,10 @@ class Renderer2D {
     const FrameDamage& damage() const { return damage_; }
     /// Makes the next frame draw everything (the kept frame was disturbed).
     void invalidate() { has_previous_ = false; }
+    /// Draws every frame whole (true) or only what changed (false, the default), whatever
+    /// FULL_REDRAW_ENV says.
+    void set_full_redraw(bool whole) { full_redraw_ = whole; }
+    bool full_redraw() const { return full_redraw_.value_or(false); }
     /// The framebuffer bound when the next frame ends (not the window) still holds the last
     /// frame drawn into it: only what changed is drawn again there, as on the window.
     void reuse_target_frame() { reuse_target_ = true; }
@@ -151,6 +159,8 @@ class Renderer2D {
     Color previous_clear_;
     bool has_previous_ = false;
     bool reuse_target_ = false;
+    /// Set by set_full_redraw or, at init_gl, by FULL_REDRAW_ENV.
+    std::optional<bool> full_redraw_;
     FrameDamage damage_;
 };
 

@@ -19,6 +19,16 @@ inline const std::vector<engine::Vector2>& screen_sizes() {
     return sizes;
 }
 
+struct WindowSize {
+    int width = 0, height = 0;
+    bool operator==(const WindowSize&) const = default;
+};
+
+/// Every window size a test that goes through all of them draws: landscape, a large screen,
+/// a tall tablet, a small phone and a phone held sideways. A quick run draws the first alone.
+inline constexpr WindowSize WINDOW_SIZES[] = {{1280, 720}, {1920, 1080}, {800, 1280},
+                                              {360, 640},  {640, 360},   {800, 360}};
+
 inline bool quick_test_run() {
     const char* quick = std::getenv("PELKO_QUICK_TESTS");
     return quick && std::string_view(quick) == "1";

@@ -197,3 +197,38 @@ TEST(FrameDamage, APartlyRedrawnFrameIsTheFullFrame) {
     kept.shutdown_gl();
     fresh.shutdown_gl();
 }
+
+// PELKO_FULL_REDRAW=1 draws every frame whole, unless the program says otherwise.
+TEST(FrameDamage, TheEnvironmentAsksForEveryFrameWhole) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display";
+    WindowSettings ws;
+    ws.width = 640;
+    ws.height = 480;
+    ws.resizable = false;
+    ws.high_dpi = false;
+    Window window;
+    ASSERT_TRUE(window.open(ws));
+    Frame f;
+    Renderer2D whole, kept;
+    kept.set_full_redraw(false);
+    setenv(FULL_REDRAW_ENV, "1", 1);
+    const bool started = whole.init_gl() && kept.init_gl();
+    unsetenv(FULL_REDRAW_ENV);
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(whole.full_redraw());
+    EXPECT_FALSE(kept.full_redraw());
+    for (int i = 0; i < 2; ++i) {
+        f.draw(whole);
+        f.draw(kept);
+        window.swap();
+    }
+    EXPECT_TRUE(whole.damage().full);
+    EXPECT_TRUE(kept.damage().is_empty());
+    // Switched off again, the next unchanged frame draws nothing.
+    whole.set_full_redraw(false);
+    f.draw(whole);
+    EXPECT_TRUE(whole.damage().is_empty());
+    whole.shutdown_gl();
+    kept.shutdown_gl();
+}
