@@ -251,12 +251,17 @@ TEST_F(AlbumIndex, AKillAtAnyStepOfAWriteLosesNoPhoto) {
     EXPECT_GT(kill, 4) << "the write has several steps to be killed at";
 }
 
+// "p" and a number, appended (GCC 12 warns about a literal joined to a temporary string).
+std::string photo_id(size_t i) {
+    std::string id("p");
+    return id.append(std::to_string(i));
+}
+
 // An index of photos p0, p1, ... listed in that order.
 std::string long_index(size_t n, int version) {
     std::string photos, order;
     for (size_t i = 0; i < n; ++i) {
-        std::string id("p");
-        id.append(std::to_string(i));
+        const std::string id = photo_id(i);
         photos.append(i ? ",\"" : "\"")
             .append(id)
             .append("\":\"user://")
@@ -276,16 +281,16 @@ TEST_F(AlbumIndex, AnIndexHoldsAtMostTheNewestPhotos) {
     ASSERT_TRUE(album.load());
     ASSERT_EQ(album.size(), CameraAlbum::MAX_PHOTOS);
     EXPECT_EQ(album.order().front(), "p0");
-    EXPECT_EQ(album.order().back(), "p" + std::to_string(CameraAlbum::MAX_PHOTOS - 1));
-    EXPECT_FALSE(album.has("p" + std::to_string(CameraAlbum::MAX_PHOTOS)));
+    EXPECT_EQ(album.order().back(), photo_id(CameraAlbum::MAX_PHOTOS - 1));
+    EXPECT_FALSE(album.has(photo_id(CameraAlbum::MAX_PHOTOS)));
     EXPECT_TRUE(
         log.contains(engine::LogLevel::Warning, "CameraGame: album photo de 10005 entrees"));
     // A new photo pushes the oldest out.
     ASSERT_TRUE(album.accept("new", "user://new.png"));
     EXPECT_EQ(album.size(), CameraAlbum::MAX_PHOTOS);
     EXPECT_EQ(album.order().front(), "new");
-    EXPECT_FALSE(album.has("p" + std::to_string(CameraAlbum::MAX_PHOTOS - 1)));
-    EXPECT_EQ(album.path_of("p" + std::to_string(CameraAlbum::MAX_PHOTOS - 1)), "");
+    EXPECT_FALSE(album.has(photo_id(CameraAlbum::MAX_PHOTOS - 1)));
+    EXPECT_EQ(album.path_of(photo_id(CameraAlbum::MAX_PHOTOS - 1)), "");
 }
 
 // An older index lists the oldest first: its newest are kept all the same, and only the paths
@@ -312,8 +317,8 @@ TEST_F(AlbumIndex, AHugeIndexOfAnyVersionChecksOnlyThePathsItKeeps) {
         const size_t newest = version >= 3 ? 0 : n - 1;
         const size_t oldest_kept =
             version >= 3 ? CameraAlbum::MAX_PHOTOS - 1 : n - CameraAlbum::MAX_PHOTOS;
-        EXPECT_EQ(album.order().front(), "p" + std::to_string(newest));
-        EXPECT_EQ(album.order().back(), "p" + std::to_string(oldest_kept));
+        EXPECT_EQ(album.order().front(), photo_id(newest));
+        EXPECT_EQ(album.order().back(), photo_id(oldest_kept));
         EXPECT_LE(counting.photo_resolves, CameraAlbum::MAX_PHOTOS + 10);
     }
 }
