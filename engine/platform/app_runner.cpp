@@ -77,19 +77,6 @@ bool read_window_state(const std::string& prefix, int& w, int& h) {
     return true;
 }
 
-void write_window_state(const std::string& prefix, Vector2 size) {
-    if (!window_size_accepted(int64_t(size.x), int64_t(size.y))) return;
-    Dictionary d;
-    d.set("width", int64_t(size.x));
-    d.set("height", int64_t(size.y));
-    const std::string tmp = WINDOW_STATE_TEMP_PATH;
-    auto w = files().open_write(tmp);
-    if (!w || !w->write(json_write(Variant(d)) + "\n") || !w->close() ||
-        !files().rename(tmp, WINDOW_STATE_PATH))
-        log_warning(prefix +
-                    ": taille de fenetre non retenue: " + files().resolve(WINDOW_STATE_PATH));
-}
-
 void report(const std::string& prefix, const SceneTree& tree) {
     Node* scene = tree.get_current_scene();
     log_info(prefix + ": " + std::to_string(tree.get_frame()) +
@@ -116,6 +103,20 @@ void open_first_scene(const std::string& prefix, const AppHooks& hooks, SceneTre
 }
 
 }  // namespace
+
+void write_window_state(const std::string& prefix, Vector2 size) {
+    if (!window_size_accepted(int64_t(size.x), int64_t(size.y))) return;
+    Dictionary d;
+    d.set("width", int64_t(size.x));
+    d.set("height", int64_t(size.y));
+    const std::string tmp = WINDOW_STATE_TEMP_PATH;
+    auto w = files().open_write(tmp);
+    // On the storage before the rename, as every file the game writes.
+    if (!w || !w->write(json_write(Variant(d)) + "\n") || !w->flush() || !w->sync() ||
+        !w->close() || !files().rename(tmp, WINDOW_STATE_PATH))
+        log_warning(prefix +
+                    ": taille de fenetre non retenue: " + files().resolve(WINDOW_STATE_PATH));
+}
 
 std::vector<std::string> list_scene_paths() {
     std::vector<std::string> out;

@@ -43,6 +43,9 @@ struct AppHooks {
 inline constexpr const char* WINDOW_STATE_PATH = "user://window.json";
 /// Written first, then renamed over the remembered size; removed at start when a run left it.
 inline constexpr const char* WINDOW_STATE_TEMP_PATH = "user://window.json.tmp";
+/// Remembers a window size (one big enough for the game) in WINDOW_STATE_PATH: written beside,
+/// synced and renamed over, so the file in place is always whole; a warning when it failed.
+void write_window_state(const std::string& prefix, Vector2 size);
 /// The file the one-copy lock is taken on, in the user folder.
 inline constexpr const char* INSTANCE_LOCK_PATH = "user://instance.lock";
 

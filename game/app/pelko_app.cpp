@@ -18,6 +18,7 @@
 #include "game/app/title_screen.h"
 #include "game/app/world_redraw.h"
 #include "game/core/navigation_context.h"
+#include "game/core/pelko_localization.h"
 #include "game/core/scene_paths.h"
 #include "game/drawing/coloring_files.h"
 #include "tools/render_demo/demo_app.h"
@@ -62,8 +63,9 @@ int run_pelko_app(int argc, char** argv) {
     hooks.create_services = [](engine::SceneTree& tree) {
         create_pelko_services(tree);
         // The lock is held and the save store has read (and mended) its files by now; what
-        // interrupted colouring writes left is no use to anyone.
+        // interrupted colouring and setting writes left is no use to anyone.
         coloring_files::remove_interrupted_writes();
+        PelkoLocalization::remove_interrupted_write();
     };
     hooks.open_first_scene = open_first_scene;
     // Started at the first frame that shows a 3D world.

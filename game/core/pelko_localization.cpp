@@ -198,9 +198,19 @@ void PelkoLocalization::write_setting() const {
     auto& fs = engine::files();
     auto writer = fs.open_write(kSettingsTempPath);
     if (!writer) return;
-    bool ok = writer->write(content);
+    // On the storage before the rename, so a power cut never leaves an empty setting file.
+    bool ok = writer->write(content) && writer->flush() && writer->sync();
     ok = writer->close() && ok;
     if (!ok || !fs.rename(kSettingsTempPath, SETTINGS_PATH)) fs.remove(kSettingsTempPath);
+}
+
+bool PelkoLocalization::remove_interrupted_write() {
+    auto& fs = engine::files();
+    if (!fs.exists(kSettingsTempPath) || !fs.remove(kSettingsTempPath)) return false;
+    engine::log_info(std::string("PelkoLocalization: fichier temporaire d'une ecriture "
+                                 "interrompue retire: ") +
+                     kSettingsTempPath);
+    return true;
 }
 
 void PelkoLocalization::apply_platform_locale() {

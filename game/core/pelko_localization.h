@@ -31,6 +31,9 @@ class PelkoLocalization : public engine::Node {
     /// A service node named SERVICE_NAME; starts up when it joins the tree.
     PelkoLocalization();
 
+    /// Removes what a write of the setting file cut short leaves beside it; true when it did.
+    static bool remove_interrupted_write();
+
     /// Start-up: loads the tables, reads the user's choice (moving an older setting file over
     /// once) and sets the platform locale. Runs when the node is first ready in a tree; a
     /// service used without a tree calls it itself.

@@ -17,6 +17,7 @@
 #include "engine/io/dictionary_container.h"
 #include "engine/io/file_system.h"
 #include "engine/io/md5.h"
+#include "game/data/content_registry.h"
 #include "game/drawing/flood_fill_tool.h"
 #include "game/drawing/region_cache_shard.h"
 
@@ -355,6 +356,14 @@ void ColoringRegionCache::resize_coloring_image_for_work(Image& image) {
     working_size(image.width(), image.height(), w, h);
     if (w == image.width() && h == image.height()) return;
     image.resize(w, h, engine::Interpolation::Bilinear);
+}
+
+std::vector<std::string> ColoringRegionCache::template_folders() {
+    std::vector<std::string> folders{"assets/coloriages"};
+    for (const char* category : {"vehicules", "habits", "instruments"})
+        for (const std::string& root : ContentRegistry::drawing_outline_roots(category))
+            folders.push_back(root);
+    return folders;
 }
 
 std::optional<Image> ColoringRegionCache::load_coloring_image_for_cache(std::string_view path) {

@@ -56,6 +56,9 @@ class ColoringRegionCache {
 
     // Builder (the build tool; no caller in the game).
 
+    /// The folders whose templates are cached: the blank animal pages and every category's
+    /// item outlines.
+    static std::vector<std::string> template_folders();
     /// The template at working size in RGBA8, or nothing.
     static std::optional<engine::Image> load_coloring_image_for_cache(std::string_view path);
     /// Shrinks (bilinear) so that the longer side is at most DRAWING_PAGE_MAX_SIDE.

@@ -46,9 +46,13 @@ constexpr BiomeColor BIOME_COLORS[] = {
 };
 constexpr Color DEFAULT_BIOME_COLOR{0.52, 0.78, 0.58, 1.0};
 
-// The band of ground starts at this share of the height; animals stand above it.
+// The plain landscape's band of ground starts at this share of the height. On a biome's own
+// picture the animals' centres fall between these two shares, on its ground; on the plain
+// landscape their feet are on the band, from a little below its top to above the title.
 constexpr double GROUND_TOP = 0.7;
 constexpr double ANIMAL_Y_FROM = 0.36;
+constexpr double FEET_BELOW_GROUND_TOP = 14.0;
+constexpr double FEET_ABOVE_BOTTOM = 96.0;
 
 // Back button: a child's finger, at the top left.
 constexpr double BACK_X = 14.0, BACK_Y = 12.0, BACK_W = 150.0, BACK_H = 64.0;
@@ -219,7 +223,11 @@ void BiomeScene::place_animals() {
     // drawn at random (lowest row first) and nudged a little, so the pictures spread out
     // instead of piling up.
     const double span_w = span.to - span.from;
-    const double y_from = size.y * ANIMAL_Y_FROM, y_to = size.y * GROUND_TOP;
+    const bool on_plain_ground = !landscape(size);
+    const double feet_from = size.y * GROUND_TOP + FEET_BELOW_GROUND_TOP;
+    const double y_from = on_plain_ground ? feet_from : size.y * ANIMAL_Y_FROM;
+    const double y_to =
+        on_plain_ground ? std::max(feet_from, size.y - FEET_ABOVE_BOTTOM) : size.y * GROUND_TOP;
     const double span_h = y_to - y_from;
     const size_t cols =
         count == 0 ? 1
@@ -251,7 +259,9 @@ void BiomeScene::place_animals() {
         sprite->set_scale({scale, scale});
         const double x = along(span.from, span.to, cols, spots[i] % cols);
         const double y = along(y_from, y_to, rows, spots[i] / cols);
-        sprite->set_position({x, y});
+        // On the plain landscape `y` is where the feet stand.
+        const double half_height = on_plain_ground ? 0.5 * scale * double(texture->height()) : 0.0;
+        sprite->set_position({x, y - half_height});
         sprite->set_z_index(int(i));
         placed_.push_back(sprite);
     }
@@ -271,8 +281,7 @@ void BiomeScene::_draw() {
     const Vector2 size = screen_size();
     const double w = size.x, h = size.y;
     draw_rect(Rect2(0, 0, w, h), biome_background_color(settings.biome_id));
-    const std::string backdrop = biome_backdrop_path(settings.biome_id, size);
-    if (TextureRef land = backdrop.empty() ? nullptr : PelkoTextureCache::texture(backdrop)) {
+    if (TextureRef land = landscape(size)) {
         // The biome's own ground, cut to the window's shape with the ground kept in view.
         draw_texture_rect_region(land, Rect2(0, 0, w, h),
                                  HomeBackdrop::cover_region(land->size(), size));
@@ -289,6 +298,11 @@ void BiomeScene::_draw() {
         draw_circle({0, 0}, drawn.x * 0.36, Color(0.1, 0.2, 0.08, 0.16));
     }
     draw_set_transform({0, 0});
+}
+
+TextureRef BiomeScene::landscape(Vector2 size) const {
+    const std::string backdrop = biome_backdrop_path(settings.biome_id, size);
+    return backdrop.empty() ? nullptr : PelkoTextureCache::texture(backdrop);
 }
 
 void BiomeScene::draw_plain_landscape(double w, double h) {

@@ -90,6 +90,9 @@ class BiomeScene : public engine::Node2D {
     void layout_ui();
     void place_animals();
     void draw_plain_landscape(double w, double h);
+    /// The biome's own landscape for a screen of `size`; null when it has none or it cannot be
+    /// read, and the plain landscape is drawn instead.
+    TextureRef landscape(engine::Vector2 size) const;
     engine::Vector2 screen_size() const;
 
     AnimalGameplayDatabase database_;

@@ -833,8 +833,11 @@ void WorldMap::send_touch_direction(Vector2 direction) {
 bool WorldMap::handle_directional_touch(const engine::InputEvent& event) {
     using K = engine::InputEvent::Kind;
     const Vector2 screen = screen_size();
+    // Appended piece by piece: GCC 12 warns (-Wrestrict) about a literal joined first.
     auto pair = [](Vector2 v) {
-        return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ")";
+        std::string s = "(";
+        s.append(std::to_string(v.x)).append(", ").append(std::to_string(v.y)).append(")");
+        return s;
     };
     auto dir = [&](Vector2 p) {
         const Vector2 d = screen_centre_direction(p, screen, settings.touch_deadzone_px);

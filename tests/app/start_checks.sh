@@ -233,12 +233,14 @@ leftover_files)
         pelko_drawings/cat.tmp.png other.png.tmp"
   for f in $stray; do echo half >"$PELKO_USER_DIR/$f"; done
   : >"$PELKO_USER_DIR/window.json.tmp"
+  : >"$PELKO_USER_DIR/pelko_locale.json.tmp"
   for f in $kept; do [ -e "$PELKO_USER_DIR/$f" ] || echo '{"version":1}' >"$PELKO_USER_DIR/$f"; done
   timeout 30 "$pelko" --headless --frames 3 >"$work/out" 2>&1 || fail "$(cat "$work/out")"
-  for f in $stray window.json.tmp; do [ -e "$PELKO_USER_DIR/$f" ] && fail "left behind: $f"; done
+  for f in $stray window.json.tmp pelko_locale.json.tmp; do [ -e "$PELKO_USER_DIR/$f" ] && fail "left behind: $f"; done
   for f in $kept; do [ -e "$PELKO_USER_DIR/$f" ] || fail "removed: $f"; done
   grep -q "Dessiner: fichiers temporaires d'ecritures interrompues retires: 2" "$work/out" &&
-    grep -q "ecriture interrompue retire: user://window.json.tmp" "$work/out" ||
+    grep -q "ecriture interrompue retire: user://window.json.tmp" "$work/out" &&
+    grep -q "ecriture interrompue retire: user://pelko_locale.json.tmp" "$work/out" ||
     fail "no lines: $(cat "$work/out")"
   ;;
 damaged_first_scene)

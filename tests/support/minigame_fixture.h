@@ -18,6 +18,7 @@
 #include "game/app/app_frame.h"
 #include "game/app/node_types.h"
 #include "game/core/pelko_texture_cache.h"
+#include "support/scene_wait.h"
 #include "support/temp_folder.h"
 
 namespace pelko_test {
@@ -70,13 +71,9 @@ struct MinigameFixture : ::testing::Test {
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
     }
-    /// Frames until the current scene has this name (at most ~10 s of frames).
+    /// Frames until the current scene has this name, waiting out a background load.
     bool run_until_scene(const std::string& name) {
-        for (int i = 0; i < 600; ++i) {
-            if (engine::Node* s = tree.get_current_scene(); s && s->get_name() == name) return true;
-            frame();
-        }
-        return false;
+        return wait_for_scene_named(tree, name, [&] { frame(); });
     }
     engine::Node* scene() const { return tree.get_current_scene(); }
     /// Opens a scene directly at a viewport size.

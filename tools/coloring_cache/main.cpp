@@ -18,15 +18,6 @@
 
 namespace {
 
-/// Folders of the blank animal templates and of the item outlines.
-std::vector<std::string> template_folders() {
-    std::vector<std::string> folders{"assets/coloriages"};
-    for (const char* category : {"vehicules", "habits", "instruments"})
-        for (const std::string& root : pelko::ContentRegistry::drawing_outline_roots(category))
-            folders.push_back(root);
-    return folders;
-}
-
 void touch(const std::string& path) {
     if (!path.empty()) std::ofstream(path, std::ios::trunc) << "ok\n";
 }
@@ -53,7 +44,7 @@ int main(int argc, char** argv) {
     engine::ScopedFileSystem scope(fs);
 
     const std::vector<std::string> paths =
-        pelko::ContentRegistry::png_files_in_roots(template_folders());
+        pelko::ContentRegistry::png_files_in_roots(pelko::ColoringRegionCache::template_folders());
     engine::Dictionary entries;
     for (const std::string& path : paths) {
         std::optional<engine::Image> image =

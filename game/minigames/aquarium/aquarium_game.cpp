@@ -545,7 +545,10 @@ void AquariumGame::show_swimmers() {
 }
 
 void AquariumGame::maintain_population(double delta) {
+    // Only the last few are kept: a child may stay for hours.
+    ++maintenance_tick_count_;
     maintenance_ticks_.push_back(delta);
+    if (maintenance_ticks_.size() > RECENT_TICKS_KEPT) maintenance_ticks_.pop_front();
     scheduler_.maintain_population(delta, progression_.respawn_speedup(), *this, rng_);
 }
 

@@ -3,6 +3,7 @@
 // child catches them by tapping; catching fast speeds the water up, letting fish go slows it
 // down, and after enough good catches the kraken comes and is driven back with fish.
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -132,8 +133,12 @@ class AquariumGame : public engine::Node2D,
     std::vector<engine::Button*> kraken_hit_markers() const;
     AquariumAnimalGroup* active_kraken() const { return active_kraken_.get(); }
     double applied_speed_multiplier() const { return applied_progression_speed_multiplier_; }
-    /// Population ticks run so far and the time each was given.
-    const std::vector<double>& maintenance_ticks() const { return maintenance_ticks_; }
+    /// The most recent population ticks kept, each with the time it was given.
+    static constexpr size_t RECENT_TICKS_KEPT = 16;
+    /// Population ticks run so far.
+    int64_t maintenance_tick_count() const { return maintenance_tick_count_; }
+    /// The time given to each of the last ticks (at most RECENT_TICKS_KEPT), oldest first.
+    const std::deque<double>& recent_maintenance_ticks() const { return maintenance_ticks_; }
 
     engine::Control* top_panel() const { return top_panel_; }
     engine::Button* back_button() const { return back_button_; }
@@ -264,7 +269,8 @@ class AquariumGame : public engine::Node2D,
     double escape_feedback_timer_ = 0.0;
     double applied_progression_speed_multiplier_ = 1.0;
     int64_t aquarium_capture_total_ = 0;
-    std::vector<double> maintenance_ticks_;
+    int64_t maintenance_tick_count_ = 0;
+    std::deque<double> maintenance_ticks_;
     std::string message_;
 
     engine::WeakRef<AquariumAnimalGroup> active_kraken_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <filesystem>
 #include <system_error>
 #include <unordered_map>
@@ -81,6 +82,18 @@ bool is_safe_under(std::string_view raw, const std::string& root) {
     return f.size() > root.size() && f.compare(0, root.size(), root) == 0;
 }
 
+/// `s` itself when trimming would leave it as it is (ASCII without a blank or control at its
+/// ends), else its trimmed copy, kept in `store`; either way without the cost of a trim for
+/// the plain names of a long index.
+std::string_view trimmed(std::string_view s, std::deque<std::string>& store) {
+    const auto plain = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    if (std::all_of(s.begin(), s.end(), plain) &&
+        (s.empty() || (static_cast<unsigned char>(s.front()) > 0x20 &&
+                       static_cast<unsigned char>(s.back()) > 0x20)))
+        return s;
+    return store.emplace_back(engine::trim(s));
+}
+
 /// When a file was last written; the oldest possible time when that cannot be told.
 fs::file_time_type written_at(const char* path) {
     std::error_code ec;
@@ -104,41 +117,77 @@ bool CameraAlbum::read_file(const std::string& path, int& version, bool& had_ord
     const engine::Dictionary& source =
         v && photos && photos->is_dictionary() ? photos->dictionary() : top;
     // Every path an id was given, in file order; the last safe one counts. Paths are checked
-    // only for the ids the album keeps, since each check asks the file system.
-    std::unordered_map<std::string, std::vector<std::string>> candidates;
-    std::vector<std::string> read_order;
+    // only for the ids the album keeps, since each check asks the file system, and the ids are
+    // read in place: a huge index costs little more than its parsing. Only names that trimming
+    // would change (a hand-edited file) need a map of the trimmed ids, since two may then meet.
+    std::deque<std::string> store;
+    bool renamed = false;
+    for (const auto& [raw_id, raw_path] : source)
+        if (raw_path.is_string() && trimmed(raw_id, store) != raw_id) {
+            renamed = true;
+            break;
+        }
+    std::unordered_map<std::string, std::vector<std::string_view>> renamed_paths;
+    std::vector<std::string_view> read_order;
     for (const auto& [raw_id, raw_path] : source) {
+        if (!raw_path.is_string()) continue;
+        if (!renamed) {
+            if (!raw_id.empty()) read_order.push_back(raw_id);
+            continue;
+        }
         std::string id = engine::trim(raw_id);
-        if (id.empty() || !raw_path.is_string()) continue;
-        auto [it, fresh] = candidates.try_emplace(std::move(id));
+        if (id.empty()) continue;
+        auto [it, fresh] = renamed_paths.try_emplace(std::move(id));
         if (fresh) read_order.push_back(it->first);
-        it->second.push_back(engine::trim(raw_path.as_string()));
+        it->second.push_back(raw_path.string());
     }
+    auto known = [&](std::string_view id) {
+        if (renamed) return renamed_paths.count(std::string(id)) > 0;
+        const engine::Variant* p = source.find(id);
+        return p && p->is_string();
+    };
     const std::string root = user_root();
-    const engine::Variant* order = top.find("order");
-    had_order = order && order->is_array();
-    // Older files list the oldest first, so their newest are known only once all are read.
-    const bool newest_first = version >= 3 || !had_order;
-    std::unordered_set<std::string> considered;
-    auto add = [&](const std::string& id) {
-        if (newest_first && order_.size() >= MAX_PHOTOS) return;
-        auto it = candidates.find(id);
-        if (it == candidates.end() || !considered.insert(id).second) return;
-        for (auto p = it->second.rbegin(); p != it->second.rend(); ++p) {
-            if (!is_safe_under(*p, root)) continue;
-            paths_[id] = *p;
-            order_.push_back(id);
+    auto keep = [&](std::string_view id) {
+        auto take = [&](std::string_view raw) {
+            std::string p = engine::trim(raw);
+            if (!is_safe_under(p, root)) return false;
+            paths_[std::string(id)] = std::move(p);
+            order_.emplace_back(id);
+            return true;
+        };
+        if (!renamed) {
+            take(source.find(id)->string());
             return;
         }
+        const std::vector<std::string_view>& given = renamed_paths.find(std::string(id))->second;
+        for (auto p = given.rbegin(); p != given.rend(); ++p)
+            if (take(*p)) return;
+    };
+    const engine::Variant* order = top.find("order");
+    had_order = order && order->is_array();
+    // Older files list the oldest first: their ids are put in order without asking the file
+    // system, and their paths then checked from the newest on, until the album is full.
+    const bool newest_first = version >= 3 || !had_order;
+    std::unordered_set<std::string_view> considered;
+    std::vector<std::string_view> oldest_first;
+    auto add = [&](std::string_view id) {
+        if (newest_first && order_.size() >= MAX_PHOTOS) return;
+        if (id.empty() || !known(id) || !considered.insert(id).second) return;
+        if (newest_first)
+            keep(id);
+        else
+            oldest_first.push_back(id);
     };
     if (had_order)
         for (const engine::Variant& e : order->array())
-            if (e.is_string()) add(engine::trim(e.as_string()));
+            if (e.is_string()) add(trimmed(e.string(), store));
     for (const PhotoSlot& s : photo_slots()) add(s.id);
-    for (const std::string& id : read_order) add(id);
-    if (!newest_first) std::reverse(order_.begin(), order_.end());
-    if (candidates.size() > MAX_PHOTOS) {
-        engine::log_warning("CameraGame: album photo de " + std::to_string(candidates.size()) +
+    for (std::string_view id : read_order) add(id);
+    for (auto c = oldest_first.rbegin(); c != oldest_first.rend() && order_.size() < MAX_PHOTOS;
+         ++c)
+        keep(*c);
+    if (read_order.size() > MAX_PHOTOS) {
+        engine::log_warning("CameraGame: album photo de " + std::to_string(read_order.size()) +
                             " entrees, seules les " + std::to_string(MAX_PHOTOS) +
                             " plus recentes sont gardees");
         drop_beyond_cap();
@@ -187,11 +236,20 @@ bool CameraAlbum::load() {
     if (files.exists(PHOTO_SAVE_PATH)) {
         if (!read_file(PHOTO_SAVE_PATH, version, had_order)) {
             // A damaged index falls back to the copies kept by the last write, so the next
-            // photo does not replace a whole album with itself alone.
-            engine::log_warning("CameraGame: album photo illisible, copie de secours utilisee");
-            if (!recover()) {
+            // photo does not replace a whole album with itself alone. Without a whole copy its
+            // bytes are kept aside for a grown-up, out of the way of the next write.
+            if (recover()) {
+                engine::log_warning("CameraGame: album photo illisible, copie de secours utilisee");
+            } else {
                 paths_.clear();
                 order_.clear();
+                if (files.rename(PHOTO_SAVE_PATH, CORRUPT_SAVE_PATH))
+                    engine::log_warning(
+                        "CameraGame: album photo illisible et sans copie entiere, album vide, "
+                        "fichier conserve dans camera_album.corrupt.json");
+                else
+                    engine::log_warning(
+                        "CameraGame: album photo illisible et sans copie entiere, album vide");
             }
         } else if (version < 3) {
             ok = save();

@@ -34,6 +34,8 @@ class CameraAlbum {
     static constexpr const char* TEMP_SAVE_PATH = "user://camera_album.tmp.json";
     /// The index before the last write; read when the index is damaged.
     static constexpr const char* BACKUP_SAVE_PATH = "user://camera_album.backup.json";
+    /// Where an unreadable index is kept aside when no whole copy of it is left.
+    static constexpr const char* CORRUPT_SAVE_PATH = "user://camera_album.corrupt.json";
     static constexpr int PHOTO_TEXTURE_MAX_SIDE = 512;
     /// Most photos one index holds; beyond it the oldest fall out, so a huge index cannot
     /// freeze the screen that opens it.

@@ -97,7 +97,7 @@ TEST(Json, RepeatedKeyKeepsLastValue) {
 TEST(Json, IndependentCorpus) {
     namespace fs = std::filesystem;
     fs::path dir = PELKO_JSON_SUITE_DIR;
-    if (!fs::exists(dir)) GTEST_SKIP() << "corpus not exported: " << dir;
+    ASSERT_TRUE(fs::exists(dir)) << "corpus not exported: " << dir;
     int y = 0, n = 0, i = 0;
     for (const auto& e : fs::directory_iterator(dir)) {
         std::string name = e.path().filename().string();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "engine/core/log.h"
+#include "engine/io/faulty_file_system.h"
 #include "engine/platform/app_runner.h"
 #include "engine/platform/headless_loop.h"
 #include "engine/platform/instance_lock.h"
@@ -212,4 +213,25 @@ TEST(InstanceLock, SomethingElseInPlaceOfTheFileIsRefused) {
         EXPECT_FALSE(lock.held());
     }
     EXPECT_FALSE(pelko_test::TempFolder::present(t.user("nothing"))) << "a link was followed";
+}
+
+TEST(WindowState, TheSizeIsOnTheStorageBeforeItReplacesTheOldOne) {
+    pelko_test::ScopedTempFiles t;
+    t.put(t.user("window.json"), "{\"height\":600,\"width\":800}\n");
+    for (engine::FileOp op : {engine::FileOp::Sync, engine::FileOp::Rename}) {
+        SCOPED_TRACE(int(op));
+        engine::FaultyFileSystem faulty(t.fs());
+        faulty.fail({op, 0, "window.json"});
+        engine::ScopedFileSystem scope(faulty);
+        engine::LogCapture log;
+        engine::write_window_state("pelko", {1024, 700});
+        EXPECT_EQ(faulty.calls(engine::FileOp::Sync), 1);
+        EXPECT_EQ(pelko_test::TempFolder::get(t.user("window.json")),
+                  "{\"height\":600,\"width\":800}\n");
+        EXPECT_TRUE(
+            log.contains(engine::LogLevel::Warning, "pelko: taille de fenetre non retenue"));
+    }
+    engine::write_window_state("pelko", {1024, 700});
+    EXPECT_EQ(pelko_test::TempFolder::get(t.user("window.json")),
+              "{\"height\":700,\"width\":1024}\n");
 }

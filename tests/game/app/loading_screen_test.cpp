@@ -92,6 +92,10 @@ TEST_F(LoadingFixture, TitleDotsAndBarFollowTheClockAndTheProgress) {
     EXPECT_EQ(title(), "Labyrinthe.");
     step(0.34);
     EXPECT_EQ(title(), "Labyrinthe..");
+    step(0.34);
+    EXPECT_EQ(title(), "Labyrinthe...");
+    step(0.34);  // four states, then round again
+    EXPECT_EQ(title(), "Labyrinthe");
     // No progress reported: the pulse between 8 and 16.
     for (int i = 0; i < 30; ++i) {
         gui.frame();

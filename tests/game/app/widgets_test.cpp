@@ -1,5 +1,8 @@
 // The shared widgets (icon art and round timing bar), the settings panel's layout arithmetic
 // and the older menu.
+#include <array>
+#include <cmath>
+
 #include "engine/core/log.h"
 #include "game/app/legacy_menu.h"
 #include "game/app/settings_panel.h"
@@ -70,6 +73,43 @@ TEST(IconButtonArt, UnknownKindsDrawTheCrossAndTinyWidgetsNothing) {
     gui.layout();
     EXPECT_EQ(thin->get_size(), Vector2(40, 2));
     EXPECT_TRUE(thin->get_draw_list().empty());
+}
+
+// The colour bytes of the topmost triangle of `list` that covers `p` (all zero when none).
+std::array<int, 4> colour_at(const engine::DrawList& list, Vector2 p) {
+    std::array<int, 4> found{0, 0, 0, 0};
+    const auto& v = list.vertices();
+    const auto& idx = list.indices();
+    auto side = [&](const engine::Vertex2D& a, const engine::Vertex2D& b) {
+        return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+    };
+    for (size_t i = 0; i + 2 < idx.size(); i += 3) {
+        const engine::Vertex2D &a = v[idx[i]], &b = v[idx[i + 1]], &c = v[idx[i + 2]];
+        const double s1 = side(a, b), s2 = side(b, c), s3 = side(c, a);
+        if ((s1 >= 0 && s2 >= 0 && s3 >= 0) || (s1 <= 0 && s2 <= 0 && s3 <= 0))
+            found = {a.r, a.g, a.b, a.a};
+    }
+    return found;
+}
+
+TEST(IconButtonArt, ThePencilKeepsItsOwnColoursWhateverTheStroke) {
+    GuiFixture gui;
+    auto* holder = gui.add<engine::Control>("Holder");
+    holder->set_size({100, 100});
+    auto* art = holder->add_new_child<IconButtonArt>();
+    art->setup(IconButtonArt::PENCIL, engine::Color(1, 0, 0));
+    gui.layout();
+    ASSERT_EQ(art->get_size(), Vector2(100, 100));
+    // The pencil lies from (31, 70) to (70, 31); off its middle, away from the light stripe,
+    // the body is yellow, and across its edge lies the dark outline.
+    const Vector2 mid(50.5, 50.5), across(std::sqrt(0.5), std::sqrt(0.5));
+    const std::array<int, 4> body = colour_at(art->get_draw_list(), mid - across * 4.0);
+    EXPECT_NEAR(body[0], 255, 2);
+    EXPECT_NEAR(body[1], 199, 2);
+    EXPECT_NEAR(body[2], 26, 2);
+    EXPECT_EQ(body[3], 255);
+    const std::array<int, 4> edge = colour_at(art->get_draw_list(), mid - across * 9.0);
+    EXPECT_LT(edge[0], 90) << "the outline is dark brown, not the red stroke";
 }
 
 struct TimingBarTest : HomeFixture {

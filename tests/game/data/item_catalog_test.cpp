@@ -54,7 +54,10 @@ TEST_F(ItemCatalogTest, MissesAreProbedOnceAndRemembered) {
     EXPECT_EQ(ItemCatalog::icon_texture("honey"), nullptr);
     const int after_first = probes();
     EXPECT_GT(after_first, 0);
-    backend.resources["assets/items/honey.png"] = {8, 8};  // appearing later changes nothing
+    EXPECT_TRUE(ItemCatalog::icon_cached("honey"));
+    // Appearing later changes nothing, even once the shared cache has forgotten the miss.
+    backend.resources["assets/items/honey.png"] = {8, 8};
+    pelko::PelkoTextureCache::clear();
     EXPECT_EQ(ItemCatalog::icon_texture(" honey"), nullptr);
     EXPECT_EQ(probes(), after_first);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/image/image_codec.h"
+#include "support/scene_wait.h"
 #include "tests/game/drawing/dessiner_fixture.h"
 
 namespace pelko_test {
@@ -13,18 +14,15 @@ struct JourneyFixture : DessinerFixture {
         loc = gui.add<pelko::PelkoLocalization>();
         nav = gui.add<pelko::NavigationContext>();  // its own backend changes the tree's scene
     }
-    /// Frames until the current scene has the type, at most `seconds` of them.
+    /// The current scene once it has the type, two frames after it opened.
     template <class T>
-    T* wait_for(double seconds = 10.0) {
-        for (double t = 0.0; t < seconds; t += 1.0 / 60.0) {
-            if (auto* s = dynamic_cast<T*>(gui.tree.get_current_scene())) {
-                gui.frame();
-                gui.frame();
-                return s;
-            }
+    T* wait_for() {
+        T* s = pelko_test::wait_for_scene<T>(gui.tree, [&] { gui.frame(); });
+        if (s) {
+            gui.frame();
             gui.frame();
         }
-        return nullptr;
+        return s;
     }
     /// Turns the chooser's pages to the cow and taps its card.
     void choose_cow(pelko::Dessiner& d) {
@@ -47,7 +45,7 @@ struct JourneyFixture : DessinerFixture {
 };
 
 TEST_F(JourneyFixture, FromTheHomeCardToASavedCowAndBackAgain) {
-    if (!coloring_content_built()) GTEST_SKIP() << "contenu non construit";
+    ASSERT_TRUE(coloring_content_built()) << "contenu non construit";
     add_real_services();
     ASSERT_TRUE(open_home());
     tap("BtnDraw");

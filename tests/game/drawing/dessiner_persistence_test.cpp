@@ -12,8 +12,7 @@ namespace {
 
 namespace files = pelko::coloring_files;
 
-#define REQUIRE_CONTENT() \
-    if (!coloring_content_built()) GTEST_SKIP() << "contenu non construit"
+#define REQUIRE_CONTENT() ASSERT_TRUE(coloring_content_built()) << "contenu non construit"
 
 TEST(ColoringFiles, KeysHashesAndNames) {
     const std::pair<const char*, const char*> keys[] = {

@@ -27,8 +27,9 @@ void tap_canvas(pelko::DrawArea& area, engine::Vector2 share) {
 }
 
 TEST_F(ScreenshotTest, ColouringScreenAtThreeSizes) {
-    if (!std::filesystem::exists(std::string(PELKO_RES_BUILD_DIR) + "/assets/coloriages/vache.png"))
-        GTEST_SKIP() << "contenu non construit";
+    ASSERT_TRUE(
+        std::filesystem::exists(std::string(PELKO_RES_BUILD_DIR) + "/assets/coloriages/vache.png"))
+        << "contenu non construit";
     std::filesystem::create_directories(std::string(PELKO_BINARY_DIR) + "/screenshots");
     for (const Vector2 size :
          pelko_test::sizes_for_this_run({Vector2(1280, 720), Vector2(800, 1280), Vector2(360, 640),

@@ -20,8 +20,7 @@ namespace {
 using pelko::Dessiner;
 namespace paths = pelko::scene_paths;
 
-#define REQUIRE_CONTENT() \
-    if (!coloring_content_built()) GTEST_SKIP() << "contenu non construit"
+#define REQUIRE_CONTENT() ASSERT_TRUE(coloring_content_built()) << "contenu non construit"
 
 bool card_marked(engine::Button* card) {
     auto box = card ? card->get_theme_stylebox("normal") : nullptr;

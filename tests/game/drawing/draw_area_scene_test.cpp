@@ -178,7 +178,7 @@ uint32_t layer_at(const DrawArea& area, Vector2 image_point) {
 }
 
 TEST(DrawAreaScene, ColoringPagesFromTheSceneFeedTheRandomLoad) {
-    if (!template_built()) GTEST_SKIP() << "content not built";
+    ASSERT_TRUE(template_built()) << "content not built";
     SceneRig rig({1280, 720});
     DrawArea* area = rig.area();
     ASSERT_NE(area, nullptr);
@@ -202,7 +202,7 @@ TEST(DrawAreaScene, ColoringPagesFromTheSceneFeedTheRandomLoad) {
 }
 
 TEST(DrawAreaScene, DragsPinchAndFillsOnAPackagedTemplateThenUndo) {
-    if (!template_built()) GTEST_SKIP() << "content not built";
+    ASSERT_TRUE(template_built()) << "content not built";
     SceneRig rig({1280, 720});
     DrawArea* area = rig.area();
     ASSERT_NE(area, nullptr);
@@ -298,7 +298,7 @@ struct DrawAreaScreenshot : ::testing::Test {
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) GTEST_SKIP() << "no display";
-        if (!template_built()) GTEST_SKIP() << "content not built";
+        ASSERT_TRUE(template_built()) << "content not built";
     }
 };
 

@@ -15,8 +15,8 @@ using pelko::ColoringRegionCache;
 
 TEST(ColoringPackagedCache, AgreesWithTheIndexBuiltAtRunTime) {
     const std::string res = PELKO_RES_BUILD_DIR;
-    if (::access((res + "/data/coloring_region_cache.dat").c_str(), R_OK) != 0)
-        GTEST_SKIP() << "no cache in the built resource folder (content not built)";
+    ASSERT_EQ(::access((res + "/data/coloring_region_cache.dat").c_str(), R_OK), 0)
+        << "no cache in the built resource folder";
     engine::PosixFileSystem fs(engine::FileRoots{res, "/nonexistent-pelko-user"});
     engine::ScopedFileSystem scope(fs);
     ColoringRegionCache::reset_loaded_cache();
@@ -24,8 +24,12 @@ TEST(ColoringPackagedCache, AgreesWithTheIndexBuiltAtRunTime) {
     // only a development run compares.
     ColoringRegionCache::set_development_run(false);
 
-    const std::vector<std::string> paths =
-        pelko::ContentRegistry::png_files_in_roots({"assets/coloriages", "assets/habits/Contours"});
+    // Every template the build tool caches, each category's outlines among them.
+    const std::vector<std::string> folders = ColoringRegionCache::template_folders();
+    const std::vector<std::string> paths = pelko::ContentRegistry::png_files_in_roots(folders);
+    for (const char* category : {"vehicules", "habits", "instruments"})
+        for (const std::string& root : pelko::ContentRegistry::drawing_outline_roots(category))
+            EXPECT_FALSE(pelko::ContentRegistry::png_files_in_roots({root}).empty()) << root;
     ASSERT_FALSE(paths.empty());
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);

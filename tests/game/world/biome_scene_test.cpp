@@ -86,6 +86,12 @@ struct BiomeFixture : ::testing::Test {
         }
         folder.put(folder.res(pelko::AnimalGameplayDatabase::DATA_PATH),
                    nlohmann::json{{"animals", list}}.dump());
+        // Each biome's own landscape, both ways round, as the content pipeline makes them.
+        fs.make_dirs(folder.res("assets/ui/biomes"));
+        for (const Beast& b : beasts)
+            for (Vector2 size : {Vector2(1280, 720), Vector2(720, 1280)})
+                engine::save_png(engine::Image::create(32, 18, engine::Color(0.6, 0.7, 0.4)),
+                                 folder.res(pelko::biome_backdrop_path(b.biome, size)));
         reset_caches();
     }
     /// Eight savanna animals of different shapes, then two forest ones.
@@ -178,6 +184,30 @@ TEST_F(BiomeFixture, AnimalsSpreadOverTheScreenInsteadOfPilingUpEvenOnAPhone) {
             // left 33 px between neighbours.
             EXPECT_GE(nearest, ANIMAL_HALF);
         }
+}
+
+// A landscape that cannot be read gives the plain one, and the animals stand on its ground band
+// (above the title), not where the picture's ground would have been.
+TEST_F(BiomeFixture, OnThePlainLandscapeInPlaceOfADamagedPictureTheAnimalsStandOnItsGround) {
+    write_savanna();
+    for (const Vector2 size : {Vector2(1280, 720), Vector2(800, 1280), Vector2(360, 640)}) {
+        SCOPED_TRACE(std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
+        folder.put(folder.res(pelko::biome_backdrop_path("savanna", size)), "not a picture");
+        reset_caches();
+        BiomeScene* scene = open("savanna", 6, size);
+        ASSERT_TRUE(scene);
+        ASSERT_EQ(scene->placed_animals().size(), 6u);
+        const double title_top = scene->title_label()->get_global_rect().position.y;
+        for (engine::Sprite2D* a : scene->placed_animals()) {
+            SCOPED_TRACE(a->get_name());
+            const double feet =
+                a->get_position().y + 0.5 * a->get_texture()->height() * a->get_scale().y;
+            EXPECT_GE(feet, size.y * 0.7) << "in the sky";
+            EXPECT_LE(feet, title_top) << "under the title";
+        }
+        scene->queue_free();
+        gui.frame();
+    }
 }
 
 TEST_F(BiomeFixture, ASavannaWithACapitalFindsItsAnimalsButKeepsTheDefaultLook) {

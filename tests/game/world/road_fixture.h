@@ -9,6 +9,7 @@
 #include "engine/scene/scene_loader.h"
 #include "game/app/loading_screen.h"
 #include "game/core/scene_paths.h"
+#include "support/scene_wait.h"
 #include "tests/game/world/world_fixture.h"
 
 namespace pelko_test {
@@ -33,19 +34,21 @@ struct OnTheRoad : Base {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
     }
-    /// Steps until the current scene has that name, up to `limit` seconds of frames, each
-    /// with a millisecond of real time; notes the scenes met and the loading screen's title.
-    bool until_scene(const std::string& name, double limit = 20.0) {
-        for (int i = 0; i < int(limit * 60); ++i) {
-            engine::Node* s = this->gui.tree.get_current_scene();
-            if (s && (seen.empty() || seen.back() != s->get_name())) seen.push_back(s->get_name());
-            if (auto* loading = dynamic_cast<pelko::LoadingScreen*>(s))
-                loading_title = loading->title_text();
-            if (s && s->get_name() == name) return true;
-            this->gui.frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+    /// Steps until the current scene has that name, waiting out background loads (within
+    /// `game_seconds` of frames when given); notes the scenes met and the loading screen's title.
+    bool until_scene(const std::string& name, double game_seconds = -1.0) {
+        engine::SceneTree& tree = this->gui.tree;
+        return wait_until(
+            tree,
+            [&] {
+                engine::Node* s = tree.get_current_scene();
+                if (s && (seen.empty() || seen.back() != s->get_name()))
+                    seen.push_back(s->get_name());
+                if (auto* loading = dynamic_cast<pelko::LoadingScreen*>(s))
+                    loading_title = loading->title_text();
+                return s && s->get_name() == name;
+            },
+            [&] { this->gui.frame(); }, game_seconds < 0 ? -1 : int(game_seconds * 60.0 + 0.5));
     }
     void tap_control(engine::Control* c) {
         ASSERT_TRUE(c);

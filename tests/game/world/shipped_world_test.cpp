@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <queue>
+#include <set>
 
 #include "engine/render3d/draw_order3d.h"
 #include "engine/render3d/scene_gather3d.h"
@@ -18,7 +19,12 @@
 #include "engine/world3d/nodes/collision_shape3d.h"
 #include "engine/world3d/nodes/light3d_node.h"
 #include "engine/world3d/nodes/mesh_instance3d.h"
+#include "game/core/item_ids.h"
+#include "game/core/player_inventory.h"
+#include "game/core/save_game.h"
+#include "game/minigames/cooking/cooking_data.h"
 #include "game/world/economy/resource_areas.h"
+#include "game/world/economy/villagers.h"
 #include "game/world/loupiotte.h"
 #include "game/world/mouton.h"
 #include "game/world/portal_prompt.h"
@@ -149,14 +155,8 @@ void each(engine::Node* n, const F& fn) {
     for (int i = 0; i < n->get_child_count(); ++i) each<T>(n->get_child(i), fn);
 }
 
-// The world's trades stand on these spots; the farm keeps each one clear. The well's trade is
-// the well itself, reached at its rim.
+// The well's trade is the well itself, reached at its rim.
 constexpr Vector2 kWellRim{2.6, 6};
-const Vector2 kTradeSpots[] = {
-    {-19, 13.6},  {-6, 15.8},   {-4, 3.9},     {13.2, 14.2}, {11, 8.3},     {8.4, 18.2},
-    {11.8, 18.2}, {-5.8, 20.4}, {2, 20.6},     {18.2, 20.2}, {-18.6, -4.6}, {-21.6, -4.6},
-    {-20, 20.2},  {-13, 21.2},  {-5.4, -21.8}, {16.4, 1.5},  {17.2, -17},   {19.5, -14.8},
-    {15.6, -21},  {-12, 2},     {8, -13.5}};
 constexpr double kClearRadius = 1.6;
 
 struct ShippedWorld : WorldFixture {
@@ -165,6 +165,14 @@ struct ShippedWorld : WorldFixture {
     std::vector<Footprint> solids, areas;
     std::vector<engine::Area3D*> area_nodes;
     std::vector<pelko::WorldPortal*> portals;
+    // Where the world's trades stand, kept clear by the farm: every gathering place, villager
+    // and door of the economy but the well, and every character the child talks to.
+    struct Spot {
+        std::string name;
+        Vector2 at;
+        engine::Node* owner = nullptr;  // its own look stands there on purpose
+    };
+    std::vector<Spot> trade_spots;
 
     void SetUp() override {
         add_services();
@@ -188,6 +196,19 @@ struct ShippedWorld : WorldFixture {
                     areas.push_back(footprint_of(*s));
         });
         each<pelko::WorldPortal>(world(), [&](pelko::WorldPortal& p) { portals.push_back(&p); });
+        auto spot = [&](engine::Node3D& n) {
+            for (const Spot& s : trade_spots)
+                if (s.owner == &n) return;
+            const Vector3 p = n.get_global_position();
+            trade_spots.push_back({n.get_name(), {p.x, p.z}, &n});
+        };
+        ASSERT_TRUE(economy);
+        each<engine::Area3D>(economy, [&](engine::Area3D& a) {
+            if (!dynamic_cast<pelko::WellInteraction*>(&a) && a.get_parent() == economy) spot(a);
+        });
+        each<pelko::InteractableCharacter>(world(), [&](pelko::InteractableCharacter& c) {
+            if (auto* n = dynamic_cast<engine::Node3D*>(&c)) spot(*n);
+        });
     }
     // Where the avatar may stand: on the ground, its body clear of every solid and every area.
     std::string why_not_standing(Vector3 p) const {
@@ -306,15 +327,19 @@ TEST_F(ShippedWorld, TheChildComesBackAndStartsWhereItCanStand) {
 TEST_F(ShippedWorld, TheTradesSpotsAreKeptClear) {
     engine::Node* farm = world()->find_child("Farm", false);
     ASSERT_TRUE(farm);
-    for (Vector2 spot : kTradeSpots) {
-        SCOPED_TRACE(std::to_string(spot.x) + ", " + std::to_string(spot.y));
+    ASSERT_FALSE(trade_spots.empty());
+    for (const Spot& s : trade_spots) {
+        const Vector2 spot = s.at;
+        SCOPED_TRACE(s.name + " at " + std::to_string(spot.x) + ", " + std::to_string(spot.y));
         for (const Footprint& f : solids) {
             if (!f.economy) {
                 EXPECT_GE(distance_to(f, spot), kClearRadius) << f.owner;
             }
         }
         each<engine::MeshInstance3D>(world(), [&](engine::MeshInstance3D& m) {
-            if (!m.mesh || under(&m, avatar_node) || (economy && under(&m, economy))) return;
+            if (!m.mesh || under(&m, avatar_node) || (economy && under(&m, economy)) ||
+                under(&m, s.owner))
+                return;
             const engine::Transform3D t = m.get_global_transform();
             std::vector<Vector2> raised;
             for (const Vector3& v : m.mesh->positions) {
@@ -328,6 +353,53 @@ TEST_F(ShippedWorld, TheTradesSpotsAreKeptClear) {
                 << m.get_parent()->get_name() << "/" << m.get_name();
         });
     }
+}
+
+// Every ingredient an oven recipe asks for is handed out in the world: taken at a gathering
+// place, made by a trade or drawn at the well.
+TEST_F(ShippedWorld, EveryRecipeIngredientIsHandedOutSomewhere) {
+    std::set<std::string> handed_out;
+    auto note_gains = [&](const engine::Dictionary& before) {
+        for (const auto& [id, count] : pelko::SaveGame::get_inventory())
+            if (count.as_int(0) > before.get(id).as_int(0)) handed_out.insert(id);
+    };
+    int places = 0;
+    // Pelko stands in each place, as a child would, and takes what it gives.
+    auto stand_at = [&](Vector3 p) {
+        avatar()->set_global_position({p.x, 0, p.z});
+        seconds(0.3);
+    };
+    std::vector<pelko::DailyTakeArea*> takes;
+    each<pelko::DailyTakeArea>(world(), [&](pelko::DailyTakeArea& a) { takes.push_back(&a); });
+    for (pelko::DailyTakeArea* a : takes) {
+        SCOPED_TRACE(a->get_name());
+        stand_at(a->get_global_position());
+        const engine::Dictionary before = pelko::SaveGame::get_inventory();
+        a->activate(pelko::PortalActivation::ActivateInteraction);
+        note_gains(before);
+        ++places;
+    }
+    EXPECT_GT(places, 0);
+    each<pelko::CraftingTradeInteraction>(world(), [&](pelko::CraftingTradeInteraction& t) {
+        handed_out.insert(pelko::SaveGame::gameplay_item_id(t.settings.output_item_id));
+    });
+    pelko::WellInteraction* well = nullptr;
+    each<pelko::WellInteraction>(world(), [&](pelko::WellInteraction& w) { well = &w; });
+    ASSERT_TRUE(well);
+    ASSERT_TRUE(pelko::PlayerInventory::add_item(pelko::item_ids::BUCKET_EMPTY));
+    stand_at({kWellRim.x, 0, kWellRim.y});
+    const engine::Dictionary before = pelko::SaveGame::get_inventory();
+    well->collect_water();
+    note_gains(before);
+    EXPECT_TRUE(handed_out.count(pelko::item_ids::BUCKET_WATER)) << "the well gives no water";
+
+    const std::vector<pelko::cooking::CookingRecipe> recipes =
+        pelko::cooking::CookingData::load_recipes();
+    ASSERT_FALSE(recipes.empty());
+    for (const pelko::cooking::CookingRecipe& recipe : recipes)
+        for (const std::string& ingredient : recipe.ingredients)
+            EXPECT_TRUE(handed_out.count(pelko::SaveGame::gameplay_item_id(ingredient)))
+                << recipe.id << " needs " << ingredient << ", which the world never gives";
 }
 
 // Walking distances from the start over a grid of the meadow, round every solid body.
@@ -380,7 +452,7 @@ TEST_F(ShippedWorld, EveryPlaceIsReachedOnFootFromTheStart) {
         return best;
     };
     std::vector<std::pair<std::string, Vector2>> places;
-    for (Vector2 s : kTradeSpots) places.push_back({"spot", s});
+    for (const Spot& s : trade_spots) places.push_back({"spot:" + s.name, s.at});
     places.push_back({"well", kWellRim});
     for (pelko::WorldPortal* p : portals) {
         const Vector3 c = p->get_global_position(), r = p->return_pose().position;
@@ -389,7 +461,7 @@ TEST_F(ShippedWorld, EveryPlaceIsReachedOnFootFromTheStart) {
     }
     double farthest = 0;
     for (const auto& [name, p] : places) {
-        const double d = name == "spot" ? walk_up_to(p) : walk(p);
+        const double d = name.rfind("spot:", 0) == 0 ? walk_up_to(p) : walk(p);
         EXPECT_LT(d, 1e17) << name << " at " << p.x << ", " << p.y << " cannot be reached";
         if (d < 1e17) farthest = std::max(farthest, d);
     }

@@ -152,15 +152,30 @@ TEST_F(LocalizationTest, AFailedSettingWriteStillChangesTheLanguage) {
     EXPECT_EQ(log.lines().size(), 0u);
 }
 
-TEST_F(LocalizationTest, AFailedRenameLeavesTheOldSettingWhole) {
+TEST_F(LocalizationTest, AFailedSyncOrRenameLeavesTheOldSettingWhole) {
+    for (engine::FileOp op : {engine::FileOp::Sync, engine::FileOp::Rename}) {
+        SCOPED_TRACE(int(op));
+        put_user("pelko_locale.json", setting("sq"));
+        engine::FaultyFileSystem faulty(files.fs());
+        faulty.fail({op, 0, "pelko_locale"});
+        engine::ScopedFileSystem scope(faulty);
+        auto loc = started();
+        loc->set_locale("fr");
+        EXPECT_EQ(user_file("pelko_locale.json"), setting("sq"));
+        EXPECT_EQ(user_file("pelko_locale.json.tmp"), "<absent>");
+    }
+}
+
+TEST_F(LocalizationTest, AWriteCutShortIsRemovedAtStart) {
     put_user("pelko_locale.json", setting("sq"));
-    engine::FaultyFileSystem faulty(files.fs());
-    faulty.fail({engine::FileOp::Rename, 0, "pelko_locale"});
-    engine::ScopedFileSystem scope(faulty);
-    auto loc = started();
-    loc->set_locale("fr");
-    EXPECT_EQ(user_file("pelko_locale.json"), setting("sq"));
+    put_user("pelko_locale.json.tmp", "{\n\t\"loc");
+    EXPECT_TRUE(PelkoLocalization::remove_interrupted_write());
     EXPECT_EQ(user_file("pelko_locale.json.tmp"), "<absent>");
+    EXPECT_EQ(user_file("pelko_locale.json"), setting("sq"));
+    EXPECT_TRUE(log.contains(engine::LogLevel::Info,
+                             "PelkoLocalization: fichier temporaire d'une ecriture interrompue "
+                             "retire: user://pelko_locale.json.tmp"));
+    EXPECT_FALSE(PelkoLocalization::remove_interrupted_write());
 }
 
 TEST_F(LocalizationTest, TextLookupOrderAndFallbacks) {

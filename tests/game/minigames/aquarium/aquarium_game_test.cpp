@@ -6,6 +6,7 @@
 #include "engine/io/faulty_file_system.h"
 #include "game/app/loading_screen.h"
 #include "game/core/player_inventory.h"
+#include "support/scene_wait.h"
 #include "tests/game/minigames/aquarium/aquarium_game_fixture.h"
 #include "tests/support/idle_damage.h"
 
@@ -85,17 +86,23 @@ TEST_F(AquariumFixture, BurstsShrinkWithTheLiveMembersAndTheCapDropsTheOldest) {
 TEST_F(AquariumFixture, PopulationTicksGatherAQuarterSecondAndGetTheWholeTime) {
     engine::Array none;
     start(&none);
-    size_t before = game->maintenance_ticks().size();
-    while (game->maintenance_ticks().size() == before) step_frames(1, 0.1);
-    before = game->maintenance_ticks().size();
+    int64_t before = game->maintenance_tick_count();
+    while (game->maintenance_tick_count() == before) step_frames(1, 0.1);
+    before = game->maintenance_tick_count();
     step_frames(9, 0.1);
-    std::vector<double> ticks(game->maintenance_ticks().begin() + long(before),
-                              game->maintenance_ticks().end());
-    ASSERT_EQ(ticks.size(), 3u);
-    for (double t : ticks) EXPECT_NEAR(t, 0.3, 1e-9);
+    ASSERT_EQ(game->maintenance_tick_count(), before + 3);
+    const std::deque<double>& recent = game->recent_maintenance_ticks();
+    ASSERT_GE(recent.size(), 3u);
+    for (auto t = recent.end() - 3; t != recent.end(); ++t) EXPECT_NEAR(*t, 0.3, 1e-9);
     step_frames(1, 0.6);
-    ASSERT_EQ(game->maintenance_ticks().size(), before + 4);
-    EXPECT_NEAR(game->maintenance_ticks().back(), 0.6, 1e-9);
+    ASSERT_EQ(game->maintenance_tick_count(), before + 4);
+    EXPECT_NEAR(game->recent_maintenance_ticks().back(), 0.6, 1e-9);
+
+    // A long stay keeps only the last few ticks.
+    step_frames(400, 0.25);
+    EXPECT_EQ(game->maintenance_tick_count(), before + 4 + 400);
+    EXPECT_LE(game->recent_maintenance_ticks().size(), AquariumGame::RECENT_TICKS_KEPT);
+    EXPECT_NEAR(game->recent_maintenance_ticks().back(), 0.25, 1e-9);
 }
 
 TEST_F(AquariumFixture, OneFingerIsFollowedAndMotionWithoutTheButtonDoesNothing) {
@@ -670,12 +677,8 @@ struct AquariumRoadFixture : AquariumFixture {
         nav = gui.add<pelko::NavigationContext>();
     }
     template <class T>
-    T* wait_for_scene(double seconds) {
-        for (double t = 0; t < seconds; t += 1.0 / 60.0) {
-            if (auto* s = dynamic_cast<T*>(gui.tree.get_current_scene())) return s;
-            step_frames(1, 1.0 / 60.0);
-        }
-        return dynamic_cast<T*>(gui.tree.get_current_scene());
+    T* wait_for_scene() {
+        return pelko_test::wait_for_scene<T>(gui.tree, [&] { step_frames(1, 1.0 / 60.0); });
     }
 };
 
@@ -683,8 +686,8 @@ TEST_F(AquariumRoadFixture, FromTheHomeCardATapCatchesAFishAndBackReturnsHome) {
     add_real_services();
     ASSERT_TRUE(open_home());
     tap("BtnFish");
-    EXPECT_TRUE(wait_for_scene<pelko::LoadingScreen>(1.0));
-    game = wait_for_scene<AquariumGame>(10.0);
+    EXPECT_TRUE(wait_for_scene<pelko::LoadingScreen>());
+    game = wait_for_scene<AquariumGame>();
     ASSERT_TRUE(game) << gui.tree.get_current_scene()->get_name();
 
     // An ordinary catchable member: no special, one touch, no item needed.
@@ -714,7 +717,7 @@ TEST_F(AquariumRoadFixture, FromTheHomeCardATapCatchesAFishAndBackReturnsHome) {
     EXPECT_TRUE(message.ends_with(" capturé !") || message.ends_with(" découvert !")) << message;
 
     tap(game->back_button());
-    EXPECT_TRUE(wait_for_scene<pelko::TitleScreen>(10.0));
+    EXPECT_TRUE(wait_for_scene<pelko::TitleScreen>());
 }
 
 }  // namespace

@@ -100,6 +100,28 @@ TEST_F(AlbumIndex, ADamagedIndexFallsBackToItsBackupNotToAnEmptyAlbum) {
     EXPECT_TRUE(log.contains(engine::LogLevel::Warning, "CameraGame:"));
 }
 
+TEST_F(AlbumIndex, ADamagedIndexWithoutAWholeCopyIsKeptAsideAndSaysSo) {
+    const std::string damaged = "{\"version\": 3, \"photos\": {";
+    put("camera_album.json", damaged);
+    put("camera_album.backup.json", "{\"order\": [");
+    engine::LogCapture log;
+    CameraAlbum album;
+    ASSERT_TRUE(album.load());
+    EXPECT_EQ(album.size(), 0u);
+    EXPECT_FALSE(log.contains(engine::LogLevel::Warning, "copie de secours utilisee"));
+    EXPECT_TRUE(log.contains(engine::LogLevel::Warning,
+                             "CameraGame: album photo illisible et sans copie entiere"));
+    EXPECT_FALSE(exists("camera_album.json"));
+    EXPECT_EQ(get("camera_album.corrupt.json"), damaged);
+    // The next photo starts a readable index; the damaged bytes stay aside.
+    ASSERT_TRUE(album.accept("a", "user://a.png"));
+    ASSERT_TRUE(album.save());
+    CameraAlbum again;
+    ASSERT_TRUE(again.load());
+    EXPECT_EQ(again.order(), ids({"a"}));
+    EXPECT_EQ(get("camera_album.corrupt.json"), damaged);
+}
+
 TEST_F(AlbumIndex, AWriteFailingAtAnyStepLeavesThePreviousIndexReadable) {
     CameraAlbum album;
     album.accept("a", "user://a.png");
@@ -229,31 +251,76 @@ TEST_F(AlbumIndex, AKillAtAnyStepOfAWriteLosesNoPhoto) {
     EXPECT_GT(kill, 4) << "the write has several steps to be killed at";
 }
 
-TEST_F(AlbumIndex, AnIndexHoldsAtMostTheNewestPhotos) {
-    const size_t n = CameraAlbum::MAX_PHOTOS + 5;
+// "p" and a number, appended (GCC 12 warns about a literal joined to a temporary string).
+std::string photo_id(size_t i) {
+    std::string id("p");
+    return id.append(std::to_string(i));
+}
+
+// An index of photos p0, p1, ... listed in that order.
+std::string long_index(size_t n, int version) {
     std::string photos, order;
     for (size_t i = 0; i < n; ++i) {
-        const std::string id = "p" + std::to_string(i);
-        photos += (i ? ",\"" : "\"") + id + "\":\"user://" + id + ".png\"";
-        order += (i ? ",\"" : "\"") + id + "\"";
+        const std::string id = photo_id(i);
+        photos.append(i ? ",\"" : "\"")
+            .append(id)
+            .append("\":\"user://")
+            .append(id)
+            .append(".png\"");
+        order.append(i ? ",\"" : "\"").append(id).append("\"");
     }
-    put("camera_album.json",
-        "{\"version\":3,\"photos\":{" + photos + "},\"order\":[" + order + "]}");
+    std::string text("{\"version\":");
+    text.append(std::to_string(version)).append(",\"photos\":{").append(photos);
+    return text.append("},\"order\":[").append(order).append("]}");
+}
+
+TEST_F(AlbumIndex, AnIndexHoldsAtMostTheNewestPhotos) {
+    put("camera_album.json", long_index(CameraAlbum::MAX_PHOTOS + 5, 3));
     engine::LogCapture log;
     CameraAlbum album;
     ASSERT_TRUE(album.load());
     ASSERT_EQ(album.size(), CameraAlbum::MAX_PHOTOS);
     EXPECT_EQ(album.order().front(), "p0");
-    EXPECT_EQ(album.order().back(), "p" + std::to_string(CameraAlbum::MAX_PHOTOS - 1));
-    EXPECT_FALSE(album.has("p" + std::to_string(CameraAlbum::MAX_PHOTOS)));
+    EXPECT_EQ(album.order().back(), photo_id(CameraAlbum::MAX_PHOTOS - 1));
+    EXPECT_FALSE(album.has(photo_id(CameraAlbum::MAX_PHOTOS)));
     EXPECT_TRUE(
         log.contains(engine::LogLevel::Warning, "CameraGame: album photo de 10005 entrees"));
     // A new photo pushes the oldest out.
     ASSERT_TRUE(album.accept("new", "user://new.png"));
     EXPECT_EQ(album.size(), CameraAlbum::MAX_PHOTOS);
     EXPECT_EQ(album.order().front(), "new");
-    EXPECT_FALSE(album.has("p" + std::to_string(CameraAlbum::MAX_PHOTOS - 1)));
-    EXPECT_EQ(album.path_of("p" + std::to_string(CameraAlbum::MAX_PHOTOS - 1)), "");
+    EXPECT_FALSE(album.has(photo_id(CameraAlbum::MAX_PHOTOS - 1)));
+    EXPECT_EQ(album.path_of(photo_id(CameraAlbum::MAX_PHOTOS - 1)), "");
+}
+
+// An older index lists the oldest first: its newest are kept all the same, and only the paths
+// of the ids kept are checked (each check asks the file system), whatever the version.
+TEST_F(AlbumIndex, AHugeIndexOfAnyVersionChecksOnlyThePathsItKeeps) {
+    struct CountingFileSystem : engine::PosixFileSystem {
+        using engine::PosixFileSystem::PosixFileSystem;
+        mutable size_t photo_resolves = 0;
+        std::string resolve(std::string_view path) const override {
+            photo_resolves += path.ends_with(".png");
+            return engine::PosixFileSystem::resolve(path);
+        }
+    };
+    const size_t n = 2 * CameraAlbum::MAX_PHOTOS;
+    for (int version : {2, 3}) {
+        SCOPED_TRACE(version);
+        put("camera_album.json", long_index(n, version));
+        CountingFileSystem counting{
+            engine::FileRoots{PELKO_RES_BUILD_DIR, folder.root() + "/user"}};
+        engine::ScopedFileSystem scope{counting};
+        CameraAlbum album;
+        ASSERT_TRUE(album.load());
+        ASSERT_EQ(album.size(), CameraAlbum::MAX_PHOTOS);
+        const size_t newest = version >= 3 ? 0 : n - 1;
+        const size_t oldest_kept =
+            version >= 3 ? CameraAlbum::MAX_PHOTOS - 1 : n - CameraAlbum::MAX_PHOTOS;
+        EXPECT_EQ(album.order().front(), photo_id(newest));
+        EXPECT_EQ(album.order().back(), photo_id(oldest_kept));
+        EXPECT_LE(counting.photo_resolves, CameraAlbum::MAX_PHOTOS + 10);
+    }
 }
 
 TEST_F(AlbumIndex, TheSafePathRule) {

@@ -2,15 +2,14 @@
 // without and with a camera, the index on disk, and the photo there again on a second visit.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <nlohmann/json.hpp>
-#include <thread>
 
 #include "engine/audio/audio_server.h"
 #include "game/app/app_frame.h"
 #include "game/app/loading_screen.h"
 #include "game/app/title_screen.h"
 #include "game/core/pelko_texture_cache.h"
+#include "support/scene_wait.h"
 #include "tests/game/minigames/camera/camera_fixture.h"
 
 namespace pelko_test {
@@ -29,13 +28,8 @@ struct AlbumEndToEnd : AlbumFixture {
         engine::AudioServer::shutdown();
     }
     template <class T>
-    T* wait_for_scene(int max_frames = 1200) {
-        for (int i = 0; i < max_frames; ++i) {
-            if (auto* s = dynamic_cast<T*>(gui.tree.get_current_scene())) return s;
-            gui.frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return nullptr;
+    T* wait_for_scene() {
+        return pelko_test::wait_for_scene<T>(gui.tree, [&] { gui.frame(); });
     }
     CameraGame* open_from_home() {
         auto packed = engine::SceneLoader::load("scenes/app/TitleScreen");

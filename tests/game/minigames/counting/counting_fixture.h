@@ -2,14 +2,14 @@
 // The counting game headless: the built resources, a private user folder, the text service and
 // a navigation service that really changes scenes (through the loading screen), so a test can
 // start from the home card and read the save afterwards.
-#include <chrono>
-#include <thread>
+#include <cmath>
 
 #include "game/core/save_game.h"
 #include "game/minigames/counting/counting_game.h"
 #include "game/minigames/minigame_scores.h"
 #include "game/ui/counting_widgets.h"
 #include "game/ui/finger_count_display.h"
+#include "support/scene_wait.h"
 #include "tests/game/app/home_fixture.h"
 
 namespace pelko::counting {
@@ -68,15 +68,13 @@ struct CountingFixture : HomeFixture {
         }
         return false;
     }
-    /// Frames (with a little real time for the background loader) until `pred` holds.
+    /// Frames until `pred` holds, waiting out a background load; at most `game_seconds` of
+    /// frames when given.
     template <class P>
-    bool wait_for(P pred, double limit = 20.0) {
-        for (double t = 0; t < limit; t += 1.0 / 60.0) {
-            if (pred()) return true;
-            gui.frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return pred();
+    bool wait_for(P pred, double game_seconds = -1.0) {
+        return wait_until(
+            gui.tree, pred, [&] { gui.frame(); },
+            game_seconds < 0 ? -1 : int(std::ceil(game_seconds * 60.0)));
     }
     pelko::NumberButton* answer(int number) {
         for (pelko::NumberButton* b : game()->number_buttons())

@@ -18,6 +18,7 @@
 #include "game/minigames/decouvrir/discover_library.h"
 #include "game/minigames/decouvrir/discover_media.h"
 #include "support/minigame_fixture.h"
+#include "support/scene_wait.h"
 #include "tests/game/app/home_fixture.h"
 
 namespace pelko::decouvrir {
@@ -55,12 +56,8 @@ struct DecouvrirFixture : HomeFixture {
         return dynamic_cast<Decouvrir*>(open(pelko::scene_paths::DISCOVER));
     }
     template <class T>
-    T* wait_for_scene(double seconds) {
-        for (double t = 0; t < seconds; t += 1.0 / 60.0) {
-            if (auto* s = dynamic_cast<T*>(gui.tree.get_current_scene())) return s;
-            gui.frame();
-        }
-        return dynamic_cast<T*>(gui.tree.get_current_scene());
+    T* wait_for_scene() {
+        return pelko_test::wait_for_scene<T>(gui.tree, [&] { gui.frame(); });
     }
     bool shown(const char* name) {
         auto* c = node(name);
@@ -342,8 +339,8 @@ TEST_F(DecouvrirFixture, FromTheHomeCardThroughAPageToDrawingAndBack) {
     nav = gui.add<pelko::NavigationContext>();
     ASSERT_TRUE(open_home());
     tap("BtnDiscover");
-    EXPECT_TRUE(wait_for_scene<pelko::LoadingScreen>(1.0));
-    Decouvrir* book = wait_for_scene<Decouvrir>(10.0);
+    EXPECT_TRUE(wait_for_scene<pelko::LoadingScreen>());
+    Decouvrir* book = wait_for_scene<Decouvrir>();
     ASSERT_TRUE(book) << gui.tree.get_current_scene()->get_name();
     EXPECT_EQ(book->back_scene_path(), pelko::scene_paths::TITLE_SCREEN);
     tap("Category_animaux");
@@ -369,7 +366,7 @@ TEST_F(DecouvrirFixture, FromTheHomeCardThroughAPageToDrawingAndBack) {
               pelko::scene_paths::DISCOVER);
     EXPECT_EQ(gui.tree.get_meta(keys::CATEGORY).as_string(), "animaux");
     EXPECT_EQ(gui.tree.get_meta(keys::INDEX).as_int(-1), page);
-    auto* loading = wait_for_scene<pelko::LoadingScreen>(1.0);
+    auto* loading = wait_for_scene<pelko::LoadingScreen>();
     ASSERT_TRUE(loading);
     EXPECT_EQ(loading->target_scene_path, pelko::scene_paths::DRAW);
     EXPECT_NE(loading->title_text().find("Dessiner"), std::string::npos) << loading->title_text();
@@ -387,7 +384,7 @@ TEST_F(DecouvrirFixture, FromTheHomeCardThroughAPageToDrawingAndBack) {
     EXPECT_EQ(book->back_scene_path(), pelko::scene_paths::TITLE_SCREEN);
     tap("Back");
     tap("Back");
-    EXPECT_TRUE(wait_for_scene<pelko::TitleScreen>(10.0));
+    EXPECT_TRUE(wait_for_scene<pelko::TitleScreen>());
 }
 
 }  // namespace

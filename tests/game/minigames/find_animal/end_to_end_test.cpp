@@ -3,9 +3,7 @@
 // the loading screen.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <nlohmann/json.hpp>
-#include <thread>
 
 #include "engine/scene/resource_loader.h"
 #include "engine/scene/scene_loader.h"
@@ -17,6 +15,7 @@
 #include "game/core/pelko_texture_cache.h"
 #include "game/data/animal_gameplay_database.h"
 #include "game/minigames/find_animal/find_animal_game.h"
+#include "support/scene_wait.h"
 #include "tests/engine/gui/gui_fixture.h"
 #include "tests/support/temp_folder.h"
 
@@ -40,13 +39,8 @@ struct EndToEnd : ::testing::Test {
     ~EndToEnd() override { pelko::PelkoTextureCache::clear(); }
 
     template <class T>
-    T* wait_for_scene(int max_frames = 1200) {
-        for (int i = 0; i < max_frames; ++i) {
-            if (auto* s = dynamic_cast<T*>(gui.tree.get_current_scene())) return s;
-            gui.frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return nullptr;
+    T* wait_for_scene() {
+        return pelko_test::wait_for_scene<T>(gui.tree, [&] { gui.frame(); });
     }
     void tap_control(engine::Control* c) {
         ASSERT_TRUE(c);

@@ -3,9 +3,6 @@
 // recording fed through the manual mixer with its echo replay, and back home.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "engine/audio/audio_server.h"
 #include "engine/audio/audio_stream_microphone.h"
 #include "engine/audio/audio_stream_player.h"
@@ -19,6 +16,7 @@
 #include "game/core/music_manager.h"
 #include "game/core/pelko_texture_cache.h"
 #include "game/minigames/fun_dictaphone/fun_dictaphone_game.h"
+#include "support/scene_wait.h"
 #include "support/temp_folder.h"
 #include "tests/engine/gui/gui_fixture.h"
 
@@ -61,13 +59,8 @@ struct ToyEndToEnd : ::testing::Test {
         gui.frame();
     }
     template <class T>
-    T* wait_for_scene(int max_frames = 1200) {
-        for (int i = 0; i < max_frames; ++i) {
-            if (auto* s = dynamic_cast<T*>(gui.tree.get_current_scene())) return s;
-            frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return nullptr;
+    T* wait_for_scene() {
+        return pelko_test::wait_for_scene<T>(gui.tree, [&] { frame(); });
     }
     void tap(engine::Control* c) {
         ASSERT_TRUE(c);
@@ -101,14 +94,7 @@ TEST_F(ToyEndToEnd, FromTheHomeCardThroughALessonAndARecordingBackHome) {
     ASSERT_TRUE(wait_for_scene<pelko::LoadingScreen>());
     // The loading screen builds the toy from its scene: the test's microphone goes in as the
     // toy enters the tree, before its first frame.
-    FunDictaphoneGame* toy = nullptr;
-    for (int i = 0; i < 1200 && !toy; ++i) {
-        toy = dynamic_cast<FunDictaphoneGame*>(gui.tree.get_current_scene());
-        if (!toy) {
-            frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
+    FunDictaphoneGame* toy = wait_for_scene<FunDictaphoneGame>();
     ASSERT_TRUE(toy);
     frame();
     EXPECT_TRUE(music()->current_playlist_paths().empty()) << "the title music stops";

@@ -3,10 +3,8 @@
 // the home card and back.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <functional>
-#include <thread>
 
 #include "engine/world3d/nodes/camera3d.h"
 #include "engine/world3d/nodes/mesh_instance3d.h"
@@ -14,6 +12,7 @@
 #include "game/core/scene_paths.h"
 #include "game/minigames/globe/globe_game.h"
 #include "game/minigames/globe/solar_ephemeris.h"
+#include "support/scene_wait.h"
 #include "tests/game/app/home_fixture.h"
 
 namespace pelko_test {
@@ -35,13 +34,8 @@ struct GlobeFixture : HomeFixture {
         for (double t = 0; t < seconds - 1e-9; t += 1.0 / 60.0) gui.frame();
     }
     template <class P>
-    bool wait_for(P pred, double limit = 20.0) {
-        for (double t = 0; t < limit; t += 1.0 / 60.0) {
-            if (pred()) return true;
-            gui.frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return pred();
+    bool wait_for(P pred) {
+        return wait_until(gui.tree, pred, [&] { gui.frame(); });
     }
     void wheel(bool down) {
         engine::InputEventMouseButton m;
@@ -122,7 +116,9 @@ TEST(GlobeSpheres, AsManySidesAsTheirSizeOnScreenShows) {
     // Whatever the size, a lighter sphere's outline strays by a third of a pixel at most.
     for (double px = 0.5; px < 300; px *= 1.1) {
         const int n = sphere_sides_for(px, 48);
-        if (n < 48) EXPECT_LE(px * (1 - std::cos(M_PI / n)), 0.35) << px;
+        if (n < 48) {
+            EXPECT_LE(px * (1 - std::cos(M_PI / n)), 0.35) << px;
+        }
     }
 }
 

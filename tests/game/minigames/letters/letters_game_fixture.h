@@ -3,9 +3,7 @@
 // services when asked for, and synthetic touches along a letter's guide.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "engine/io/posix_file_system.h"
 #include "engine/scene/node_registry.h"
@@ -16,6 +14,7 @@
 #include "game/core/pelko_texture_cache.h"
 #include "game/minigames/letters/letters_game.h"
 #include "support/game_screen_fixture.h"
+#include "support/scene_wait.h"
 #include "support/temp_folder.h"
 #include "tests/engine/gui/gui_fixture.h"
 
@@ -50,13 +49,9 @@ struct LettersGameFixture : GameScreenFixture {
     }
 
     template <class P>
-    bool frames_until(P pred, int limit = 900) {
-        for (int i = 0; i < limit; ++i) {
-            if (pred()) return true;
-            gui.frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return pred();
+    bool frames_until(P pred, int max_frames = -1) {
+        return wait_until(
+            gui.tree, pred, [&] { gui.frame(); }, max_frames);
     }
     void tap_center(engine::Control& c) {
         gui.layout();

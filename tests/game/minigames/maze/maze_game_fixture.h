@@ -3,9 +3,7 @@
 // services when asked for, synthetic touches on the board and a probe into the screen's level.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/io/posix_file_system.h"
@@ -18,6 +16,7 @@
 #include "game/core/save_game.h"
 #include "game/minigames/maze/maze_game.h"
 #include "support/game_screen_fixture.h"
+#include "support/scene_wait.h"
 #include "support/temp_folder.h"
 #include "tests/engine/gui/gui_fixture.h"
 
@@ -59,13 +58,9 @@ struct MazeGameFixture : GameScreenFixture {
 
     /// Runs frames until `pred` holds (real time passes, for background loads).
     template <class P>
-    bool frames_until(P pred, int limit = 900) {
-        for (int i = 0; i < limit; ++i) {
-            if (pred()) return true;
-            gui.frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return pred();
+    bool frames_until(P pred, int max_frames = -1) {
+        return wait_until(
+            gui.tree, pred, [&] { gui.frame(); }, max_frames);
     }
 
     static engine::Vector2 board_to_screen(pelko::maze::MazeGame& g, engine::Vector2 local) {
