@@ -8,6 +8,7 @@
 #include "engine/gui/controls.h"
 #include "game/app/title_screen.h"
 #include "game/core/scene_paths.h"
+#include "game/world/world_map.h"
 #include "shot_fixture.h"
 
 namespace pelko_test {
@@ -91,6 +92,17 @@ void close_chooser(engine::Node& scene) {
         close->pressed.emit();
 }
 
+void open_bag(engine::Node& scene) {
+    if (auto* world = dynamic_cast<pelko::WorldMap*>(&scene)) world->bag().toggle_window();
+}
+
+void open_dialogue(engine::Node& scene) {
+    if (auto* world = dynamic_cast<pelko::WorldMap*>(&scene))
+        world->dialogue_panel()->show_dialogue(
+            {"Marguerite", "Bonjour ! Veux-tu m'aider à cuire une tarte aux pommes ?",
+             pelko::scene_paths::COOKING_OVEN, "", ""});
+}
+
 // The screens of this table are laid out for every size of `screen_sizes()`.
 const Screen SCREENS[] = {
     {pelko::scene_paths::TITLE_SCREEN},
@@ -104,6 +116,16 @@ const Screen SCREENS[] = {
     {pelko::scene_paths::PUZZLE},
     {pelko::scene_paths::BIOME_FOREST},
     {pelko::scene_paths::BIOME_OCEAN},
+    {pelko::scene_paths::FIND_ANIMAL},
+    {pelko::scene_paths::AQUARIUM},
+    {pelko::scene_paths::SHADOWS},
+    {pelko::scene_paths::CAMERA},
+    {pelko::scene_paths::GLOBE},
+    {pelko::scene_paths::COOKING_OVEN},
+    {pelko::scene_paths::LEGACY_MENU},
+    {pelko::scene_paths::WORLD_MAP},
+    {pelko::scene_paths::WORLD_MAP, open_bag},
+    {pelko::scene_paths::WORLD_MAP, open_dialogue},
 };
 
 TEST_F(ScreenshotTest, EveryScreenKeepsItsButtonsAndTextsUsableAtEverySize) {
