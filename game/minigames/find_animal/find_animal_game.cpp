@@ -362,13 +362,13 @@ void FindAnimalGame::ensure_difficulty_controls() {
         label = box->add_new_child<engine::Label>("DifficultyLabel");
         label->set_custom_minimum_size({44, 50});
         label->add_theme_font_size_override("font_size", 24);
-        // The feedback line's cream outline: the number sits over the fair's red balloon.
-        label->add_theme_color_override("font_color", Color(0.36, 0.22, 0.1));
-        label->add_theme_constant_override("outline_size", 6);
-        label->add_theme_color_override("font_outline_color", Color(1.0, 0.97, 0.86));
         label->set_horizontal_alignment(engine::HAlign::Center);
         label->set_vertical_alignment(engine::VAlign::Center);
     }
+    // The feedback line's cream outline: the number sits over the fair's red balloon.
+    label->add_theme_color_override("font_color", Color(0.36, 0.22, 0.1));
+    label->add_theme_constant_override("outline_size", 6);
+    label->add_theme_color_override("font_outline_color", Color(1.0, 0.97, 0.86));
     auto* plus = box->get_node_as<engine::Button>("PlusButton");
     if (!plus) plus = make_button("PlusButton", "+");
     minus_ = engine::WeakRef<engine::Button>(minus);

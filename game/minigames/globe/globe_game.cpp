@@ -94,7 +94,7 @@ GlobeLayout globe_layout(engine::Vector2 size) {
     if (h < 520.0 && w > h) {
         // A phone held sideways: the facts take the right side from top to bottom, the
         // buttons and the clock the left, so the planet between them stays in view.
-        const double fact_w = std::clamp(0.42 * w, 260.0, 420.0);
+        const double fact_w = std::clamp(0.42 * w, 300.0, 420.0);
         const double left_w = w - fact_w - 36.0;
         l.narrow_time_panel = left_w < 440.0;
         const double time_h = l.narrow_time_panel ? 122.0 : 96.0;
