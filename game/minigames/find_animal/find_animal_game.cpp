@@ -46,6 +46,9 @@ constexpr double TALL_MIN_HEIGHT = 1000.0;
 constexpr double TALL_CARD_MAX_HEIGHT = 280.0;
 // Under the top bar's buttons.
 constexpr double TALL_PLAY_TOP = 110.0;
+// A phone held sideways (wider than tall and less tall than this) puts the card on top.
+constexpr double SHORT_MAX_HEIGHT = 480.0;
+constexpr double SHORT_CARD_HEIGHT = 84.0;
 // Space kept between the lowest edge of any animal's picture and the card.
 constexpr double PICTURE_CARD_CLEARANCE = 4.0;
 
@@ -93,6 +96,19 @@ FindAnimalScreenLayout find_animal_screen_layout(Vector2 viewport) {
         const double play_bottom = top - FEEDBACK_HEIGHT - CrowdLayout::TARGET_CARD_GAP;
         out.play_area = Rect2(band.position.x, play_top, band.size.x, play_bottom - play_top);
         out.feedback = Rect2(16.0, top - FEEDBACK_HEIGHT - 4.0, vp.x - 32.0, FEEDBACK_HEIGHT);
+        return out;
+    }
+    if (vp.y < SHORT_MAX_HEIGHT && vp.x > vp.y) {
+        // Held sideways: a card under the bar would leave its animal a few pixels high, so it
+        // stands between the back button and the level buttons, the crowd under them all.
+        out.card_on_top = true;
+        const double height = SHORT_CARD_HEIGHT;
+        const double width = height * 1.45;
+        out.card = Rect2((vp.x - width) * 0.5, 6.0, width, height);
+        const Rect2 band = CrowdLayout::crowd_play_area(vp, vp.y);
+        const double play_top = out.card.end().y + 8.0;
+        out.play_area = Rect2(band.position.x, play_top, band.size.x, vp.y - 8.0 - play_top);
+        out.feedback = Rect2(16.0, (vp.y - FEEDBACK_HEIGHT) * 0.5, vp.x - 32.0, FEEDBACK_HEIGHT);
         return out;
     }
     double height = std::min(CARD_MAX_HEIGHT, std::max(CARD_MIN_HEIGHT, vp.y * 0.3));
@@ -414,8 +430,10 @@ void FindAnimalGame::return_to_origin() {
 void FindAnimalGame::layout_screen() {
     const Vector2 size = viewport_size();
     const FindAnimalScreenLayout l = find_animal_screen_layout(size);
-    card_top_y_ = l.card.position.y;
-    tall_play_area_ = l.tall ? std::optional<Rect2>(l.play_area) : std::nullopt;
+    // With the card on top, nothing stands under the crowd but the window's edge.
+    card_top_y_ = l.card_on_top ? CrowdLayout::effective_viewport(size).y : l.card.position.y;
+    own_play_area_ = l.tall || l.card_on_top ? std::optional<Rect2>(l.play_area) : std::nullopt;
+    fair_fits_width_ = l.tall;
     if (FindAnimalTargetCard* card = card_.get()) {
         card->set_anchors_preset(engine::LayoutPreset::TopLeft);
         card->set_position(l.card.position);
@@ -429,8 +447,8 @@ void FindAnimalGame::layout_screen() {
     }
     const Vector2 vp = CrowdLayout::effective_viewport(size);
     const CrowdLayout::Bands bands =
-        tall_play_area_ ? CrowdLayout::habitat_bands_around(vp, *tall_play_area_, card_top_y_)
-                        : CrowdLayout::habitat_bands(vp, card_top_y_);
+        own_play_area_ ? CrowdLayout::habitat_bands_around(vp, *own_play_area_, card_top_y_)
+                       : CrowdLayout::habitat_bands(vp, card_top_y_);
     auto band = [this](const char* path, const Rect2& r) {
         if (auto* p = get_node_as<engine::Polygon2D>(path))
             p->set_polygon({r.position, r.position + Vector2(r.size.x, 0), r.position + r.size,
@@ -441,13 +459,13 @@ void FindAnimalGame::layout_screen() {
     band("Background/OceanBand", bands.ocean);
     // Upright, the fair is drawn whole across the width, not cropped to its middle tent.
     if (auto* picture = get_node_as<engine::TextureRect>("Background"))
-        picture->set_stretch_mode(tall_play_area_ ? engine::StretchMode::KeepAspectCentered
-                                                  : engine::StretchMode::KeepAspectCovered);
+        picture->set_stretch_mode(fair_fits_width_ ? engine::StretchMode::KeepAspectCentered
+                                                   : engine::StretchMode::KeepAspectCovered);
 }
 
 Rect2 FindAnimalGame::current_play_area() const {
-    return tall_play_area_ ? *tall_play_area_
-                           : CrowdLayout::crowd_play_area(viewport_size(), card_top_y_);
+    return own_play_area_ ? *own_play_area_
+                          : CrowdLayout::crowd_play_area(viewport_size(), card_top_y_);
 }
 
 void FindAnimalGame::on_viewport_size_changed() {
@@ -759,7 +777,7 @@ void FindAnimalGame::build_crowd() {
     CrowdPlanInput input;
     input.viewport = viewport_size();
     input.card_top_y = card_top_y_;
-    input.play_area = tall_play_area_;
+    input.play_area = own_play_area_;
     for (const ReadyEntry& c : choices_) input.choices.push_back(c.entry);
     input.motion_scene = motion_scene();
     input.spawn_points = scene_spawn_points();

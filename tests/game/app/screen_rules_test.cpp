@@ -222,7 +222,7 @@ TEST_F(ScreenshotTest, OnAPhoneHeldSidewaysTheSolarSystemPanelsLeaveEachOtherCle
     }
 }
 
-TEST_F(ScreenshotTest, FindTheAnimalReadsOverTheFairAndATallWindowGivesTheCrowdItsHeight) {
+TEST_F(ScreenshotTest, FindTheAnimalReadsOverTheFairAndItsCardAndCrowdFitTallAndShortWindows) {
     OpenedAt wide({854, 480}, pelko::scene_paths::FIND_ANIMAL);
     auto* game = dynamic_cast<pelko::find_animal::FindAnimalGame*>(wide.scene);
     ASSERT_TRUE(game && game->level_label());
@@ -238,6 +238,16 @@ TEST_F(ScreenshotTest, FindTheAnimalReadsOverTheFairAndATallWindowGivesTheCrowdI
     ASSERT_TRUE(card);
     EXPECT_LE(crowd.end().y, card->get_global_rect().position.y);
     EXPECT_GE(card->get_global_rect().size.y, 200.0);
+
+    // Held sideways, the card is not squeezed under the crowd: it keeps a picture one sees.
+    OpenedAt sideways({640, 360}, pelko::scene_paths::FIND_ANIMAL);
+    game = dynamic_cast<pelko::find_animal::FindAnimalGame*>(sideways.scene);
+    ASSERT_TRUE(game);
+    card = sideways.find<engine::Control>("TargetCard");
+    ASSERT_TRUE(card);
+    EXPECT_GE(card->get_global_rect().size.y, 80.0);
+    EXPECT_LE(game->last_play_area().end().y, 360.0);
+    EXPECT_FALSE(overlaps(card->get_global_rect(), game->last_play_area()));
 }
 
 }  // namespace
