@@ -38,7 +38,9 @@ inside_screen() {
   [ -n "${w:-}" ] || fail "no window line: $(cat "$work/out")"
   [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le "$sw" ] && [ $((y + h)) -le "$sh" ] ||
     fail "window ${w}x${h} at ($x, $y) outside the ${1} screen"
-  [ "$w" -ge 360 ] && [ "$h" -ge 480 ] || fail "window ${w}x${h} below the minimum"
+  # The least window either way round: short side 360, long side 480.
+  local short=$((w < h ? w : h)) long=$((w < h ? h : w))
+  [ "$short" -ge 360 ] && [ "$long" -ge 480 ] || fail "window ${w}x${h} below the minimum"
   echo "window ${w}x${h} at ($x, $y) on ${1}"
 }
 

@@ -198,10 +198,7 @@ void ShadowGame::build_generated_ui() {
     if (!panel) panel = ui->add_new_child<engine::PanelContainer>("ChoicePanel");
     auto* margin = dynamic_cast<engine::Control*>(panel->get_node("ChoiceMargin"));
     if (!margin) margin = panel->add_new_child<engine::MarginContainer>("ChoiceMargin");
-    if (!margin->get_node("ChoiceRow")) {
-        auto* row = margin->add_new_child<engine::HBoxContainer>("ChoiceRow");
-        row->set_alignment(engine::BoxAlignment::Center);
-    }
+    if (!margin->get_node("ChoiceRow")) margin->add_new_child<engine::GridContainer>("ChoiceRow");
 }
 
 void ShadowGame::apply_button_style(engine::Button& button, Vector2 min_size) {
