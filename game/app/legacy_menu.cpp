@@ -1,8 +1,11 @@
 #include "game/app/legacy_menu.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/gui/containers.h"
 #include "engine/gui/controls.h"
+#include "engine/gui/viewport.h"
 #include "engine/scene/resource_loader.h"
 #include "engine/scene/scene_tree.h"
 #include "game/core/loc_text.h"
@@ -31,6 +34,40 @@ const std::array<LegacyMenuEntry, 10>& LegacyMenu::entries() {
     return table;
 }
 
+namespace {
+constexpr double BUTTON_WIDTH = 260.0;
+constexpr double BUTTON_HEIGHT = 52.0;
+constexpr double BUTTON_GAP = 8.0;
+constexpr double LIST_MARGIN = 30.0;
+}  // namespace
+
+void LegacyMenu::_ready() {
+    setup();
+    if (engine::Viewport* vp = engine::Viewport::for_tree(get_tree());
+        vp && !vp->size_changed.is_connected_to(this))
+        vp->size_changed.connect(this, [this] { layout_buttons(); });
+    layout_buttons();
+}
+
+void LegacyMenu::layout_buttons() {
+    auto* list = dynamic_cast<engine::GridContainer*>(get_node("ButtonList"));
+    engine::Viewport* vp = engine::Viewport::for_tree(get_tree());
+    if (!list || !vp) return;
+    const engine::Vector2 size = vp->get_size();
+    const int count = list->get_child_count();
+    const int rows =
+        std::max(1, int((size.y - 2.0 * LIST_MARGIN + BUTTON_GAP) / (BUTTON_HEIGHT + BUTTON_GAP)));
+    const int columns = std::max(1, (count + rows - 1) / rows);
+    const double left = columns > 1 ? 16.0 : 40.0;
+    const double room = size.x - 2.0 * left - BUTTON_GAP * (columns - 1);
+    const double width = std::clamp(room / columns, 44.0, BUTTON_WIDTH);
+    list->set_columns(columns);
+    list->set_position({left, LIST_MARGIN});
+    for (engine::Node* child : list->get_children())
+        if (auto* b = dynamic_cast<engine::Button*>(child))
+            b->set_custom_minimum_size({width, BUTTON_HEIGHT});
+}
+
 void LegacyMenu::setup() {
     engine::Node* list = get_node("ButtonList");
     for (const LegacyMenuEntry& e : entries()) {
@@ -43,7 +80,7 @@ void LegacyMenu::setup() {
         }
         if (!button) continue;
         if (button->get_custom_minimum_size() == engine::Vector2())
-            button->set_custom_minimum_size({260, 52});
+            button->set_custom_minimum_size({BUTTON_WIDTH, BUTTON_HEIGHT});
         button->set_text(loc_text(get_tree(), e.key, e.fallback));
         if (button->pressed.is_connected_to(this)) continue;
         const std::string scene = e.scene;

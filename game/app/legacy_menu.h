@@ -37,9 +37,11 @@ class LegacyMenu : public engine::Node2D {
     void setup();
 
   protected:
-    void _ready() override { setup(); }
+    void _ready() override;
 
   private:
+    /// As many rows as the window's height holds, the rest in further columns.
+    void layout_buttons();
     void on_world_pressed();
     void on_minigame_pressed(const std::string& scene);
 

@@ -127,15 +127,21 @@ void InventoryBag::layout(Vector2 screen) {
     if (engine::ScrollContainer* s = grid_scroll_.get()) {
         // 520 x 300 where the window has room for it; a small screen keeps it inside.
         const double inner_w = l.window.size.x - 2.0 * BAG_WINDOW_SIDE_MARGIN;
-        const double inner_h = l.window.size.y - 32.0 - 12.0 - 42.0;
+        const double inner_h = l.window.size.y - 32.0 - 12.0 - 48.0;
         s->set_custom_minimum_size(
             {std::min(520.0, std::max(inner_w, 0.0)), std::min(300.0, std::max(inner_h, 0.0))});
     }
     if (engine::GridContainer* g = grid_.get()) g->set_columns(l.columns);
     // The hint sits in the grid's one cell: as wide as the window lets it be.
     hint_width_ = std::clamp(l.window.size.x - 2.0 * BAG_WINDOW_SIDE_MARGIN - 16.0, 0.0, 420.0);
-    if (engine::Label* hint = window_empty_.get())
+    // A tablet held upright is read from further away: its hints are larger.
+    tall_ = screen.y >= 1000.0 && screen.y > screen.x;
+    if (engine::Label* hint = window_empty_.get()) {
         hint->set_custom_minimum_size({hint_width_, 60.0});
+        hint->add_theme_font_size_override("font_size", empty_font_size(true));
+    }
+    if (engine::Label* hint = bar_empty_.get())
+        hint->add_theme_font_size_override("font_size", empty_font_size(false));
     if (l.card_width != card_width_) {
         card_width_ = l.card_width;
         for (auto& [id, w] : cards_)
@@ -146,6 +152,11 @@ void InventoryBag::layout(Vector2 screen) {
     world_ui::place(bar_.get(), l.bar);
     world_ui::place(overlay_.get(), engine::Rect2(Vector2(), screen));
     world_ui::place(window_.get(), l.window);
+}
+
+int InventoryBag::empty_font_size(bool in_window) const {
+    if (tall_) return in_window ? 24 : 20;
+    return in_window ? 18 : 15;
 }
 
 void InventoryBag::refresh() {
@@ -180,7 +191,7 @@ void InventoryBag::update_list(engine::Container* list, Cache& cache,
                 cards ? "Pêche, récolte ou aide le champ pour remplir le sac." : "Sac vide";
             engine::Label* l =
                 world_ui::make_label(*list, "EmptyLabel", loc_text(tree, key, fallback),
-                                     cards ? 18 : 15, world_ui::TEXT);
+                                     empty_font_size(cards), world_ui::TEXT);
             l->set_custom_minimum_size({cards ? hint_width_ : 120.0, cards ? 60.0 : 42.0});
             empty = l;
         }

@@ -72,6 +72,8 @@ class InventoryBag {
 
   private:
     using Cache = std::map<std::string, engine::WeakRef<engine::Control>>;
+    /// The empty bag's hint: in the window or the bar, larger in a tall window.
+    int empty_font_size(bool in_window) const;
     void update_list(engine::Container* list, Cache& cache, engine::WeakRef<engine::Label>& empty,
                      const std::vector<std::pair<std::string, int64_t>>& items, bool cards);
     std::unique_ptr<engine::Control> make_slot(const std::string& id, int64_t count);
@@ -96,6 +98,7 @@ class InventoryBag {
     Cache cards_;
     double card_width_ = 150.0;
     double hint_width_ = 420.0;
+    bool tall_ = false;
     engine::Object owner_;
 };
 

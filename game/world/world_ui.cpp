@@ -24,7 +24,7 @@ engine::Button* make_button(engine::Node& parent, std::string_view name, std::st
     look.border = TEXT;
     look.text = TEXT;
     ui::style_flat_button(*b, look, 15);
-    b->set_custom_minimum_size({96, 42});
+    b->set_custom_minimum_size({96, 48});
     b->set_focus_mode_none();
     return b;
 }
@@ -34,7 +34,7 @@ engine::Button* make_icon_button(engine::Node& parent, std::string_view name, st
     engine::Button* b = make_button(parent, name, "", colour);
     if (!b) return nullptr;
     b->set_tooltip_text(std::move(tooltip));
-    b->set_custom_minimum_size({54, 42});
+    b->set_custom_minimum_size({54, 48});
     if (IconButtonArt* art = IconButtonArt::attach(*b, kind, IconButtonArt::DEFAULT_STROKE))
         art->set_mouse_filter(engine::MouseFilter::Ignore);
     return b;

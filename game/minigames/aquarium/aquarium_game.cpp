@@ -339,17 +339,17 @@ void AquariumGame::build_ui() {
     auto* row = margin->add_new_child<engine::HBoxContainer>("Row");
     row->add_theme_constant_override("separation", 8);
     back_button_ = row->add_new_child<engine::Button>("BackButton");
-    back_button_->set_custom_minimum_size({96, 40});
+    back_button_->set_custom_minimum_size({96, 48});
     ui::FlatButtonLook look;
     look.fill = Color(1.0, 0.84, 0.6, 1.0);
-    ui::style_flat_button(*back_button_, look, 15);
+    ui::style_flat_button(*back_button_, look, 18);
     back_button_->pressed.connect(this, [this] { retour_worldmap(); });
     mode_label_ = row->add_new_child<engine::Label>("PromptLabel");
     mode_label_->set_custom_minimum_size({250, 0});
     mode_label_->set_h_size_flags(engine::SizeExpandFill);
     mode_label_->set_vertical_alignment(engine::VAlign::Center);
-    mode_label_->set_clip_text(true);
-    mode_label_->add_theme_font_size_override("font_size", 15);
+    // Wrapped, never cut: on a narrow phone the panel grows to the prompt's lines.
+    mode_label_->set_autowrap_mode(engine::TextWrap::Word);
     mode_label_->add_theme_color_override("font_color", ui::INK);
     ensure_kraken_dark_overlay();
     ensure_kraken_hit_layer();
@@ -391,11 +391,19 @@ void AquariumGame::position_kraken_camera() {
 void AquariumGame::layout_ui() {
     Vector2 size = get_viewport_rect().size;
     if (top_panel_) {
-        // The prompt gives up width on narrow phones so the panel never leaves the screen.
-        double row = std::max(size.x - 28.0 - 20.0 - 8.0 - 96.0, 0.0);
-        if (mode_label_) mode_label_->set_custom_minimum_size({std::min(250.0, row), 0});
+        // The prompt gives up width on narrow phones so the panel never leaves the screen,
+        // and the panel takes the height of its wrapped lines.
+        const double row = std::max(size.x - 28.0 - 20.0 - 8.0 - 96.0, 1.0);
+        double height = 64.0;
+        if (mode_label_) {
+            const bool tall = size.y >= 1000.0 && size.y > size.x;
+            mode_label_->add_theme_font_size_override("font_size", tall ? 24 : 18);
+            mode_label_->set_custom_minimum_size({std::min(250.0, row), 0});
+            mode_label_->set_size({row, mode_label_->get_size().y});
+            height = std::max(height, mode_label_->get_combined_minimum_size().y + 16.0);
+        }
         top_panel_->set_position({14, 12});
-        top_panel_->set_size({std::max(size.x - 28.0, 0.0), 56});
+        top_panel_->set_size({std::max(size.x - 28.0, 0.0), height});
     }
     for (engine::Control* c :
          {static_cast<engine::Control*>(kraken_dark_overlay_), kraken_hit_layer_}) {
@@ -434,6 +442,7 @@ void AquariumGame::refresh_mode_text() {
     message_.clear();
     mode_label_->set_text(
         loc_text("aquarium.catch_prompt", "Regarde l’aquarium et tape un animal pour l’attraper."));
+    layout_ui();
 }
 
 void AquariumGame::set_catch_mode() {
@@ -453,6 +462,7 @@ void AquariumGame::show_feedback(const std::string& text, double duration) {
     feedback_timer_ = duration;
     message_ = text;
     if (mode_label_) mode_label_->set_text(text);
+    layout_ui();
 }
 
 void AquariumGame::update_feedback(double delta) {

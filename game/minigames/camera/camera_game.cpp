@@ -609,7 +609,14 @@ void CameraGame::layout_ui() {
     place(menu_button_, 12, 6, 92, 54);
     place(title_, 116, 6, std::max(1.0, W - 232), 54);
     const double C = std::max(1.0, H - 90);
-    layout_.stacked = W < 900;
+    // A phone held sideways keeps the album beside the camera: stacked, neither would fit.
+    layout_.stacked = W < 900 && !(H < 520 && W > H);
+    // A tablet held upright is read from further away.
+    const bool tall = H >= 1000 && H > W;
+    prompt_->add_theme_font_size_override("font_size", tall ? 22 : 17);
+    status_->add_theme_font_size_override("font_size", tall ? 20 : 16);
+    photo_title_->add_theme_font_size_override("font_size", tall ? 30 : 24);
+    page_label_->add_theme_font_size_override("font_size", tall ? 24 : 20);
     double album_w, album_h, album_y, panel_x, panel_w, panel_h;
     if (!layout_.stacked) {
         const double P = engine::clamp_safe(0.36 * W, 330.0, 430.0);

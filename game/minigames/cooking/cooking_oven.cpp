@@ -461,7 +461,10 @@ void CookingOven::refresh_inventory_ui() {
         ingredient_card_order_.emplace_back(added);
     }
     if (ingredient_card_order_.empty()) {
-        auto* none = make_label(*ingredient_grid_, "NoFoodsLabel", 17);
+        // Larger in a tablet held upright, read from further away.
+        const Vector2 view = get_viewport() ? get_viewport()->get_size() : get_size();
+        const bool tall = view.y >= 1000 && view.y > view.x;
+        auto* none = make_label(*ingredient_grid_, "NoFoodsLabel", tall ? 22 : 17);
         none->set_text(text("cooking.no_foods", "Aucun aliment dans le sac."));
         none->set_clip_text(false);
         none->set_autowrap_mode(engine::TextWrap::Word);

@@ -94,7 +94,12 @@ Rect2 CrowdLayout::target_safe_rect(const Rect2& lane) {
 
 CrowdLayout::Bands CrowdLayout::habitat_bands(Vector2 viewport, double card_top_y) {
     const Vector2 vp = effective_viewport(viewport);
-    const Rect2 area = crowd_play_area(vp, card_top_y);
+    return habitat_bands_around(vp, crowd_play_area(vp, card_top_y), card_top_y);
+}
+
+CrowdLayout::Bands CrowdLayout::habitat_bands_around(Vector2 viewport, const Rect2& area,
+                                                     double card_top_y) {
+    const Vector2 vp = effective_viewport(viewport);
     const Rect2 sky = habitat_lane_rect("sky", area);
     const Rect2 water = habitat_lane_rect("water", area);
     const double sky_bottom = sky.end().y;

@@ -61,6 +61,9 @@ class CrowdLayout {
         engine::Rect2 sky, land, ocean;
     };
     static Bands habitat_bands(engine::Vector2 viewport, double card_top_y);
+    /// The same bands around a play area laid out by the screen itself (a tall window).
+    static Bands habitat_bands_around(engine::Vector2 viewport, const engine::Rect2& area,
+                                      double card_top_y);
 
     /// Number of horizontal layers used to spread positions in a rectangle.
     static int lane_layer_count(double height);

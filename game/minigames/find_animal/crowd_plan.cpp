@@ -62,7 +62,9 @@ bool SceneSpawnPoints::scene_spawn_points_control_positions() const {
 CrowdPlan build_crowd_plan(const CrowdLayout& layout, const MotionKindPicker& motion,
                            const CrowdPlanInput& input, Random& rng) {
     CrowdPlan plan;
-    plan.play_area = CrowdLayout::crowd_play_area(input.viewport, input.card_top_y);
+    plan.play_area = input.play_area
+                         ? *input.play_area
+                         : CrowdLayout::crowd_play_area(input.viewport, input.card_top_y);
     if (input.choices.empty()) return plan;
 
     const SceneSpawnPoints& spawn = input.spawn_points;

@@ -60,6 +60,8 @@ struct SceneSpawnPoints {
 struct CrowdPlanInput {
     engine::Vector2 viewport{1152.0, 648.0};  ///< visible viewport size
     double card_top_y = 432.0;                ///< top edge of the target card
+    /// The screen's own play area (a tall window); none: the one of `viewport` and the card.
+    std::optional<engine::Rect2> play_area;
     std::vector<engine::Dictionary> choices;  ///< the round's animals, the target first
     SceneSpawnPoints spawn_points;            ///< scene markers and route points
     CrowdMotionScene motion_scene;            ///< routes and markers for the motion choice

@@ -41,6 +41,14 @@ constexpr double CARD_MIN_HEIGHT = 64.0;
 constexpr double CARD_BOTTOM_MARGIN = 10.0;
 constexpr double CARD_GAP = 6.0;
 constexpr double FEEDBACK_HEIGHT = 56.0;
+// A tablet held upright (taller than wide and at least this tall) gets a layout of its own.
+constexpr double TALL_MIN_HEIGHT = 1000.0;
+constexpr double TALL_CARD_MAX_HEIGHT = 280.0;
+// Under the top bar's buttons.
+constexpr double TALL_PLAY_TOP = 110.0;
+// A phone held sideways (wider than tall and less tall than this) puts the card on top.
+constexpr double SHORT_MAX_HEIGHT = 480.0;
+constexpr double SHORT_CARD_HEIGHT = 84.0;
 // Space kept between the lowest edge of any animal's picture and the card.
 constexpr double PICTURE_CARD_CLEARANCE = 4.0;
 
@@ -76,6 +84,33 @@ bool finite(Vector2 p) {
 FindAnimalScreenLayout find_animal_screen_layout(Vector2 viewport) {
     const Vector2 vp = CrowdLayout::effective_viewport(viewport);
     FindAnimalScreenLayout out;
+    if (vp.y >= TALL_MIN_HEIGHT && vp.y > vp.x) {
+        // Held upright: a larger card, and the crowd in every lane of the height above it.
+        out.tall = true;
+        const double height = std::min(TALL_CARD_MAX_HEIGHT, vp.y * 0.2);
+        const double top = vp.y - CARD_BOTTOM_MARGIN - height;
+        const double width = std::min(vp.x - 32.0, height * 1.45);
+        out.card = Rect2((vp.x - width) * 0.5, top, width, height);
+        const Rect2 band = CrowdLayout::crowd_play_area(vp, top);
+        const double play_top = TALL_PLAY_TOP;
+        const double play_bottom = top - FEEDBACK_HEIGHT - CrowdLayout::TARGET_CARD_GAP;
+        out.play_area = Rect2(band.position.x, play_top, band.size.x, play_bottom - play_top);
+        out.feedback = Rect2(16.0, top - FEEDBACK_HEIGHT - 4.0, vp.x - 32.0, FEEDBACK_HEIGHT);
+        return out;
+    }
+    if (vp.y < SHORT_MAX_HEIGHT && vp.x > vp.y) {
+        // Held sideways: a card under the bar would leave its animal a few pixels high, so it
+        // stands between the back button and the level buttons, the crowd under them all.
+        out.card_on_top = true;
+        const double height = SHORT_CARD_HEIGHT;
+        const double width = height * 1.45;
+        out.card = Rect2((vp.x - width) * 0.5, 6.0, width, height);
+        const Rect2 band = CrowdLayout::crowd_play_area(vp, vp.y);
+        const double play_top = out.card.end().y + 8.0;
+        out.play_area = Rect2(band.position.x, play_top, band.size.x, vp.y - 8.0 - play_top);
+        out.feedback = Rect2(16.0, (vp.y - FEEDBACK_HEIGHT) * 0.5, vp.x - 32.0, FEEDBACK_HEIGHT);
+        return out;
+    }
     double height = std::min(CARD_MAX_HEIGHT, std::max(CARD_MIN_HEIGHT, vp.y * 0.3));
     double top = vp.y - CARD_BOTTOM_MARGIN - height;
     out.play_area = CrowdLayout::crowd_play_area(vp, top);
@@ -346,6 +381,10 @@ void FindAnimalGame::ensure_difficulty_controls() {
         label->set_horizontal_alignment(engine::HAlign::Center);
         label->set_vertical_alignment(engine::VAlign::Center);
     }
+    // The feedback line's cream outline: the number sits over the fair's red balloon.
+    label->add_theme_color_override("font_color", Color(0.36, 0.22, 0.1));
+    label->add_theme_constant_override("outline_size", 6);
+    label->add_theme_color_override("font_outline_color", Color(1.0, 0.97, 0.86));
     auto* plus = box->get_node_as<engine::Button>("PlusButton");
     if (!plus) plus = make_button("PlusButton", "+");
     minus_ = engine::WeakRef<engine::Button>(minus);
@@ -391,7 +430,10 @@ void FindAnimalGame::return_to_origin() {
 void FindAnimalGame::layout_screen() {
     const Vector2 size = viewport_size();
     const FindAnimalScreenLayout l = find_animal_screen_layout(size);
-    card_top_y_ = l.card.position.y;
+    // With the card on top, nothing stands under the crowd but the window's edge.
+    card_top_y_ = l.card_on_top ? CrowdLayout::effective_viewport(size).y : l.card.position.y;
+    own_play_area_ = l.tall || l.card_on_top ? std::optional<Rect2>(l.play_area) : std::nullopt;
+    fair_fits_width_ = l.tall;
     if (FindAnimalTargetCard* card = card_.get()) {
         card->set_anchors_preset(engine::LayoutPreset::TopLeft);
         card->set_position(l.card.position);
@@ -404,7 +446,9 @@ void FindAnimalGame::layout_screen() {
         f->set_size(l.feedback.size);
     }
     const Vector2 vp = CrowdLayout::effective_viewport(size);
-    const CrowdLayout::Bands bands = CrowdLayout::habitat_bands(vp, card_top_y_);
+    const CrowdLayout::Bands bands =
+        own_play_area_ ? CrowdLayout::habitat_bands_around(vp, *own_play_area_, card_top_y_)
+                       : CrowdLayout::habitat_bands(vp, card_top_y_);
     auto band = [this](const char* path, const Rect2& r) {
         if (auto* p = get_node_as<engine::Polygon2D>(path))
             p->set_polygon({r.position, r.position + Vector2(r.size.x, 0), r.position + r.size,
@@ -413,15 +457,15 @@ void FindAnimalGame::layout_screen() {
     band("Background/SkyBand", bands.sky);
     band("Background/LandBand", bands.land);
     band("Background/OceanBand", bands.ocean);
-    if (auto* picture = get_node_as<engine::Sprite2D>("Background/Picture")) {
-        if (const auto& tex = picture->get_texture();
-            tex && tex->width() > 0 && tex->height() > 0) {
-            const double s = std::max(vp.x / tex->width(), vp.y / tex->height());
-            picture->set_centered(true);
-            picture->set_position(vp * 0.5);
-            picture->set_scale({s, s});
-        }
-    }
+    // Upright, the fair is drawn whole across the width, not cropped to its middle tent.
+    if (auto* picture = get_node_as<engine::TextureRect>("Background"))
+        picture->set_stretch_mode(fair_fits_width_ ? engine::StretchMode::KeepAspectCentered
+                                                   : engine::StretchMode::KeepAspectCovered);
+}
+
+Rect2 FindAnimalGame::current_play_area() const {
+    return own_play_area_ ? *own_play_area_
+                          : CrowdLayout::crowd_play_area(viewport_size(), card_top_y_);
 }
 
 void FindAnimalGame::on_viewport_size_changed() {
@@ -499,7 +543,7 @@ void FindAnimalGame::collect_route_paths() {
     search(root);
     if (motion.routes.empty()) {
         // Laid over the play area the screen has now; a later round rebuilds them when it moved.
-        default_routes_area_ = CrowdLayout::crowd_play_area(viewport_size(), card_top_y_);
+        default_routes_area_ = current_play_area();
         motion.routes = default_routes(default_routes_area_, motion.settings.primary_route_name);
     }
 }
@@ -694,7 +738,7 @@ void FindAnimalGame::start_round(std::optional<std::string> forced) {
     if (engine::Label* l = feedback_.get()) l->set_text("");
     clear_spots();
     layout_screen();
-    last_play_area_ = CrowdLayout::crowd_play_area(viewport_size(), card_top_y_);
+    last_play_area_ = current_play_area();
     rebuild_default_routes_if_needed();
     const int64_t n = round_choice_count();
     std::optional<ReadyEntry> target;
@@ -733,6 +777,7 @@ void FindAnimalGame::build_crowd() {
     CrowdPlanInput input;
     input.viewport = viewport_size();
     input.card_top_y = card_top_y_;
+    input.play_area = own_play_area_;
     for (const ReadyEntry& c : choices_) input.choices.push_back(c.entry);
     input.motion_scene = motion_scene();
     input.spawn_points = scene_spawn_points();

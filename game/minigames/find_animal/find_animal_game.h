@@ -51,6 +51,12 @@ struct FindAnimalScreenLayout {
     engine::Rect2 card;
     engine::Rect2 play_area;
     engine::Rect2 feedback;
+    /// A tablet held upright: the crowd takes the whole height between the top bar and the
+    /// card instead of the landscape band.
+    bool tall = false;
+    /// A phone held sideways: the card sits in the top bar and the crowd takes the height
+    /// under it.
+    bool card_on_top = false;
 };
 
 /// Card and play area for a viewport: the card shrinks on short screens so that the play
@@ -185,6 +191,9 @@ class FindAnimalGame : public engine::Node2D {
     void collect_route_paths();
     void collect_static_spot_markers();
     void layout_screen();
+    /// The crowd's area: the tall or short layout's own, else the one of the window and the
+    /// card.
+    engine::Rect2 current_play_area() const;
     void on_viewport_size_changed();
     void start_round(std::optional<std::string> forced_target = std::nullopt);
     void clear_spots();
@@ -220,6 +229,10 @@ class FindAnimalGame : public engine::Node2D {
     bool input_locked_ = false;
     std::array<std::vector<engine::Vector2>, 3> static_markers_;
     engine::Rect2 last_play_area_;
+    /// Set in a tall or a short window: the crowd's area as the screen lays it out.
+    std::optional<engine::Rect2> own_play_area_;
+    /// The fair drawn whole across the width (a tall window).
+    bool fair_fits_width_ = false;
     engine::Rect2 last_target_safe_rect_;
     engine::Rect2 default_routes_area_;
     double card_top_y_ = 432.0;

@@ -90,6 +90,21 @@ GlobeLayout globe_layout(engine::Vector2 size) {
     l.narrow_time_panel = t < 440.0;
     l.time_panel = {(w - t) * 0.5, 78.0, t, l.narrow_time_panel ? 122.0 : 96.0};
     l.back_button = {16.0, 16.0, 132.0, 52.0};
+    l.tall = h >= 1000.0 && h > w;
+    if (h < 520.0 && w > h) {
+        // A phone held sideways: the facts take the right side from top to bottom, the
+        // buttons and the clock the left, so the planet between them stays in view.
+        const double fact_w = std::clamp(0.42 * w, 300.0, 420.0);
+        const double left_w = w - fact_w - 36.0;
+        l.narrow_time_panel = left_w < 440.0;
+        const double time_h = l.narrow_time_panel ? 122.0 : 96.0;
+        l.back_button = {12.0, 12.0, 112.0, 48.0};
+        l.system_button_visible = true;
+        l.system_button = {132.0, 12.0, std::min(200.0, left_w - 120.0), 48.0};
+        l.time_panel = {12.0, h - 12.0 - time_h, left_w, time_h};
+        l.fact_panel = {w - 12.0 - fact_w, 12.0, fact_w, h - 24.0};
+        return l;
+    }
     if (l.compact) {
         l.fact_panel = {16.0, h - 226.0, std::max(280.0, w - 32.0), 210.0};
         // The list is hidden here, so the whole system keeps its own button beside Back.
@@ -97,8 +112,10 @@ GlobeLayout globe_layout(engine::Vector2 size) {
         l.system_button = {160.0, 16.0, std::clamp(w - 176.0, 132.0, 240.0), 52.0};
     } else {
         l.body_list_visible = true;
-        l.body_list = {w - 272.0, std::max(184.0, (h - 636.0) / 2.0), 246.0,
-                       std::min(636.0, h - 200.0)};
+        // Beside the clock, from the top down: each of the twelve rows keeps a finger's
+        // height on a 720 px screen.
+        l.body_list = {w - 272.0, std::max(16.0, (h - 680.0) / 2.0), 246.0,
+                       std::min(680.0, h - 32.0)};
         l.fact_panel = {26.0, h - 244.0, 430.0, 218.0};
     }
     // Below the time panel and the top buttons; above the fact panel where it spans the width,
@@ -858,9 +875,17 @@ void GlobeGame::layout_ui() {
     for (const char* name : {"PreviousTimeButton", "PauseTimeButton", "NormalTimeButton",
                              "FastTimeButton", "NextTimeButton"})
         if (auto* b = dynamic_cast<engine::Button*>(find_child(name))) {
-            b->set_custom_minimum_size({0.0, 42.0});
+            b->set_custom_minimum_size({0.0, 48.0});
             b->add_theme_font_size_override("font_size", layout_.narrow_time_panel ? 14 : 16);
         }
+    for (const std::string& id : BODY_IDS)
+        if (engine::Button* b = bodies_[id].button.get()) b->set_custom_minimum_size({0.0, 48.0});
+    // A tablet held upright is read from further away.
+    for (const char* name : {"FactBody", "FactNavigationLabel", "TimeCounterLabel"})
+        if (engine::Label* l = label(name))
+            l->add_theme_font_size_override("font_size", layout_.tall ? 22 : 18);
+    if (engine::Label* title = label("FactTitle"))
+        title->add_theme_font_size_override("font_size", layout_.tall ? 30 : 26);
     if (engine::Label* counter = label("TimeCounterLabel"))
         counter->set_autowrap_mode(layout_.narrow_time_panel ? engine::TextWrap::Word
                                                              : engine::TextWrap::None);

@@ -62,6 +62,8 @@ struct GlobeLayout {
     engine::Rect2 time_panel;
     /// A phone's panel: the date wraps onto two lines and the time buttons get smaller type.
     bool narrow_time_panel = false;
+    /// A tablet held upright: larger type.
+    bool tall = false;
     engine::Rect2 back_button;
     bool body_list_visible = false;
     engine::Rect2 body_list;

@@ -127,7 +127,7 @@ void ShadowGame::bind_ui_nodes() {
     top_bar_ = get_node_as<engine::Control>("UI/TopBar");
     choice_panel_ = get_node_as<engine::Control>("UI/ChoicePanel");
     choice_margin_ = get_node_as<engine::MarginContainer>("UI/ChoicePanel/ChoiceMargin");
-    choice_row_ = get_node_as<engine::HBoxContainer>("UI/ChoicePanel/ChoiceMargin/ChoiceRow");
+    choice_row_ = get_node_as<engine::GridContainer>("UI/ChoicePanel/ChoiceMargin/ChoiceRow");
     feedback_label_ = get_node_as<engine::Label>("UI/FeedbackLabel");
     back_button_ = get_node_as<engine::Button>("UI/TopBar/BackButton");
     draw_button_ = get_node_as<engine::Button>("UI/TopBar/DrawTargetButton");
@@ -198,10 +198,7 @@ void ShadowGame::build_generated_ui() {
     if (!panel) panel = ui->add_new_child<engine::PanelContainer>("ChoicePanel");
     auto* margin = dynamic_cast<engine::Control*>(panel->get_node("ChoiceMargin"));
     if (!margin) margin = panel->add_new_child<engine::MarginContainer>("ChoiceMargin");
-    if (!margin->get_node("ChoiceRow")) {
-        auto* row = margin->add_new_child<engine::HBoxContainer>("ChoiceRow");
-        row->set_alignment(engine::BoxAlignment::Center);
-    }
+    if (!margin->get_node("ChoiceRow")) margin->add_new_child<engine::GridContainer>("ChoiceRow");
 }
 
 void ShadowGame::apply_button_style(engine::Button& button, Vector2 min_size) {
@@ -238,10 +235,6 @@ void ShadowGame::configure_scene_nodes() {
         auto box =
             ui::flat_box(Color(0.04, 0.06, 0.09, 0.82), Color(0.2, 0.6, 0.72, 0.55), 2.0, 8.0, 0.0);
         choice_panel_->add_theme_stylebox_override("panel", box);
-    }
-    if (choice_row_) {
-        choice_row_->set_alignment(engine::BoxAlignment::Center);
-        choice_row_->add_theme_constant_override("separation", 18);
     }
     if (feedback_label_) {
         feedback_label_->add_theme_font_size_override("font_size", 26);
@@ -365,38 +358,57 @@ void ShadowGame::layout_tablet_ui() {
         feedback_label_->set_offset(engine::SideBottom, 122);
         // A phone's narrow line would wrap the prompt past its 44 px: a smaller font keeps it
         // on one or two readable lines.
-        feedback_label_->add_theme_font_size_override("font_size", w < 600 ? 19 : 26);
+        feedback_label_->add_theme_font_size_override("font_size", w < 600 || h < 520 ? 19 : 26);
     }
-    // The four-card panel keeps its full size wherever it fits; a narrower screen scales it
-    // and its cards down together so that no card leaves the screen.
-    const double full_w = 4 * CARD_SIZE.x + 3 * CARD_GAP + 2 * PANEL_SIDE_MARGIN;
-    const double full_h = CARD_SIZE.y + 2 * PANEL_VERTICAL_MARGIN;
+    // The four-card row keeps its full size wherever it fits. A phone held upright sets the
+    // cards two by two under the shadow, one held sideways two by two beside it, so that
+    // each picture stays large enough for a finger; the panel and its cards scale together.
+    const double row_w = 4 * CARD_SIZE.x + 3 * CARD_GAP + 2 * PANEL_SIDE_MARGIN;
+    const double row_h = CARD_SIZE.y + 2 * PANEL_VERTICAL_MARGIN;
+    const double grid_w = 2 * CARD_SIZE.x + CARD_GAP + 2 * PANEL_SIDE_MARGIN;
+    const double grid_h = 2 * CARD_SIZE.y + CARD_GAP + 2 * PANEL_VERTICAL_MARGIN;
     const double room = w - 2 * NARROW_SIDE_MARGIN;
-    panel_scale_ = full_w <= room ? 1.0 : std::max(room, 1.0) / full_w;
+    const double row_k = std::min(1.0, std::max(room, 1.0) / row_w);
+    const bool beside = h < 520.0 && w > h;
+    const double grid_k =
+        beside ? std::min({1.0, (h - BESIDE_TOP - NARROW_SIDE_MARGIN) / grid_h, 0.55 * w / grid_w})
+               : std::min({1.0, std::max(room, 1.0) / grid_w, 0.5 * h / grid_h});
+    const bool grid = beside || grid_k > row_k * 1.15;
+    panel_scale_ = grid ? grid_k : row_k;
     const double k = panel_scale_;
-    const double panel_w = full_w * k, panel_h = full_h * k;
-    const double panel_top = h - PANEL_BOTTOM_MARGIN - panel_h;
-    if (choice_panel_)
-        place(*choice_panel_.get(), Rect2((w - panel_w) / 2.0, panel_top, panel_w, panel_h));
+    const double panel_w = (grid ? grid_w : row_w) * k, panel_h = (grid ? grid_h : row_h) * k;
+    Rect2 panel((w - panel_w) / 2.0, h - PANEL_BOTTOM_MARGIN - panel_h, panel_w, panel_h);
+    if (beside) {
+        panel.position = {w - NARROW_SIDE_MARGIN - panel_w, h - NARROW_SIDE_MARGIN - panel_h};
+        if (feedback_label_)
+            feedback_label_->set_offset(engine::SideRight, panel.position.x - w - 12.0);
+    }
+    if (choice_panel_) place(*choice_panel_.get(), panel);
     if (choice_margin_)
         set_margins(*choice_margin_.get(), PANEL_SIDE_MARGIN * k, PANEL_VERTICAL_MARGIN * k);
     if (choice_row_) {
-        choice_row_->set_alignment(engine::BoxAlignment::Center);
-        choice_row_->add_theme_constant_override("separation", int(std::lround(CARD_GAP * k)));
+        choice_row_->set_columns(grid ? 2 : 4);
+        const int gap = int(std::lround(CARD_GAP * k));
+        choice_row_->add_theme_constant_override("h_separation", gap);
+        choice_row_->add_theme_constant_override("v_separation", gap);
     }
     for (AnimalChoiceCard* card : choice_cards()) card->set_custom_minimum_size(CARD_SIZE * k);
     if (shadow_) {
+        // Beside the cards the shadow takes the left of the screen under the top bar.
         const double top = 136.0;
-        const double bottom = std::max(top, panel_top - 16.0);
-        shadow_->set_anchor(engine::SideLeft, 0.22);
-        shadow_->set_anchor(engine::SideRight, 0.78);
+        const double bottom =
+            beside ? h - NARROW_SIDE_MARGIN : std::max(top, panel.position.y - 16.0);
+        const double left = beside ? NARROW_SIDE_MARGIN / w : 0.22;
+        const double right = beside ? (panel.position.x - 12.0) / w : 0.78;
+        shadow_->set_anchor(engine::SideLeft, left);
+        shadow_->set_anchor(engine::SideRight, right);
         shadow_->set_anchor(engine::SideTop, 0.0);
         shadow_->set_anchor(engine::SideBottom, 0.0);
         shadow_->set_offset(engine::SideLeft, 0);
         shadow_->set_offset(engine::SideRight, 0);
         shadow_->set_offset(engine::SideTop, top);
         shadow_->set_offset(engine::SideBottom, bottom);
-        const double box_w = w * 0.56;
+        const double box_w = w * (right - left);
         shadow_->set_pivot_offset({box_w / 2.0, (bottom - top) / 2.0});
     }
     if (stage_) stage_->set_mouse_filter(engine::MouseFilter::Ignore);

@@ -51,6 +51,8 @@ class ShadowGame : public engine::Control, public engine::InputHandler {
     static constexpr double PANEL_BOTTOM_MARGIN = 20.0;
     /// Least space kept on each side when a narrow screen scales the card panel down.
     static constexpr double NARROW_SIDE_MARGIN = 12.0;
+    /// On a phone held sideways the cards stand beside the shadow, below the top bar.
+    static constexpr double BESIDE_TOP = 84.0;
     static constexpr double HIT_MARGIN = 24.0;
     static constexpr double DRAG_PREVIEW_SHADOW_SCALE = 0.9;
     static constexpr double DRAG_PREVIEW_POINTER_Y_RATIO = 0.66;
@@ -157,7 +159,7 @@ class ShadowGame : public engine::Control, public engine::InputHandler {
     engine::WeakRef<engine::Control> top_bar_;
     engine::WeakRef<engine::Control> choice_panel_;
     engine::WeakRef<engine::MarginContainer> choice_margin_;
-    engine::WeakRef<engine::HBoxContainer> choice_row_;
+    engine::WeakRef<engine::GridContainer> choice_row_;
     engine::WeakRef<engine::Label> feedback_label_;
     engine::WeakRef<engine::Button> back_button_;
     engine::WeakRef<engine::Button> draw_button_;

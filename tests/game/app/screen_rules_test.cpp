@@ -8,6 +8,9 @@
 #include "engine/gui/controls.h"
 #include "game/app/title_screen.h"
 #include "game/core/scene_paths.h"
+#include "game/minigames/find_animal/find_animal_game.h"
+#include "game/ui/animal_choice_card.h"
+#include "game/world/world_map.h"
 #include "shot_fixture.h"
 
 namespace pelko_test {
@@ -91,6 +94,17 @@ void close_chooser(engine::Node& scene) {
         close->pressed.emit();
 }
 
+void open_bag(engine::Node& scene) {
+    if (auto* world = dynamic_cast<pelko::WorldMap*>(&scene)) world->bag().toggle_window();
+}
+
+void open_dialogue(engine::Node& scene) {
+    if (auto* world = dynamic_cast<pelko::WorldMap*>(&scene))
+        world->dialogue_panel()->show_dialogue(
+            {"Marguerite", "Bonjour ! Veux-tu m'aider à cuire une tarte aux pommes ?",
+             pelko::scene_paths::COOKING_OVEN, "", ""});
+}
+
 // The screens of this table are laid out for every size of `screen_sizes()`.
 const Screen SCREENS[] = {
     {pelko::scene_paths::TITLE_SCREEN},
@@ -104,6 +118,16 @@ const Screen SCREENS[] = {
     {pelko::scene_paths::PUZZLE},
     {pelko::scene_paths::BIOME_FOREST},
     {pelko::scene_paths::BIOME_OCEAN},
+    {pelko::scene_paths::FIND_ANIMAL},
+    {pelko::scene_paths::AQUARIUM},
+    {pelko::scene_paths::SHADOWS},
+    {pelko::scene_paths::CAMERA},
+    {pelko::scene_paths::GLOBE},
+    {pelko::scene_paths::COOKING_OVEN},
+    {pelko::scene_paths::LEGACY_MENU},
+    {pelko::scene_paths::WORLD_MAP},
+    {pelko::scene_paths::WORLD_MAP, open_bag},
+    {pelko::scene_paths::WORLD_MAP, open_dialogue},
 };
 
 TEST_F(ScreenshotTest, EveryScreenKeepsItsButtonsAndTextsUsableAtEverySize) {
@@ -130,6 +154,100 @@ TEST_F(ScreenshotTest, EveryScreenKeepsItsButtonsAndTextsUsableAtEverySize) {
             for (const std::string& fault : tree.faults) ADD_FAILURE() << fault;
         }
     }
+}
+
+// Opens one screen in a window of `size` and lets it lay itself out.
+struct OpenedAt {
+    OpenedAt(Vector2 size, const char* path) : shot(size, "") {
+        if (!shot.ok()) return;
+        scene = shot.open(path);
+        shot.frames(20);
+    }
+    template <class T>
+    T* find(const char* name) const {
+        return scene ? dynamic_cast<T*>(scene->find_child(name)) : nullptr;
+    }
+    Shot shot;
+    engine::Node* scene = nullptr;
+};
+
+TEST_F(ScreenshotTest, OnAPhoneTheAquariumPromptIsShownWholeAndTheShadowAnswersAreLarge) {
+    for (const Vector2 size : sizes_for_this_run({Vector2(360, 640), Vector2(640, 360)})) {
+        SCOPED_TRACE(size_tag(size));
+        OpenedAt tank(size, pelko::scene_paths::AQUARIUM);
+        ASSERT_TRUE(tank.scene);
+        auto* prompt = tank.find<engine::Label>("PromptLabel");
+        auto* panel = tank.find<engine::Control>("TopPanel");
+        ASSERT_TRUE(prompt && panel);
+        EXPECT_FALSE(prompt->is_clipping_text());
+        // Every wrapped line has room inside the label, and the label inside its panel.
+        EXPECT_LE(prompt->get_combined_minimum_size().y, prompt->get_size().y + 0.5);
+        EXPECT_TRUE(panel->get_global_rect().grow(0.5).encloses(prompt->get_global_rect()));
+
+        OpenedAt shadows(size, pelko::scene_paths::SHADOWS);
+        ASSERT_TRUE(shadows.scene);
+        auto* row = shadows.find<engine::Control>("ChoiceRow");
+        ASSERT_TRUE(row);
+        int cards = 0;
+        for (engine::Node* child : row->get_children())
+            if (auto* card = dynamic_cast<pelko::AnimalChoiceCard*>(child)) {
+                ++cards;
+                const engine::Rect2 r = card->get_global_rect();
+                EXPECT_GE(r.size.x, 120.0) << child->get_name();
+                EXPECT_GE(r.size.y, 90.0) << child->get_name();
+                EXPECT_TRUE(engine::Rect2({0, 0}, size).encloses(r)) << child->get_name();
+            }
+        EXPECT_GE(cards, 2);
+    }
+}
+
+TEST_F(ScreenshotTest, OnAPhoneHeldSidewaysTheSolarSystemPanelsLeaveEachOtherClear) {
+    for (const Vector2 size : sizes_for_this_run({Vector2(640, 360), Vector2(800, 360)})) {
+        SCOPED_TRACE(size_tag(size));
+        OpenedAt globe(size, pelko::scene_paths::GLOBE);
+        ASSERT_TRUE(globe.scene);
+        const char* names[] = {"TimePanel", "FactPanel", "BackButton", "WholeSystemButton"};
+        std::vector<engine::Rect2> rects;
+        for (const char* name : names) {
+            auto* c = globe.find<engine::Control>(name);
+            ASSERT_TRUE(c && c->is_visible()) << name;
+            rects.push_back(c->get_global_rect());
+            EXPECT_TRUE(is_inside(rects.back(), size))
+                << name << " " << rects.back().position.x << "," << rects.back().position.y << " "
+                << rects.back().size.x << "x" << rects.back().size.y;
+        }
+        for (size_t i = 0; i < rects.size(); ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j)
+                EXPECT_FALSE(overlaps(rects[i], rects[j])) << names[i] << " sur " << names[j];
+    }
+}
+
+TEST_F(ScreenshotTest, FindTheAnimalReadsOverTheFairAndItsCardAndCrowdFitTallAndShortWindows) {
+    OpenedAt wide({854, 480}, pelko::scene_paths::FIND_ANIMAL);
+    auto* game = dynamic_cast<pelko::find_animal::FindAnimalGame*>(wide.scene);
+    ASSERT_TRUE(game && game->level_label());
+    // The level number stands over the fair's red balloon: outlined like the feedback line.
+    EXPECT_GE(game->level_label()->get_theme_constant("outline_size"), 4);
+
+    OpenedAt tall({800, 1280}, pelko::scene_paths::FIND_ANIMAL);
+    game = dynamic_cast<pelko::find_animal::FindAnimalGame*>(tall.scene);
+    ASSERT_TRUE(game);
+    const engine::Rect2 crowd = game->last_play_area();
+    EXPECT_GE(crowd.size.y, 0.55 * 1280) << "la foule tient dans une bande";
+    auto* card = tall.find<engine::Control>("TargetCard");
+    ASSERT_TRUE(card);
+    EXPECT_LE(crowd.end().y, card->get_global_rect().position.y);
+    EXPECT_GE(card->get_global_rect().size.y, 200.0);
+
+    // Held sideways, the card is not squeezed under the crowd: it keeps a picture one sees.
+    OpenedAt sideways({640, 360}, pelko::scene_paths::FIND_ANIMAL);
+    game = dynamic_cast<pelko::find_animal::FindAnimalGame*>(sideways.scene);
+    ASSERT_TRUE(game);
+    card = sideways.find<engine::Control>("TargetCard");
+    ASSERT_TRUE(card);
+    EXPECT_GE(card->get_global_rect().size.y, 80.0);
+    EXPECT_LE(game->last_play_area().end().y, 360.0);
+    EXPECT_FALSE(overlaps(card->get_global_rect(), game->last_play_area()));
 }
 
 }  // namespace
