@@ -412,6 +412,12 @@ void FunDictaphoneGame::build_ui() {
     status->set_vertical_alignment(engine::VAlign::Center);
     status->set_autowrap_mode(engine::TextWrap::Word);
     raise_min(status, 220, 42);
+    // A narrow header stacks the title over the status line; both stay in sight.
+    auto* stack = ensure_node<engine::VBoxContainer>("HeaderText", header_row);
+    stack->add_theme_constant_override("separation", 0);
+    stack->set_h_size_flags(engine::SizeExpandFill);
+    stack->set_v_size_flags(engine::SizeShrinkCenter);
+    stack->set_visible(false);
 
     auto* keyboard = ensure_node<engine::Panel>("KeyboardPanel", this);
     style_panel(*keyboard);
@@ -434,7 +440,7 @@ void FunDictaphoneGame::build_ui() {
     controls_margin->add_theme_constant_override("margin_top", 14);
     controls_margin->add_theme_constant_override("margin_right", 16);
     controls_margin->add_theme_constant_override("margin_bottom", 14);
-    // On a short phone the rows need more height than the keys can give up: they scroll.
+    // Should the rows ever need more height than the keys can give up, they scroll.
     auto* scroll = ensure_node<engine::ScrollContainer>("ControlsScroll", controls_margin);
     scroll->set_horizontal_scroll_mode(engine::ScrollMode::Disabled);
     auto* root = ensure_node<engine::VBoxContainer>("ControlsRoot", scroll);
@@ -542,14 +548,80 @@ void FunDictaphoneGame::style_key(Key& key) {
 
 // --- Layout --------------------------------------------------------------------------------
 
+void FunDictaphoneGame::arrange_header(bool stacked) {
+    auto* row = node<engine::Control>("HeaderRow");
+    auto* stack = node<engine::Control>("HeaderText");
+    auto* title = node<engine::Label>("TitleLabel");
+    auto* status = node<engine::Label>("StatusLabel");
+    if (!row || !stack || !title || !status) return;
+    engine::Node* home = stacked ? static_cast<engine::Node*>(stack) : row;
+    for (engine::Label* l : {title, status}) {
+        if (l->get_parent() != home) l->reparent(home);
+        l->set_visible(true);
+    }
+    if (stacked) {
+        home->move_child(title, 0);
+        home->move_child(status, 1);
+        row->move_child(stack, 1);
+    } else {
+        row->move_child(title, 1);
+        row->move_child(status, 2);
+    }
+    stack->set_visible(stacked);
+    title->add_theme_font_size_override("font_size", stacked ? 22 : 30);
+    title->set_horizontal_alignment(stacked ? engine::HAlign::Left : engine::HAlign::Center);
+    status->set_horizontal_alignment(stacked ? engine::HAlign::Left : engine::HAlign::Right);
+    status->set_custom_minimum_size(Vector2(stacked ? 1.0 : 220.0, stacked ? 1.0 : 42.0));
+    status->set_h_size_flags(stacked ? engine::SizeExpandFill : engine::SizeFill);
+}
+
+void FunDictaphoneGame::arrange_rows(bool phone) {
+    auto* root = node<engine::Control>("ControlsRoot");
+    auto* melody = node<engine::Control>("MelodyRow");
+    auto* other = node<engine::Control>("OtherMelodyButton");
+    if (!root || !melody || !other) return;
+    // Upright on a phone the three melody buttons share one row; elsewhere "another one"
+    // has a row of its own over the two it feeds.
+    engine::Node* home = phone ? melody : root;
+    if (other->get_parent() != home) other->reparent(home);
+    home->move_child(other, phone ? 0 : 1);
+    if (auto* m = node<engine::MarginContainer>("ControlsMargin")) {
+        const int side = phone ? 10 : 16, edge = phone ? 8 : 14;
+        m->add_theme_constant_override("margin_left", side);
+        m->add_theme_constant_override("margin_top", edge);
+        m->add_theme_constant_override("margin_right", side);
+        m->add_theme_constant_override("margin_bottom", edge);
+    }
+    root->add_theme_constant_override("separation", phone ? 6 : 12);
+    if (auto* sign = node<engine::Control>("EffectsTitleLabel")) sign->set_visible(!phone);
+    if (auto* grid = node<engine::Control>("EffectsGrid")) {
+        grid->add_theme_constant_override("h_separation", phone ? 6 : 8);
+        grid->add_theme_constant_override("v_separation", phone ? 6 : 8);
+    }
+    // Still a comfortable finger target, a little shorter.
+    const double h = phone ? 48 : 54;
+    auto set_height = [h](engine::Control* b) {
+        if (b) b->set_custom_minimum_size(Vector2(b->get_custom_minimum_size().x, h));
+    };
+    for (const auto& [action, b] : action_buttons_)
+        if (action != "menu") set_height(b.get());
+    for (const auto& [id, b] : effect_buttons_) set_height(b.get());
+}
+
+int FunDictaphoneGame::effect_columns_for(double width) const {
+    return layout_.phone || width >= 330 ? 3 : 2;
+}
+
 double FunDictaphoneGame::controls_needed_height(double width) const {
     auto* root = node<engine::Control>("ControlsRoot");
     auto* panel = node<engine::Control>("ControlsPanel");
     if (!root || !panel) return 0.0;
     // The effect columns follow the width the panel is about to get.
     if (auto* grid = node<engine::GridContainer>("EffectsGrid"))
-        grid->set_columns(width < 330 ? 2 : 3);
-    double frame = 28.0;  // the margin box's top and bottom
+        grid->set_columns(effect_columns_for(width));
+    double frame = 0.0;
+    if (auto* m = node<engine::MarginContainer>("ControlsMargin"))
+        frame = m->get_theme_constant("margin_top") + m->get_theme_constant("margin_bottom");
     if (auto st = panel->get_theme_stylebox("panel")) frame += st->content_margins().size().y;
     return root->get_combined_minimum_size().y + frame;
 }
@@ -571,16 +643,13 @@ void FunDictaphoneGame::layout_ui() {
     // side, closer to the edges.
     const bool sideways = W > H && H < 480;
     layout_.compact = W < 820 && !sideways;
-    // A narrow header keeps the status line, which says what happens, over the title.
-    if (auto* title = node<engine::Label>("TitleLabel")) title->set_visible(W >= 600);
-    if (auto* status = node<engine::Label>("StatusLabel")) {
-        const Vector2 m = status->get_custom_minimum_size();
-        const double narrow = std::max(1.0, W - 32 - 12 - 28 - 72 - 12);
-        status->set_custom_minimum_size(Vector2(W >= 600 ? 220.0 : std::min(220.0, narrow), m.y));
-        status->set_h_size_flags(W >= 600 ? engine::SizeFill : engine::SizeExpandFill);
-        // A tablet held upright is read from further away.
-        status->add_theme_font_size_override("font_size", H >= 1000 && H > W ? 20 : 17);
-    }
+    layout_.phone = layout_.compact && W < 600;
+    arrange_header(W < 600);
+    arrange_rows(layout_.phone);
+    if (auto* status = node<engine::Label>("StatusLabel"))
+        // A tablet held upright is read from further away; a stacked line is the smaller one.
+        status->add_theme_font_size_override("font_size",
+                                             H >= 1000 && H > W ? 20 : (W < 600 ? 15 : 17));
     if (settings.auto_layout_sections) {
         place(node<engine::Control>("Background"), 0, 0, W, H);
         place(node<engine::Control>("BackgroundImage"), 0, 0, W, H);
@@ -613,7 +682,7 @@ void FunDictaphoneGame::layout_ui() {
         }
     }
     auto* controls = node<engine::Control>("ControlsPanel");
-    layout_.effect_columns = controls && controls->get_size().x < 330 ? 2 : 3;
+    layout_.effect_columns = effect_columns_for(controls ? controls->get_size().x : 0.0);
     if (auto* grid = node<engine::GridContainer>("EffectsGrid"))
         grid->set_columns(layout_.effect_columns);
     if (controls) layout_.controls = controls->get_rect();

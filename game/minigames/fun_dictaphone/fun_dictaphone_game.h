@@ -65,6 +65,8 @@ const std::vector<ToyEffect>& toy_effects();
 /// Where the layout put the two panels and the keys (for tests and the screenshots).
 struct ToyLayout {
     bool compact = false;
+    /// A phone held upright: the rows are packed tighter so they fit without scrolling.
+    bool phone = false;
     engine::Rect2 controls;
     engine::Rect2 keyboard;
     int effect_columns = 3;
@@ -182,6 +184,9 @@ class FunDictaphoneGame : public engine::Control {
     engine::Vector2 view_size() const;
     /// Height the controls panel needs to show every row at `width`.
     double controls_needed_height(double width) const;
+    void arrange_header(bool stacked);
+    void arrange_rows(bool phone);
+    int effect_columns_for(double width) const;
     template <class T>
     T* node(const char* name) const;
 

@@ -93,7 +93,8 @@ TEST_F(ToyFixture, LayoutsFollowTheViewport) {
     };
     const Case cases[] = {
         {{819, 800}, true, 787, 3},   {{820, 800}, false, 300, 2},  {{1000, 800}, false, 300, 2},
-        {{1100, 800}, false, 330, 3}, {{1280, 800}, false, 380, 3}, {{360, 640}, true, 328, 2},
+        {{1100, 800}, false, 330, 3}, {{1280, 800}, false, 380, 3}, {{360, 640}, true, 328, 3},
+        {{640, 360}, false, 285, 2},
     };
     open();
     for (const Case& c : cases) {
@@ -128,7 +129,7 @@ TEST_F(ToyFixture, LayoutsFollowTheViewport) {
     EXPECT_NEAR(toy->key_button("C4")->get_global_rect().position.y, top, 1e-9);
 }
 
-TEST_F(ToyFixture, NoButtonIsCutAtAnyTargetSizeAndAShortPhoneScrolls) {
+TEST_F(ToyFixture, NoButtonIsCutAndTheTitleShowsAtEveryTargetSize) {
     open();
     const char* names[] = {"RecordButton",      "GameButton",        "ReplayButton",
                            "StopButton",        "OtherMelodyButton", "PlayMelodyButton",
@@ -145,18 +146,24 @@ TEST_F(ToyFixture, NoButtonIsCutAtAnyTargetSizeAndAShortPhoneScrolls) {
         ASSERT_TRUE(scroll);
         const engine::Rect2 view = scroll->get_global_rect();
         EXPECT_LE(view.position.y + view.size.y, size.y) << at;
-        if (size.y >= 720) {
-            EXPECT_EQ(scroll->get_max_scroll().y, 0.0) << at << ": everything fits";
-            for (const char* name : names) {
-                const engine::Rect2 r = button(name)->get_global_rect();
-                EXPECT_GE(r.position.y, view.position.y - 1e-6) << name << " at " << at;
-                EXPECT_LE(r.position.y + r.size.y, view.position.y + view.size.y + 1e-6)
-                    << name << " at " << at;
-                EXPECT_GE(r.size.y, 54) << name;
-            }
-        } else {
-            EXPECT_GT(scroll->get_max_scroll().y, 0.0) << at << ": the rows scroll";
+        EXPECT_EQ(scroll->get_max_scroll().y, 0.0) << at << ": everything fits";
+        for (const char* name : names) {
+            const engine::Rect2 r = button(name)->get_global_rect();
+            EXPECT_GE(r.position.y, view.position.y - 1e-6) << name << " at " << at;
+            EXPECT_LE(r.position.y + r.size.y, view.position.y + view.size.y + 1e-6)
+                << name << " at " << at;
+            EXPECT_GE(r.size.y, size.x < 600 ? 44 : 54) << name << " at " << at;
         }
+        // The toy's name stays in the header, inside the window.
+        auto* title = dynamic_cast<engine::Control*>(toy->find_child("TitleLabel"));
+        ASSERT_TRUE(title);
+        EXPECT_TRUE(title->is_visible_in_tree()) << at;
+        const engine::Rect2 t = title->get_global_rect();
+        EXPECT_GE(t.position.x, 0) << at;
+        EXPECT_GE(t.position.y, 0) << at;
+        EXPECT_LE(t.position.x + t.size.x, size.x) << at;
+        EXPECT_LE(t.position.y + t.size.y, size.y) << at;
+        EXPECT_GE(t.size.x, title->get_combined_minimum_size().x) << at;
         // The status line stays inside the window, however narrow.
         const engine::Rect2 status =
             dynamic_cast<engine::Control*>(toy->find_child("StatusLabel"))->get_global_rect();
