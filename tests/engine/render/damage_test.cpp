@@ -16,6 +16,21 @@ using namespace engine;
 
 namespace {
 
+bool has_display() {
+    const char* display = std::getenv("DISPLAY");
+    return display && *display;
+}
+
+// A fixed 640x480 window whose pixels the renderers draw into.
+bool open_small_window(Window& window) {
+    WindowSettings ws;
+    ws.width = 640;
+    ws.height = 480;
+    ws.resizable = false;
+    ws.high_dpi = false;
+    return window.open(ws);
+}
+
 // A still backdrop, a row of buttons and a label; `moved` shifts the second button.
 struct Frame {
     DrawList backdrop, button, label;
@@ -143,15 +158,9 @@ TEST(FrameDamage, PicturesClipsAndTheFrameItselfDecideToo) {
 }
 
 TEST(FrameDamage, APartlyRedrawnFrameIsTheFullFrame) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no display";
-    WindowSettings ws;
-    ws.width = 640;
-    ws.height = 480;
-    ws.resizable = false;
-    ws.high_dpi = false;
+    if (!has_display()) GTEST_SKIP() << "no display";
     Window window;
-    ASSERT_TRUE(window.open(ws));
+    ASSERT_TRUE(open_small_window(window));
     Frame f;
     Renderer2D kept, fresh;
     ASSERT_TRUE(kept.init_gl());
@@ -200,15 +209,9 @@ TEST(FrameDamage, APartlyRedrawnFrameIsTheFullFrame) {
 
 // PELKO_FULL_REDRAW=1 draws every frame whole, unless the program says otherwise.
 TEST(FrameDamage, TheEnvironmentAsksForEveryFrameWhole) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no display";
-    WindowSettings ws;
-    ws.width = 640;
-    ws.height = 480;
-    ws.resizable = false;
-    ws.high_dpi = false;
+    if (!has_display()) GTEST_SKIP() << "no display";
     Window window;
-    ASSERT_TRUE(window.open(ws));
+    ASSERT_TRUE(open_small_window(window));
     Frame f;
     Renderer2D whole, kept;
     kept.set_full_redraw(false);
