@@ -48,6 +48,9 @@ const char* antialiasing_name(AntiAliasing mode);
 inline constexpr double STRETCH_PIXELS_PER_THREAD = 40000.0;
 /// The stretched view never gets fewer than this share of the window's width and height.
 inline constexpr double STRETCH_MIN_SCALE = 0.5;
+/// A stretched view below this share of the window's width has its edges filtered before the
+/// stretch, whose steps would show on slanted edges otherwise.
+inline constexpr double STRETCH_FILTER_BELOW = 0.7;
 /// Above this share the few pixels saved are not worth the softer picture: full size.
 inline constexpr double STRETCH_MAX_SCALE = 0.9;
 

@@ -367,7 +367,8 @@ struct Renderer3D::Gl {
     std::unordered_map<const TextureSource*, GpuTexture> textures;
     /// `sharp` holds the sharp details of a stretched view at the window's pixels (at least
     /// `sharp_drawn`'s size), drawn this frame over `sharp_drawn` of the window unless empty.
-    Target scene_ms, scene, sharp, overlay;
+    /// `smoothed_view` holds a much smaller view once its edges are filtered, at its own size.
+    Target scene_ms, scene, smoothed_view, sharp, overlay;
     PixelArea3D sharp_drawn;
     int wanted_samples = 4;
     bool overlay_used = false;
@@ -575,8 +576,12 @@ struct Renderer3D::Gl {
             scene.fbo && overlay.fbo && bool(scene_ms.fbo) == ms && bool(scene.depth_rb) == !ms)
             return true;
         free_target(scene_ms);
+        free_target(smoothed_view);
         if (ms && !make_ms_target(scene_ms, vw, vh)) return false;
         if (!make_texture_target(scene, vw, vh, !ms, smoothed())) return false;
+        if (smoothed() && double(vw) < STRETCH_FILTER_BELOW * w &&
+            !make_texture_target(smoothed_view, vw, vh, false, true))
+            return false;
         if (overlay.fbo && overlay.width == w && overlay.height == h) return true;
         overlay_fresh = true;
         return make_texture_target(overlay, w, h);
@@ -1023,11 +1028,31 @@ struct Renderer3D::Gl {
         return true;
     }
 
+    // A view stretched more than STRETCH_FILTER_BELOW would show its steps on slanted edges:
+    // the edge filter at its own size first (a fraction of the window's pixels). The target
+    // to copy from.
+    GLuint filter_before_stretch() {
+        if (!smoothed_view.fbo || !ensure_smoothing()) return scene.fbo;
+        glBindFramebuffer(GL_FRAMEBUFFER, smoothed_view.fbo);
+        glViewport(0, 0, scene.width, scene.height);
+        glUseProgram(edge_filter.id);
+        glUniform1i(edge_filter.loc("u_texture"), 0);
+        glUniform2f(edge_filter.loc("u_texel"), 1.0f / float(scene.width),
+                    1.0f / float(scene.height));
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, scene.texture);
+        glBindVertexArray(empty_vao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glUseProgram(0);
+        return smoothed_view.fbo;
+    }
+
     // Otherwise the view onto the window by a plain copy, the cheapest pass on software GL: a
     // smaller view is stretched by its filtering, which also softens its edges (closer to
     // four samples a pixel than a sharper curve or the edge filter would be).
-    void copy_to_window() {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.fbo);
+    void copy_to_window(GLuint from) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, scene.width, scene.height, 0, 0, overlay.width, overlay.height,
                           GL_COLOR_BUFFER_BIT, GL_LINEAR);
@@ -1092,6 +1117,7 @@ struct Renderer3D::Gl {
         textures.clear();
         free_target(scene_ms);
         free_target(scene);
+        free_target(smoothed_view);
         free_target(sharp);
         free_target(overlay);
         free_shadows();
@@ -1167,6 +1193,7 @@ void Renderer3D::release_targets() {
     if (!gl_) return;
     Gl::free_target(gl_->scene_ms);
     Gl::free_target(gl_->scene);
+    Gl::free_target(gl_->smoothed_view);
     Gl::free_target(gl_->sharp);
     Gl::free_target(gl_->overlay);
     gl_->free_shadows();
@@ -1303,7 +1330,7 @@ void Renderer3D::present() {
     const bool overlay = g.overlay_used && !g.overlay_area.empty();
     // The smoothing pass also lays the interface on top; a plain copy needs it laid apart.
     if (g.smooth_to_window(overlay)) return;
-    g.copy_to_window();
+    g.copy_to_window(g.filter_before_stretch());
     g.copy_sharp_area();
     if (overlay) g.lay_interface();
 }
