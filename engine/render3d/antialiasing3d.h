@@ -2,7 +2,8 @@
 // How the 3D view smooths its edges. A real GPU draws four samples a pixel almost for free;
 // a software rasteriser pays for each sample and for each shaded pixel, so there the view is
 // drawn at a share of the window's pixels and stretched onto it with filtering, which also
-// softens its edges. PELKO_ANTIALIASING forces a mode.
+// softens its edges; its small sharp details are drawn again at the window's own pixels.
+// PELKO_ANTIALIASING forces a mode.
 #include <string>
 #include <string_view>
 
@@ -14,8 +15,9 @@ enum class AntiAliasing {
     /// One pass over the finished view that blends pixels across the edges it finds.
     EdgeFilter,
     Off,
-    /// The view drawn at view_scale of the window and stretched onto it with filtering; where
-    /// the scale is 1 (a small window), the edge filter instead.
+    /// The view drawn at view_scale of the window and stretched onto it with filtering, the
+    /// area round its `keep_sharp` details at the window's pixels; where the scale is 1 (a
+    /// small window), the edge filter instead.
     Stretch,
 };
 
@@ -41,10 +43,14 @@ AntiAliasingChoice choose_antialiasing(std::string_view forced, std::string_view
 /// "multisample", "filter", "off" or "stretch".
 const char* antialiasing_name(AntiAliasing mode);
 
-/// Pixels a software rasteriser shades in time for 60 frames a second, per raster thread.
-inline constexpr double STRETCH_PIXELS_PER_THREAD = 64000.0;
+/// Pixels a software rasteriser shades in time for 60 frames a second, per raster thread,
+/// with the rest of the frame (the game, the interface, the copy to the window).
+inline constexpr double STRETCH_PIXELS_PER_THREAD = 40000.0;
 /// The stretched view never gets fewer than this share of the window's width and height.
 inline constexpr double STRETCH_MIN_SCALE = 0.5;
+/// A stretched view below this share of the window's width has its edges filtered before the
+/// stretch, whose steps would show on slanted edges otherwise.
+inline constexpr double STRETCH_FILTER_BELOW = 0.7;
 /// Above this share the few pixels saved are not worth the softer picture: full size.
 inline constexpr double STRETCH_MAX_SCALE = 0.9;
 

@@ -1,6 +1,7 @@
 #include "engine/render3d/draw_order3d.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <unordered_map>
 
@@ -108,6 +109,53 @@ std::vector<DrawItem3D> build_draw_order(const RenderWorld3D& world, const Camer
     });
     opaque.insert(opaque.end(), blended.begin(), blended.end());
     return opaque;
+}
+
+PixelArea3D sharp_area(const RenderWorld3D& world, const std::vector<AABB>& bounds,
+                       const std::vector<DrawItem3D>& order, const Projection& view_proj, int width,
+                       int height) {
+    double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
+    for (const DrawItem3D& item : order) {
+        if (!world.instances[item.instance].keep_sharp) continue;
+        const AABB& box = bounds[item.instance];
+        for (int i = 0; i < 8; ++i) {
+            const Vector3 c = box.get_corner(i);
+            const Vector4 p = view_proj.xform4({c.x, c.y, c.z, 1.0});
+            // A corner behind the eye projects mirrored: no bounds to trust.
+            if (!(p.w > 1e-6)) return {};
+            const double px = (p.x / p.w * 0.5 + 0.5) * width,
+                         py = (p.y / p.w * 0.5 + 0.5) * height;
+            x0 = std::min(x0, px);
+            x1 = std::max(x1, px);
+            y0 = std::min(y0, py);
+            y1 = std::max(y1, py);
+        }
+    }
+    if (!(x1 >= x0) || !(y1 >= y0)) return {};
+    const auto pixel = [](double v, int lo, int hi) {
+        return int(clamp_safe(v, double(lo), double(hi)));
+    };
+    const int ax0 = pixel(std::floor(x0) - SHARP_MARGIN, 0, width);
+    const int ay0 = pixel(std::floor(y0) - SHARP_MARGIN, 0, height);
+    const int ax1 = pixel(std::ceil(x1) + SHARP_MARGIN, ax0, width);
+    const int ay1 = pixel(std::ceil(y1) + SHARP_MARGIN, ay0, height);
+    const PixelArea3D area{ax0, ay0, ax1 - ax0, ay1 - ay0};
+    if (area.empty() ||
+        double(area.width) * area.height > SHARP_MAX_SHARE * double(width) * double(height))
+        return {};
+    return area;
+}
+
+Projection crop_to_area(const Projection& view_proj, const PixelArea3D& area, int width,
+                        int height) {
+    // Clip x' = x * W/w + (W - 2 x0 - w)/w times clip w, likewise for y: the area's edges
+    // land on the target's.
+    Projection crop;
+    crop.m[0][0] = double(width) / area.width;
+    crop.m[3][0] = double(width - 2 * area.x - area.width) / area.width;
+    crop.m[1][1] = double(height) / area.height;
+    crop.m[3][1] = double(height - 2 * area.y - area.height) / area.height;
+    return crop * view_proj;
 }
 
 std::vector<size_t> pick_lights(const RenderWorld3D& world, const Camera3DView& camera) {

@@ -41,6 +41,30 @@ std::vector<IndexRange3D> visible_parts(const std::vector<StaticBatchPart3D>& pa
 /// by many instances is measured once.
 std::vector<AABB> instance_world_bounds(const RenderWorld3D& world);
 
+/// Window pixels counted as GL does, from the bottom left.
+struct PixelArea3D {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool empty() const { return width <= 0 || height <= 0; }
+};
+
+/// Pixels added round the sharp details' bounds, so that their smoothed rims stay inside.
+constexpr int SHARP_MARGIN = 2;
+/// Past this share of the window the sharp details are near enough that stretching keeps them.
+constexpr double SHARP_MAX_SHARE = 1.0 / 16.0;
+
+/// The pixels of a `width` x `height` window that the `keep_sharp` draws of `order` cover
+/// (their bounds projected by `view_proj`, grown by SHARP_MARGIN, kept on the window); empty
+/// when there are none, when one reaches behind the camera, or when they cover more than
+/// SHARP_MAX_SHARE of the window.
+PixelArea3D sharp_area(const RenderWorld3D& world, const std::vector<AABB>& bounds,
+                       const std::vector<DrawItem3D>& order, const Projection& view_proj, int width,
+                       int height);
+
+/// `view_proj` narrowed to `area` of a `width` x `height` window: drawn into a target of the
+/// area's size, each of its pixels gets what that pixel of the window would.
+Projection crop_to_area(const Projection& view_proj, const PixelArea3D& area, int width,
+                        int height);
+
 /// Visible instances whose bounds reach into the camera's view: opaque ones first, those whose
 /// farthest corner is nearest first (cheap depth rejection: the ground comes after what stands
 /// on it), then transparent ones farthest first so that blending shows what lies behind them.

@@ -23,6 +23,8 @@ struct RenderInstance3D {
     bool visible = true;
     /// Drawn into the shadow maps (blended surfaces never are).
     bool cast_shadow = true;
+    /// Drawn at the window's own pixels even where the view is stretched (MeshInstance3D).
+    bool keep_sharp = false;
     /// For logs and tests (the node's name).
     std::string name;
     /// The mesh's own bounds when known ahead: a merged mesh, checked and measured once when

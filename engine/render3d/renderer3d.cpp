@@ -228,37 +228,6 @@ vec4 with_overlay(vec4 c, ivec2 p) {
 }
 )";
 
-// The stretch: the smaller view read onto every pixel of the window through a sharp cubic
-// (Catmull-Rom) curve, which keeps small bright spots and thin lines crisper than plain
-// linear filtering would. Five filtered lookups stand for the curve's
-// nine inner weights of a 4x4 block (the four corners, the smallest, are left out). The
-// interface stays at the window's own pixels, sharp.
-const char* STRETCH_FS = R"(
-uniform vec2 u_view_size;
-void main() {
-    vec2 at = v_uv * u_view_size;
-    vec2 centre = floor(at - 0.5) + 0.5;
-    vec2 f = at - centre;
-    vec2 w0 = f * (-0.5 + f * (1.0 - 0.5 * f));
-    vec2 w1 = 1.0 + f * f * (-2.5 + 1.5 * f);
-    vec2 w2 = f * (0.5 + f * (2.0 - 1.5 * f));
-    vec2 w3 = f * f * (-0.5 + 0.5 * f);
-    vec2 w12 = w1 + w2;
-    vec2 texel = 1.0 / u_view_size;
-    vec2 p0 = (centre - 1.0) * texel;
-    vec2 p12 = (centre + w2 / w12) * texel;
-    vec2 p3 = (centre + 2.0) * texel;
-    vec4 c = texture(u_texture, vec2(p12.x, p0.y)) * (w12.x * w0.y) +
-             texture(u_texture, vec2(p0.x, p12.y)) * (w0.x * w12.y) +
-             texture(u_texture, p12) * (w12.x * w12.y) +
-             texture(u_texture, vec2(p3.x, p12.y)) * (w3.x * w12.y) +
-             texture(u_texture, vec2(p12.x, p3.y)) * (w12.x * w3.y);
-    float weight = w12.x * w0.y + w0.x * w12.y + w12.x * w12.y + w3.x * w12.y + w12.x * w3.y;
-    c = clamp(c / weight, 0.0, 1.0);
-    frag_color = with_overlay(c, ivec2(gl_FragCoord.xy));
-}
-)";
-
 // The edge filter: where the four diagonal neighbours differ enough in brightness, the pixel
 // is blended with two filtered lookups along the edge (the direction across which brightness
 // does not change); flat areas keep their pixel. Exact lookups and two filtered ones only: on
@@ -381,8 +350,8 @@ struct Renderer3D::Gl {
     std::array<Program, 4> mesh;
     std::array<bool, 4> mesh_failed{};
     Program blit, depth;
-    /// The passes that put the view on screen, without and with the interface on top.
-    Program edge_filter, edge_filter_overlay, stretch, stretch_overlay;
+    /// The edge filter that puts a full-size view on screen, without and with the interface.
+    Program edge_filter, edge_filter_overlay;
     AntiAliasing antialiasing = AntiAliasing::Multisample;
     /// The driver rasterises on the CPU, with this many threads.
     bool software = false;
@@ -396,8 +365,11 @@ struct Renderer3D::Gl {
     GLuint white_texture = 0;
     std::unordered_map<const MeshData*, GpuMesh> meshes;
     std::unordered_map<const TextureSource*, GpuTexture> textures;
-    /// `smoothed_view` holds a stretched view once its edges are filtered, at its own size.
-    Target scene_ms, scene, smoothed_view, overlay;
+    /// `sharp` holds the sharp details of a stretched view at the window's pixels (at least
+    /// `sharp_drawn`'s size), drawn this frame over `sharp_drawn` of the window unless empty.
+    /// `smoothed_view` holds a much smaller view once its edges are filtered, at its own size.
+    Target scene_ms, scene, smoothed_view, sharp, overlay;
+    PixelArea3D sharp_drawn;
     int wanted_samples = 4;
     bool overlay_used = false;
     /// The overlay's pixels hold whatever the driver left there (cleared at first use).
@@ -444,21 +416,17 @@ struct Renderer3D::Gl {
 
     bool multisampled() const { return antialiasing == AntiAliasing::Multisample; }
 
-    // The smoothing passes' programs, compiled only where smoothing is used (the filter and
-    // the stretch, which stands in for the filter at full size); refused, the view goes on
-    // screen as a plain copy, at full size.
+    // The edge filter's programs, compiled only where smoothing is used (the filter, and the
+    // stretch where the view keeps the window's size); refused, the view goes on screen as a
+    // plain copy.
     bool ensure_smoothing() {
-        if (edge_filter.id && stretch.id) return true;
+        if (edge_filter.id) return true;
         if (smoothing_failed) return false;
-        auto both = [&](Program& plain, Program& with_overlay, const char* fs) {
-            const std::string body = std::string(TO_WINDOW_FS) + fs;
-            return link(plain, BLIT_VS, body.c_str(), "#define WITH_OVERLAY 0\n") &&
-                   link(with_overlay, BLIT_VS, body.c_str(), "#define WITH_OVERLAY 1\n");
-        };
-        if (both(edge_filter, edge_filter_overlay, EDGE_FILTER_FS) &&
-            both(stretch, stretch_overlay, STRETCH_FS))
+        const std::string body = std::string(TO_WINDOW_FS) + EDGE_FILTER_FS;
+        if (link(edge_filter, BLIT_VS, body.c_str(), "#define WITH_OVERLAY 0\n") &&
+            link(edge_filter_overlay, BLIT_VS, body.c_str(), "#define WITH_OVERLAY 1\n"))
             return true;
-        for (Program* p : {&edge_filter, &edge_filter_overlay, &stretch, &stretch_overlay}) {
+        for (Program* p : {&edge_filter, &edge_filter_overlay}) {
             if (p->id) glDeleteProgram(p->id);
             *p = Program();
         }
@@ -469,6 +437,11 @@ struct Renderer3D::Gl {
 
     bool smoothed() const {
         return antialiasing == AntiAliasing::EdgeFilter || antialiasing == AntiAliasing::Stretch;
+    }
+
+    // The view has fewer pixels than the window: present stretches it.
+    bool stretched() const {
+        return scene.width != overlay.width || scene.height != overlay.height;
     }
 
     static void free_target(Target& t) {
@@ -606,8 +579,7 @@ struct Renderer3D::Gl {
         free_target(smoothed_view);
         if (ms && !make_ms_target(scene_ms, vw, vh)) return false;
         if (!make_texture_target(scene, vw, vh, !ms, smoothed())) return false;
-        // A smaller view's edges are filtered at its own size before the stretch.
-        if ((vw != w || vh != h) && smoothed() &&
+        if (smoothed() && double(vw) < STRETCH_FILTER_BELOW * w &&
             !make_texture_target(smoothed_view, vw, vh, false, true))
             return false;
         if (overlay.fbo && overlay.width == w && overlay.height == h) return true;
@@ -836,11 +808,11 @@ struct Renderer3D::Gl {
         return GLint(std::find(lights.begin(), lights.end(), size_t(light)) - lights.begin());
     }
 
-    // Binds and clears the view's target and readies the mesh program with what every draw
-    // of the frame shares: camera, ambient, lights and shadow maps.
+    // Binds and clears `fbo` (`w` x `h` pixels) and readies the mesh program with what every
+    // draw into it shares: the camera as `view_proj` sees it, ambient, lights and shadow maps.
     Program& begin_view(const RenderWorld3D& world, const Camera3DView& camera, Frame3D& frame,
-                        int w, int h) {
-        glBindFramebuffer(GL_FRAMEBUFFER, view_fbo());
+                        GLuint fbo, int w, int h, const Projection& view_proj) {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glViewport(0, 0, w, h);
         glDisable(GL_SCISSOR_TEST);
         const Color& bg = world.environment.background_color;
@@ -856,8 +828,6 @@ struct Renderer3D::Gl {
         if (!(features & ShadowFeaturesPoint)) frame.point_slot = -1;
         if (!(features & ShadowFeaturesSun)) frame.sun_slot = -1;
         glUseProgram(p.id);
-        const Projection view_proj =
-            camera.get_projection() * Projection::from_transform(camera.get_view());
         glUniformMatrix4fv(p.loc("u_view_proj"), 1, GL_FALSE, view_proj.to_floats().data());
         const Vector3 eye = camera.transform.origin;
         glUniform3f(p.loc("u_camera_pos"), float(eye.x), float(eye.y), float(eye.z));
@@ -912,35 +882,63 @@ struct Renderer3D::Gl {
         return p;
     }
 
-    // Pass 2, the opaque meshes, nearest first, writing depth.
-    void draw_opaque(const RenderWorld3D& world, const Frame3D& frame, Program& p,
+    // Pass 2, the opaque meshes of `order`, nearest first, writing depth.
+    void draw_opaque(const RenderWorld3D& world, const std::vector<DrawItem3D>& order, Program& p,
                      RenderStats3D& stats) {
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
-        draw_items(world, frame, p, false, stats);
+        draw_items(world, order, p, false, stats);
     }
 
     // Pass 3, the blended meshes, farthest first: they test depth against the opaque world
     // but do not hide each other.
-    void draw_blended(const RenderWorld3D& world, const Frame3D& frame, Program& p,
+    void draw_blended(const RenderWorld3D& world, const std::vector<DrawItem3D>& order, Program& p,
                       RenderStats3D& stats) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        draw_items(world, frame, p, true, stats);
+        draw_items(world, order, p, true, stats);
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
     }
 
-    // The draws of `frame.order` that are (or are not) transparent, with their materials.
-    void draw_items(const RenderWorld3D& world, const Frame3D& frame, Program& p, bool transparent,
-                    RenderStats3D& stats) {
+    // Pass 3b, where the view is stretched: the area round its sharp details (an eye's
+    // glint, a few pixels wide, which the stretch would dim) drawn again at the window's own
+    // pixels, with every draw that reaches into it; present lays it over the stretched view.
+    // The frame's figures count each draw once.
+    void draw_sharp_area(const RenderWorld3D& world, const Camera3DView& camera, Frame3D& frame,
+                         const Projection& view_proj, int w, int h, RenderStats3D& stats) {
+        sharp_drawn = {};
+        if (!stretched()) return;
+        const PixelArea3D area = sharp_area(world, frame.bounds, frame.order, view_proj, w, h);
+        if (area.empty()) return;
+        // Grown in steps, so that a moving chick does not make a new target every frame.
+        const auto step = [](int v) { return (v + 63) / 64 * 64; };
+        if ((sharp.width < area.width || sharp.height < area.height) &&
+            !make_texture_target(sharp, step(area.width), step(area.height), true))
+            return;
+        const Projection crop = crop_to_area(view_proj, area, w, h);
+        std::vector<DrawItem3D> order;
+        for (const DrawItem3D& item : frame.order)
+            if (!box_outside_view(frame.bounds[item.instance], crop)) order.push_back(item);
+        RenderStats3D again;
+        Program& p = begin_view(world, camera, frame, sharp.fbo, area.width, area.height, crop);
+        draw_opaque(world, order, p, again);
+        draw_blended(world, order, p, again);
+        stats.mesh_uploads += again.mesh_uploads;
+        stats.texture_uploads += again.texture_uploads;
+        sharp_drawn = area;
+    }
+
+    // The draws of `order` that are (or are not) transparent, with their materials.
+    void draw_items(const RenderWorld3D& world, const std::vector<DrawItem3D>& order, Program& p,
+                    bool transparent, RenderStats3D& stats) {
         static const Material3D plain;
         // A software rasteriser starts on the triangles it has only once they are flushed,
         // and meanwhile this thread prepares the next ones: handed over in parts, the two
         // overlap.
         constexpr size_t FLUSH_TRIANGLES = 8000;
-        for (const DrawItem3D& item : frame.order) {
+        for (const DrawItem3D& item : order) {
             if (item.transparent != transparent) continue;
             const RenderInstance3D& inst = world.instances[item.instance];
             const Material3D& mat = inst.material ? *inst.material : plain;
@@ -1005,56 +1003,70 @@ struct Renderer3D::Gl {
         glUseProgram(0);
     }
 
-    // Pass 4, onto the window: a smaller view filtered at its size and stretched, or the edge
-    // filter over a full one, the interface laid on in the same pass. False when neither is
-    // in use (or their programs were refused): the view then goes on as a plain copy.
+    // Pass 4, onto the window: the edge filter over a view of the window's size, the
+    // interface laid on in the same pass. False when it is not in use (or its programs were
+    // refused): the view then goes on as a copy.
     bool smooth_to_window(bool with_overlay) {
-        if (!smoothed() || !ensure_smoothing()) return false;
-        const bool stretched = scene.width != overlay.width || scene.height != overlay.height;
+        if (!smoothed() || stretched() || !ensure_smoothing()) return false;
+        Program& p = with_overlay ? edge_filter_overlay : edge_filter;
         glBindVertexArray(empty_vao);
-        if (stretched) {
-            // The edge filter at the view's own size (a fraction of the window's pixels),
-            // then the stretch with the interface.
-            glBindFramebuffer(GL_FRAMEBUFFER, smoothed_view.fbo);
-            glViewport(0, 0, scene.width, scene.height);
-            glUseProgram(edge_filter.id);
-            glUniform1i(edge_filter.loc("u_texture"), 0);
-            glUniform2f(edge_filter.loc("u_texel"), 1.0f / float(scene.width),
-                        1.0f / float(scene.height));
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, scene.texture);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-        }
-        Program& p = stretched ? (with_overlay ? stretch_overlay : stretch)
-                               : (with_overlay ? edge_filter_overlay : edge_filter);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, overlay.width, overlay.height);
         glUseProgram(p.id);
         glUniform1i(p.loc("u_texture"), 0);
-        if (stretched)
-            glUniform2f(p.loc("u_view_size"), float(scene.width), float(scene.height));
-        else
-            glUniform2f(p.loc("u_texel"), 1.0f / float(scene.width), 1.0f / float(scene.height));
+        glUniform2f(p.loc("u_texel"), 1.0f / float(scene.width), 1.0f / float(scene.height));
         if (with_overlay) {
             glUniform1i(p.loc("u_overlay"), 1);
             glActiveTexture(GL_TEXTURE1);
             glBindTexture(GL_TEXTURE_2D, overlay.texture);
         }
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, stretched ? smoothed_view.texture : scene.texture);
+        glBindTexture(GL_TEXTURE_2D, scene.texture);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glBindVertexArray(0);
         glUseProgram(0);
         return true;
     }
 
-    // The view as it is onto the window: a plain copy, cheaper than a textured draw on
-    // software GL; a smaller view (its smoothing refused) is stretched by the copy.
-    void copy_to_window() {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.fbo);
+    // A view stretched more than STRETCH_FILTER_BELOW would show its steps on slanted edges:
+    // the edge filter at its own size first (a fraction of the window's pixels). The target
+    // to copy from.
+    GLuint filter_before_stretch() {
+        if (!smoothed_view.fbo || !ensure_smoothing()) return scene.fbo;
+        glBindFramebuffer(GL_FRAMEBUFFER, smoothed_view.fbo);
+        glViewport(0, 0, scene.width, scene.height);
+        glUseProgram(edge_filter.id);
+        glUniform1i(edge_filter.loc("u_texture"), 0);
+        glUniform2f(edge_filter.loc("u_texel"), 1.0f / float(scene.width),
+                    1.0f / float(scene.height));
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, scene.texture);
+        glBindVertexArray(empty_vao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glUseProgram(0);
+        return smoothed_view.fbo;
+    }
+
+    // Otherwise the view onto the window by a plain copy, the cheapest pass on software GL: a
+    // smaller view is stretched by its filtering, which also softens its edges (closer to
+    // four samples a pixel than a sharper curve or the edge filter would be).
+    void copy_to_window(GLuint from) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, scene.width, scene.height, 0, 0, overlay.width, overlay.height,
                           GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    // The sharp details drawn this frame over the stretched view, pixel for pixel.
+    void copy_sharp_area() {
+        if (sharp_drawn.empty() || !sharp.fbo) return;
+        const PixelArea3D& a = sharp_drawn;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sharp.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, a.width, a.height, a.x, a.y, a.x + a.width, a.y + a.height,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
@@ -1088,8 +1100,7 @@ struct Renderer3D::Gl {
             if (p.id) glDeleteProgram(p.id);
             p = Program();
         }
-        for (Program* p :
-             {&blit, &depth, &edge_filter, &edge_filter_overlay, &stretch, &stretch_overlay}) {
+        for (Program* p : {&blit, &depth, &edge_filter, &edge_filter_overlay}) {
             if (p->id) glDeleteProgram(p->id);
             *p = Program();
         }
@@ -1107,6 +1118,7 @@ struct Renderer3D::Gl {
         free_target(scene_ms);
         free_target(scene);
         free_target(smoothed_view);
+        free_target(sharp);
         free_target(overlay);
         free_shadows();
         delete_programs();
@@ -1182,6 +1194,7 @@ void Renderer3D::release_targets() {
     Gl::free_target(gl_->scene_ms);
     Gl::free_target(gl_->scene);
     Gl::free_target(gl_->smoothed_view);
+    Gl::free_target(gl_->sharp);
     Gl::free_target(gl_->overlay);
     gl_->free_shadows();
     gl_->overlay_used = false;
@@ -1194,7 +1207,7 @@ size_t Renderer3D::uploaded_meshes() const {
 }
 
 bool Renderer3D::has_targets() const {
-    return gl_ && (gl_->scene_ms.fbo || gl_->scene.fbo || gl_->overlay.fbo ||
+    return gl_ && (gl_->scene_ms.fbo || gl_->scene.fbo || gl_->sharp.fbo || gl_->overlay.fbo ||
                    gl_->point_shadow.fbo || gl_->sun_shadow.fbo);
 }
 
@@ -1253,10 +1266,13 @@ void Renderer3D::render(const RenderWorld3D& world, const Camera3DView& camera_i
     stats_.culled = drawable - std::min(drawable, frame.order.size());
     stats_.lights = frame.lights.size();
 
+    const Projection view_proj =
+        camera.get_projection() * Projection::from_transform(camera.get_view());
     g.draw_shadow_maps(world, camera, frame, vw, vh, stats_);
-    Gl::Program& mesh = g.begin_view(world, camera, frame, vw, vh);
-    g.draw_opaque(world, frame, mesh, stats_);
-    g.draw_blended(world, frame, mesh, stats_);
+    Gl::Program& mesh = g.begin_view(world, camera, frame, g.view_fbo(), vw, vh, view_proj);
+    g.draw_opaque(world, frame.order, mesh, stats_);
+    g.draw_blended(world, frame.order, mesh, stats_);
+    g.draw_sharp_area(world, camera, frame, view_proj, w, h, stats_);
     g.end_view();
     g.overlay_used = false;
 }
@@ -1314,7 +1330,8 @@ void Renderer3D::present() {
     const bool overlay = g.overlay_used && !g.overlay_area.empty();
     // The smoothing pass also lays the interface on top; a plain copy needs it laid apart.
     if (g.smooth_to_window(overlay)) return;
-    g.copy_to_window();
+    g.copy_to_window(g.filter_before_stretch());
+    g.copy_sharp_area();
     if (overlay) g.lay_interface();
 }
 

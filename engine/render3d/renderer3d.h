@@ -7,11 +7,12 @@
 // The 3D view is drawn into its own target with a 24-bit depth buffer (the window itself has
 // no samples): on a GPU sized to the drawable, multisampled and resolved before the 2D
 // layers; on software GL single-sampled, at view_scale of the drawable and stretched onto it
-// with filtering, or smoothed by the edge filter where it keeps the drawable's size
-// (antialiasing3d.h). A 2D overlay target of the drawable's size collects the interface drawn
-// on top, and `present` puts both on screen. The point light's cube map is drawn again only
-// when its light or a caster has moved enough to change it, with faces sized to the view.
-// A frame: render(world, camera, size); begin_overlay(); the 2D renderer's frame;
+// with filtering (the small area round its `keep_sharp` details drawn again at the
+// drawable's pixels and laid over), or smoothed by the edge filter where it keeps the
+// drawable's size (antialiasing3d.h). A 2D overlay target of the drawable's size collects the
+// interface drawn on top, and `present` puts both on screen. The point light's cube map is drawn
+// again only when its light or a caster has moved enough to change it, with faces sized to the
+// view. A frame: render(world, camera, size); begin_overlay(); the 2D renderer's frame;
 // end_overlay(); present(); then the window's swap (Renderer2D::capture_frame reads it back).
 #include <cstdint>
 #include <memory>

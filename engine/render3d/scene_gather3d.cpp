@@ -29,6 +29,7 @@ void add_instance(RenderWorld3D& out, const MeshInstance3D& m, const Transform3D
     inst.material = m.material;
     inst.transform = placement;
     inst.cast_shadow = m.cast_shadow;
+    inst.keep_sharp = m.keep_sharp;
     inst.name = m.get_name();
     out.instances.push_back(std::move(inst));
 }

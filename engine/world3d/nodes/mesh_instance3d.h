@@ -19,6 +19,9 @@ class MeshInstance3D : public Node3D {
     std::shared_ptr<const Material3D> material;
     /// Whether the mesh draws into the shadow maps of the lights that cast them.
     bool cast_shadow = true;
+    /// A small detail (an eye's glint) that a view drawn at fewer pixels than the window
+    /// still draws at the window's own pixels, so that stretching does not blur it away.
+    bool keep_sharp = false;
     /// The merged mesh it is drawn through, when the scene's still meshes were merged
     /// (static_batching.h); the gather checks it still holds each frame.
     StaticBatchMember3D batch;
@@ -29,7 +32,7 @@ class MeshInstance3D : public Node3D {
     /// The inner and outer radius of a torus mesh (the primitive's defaults for a key the
     /// scene left out); false for any other mesh.
     bool ring_radii(double& inner_radius, double& outer_radius) const;
-    /// Scene values "mesh", "material" and "cast_shadow" (see mesh_values.h).
+    /// Scene values "mesh", "material", "cast_shadow" and "keep_sharp" (see mesh_values.h).
     bool set_value(const std::string& key, const Variant& value) override;
 };
 

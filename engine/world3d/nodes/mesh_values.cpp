@@ -215,6 +215,10 @@ bool MeshInstance3D::set_value(const std::string& key, const Variant& value) {
         cast_shadow = value.as_bool(true);
         return true;
     }
+    if (key == "keep_sharp") {
+        keep_sharp = value.as_bool(false);
+        return true;
+    }
     return Node3D::set_value(key, value);
 }
 

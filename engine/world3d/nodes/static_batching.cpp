@@ -73,6 +73,7 @@ std::shared_ptr<const Material3D> palette_look(const std::vector<const Candidate
 bool mergeable(const MeshInstance3D& m, const Transform3D& placement) {
     if (!m.mesh || m.mesh->indices.empty() || !m.mesh->is_valid()) return false;
     if (m.material && m.material->is_transparent()) return false;  // drawn back to front
+    if (m.keep_sharp) return false;  // a batch is drawn at the view's pixels only
     // A flattened or broken placement has no sound normals to bake, and a mirrored one would
     // turn its faces around once baked (drawn alone, its winding is kept as it is).
     const double det = placement.basis.determinant();

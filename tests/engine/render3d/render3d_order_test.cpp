@@ -147,3 +147,71 @@ TEST(OverlayAreas, DisjointAreasHoldingEveryPanel) {
         }
     }
 }
+
+namespace {
+
+// A window pixel (GL's, from the bottom left) that `view_proj` sends `p` to.
+Vector2 window_pixel(const Projection& view_proj, Vector3 p, int width, int height) {
+    const Vector3 ndc = view_proj.xform(p);
+    return {(ndc.x * 0.5 + 0.5) * width, (ndc.y * 0.5 + 0.5) * height};
+}
+
+}  // namespace
+
+TEST(World3DSharpArea, CoversOnlyTheSharpDetailsInFrontAndNotTooMuch) {
+    const Camera3DView cam = camera_at_origin_looking_down_minus_z();
+    const int w = int(cam.viewport_size.x), h = int(cam.viewport_size.y);
+    const Projection view_proj = cam.get_projection() * Projection::from_transform(cam.get_view());
+    auto cube = std::make_shared<const MeshData>(make_box_mesh({{0.1, 0.1, 0.1}}));
+    auto area_of = [&](std::vector<std::pair<Vector3, bool>> placed) {
+        RenderWorld3D world;
+        for (const auto& [at, sharp] : placed) {
+            RenderInstance3D inst;
+            inst.mesh = cube;
+            inst.transform = Transform3D::from_origin(at);
+            inst.keep_sharp = sharp;
+            world.instances.push_back(inst);
+        }
+        const std::vector<AABB> bounds = instance_world_bounds(world);
+        return sharp_area(world, bounds, build_draw_order(world, cam, bounds), view_proj, w, h);
+    };
+
+    // Two small details: one area round both, a few pixels wider, nothing of the plain cube.
+    const Vector3 left{-0.4, 0.1, -5}, right{0.3, -0.1, -5};
+    const PixelArea3D both = area_of({{left, true}, {right, true}, {{1.5, 1, -5}, false}});
+    ASSERT_FALSE(both.empty());
+    for (Vector3 corner : {left + Vector3(-0.05, -0.05, 0.05), right + Vector3(0.05, 0.05, 0.05)}) {
+        const Vector2 px = window_pixel(view_proj, corner, w, h);
+        EXPECT_GE(px.x, both.x + SHARP_MARGIN - 1);
+        EXPECT_LE(px.x, both.x + both.width - SHARP_MARGIN + 1);
+        EXPECT_GE(px.y, both.y + SHARP_MARGIN - 1);
+        EXPECT_LE(px.y, both.y + both.height - SHARP_MARGIN + 1);
+    }
+    const Vector2 plain = window_pixel(view_proj, {1.5, 1, -5}, w, h);
+    EXPECT_GT(plain.x, both.x + both.width);
+
+    // Nothing sharp; a sharp box round the eye (its corners behind it project mirrored); one
+    // so near that it fills the view; one out of view: no area.
+    EXPECT_TRUE(area_of({{left, false}}).empty());
+    EXPECT_TRUE(area_of({{{0, 0, 0}, true}}).empty());
+    EXPECT_TRUE(area_of({{{0, 0, -0.12}, true}}).empty());
+    EXPECT_TRUE(area_of({{{0, 0, 10}, true}}).empty());
+    // Across the window's right edge the area stops there.
+    const PixelArea3D edge = area_of({{{5.0 / view_proj.m[0][0], 0, -5}, true}});
+    ASSERT_FALSE(edge.empty());
+    EXPECT_EQ(edge.x + edge.width, w);
+}
+
+TEST(World3DSharpArea, TheCroppedViewPutsEachPointOnTheSamePixel) {
+    const Camera3DView cam = camera_at_origin_looking_down_minus_z();
+    const int w = 640, h = 480;
+    const Projection view_proj = cam.get_projection() * Projection::from_transform(cam.get_view());
+    const PixelArea3D area{300, 100, 48, 32};
+    const Projection crop = crop_to_area(view_proj, area, w, h);
+    for (Vector3 p : {Vector3(0, 0, -5), Vector3(-0.2, -0.9, -4), Vector3(0.05, -1.6, -8)}) {
+        const Vector2 in_window = window_pixel(view_proj, p, w, h);
+        const Vector2 in_area = window_pixel(crop, p, area.width, area.height);
+        EXPECT_NEAR(in_area.x, in_window.x - area.x, 1e-6);
+        EXPECT_NEAR(in_area.y, in_window.y - area.y, 1e-6);
+    }
+}

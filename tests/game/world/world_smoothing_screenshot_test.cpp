@@ -109,8 +109,8 @@ TEST_F(SmoothingShot, TheChicksGlintsStayBrightAndTheFrameStaysNearFourSamples) 
     };
     // The smoothing of a full-size view on software GL (what the stretch does where the
     // window is within the rasteriser's means), then the stretch as this machine's threads
-    // size it, and no smoothing at all. 34.25 dB is what the filter that greyed the glints
-    // gave at this pose.
+    // size it (a smaller view, its glints drawn again at the window's pixels), and no
+    // smoothing at all. 34.25 dB is what the filter that greyed the glints gave at this pose.
     for (AntiAliasing mode : {AntiAliasing::EdgeFilter, AntiAliasing::Stretch, AntiAliasing::Off}) {
         SCOPED_TRACE(engine::antialiasing_name(mode));
         const Image img = frame(mode);
@@ -120,8 +120,10 @@ TEST_F(SmoothingShot, TheChicksGlintsStayBrightAndTheFrameStaysNearFourSamples) 
             "smoothing %s: %.2f dB against four samples, %d of %zu glint pixels dimmed, "
             "view %gx%g\n",
             engine::antialiasing_name(mode), db, dimmed_in(img), bright.size(), view.x, view.y);
-        if (mode == AntiAliasing::Stretch && view.x < 1280) continue;
-        EXPECT_GE(db, 34.25);
+        // A rasteriser of few threads gets a smaller view, softer by design; its glints stay.
+        if (mode != AntiAliasing::Stretch || view.x >= 0.8 * 1280) {
+            EXPECT_GE(db, 34.25);
+        }
         EXPECT_EQ(dimmed_in(img), 0) << "of " << bright.size() << " glint pixels";
     }
 }
