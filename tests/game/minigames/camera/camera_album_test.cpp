@@ -327,6 +327,8 @@ TEST_F(AlbumIndex, TheSafePathRule) {
     const std::string user = std::filesystem::weakly_canonical(folder.root() + "/user").string();
     std::filesystem::create_directories(folder.root() + "/outside");
     std::filesystem::create_symlink(folder.root() + "/outside", folder.user("link"));
+    folder.put(folder.root() + "/outside/a.png", "picture");
+    std::filesystem::create_symlink(folder.root() + "/outside/a.png", folder.user("escape.png"));
     struct Case {
         std::string path;
         bool safe;
@@ -343,6 +345,7 @@ TEST_F(AlbumIndex, TheSafePathRule) {
         {folder.root() + "/outside/a.png", false},
         {"user://photos\\..\\..\\a.png", false},
         {"user://link/a.png", false},  // a symbolic link that leads out of the folder
+        {"user://escape.png", false},  // a picture that is such a link itself
         {"photos/a.png", false},       // relative, not in the folder's notation
         {"res://a.png", false},
         {"   ", false},
