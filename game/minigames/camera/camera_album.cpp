@@ -1,6 +1,7 @@
 #include "game/minigames/camera/camera_album.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
 #include <filesystem>
@@ -107,15 +108,15 @@ class SafePathRule {
     std::unordered_map<std::string, std::string> folders_;
 };
 
-/// `s` itself when trimming would leave it as it is (ASCII without a blank or control at its
-/// ends), else its trimmed copy, kept in `store`; either way without the cost of a trim for
-/// the plain names of a long index.
+/// `s` itself when trimming would leave it as it is, else its trimmed copy, kept in `store`.
+/// The reader hands over well-formed UTF-8 only, so ends that are ASCII and no blank tell
+/// it without the cost of a trim for each of the plain names of a long index.
 std::string_view trimmed(std::string_view s, std::deque<std::string>& store) {
-    const auto plain = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
-    if (std::all_of(s.begin(), s.end(), plain) &&
-        (s.empty() || (static_cast<unsigned char>(s.front()) > 0x20 &&
-                       static_cast<unsigned char>(s.back()) > 0x20)))
-        return s;
+    const auto plain_end = [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b > 0x20 && b < 0x80;
+    };
+    if (s.empty() || (plain_end(s.front()) && plain_end(s.back()))) return s;
     return store.emplace_back(engine::trim(s));
 }
 
@@ -209,23 +210,21 @@ class DistinctIds {
         slots_.assign(slots, Slot{});
         ids_.reserve(most);
     }
-    /// The place of `id`, and whether it was added now. At most `most` ids are ever added.
-    std::pair<uint32_t, bool> add(std::string_view id) {
-        const size_t h = std::hash<std::string_view>()(id);
+    static size_t hash(std::string_view id) { return std::hash<std::string_view>()(id); }
+    /// The place of `id` (of hash `h`), and whether it was added now. At most `most` ids are
+    /// ever added.
+    std::pair<uint32_t, bool> add(std::string_view id, size_t h) {
         Slot& s = slots_[probe(id, h)];
         if (s.place != NONE) return {s.place, false};
         s = {uint32_t(ids_.size()), uint32_t(h)};
         ids_.push_back(id);
         return {s.place, true};
     }
-    uint32_t find(std::string_view id) const {
-        return slots_[probe(id, std::hash<std::string_view>()(id))].place;
-    }
-    /// Brings the slot of `id` into the cache ahead of its use: ids are looked up in long
+    uint32_t find(std::string_view id, size_t h) const { return slots_[probe(id, h)].place; }
+    uint32_t find(std::string_view id) const { return find(id, hash(id)); }
+    /// Brings the slot of hash `h` into the cache ahead of its use: ids are looked up in long
     /// runs, and each lookup would otherwise wait for memory.
-    void prefetch(std::string_view id) const {
-        __builtin_prefetch(&slots_[std::hash<std::string_view>()(id) & (slots_.size() - 1)]);
-    }
+    void prefetch(size_t h) const { __builtin_prefetch(&slots_[h & (slots_.size() - 1)]); }
     std::string_view operator[](uint32_t place) const { return ids_[place]; }
     uint32_t size() const { return uint32_t(ids_.size()); }
 
@@ -244,6 +243,23 @@ class DistinctIds {
     std::vector<Slot> slots_;
     std::vector<std::string_view> ids_;
 };
+
+/// Calls `fn(i, hash of id i)` for the `n` ids that `id_at` gives, in order, while `fn` returns
+/// true: each id is hashed once, and the slot of the id `kLookAhead` further on is asked for
+/// ahead of its turn.
+template <class IdAt, class Fn>
+void in_stream(const DistinctIds& ids, size_t n, IdAt id_at, Fn fn) {
+    std::array<size_t, kLookAhead> ahead{};
+    for (size_t i = 0; i < std::min(n, kLookAhead); ++i) ahead[i] = DistinctIds::hash(id_at(i));
+    for (size_t i = 0; i < n; ++i) {
+        const size_t h = ahead[i % kLookAhead];
+        if (i + kLookAhead < n) {
+            ahead[i % kLookAhead] = DistinctIds::hash(id_at(i + kLookAhead));
+            ids.prefetch(ahead[i % kLookAhead]);
+        }
+        if (!fn(i, h)) return;
+    }
+}
 
 /// When a file was last written; the oldest possible time when that cannot be told.
 fs::file_time_type written_at(const char* path) {
@@ -272,18 +288,19 @@ bool CameraAlbum::read_file(const std::string& path, int& version, bool& had_ord
     DistinctIds ids(source.size());
     std::vector<uint32_t> last_member, earlier_member(source.size(), DistinctIds::NONE);
     last_member.reserve(source.size());
-    for (uint32_t m = 0; m < source.size(); ++m) {
-        if (m + kLookAhead < source.size()) ids.prefetch(source[m + kLookAhead].name);
-        const std::string_view id = source[m].name;
-        if (id.empty()) continue;
-        const auto [place, fresh] = ids.add(id);
-        if (fresh) {
-            last_member.push_back(m);
-        } else {
-            earlier_member[m] = last_member[place];
-            last_member[place] = m;
-        }
-    }
+    in_stream(
+        ids, source.size(), [&](size_t m) { return source[m].name; },
+        [&](size_t m, size_t h) {
+            if (source[m].name.empty()) return true;
+            const auto [place, fresh] = ids.add(source[m].name, h);
+            if (fresh) {
+                last_member.push_back(uint32_t(m));
+            } else {
+                earlier_member[m] = last_member[place];
+                last_member[place] = uint32_t(m);
+            }
+            return true;
+        });
     SafePathRule rule;
     auto keep = [&](uint32_t place) {
         for (uint32_t m = last_member[place]; m != DistinctIds::NONE; m = earlier_member[m]) {
@@ -308,21 +325,15 @@ bool CameraAlbum::read_file(const std::string& path, int& version, bool& had_ord
         else
             oldest_first.push_back(place);
     };
-    auto add = [&](std::string_view id) {
-        add_place(id.empty() ? DistinctIds::NONE : ids.find(id));
-    };
     std::vector<std::string_view>& listed = index.order;
-    for (size_t i = 0; i < std::min(kLookAhead, listed.size()); ++i)
-        listed[i] = trimmed(listed[i], store);
-    for (size_t i = 0; i < listed.size() && !full(); ++i) {
-        if (i + kLookAhead < listed.size()) {
-            listed[i + kLookAhead] = trimmed(listed[i + kLookAhead], store);
-            ids.prefetch(listed[i + kLookAhead]);
-        }
-        add(listed[i]);
-    }
+    in_stream(
+        ids, listed.size(), [&](size_t i) { return listed[i] = trimmed(listed[i], store); },
+        [&](size_t i, size_t h) {
+            if (!listed[i].empty()) add_place(ids.find(listed[i], h));
+            return !full();
+        });
     for (const PhotoSlot& s : photo_slots())
-        if (!full()) add(s.id);
+        if (!full()) add_place(ids.find(s.id));
     for (uint32_t place = 0; place < ids.size() && !full(); ++place) add_place(place);
     for (auto c = oldest_first.rbegin(); c != oldest_first.rend() && order_.size() < MAX_PHOTOS;
          ++c)
