@@ -172,6 +172,10 @@ bool read_texts(engine::JsonReader& r, std::vector<std::string_view>& out,
 
 /// False when the text is not one whole JSON object.
 bool scan_index(std::string_view text, IndexText& out, std::deque<std::string>& store) {
+    // Room for an index as the album writes it, about a hundred bytes a photo, so a huge one
+    // is read without copying its lists as they grow; room left unused is never touched.
+    out.photos.reserve(text.size() / 96);
+    out.order.reserve(text.size() / 96);
     engine::JsonReader r(text);
     if (r.next() != Token::ObjectStart) return false;
     for (Token t = r.next(); t != Token::ObjectEnd; t = r.next()) {
@@ -311,8 +315,9 @@ bool CameraAlbum::read_file(const std::string& path, int& version, bool& had_ord
             return;
         }
     };
-    // Older files list the oldest first: their ids are put in order without asking the file
-    // system, and their paths then checked from the newest on, until the album is full.
+    // The ids the order lists come first, then the reserved ids, then the rest as read. Older
+    // files list the oldest first: their ids are put in order without asking the file system,
+    // and their paths then checked from the newest on, until the album is full.
     const bool newest_first = version >= 3 || !had_order;
     const auto full = [&] { return newest_first && order_.size() >= MAX_PHOTOS; };
     std::vector<char> considered(ids.size(), 0);
