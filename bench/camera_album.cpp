@@ -2,11 +2,12 @@
 // every iteration so both share the machine's state. Loading grows with the entries at most,
 // so the ratio stays at or below 20 (the cap keeps only the newest photos of the large one).
 //
-// first_image starts the game itself on the camera screen in a 1280x720 window and times exec
-// to its first drawn frame ("premiere image" on its log), the newest six photos drawn on their
-// cards: with no index, and with an index of a million entries of version 2 (oldest first,
-// rewritten at once) and of version 3. x_empty divides by the empty album's time of the same
-// run (target: at most 3 for both versions); each figure is the median of the iterations.
+// BM_AlbumFirstImage starts the game itself on the camera screen in a 1280x720 window and
+// times exec to its first drawn frame ("premiere image" on its log), the newest six photos
+// drawn on their cards: with no index, and with an index of a million entries of version 2
+// (oldest first, rewritten at once) and of version 3. x_empty divides by the empty album's
+// time of the same run (target: at most 3 for both versions); each figure is the median of
+// the iterations.
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/bench_camera_album
 //
