@@ -158,12 +158,16 @@ std::optional<std::string> PosixFileSystem::read_text(std::string_view path) {
         ::close(fd);
         return std::nullopt;
     }
-    // Read straight into the result, so a large file is not copied through a buffer; one byte
-    // more than its size lets the last read find the end without growing the string.
-    std::string out(st.st_size > 0 ? size_t(st.st_size) + 1 : size_t(65536), '\0');
+    // Read straight into the result, so a large file is not copied through a buffer; it is
+    // made ready a piece at a time, each read while that piece is still in the cache.
+    constexpr size_t kPiece = size_t(256) << 10;
+    std::string out;
+    if (st.st_size > 0) out.reserve(size_t(st.st_size) + 1);
     size_t got = 0;
     for (;;) {
-        if (got == out.size()) out.resize(out.size() * 2);
+        if (got == out.size())
+            out.resize(got < out.capacity() ? std::min(out.capacity(), got + kPiece)
+                                            : got + kPiece);
         ssize_t n = ::read(fd, out.data() + got, out.size() - got);
         if (n < 0) {
             if (errno == EINTR) continue;
