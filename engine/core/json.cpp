@@ -8,12 +8,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_reader.h"
+
 namespace engine {
 
 namespace {
-
-// Copying, comparing and destroying a Variant recurse, so nesting is bounded where text comes in.
-constexpr size_t kJsonMaxDepth = 512;
 
 // Builds Variants straight from the parser's events, with an explicit stack so that deeply
 // nested input cannot overflow the call stack.
@@ -57,9 +56,9 @@ class VariantSax : public nlohmann::json_sax<nlohmann::json> {
 
   private:
     bool deeper() {
-        if (stack_.size() < kJsonMaxDepth) return true;
+        if (stack_.size() < JSON_MAX_DEPTH) return true;
         error = "JSON invalide: imbrication trop profonde (plus de " +
-                std::to_string(kJsonMaxDepth) + " niveaux)";
+                std::to_string(JSON_MAX_DEPTH) + " niveaux)";
         return false;
     }
     struct Frame {

@@ -99,6 +99,11 @@ bool FaultyFileSystem::rename_unsynced(std::string_view from, std::string_view t
     return inner_.rename_unsynced(from, to);
 }
 
+bool FaultyFileSystem::link(std::string_view from, std::string_view to) {
+    if (should_fail(FileOp::Link, from, to)) return false;
+    return inner_.link(from, to);
+}
+
 bool FaultyFileSystem::remove(std::string_view path) {
     if (should_fail(FileOp::Remove, path)) return false;
     return inner_.remove(path);

@@ -1,6 +1,6 @@
 #pragma once
 // A file system for tests that forwards to another one and fails chosen calls: the nth open,
-// write, flush, sync, close, read, rename or remove, optionally only for paths that contain a
+// write, flush, sync, close, read, rename, remove or link, optionally only for paths that contain a
 // given text. A failed write first writes half of its bytes, as a torn write would. It can also
 // stop the disk dead at one change, as a kill of the process would.
 #include <string>
@@ -10,7 +10,7 @@
 
 namespace engine {
 
-enum class FileOp { Open, Write, Flush, Sync, Close, Read, Rename, Remove };
+enum class FileOp { Open, Write, Flush, Sync, Close, Read, Rename, Remove, Link };
 
 /// One planned failure.
 struct FaultRule {
@@ -30,7 +30,7 @@ class FaultyFileSystem : public FileSystem {
     void fail(FaultRule rule);
     void clear_faults();
     /// Stops the process, as a kill would, at the nth call that changes the disk (open,
-    /// write, flush, sync, close, rename, remove; counted from 1): that call and every later
+    /// write, flush, sync, close, rename, remove, link; counted from 1): that call and every later
     /// change fail, and nothing more reaches the disk.
     void kill_at(int nth_change) { kill_at_ = nth_change; }
     /// True once the kill point was reached.
@@ -51,6 +51,7 @@ class FaultyFileSystem : public FileSystem {
     std::unique_ptr<FileWriter> open_write(std::string_view path) override;
     bool rename(std::string_view from, std::string_view to) override;
     bool rename_unsynced(std::string_view from, std::string_view to) override;
+    bool link(std::string_view from, std::string_view to) override;
     bool remove(std::string_view path) override;
     bool make_dirs(std::string_view path) override { return inner_.make_dirs(path); }
     std::vector<DirEntry> list_dir(std::string_view path) override { return inner_.list_dir(path); }
@@ -65,7 +66,7 @@ class FaultyFileSystem : public FileSystem {
     };
     FileSystem& inner_;
     std::vector<Armed> rules_;
-    int counts_[8] = {};
+    int counts_[9] = {};
     int kill_at_ = 0;
     int changes_ = 0;
     int failures_ = 0;

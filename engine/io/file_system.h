@@ -68,6 +68,14 @@ class FileSystem {
     virtual bool rename_unsynced(std::string_view from, std::string_view to) {
         return rename(from, to);
     }
+    /// Gives the file `from` a second name `to` (a hard link: no byte is copied), durable like
+    /// a rename; `to` must not exist. False when it cannot, also on a file system without
+    /// hard links: the caller then copies.
+    virtual bool link(std::string_view from, std::string_view to) {
+        (void)from;
+        (void)to;
+        return false;
+    }
     /// Removes a file; false when it could not be removed (an absent file is no failure).
     virtual bool remove(std::string_view path) = 0;
     /// Creates a folder and its parents; true when it exists afterwards.

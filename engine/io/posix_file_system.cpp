@@ -158,20 +158,27 @@ std::optional<std::string> PosixFileSystem::read_text(std::string_view path) {
         ::close(fd);
         return std::nullopt;
     }
+    // Read straight into the result, so a large file is not copied through a buffer; it is
+    // made ready a piece at a time, each read while that piece is still in the cache.
+    constexpr size_t kPiece = size_t(256) << 10;
     std::string out;
-    if (st.st_size > 0) out.reserve(size_t(st.st_size));
-    char buf[65536];
+    if (st.st_size > 0) out.reserve(size_t(st.st_size) + 1);
+    size_t got = 0;
     for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof(buf));
+        if (got == out.size())
+            out.resize(got < out.capacity() ? std::min(out.capacity(), got + kPiece)
+                                            : got + kPiece);
+        ssize_t n = ::read(fd, out.data() + got, out.size() - got);
         if (n < 0) {
             if (errno == EINTR) continue;
             ::close(fd);
             return std::nullopt;
         }
         if (n == 0) break;
-        out.append(buf, size_t(n));
+        got += size_t(n);
     }
     ::close(fd);
+    out.resize(got);
     return out;
 }
 
@@ -222,6 +229,15 @@ bool PosixFileSystem::rename_unsynced(std::string_view from, std::string_view to
     std::string a = resolve_writable(from);
     std::string b = resolve_writable(to);
     return !a.empty() && !b.empty() && ::rename(a.c_str(), b.c_str()) == 0;
+}
+
+bool PosixFileSystem::link(std::string_view from, std::string_view to) {
+    std::string a = resolve_writable(from);
+    std::string b = resolve_writable(to);
+    if (a.empty() || b.empty()) return false;
+    if (::link(a.c_str(), b.c_str()) != 0) return false;
+    sync_dir(path_parent(b));
+    return true;
 }
 
 bool PosixFileSystem::remove(std::string_view path) {

@@ -18,6 +18,7 @@ class PosixFileSystem : public FileSystem {
     std::unique_ptr<FileWriter> open_write(std::string_view path) override;
     bool rename(std::string_view from, std::string_view to) override;
     bool rename_unsynced(std::string_view from, std::string_view to) override;
+    bool link(std::string_view from, std::string_view to) override;
     bool remove(std::string_view path) override;
     bool make_dirs(std::string_view path) override;
     std::vector<DirEntry> list_dir(std::string_view path) override;

@@ -45,7 +45,7 @@ class CameraAlbum {
     /// whole of the temporary and backup files and put back in place. Rewrites the index as
     /// version 3 when it was older. Returns false only when a needed rewrite failed.
     bool load();
-    /// Writes the whole index to a temporary file, copies the previous one to the backup and
+    /// Writes the whole index to a temporary file, keeps the previous one as the backup and
     /// renames the new one over it, so a whole index is in place at every moment. False (and
     /// a warning) when it could not be written; the album in memory is unchanged.
     bool save() const;
@@ -73,6 +73,9 @@ class CameraAlbum {
     static PhotoSize display_size(int width, int height);
 
   private:
+    /// save(); `index_known_whole` when the index in place was just read whole, so that a huge
+    /// one is not read again to be told whole.
+    bool write_index(bool index_known_whole) const;
     bool read_file(const std::string& path, int& version, bool& had_order);
     /// Loads the newest whole recovery file and restores the index from it; false when none.
     bool recover();

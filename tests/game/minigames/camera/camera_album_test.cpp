@@ -50,6 +50,15 @@ TEST_F(AlbumIndex, OlderFormsAreReadInTheirOrderAndRewrittenAsVersionThree) {
          R"({"version": 3, "order": ["B", " A "],
              "photos": {"A": "user://a.png", "B": "user://b.png", "light": "user://l.png"}})",
          ids({"B", "A", "light"}), false},
+        // The version is read as a whole number, however large.
+        {"camera_album.json",
+         R"({"version": 1e300, "order": ["B", "A"],
+             "photos": {"A": "user://a.png", "B": "user://b.png"}})",
+         ids({"B", "A"}), false},
+        {"camera_album.json",
+         R"({"version": 2.9, "order": ["B", "A"],
+             "photos": {"A": "user://a.png", "B": "user://b.png"}})",
+         ids({"A", "B"}), true},
         // Every entry refused: still written once, empty, so the older file is never read again.
         {"vandrel_camera_album.json", R"({"x": "user://x.gif", "": "user://y.png"})", ids({}),
          true},
@@ -101,25 +110,52 @@ TEST_F(AlbumIndex, ADamagedIndexFallsBackToItsBackupNotToAnEmptyAlbum) {
 }
 
 TEST_F(AlbumIndex, ADamagedIndexWithoutAWholeCopyIsKeptAsideAndSaysSo) {
-    const std::string damaged = "{\"version\": 3, \"photos\": {";
-    put("camera_album.json", damaged);
-    put("camera_album.backup.json", "{\"order\": [");
-    engine::LogCapture log;
+    const std::string whole = R"({"version": 3, "order": ["a"], "photos": {"a": "user://a.png"}})";
+    const std::string damaged[] = {
+        "{\"version\": 3, \"photos\": {",
+        whole + " {}",
+        "[" + whole + "]",
+        R"({"version": 3, "photos": {"a": "user://a\ud800.png"}})",
+        "{\"version\": 3, \"photos\": {\"a\": \"user://\xC3(.png\"}}",
+        std::string("{\"version\": 3, \"photos\": {\"a\": \"user://a") + '\0' + ".png\"}}",
+        "{\"version\": 3, \"x\": " + std::string(600, '[') + std::string(600, ']') + "}",
+    };
+    for (const std::string& text : damaged) {
+        SCOPED_TRACE(text.substr(0, 60));
+        std::filesystem::remove(folder.user("camera_album.corrupt.json"));
+        put("camera_album.json", text);
+        put("camera_album.backup.json", "{\"order\": [");
+        engine::LogCapture log;
+        CameraAlbum album;
+        ASSERT_TRUE(album.load());
+        EXPECT_EQ(album.size(), 0u);
+        EXPECT_FALSE(log.contains(engine::LogLevel::Warning, "copie de secours utilisee"));
+        EXPECT_TRUE(log.contains(engine::LogLevel::Warning,
+                                 "CameraGame: album photo illisible et sans copie entiere"));
+        EXPECT_FALSE(exists("camera_album.json"));
+        EXPECT_EQ(get("camera_album.corrupt.json"), text);
+        // The next photo starts a readable index; the damaged bytes stay aside.
+        ASSERT_TRUE(album.accept("a", "user://a.png"));
+        ASSERT_TRUE(album.save());
+        CameraAlbum again;
+        ASSERT_TRUE(again.load());
+        EXPECT_EQ(again.order(), ids({"a"}));
+        EXPECT_EQ(get("camera_album.corrupt.json"), text);
+        std::filesystem::remove(folder.user("camera_album.json"));
+    }
+}
+
+// Names and paths with escapes are read decoded; names that trimming makes equal are one
+// photo, at the first place, with the last of its paths that is safe.
+TEST_F(AlbumIndex, HandEditedNamesAreDecodedAndTrimmedAndTheLastSafePathCounts) {
+    put("camera_album.json", R"({"version": 3, "order": ["b", "photo\u005f1 "],
+        "photos": {"photo_1": "user:\/\/caf\u00e9.png", " b": "user://b.png",
+                   "\u0020b": "user://b2.png", "b ": "user://b.gif", "c": "user://c.png"}})");
     CameraAlbum album;
     ASSERT_TRUE(album.load());
-    EXPECT_EQ(album.size(), 0u);
-    EXPECT_FALSE(log.contains(engine::LogLevel::Warning, "copie de secours utilisee"));
-    EXPECT_TRUE(log.contains(engine::LogLevel::Warning,
-                             "CameraGame: album photo illisible et sans copie entiere"));
-    EXPECT_FALSE(exists("camera_album.json"));
-    EXPECT_EQ(get("camera_album.corrupt.json"), damaged);
-    // The next photo starts a readable index; the damaged bytes stay aside.
-    ASSERT_TRUE(album.accept("a", "user://a.png"));
-    ASSERT_TRUE(album.save());
-    CameraAlbum again;
-    ASSERT_TRUE(again.load());
-    EXPECT_EQ(again.order(), ids({"a"}));
-    EXPECT_EQ(get("camera_album.corrupt.json"), damaged);
+    EXPECT_EQ(album.order(), ids({"b", "photo_1", "c"}));
+    EXPECT_EQ(album.path_of("photo_1"), "user://caf\xC3\xA9.png");
+    EXPECT_EQ(album.path_of("b"), "user://b2.png");
 }
 
 TEST_F(AlbumIndex, AWriteFailingAtAnyStepLeavesThePreviousIndexReadable) {
@@ -127,9 +163,9 @@ TEST_F(AlbumIndex, AWriteFailingAtAnyStepLeavesThePreviousIndexReadable) {
     album.accept("a", "user://a.png");
     ASSERT_TRUE(album.save());
     const std::string before = get("camera_album.json");
-    for (engine::FileOp op :
-         {engine::FileOp::Open, engine::FileOp::Write, engine::FileOp::Flush, engine::FileOp::Sync,
-          engine::FileOp::Close, engine::FileOp::Rename}) {
+    for (engine::FileOp op : {engine::FileOp::Open, engine::FileOp::Write, engine::FileOp::Flush,
+                              engine::FileOp::Sync, engine::FileOp::Close, engine::FileOp::Remove,
+                              engine::FileOp::Link, engine::FileOp::Rename}) {
         for (int nth : {1, 2}) {
             engine::FaultyFileSystem faulty(fs);
             faulty.fail({op, nth, ""});
@@ -146,6 +182,8 @@ TEST_F(AlbumIndex, AWriteFailingAtAnyStepLeavesThePreviousIndexReadable) {
                 EXPECT_EQ(read.order(), ids({"a"})) << int(op) << "/" << nth;
             } else {
                 EXPECT_EQ(read.order(), ids({"b", "a"})) << int(op) << "/" << nth;
+                // Linked or, where that failed, copied: the backup is the index before.
+                EXPECT_EQ(get("camera_album.backup.json"), before) << int(op) << "/" << nth;
             }
             // Back to the one-photo index for the next case.
             ASSERT_TRUE(album.save());
@@ -327,6 +365,8 @@ TEST_F(AlbumIndex, TheSafePathRule) {
     const std::string user = std::filesystem::weakly_canonical(folder.root() + "/user").string();
     std::filesystem::create_directories(folder.root() + "/outside");
     std::filesystem::create_symlink(folder.root() + "/outside", folder.user("link"));
+    folder.put(folder.root() + "/outside/a.png", "picture");
+    std::filesystem::create_symlink(folder.root() + "/outside/a.png", folder.user("escape.png"));
     struct Case {
         std::string path;
         bool safe;
@@ -343,6 +383,7 @@ TEST_F(AlbumIndex, TheSafePathRule) {
         {folder.root() + "/outside/a.png", false},
         {"user://photos\\..\\..\\a.png", false},
         {"user://link/a.png", false},  // a symbolic link that leads out of the folder
+        {"user://escape.png", false},  // a picture that is such a link itself
         {"photos/a.png", false},       // relative, not in the folder's notation
         {"res://a.png", false},
         {"   ", false},
