@@ -1003,15 +1003,13 @@ struct Renderer3D::Gl {
         glUseProgram(0);
     }
 
-    // Pass 4, onto the window: the edge filter over a view of the window's size, the
-    // interface laid on in the same pass. False when it is not in use (or its programs were
-    // refused): the view then goes on as a copy.
-    bool smooth_to_window(bool with_overlay) {
-        if (!smoothed() || stretched() || !ensure_smoothing()) return false;
+    // The edge filter over the view into `fbo` (`w` x `h` pixels), the interface laid on in
+    // the same pass when `with_overlay`.
+    void edge_filter_pass(GLuint fbo, int w, int h, bool with_overlay) {
         Program& p = with_overlay ? edge_filter_overlay : edge_filter;
         glBindVertexArray(empty_vao);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, overlay.width, overlay.height);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(0, 0, w, h);
         glUseProgram(p.id);
         glUniform1i(p.loc("u_texture"), 0);
         glUniform2f(p.loc("u_texel"), 1.0f / float(scene.width), 1.0f / float(scene.height));
@@ -1025,6 +1023,14 @@ struct Renderer3D::Gl {
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glBindVertexArray(0);
         glUseProgram(0);
+    }
+
+    // Pass 4, onto the window: the edge filter over a view of the window's size, the
+    // interface laid on in the same pass. False when it is not in use (or its programs were
+    // refused): the view then goes on as a copy.
+    bool smooth_to_window(bool with_overlay) {
+        if (!smoothed() || stretched() || !ensure_smoothing()) return false;
+        edge_filter_pass(0, overlay.width, overlay.height, with_overlay);
         return true;
     }
 
@@ -1033,18 +1039,7 @@ struct Renderer3D::Gl {
     // to copy from.
     GLuint filter_before_stretch() {
         if (!smoothed_view.fbo || !ensure_smoothing()) return scene.fbo;
-        glBindFramebuffer(GL_FRAMEBUFFER, smoothed_view.fbo);
-        glViewport(0, 0, scene.width, scene.height);
-        glUseProgram(edge_filter.id);
-        glUniform1i(edge_filter.loc("u_texture"), 0);
-        glUniform2f(edge_filter.loc("u_texel"), 1.0f / float(scene.width),
-                    1.0f / float(scene.height));
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, scene.texture);
-        glBindVertexArray(empty_vao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glBindVertexArray(0);
-        glUseProgram(0);
+        edge_filter_pass(smoothed_view.fbo, scene.width, scene.height, false);
         return smoothed_view.fbo;
     }
 

@@ -200,11 +200,11 @@ bool scan_index(std::string_view text, IndexText& out, std::deque<std::string>& 
     return r.next() == Token::End;
 }
 
-/// The distinct ids of an index in the order they first came, found again by hashing into one
-/// flat table: a million ids cost two allocations instead of a million.
 /// How many ids ahead a run of lookups asks for its slots.
 constexpr size_t kLookAhead = 16;
 
+/// The distinct ids of an index in the order they first came, found again by hashing into one
+/// flat table: a million ids cost two allocations instead of a million.
 class DistinctIds {
   public:
     static constexpr uint32_t NONE = UINT32_MAX;
