@@ -207,6 +207,47 @@ void Renderer2D::add(const DrawList& list, const Transform2D& t, const Color& mo
 }
 
 std::vector<ClipRect> disjoint_areas(const std::vector<ClipRect>& drawn, size_t max) {
+    // Closer than this, two areas cost more as two draws than as one.
+    constexpr int GAP = 8;
+    auto near = [](const ClipRect& a, const ClipRect& b) {
+        return a.x < b.x + b.width + GAP && b.x < a.x + a.width + GAP &&
+               a.y < b.y + b.height + GAP && b.y < a.y + a.height + GAP;
+    };
+    std::vector<ClipRect> out;
+    // Joins `r` with every area it reaches, again and again as it grows, then keeps it.
+    auto absorb = [&](ClipRect r) {
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (size_t i = 0; i < out.size(); ++i)
+                if (near(out[i], r)) {
+                    r = r.merged(out[i]);
+                    out.erase(out.begin() + std::ptrdiff_t(i));
+                    grew = true;
+                    break;
+                }
+        }
+        out.push_back(r);
+    };
+    for (const ClipRect& r : drawn)
+        if (!r.is_empty()) absorb(r);
+    auto area = [](const ClipRect& r) { return int64_t(r.width) * int64_t(r.height); };
+    while (out.size() > std::max<size_t>(max, 1)) {
+        size_t bi = 0, bj = 1;
+        int64_t best = INT64_MAX;
+        for (size_t i = 0; i < out.size(); ++i)
+            for (size_t j = i + 1; j < out.size(); ++j) {
+                const int64_t grow = area(out[i].merged(out[j])) - area(out[i]) - area(out[j]);
+                if (grow < best) best = grow, bi = i, bj = j;
+            }
+        const ClipRect joined = out[bi].merged(out[bj]);
+        out.erase(out.begin() + std::ptrdiff_t(bj));
+        out.erase(out.begin() + std::ptrdiff_t(bi));
+        absorb(joined);
+    }
+    return out;
+}
+
+std::vector<ClipRect> union_areas(const std::vector<ClipRect>& drawn, size_t max) {
     // Closer than this along a row, two areas cost more as two draws than as one.
     constexpr int GAP = 8;
     std::vector<ClipRect> rects;
@@ -329,7 +370,7 @@ void Renderer2D::compute_damage() {
             for (size_t i = head; i < head + n; ++i) damage(now[i].bounds);
             for (size_t j = head; j < head + m; ++j) damage(before[j].bounds);
         }
-        damage_.parts = disjoint_areas(changed, MAX_DAMAGE_PARTS);
+        damage_.parts = union_areas(changed, MAX_DAMAGE_PARTS);
     }
     std::swap(items_, previous_items_);
     previous_size_ = size_;

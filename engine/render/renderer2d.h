@@ -70,9 +70,14 @@ constexpr size_t MAX_DAMAGE_PARTS = 12;
 /// item between the unchanged ends of the two lists is damaged.
 constexpr size_t MAX_MATCHED_ITEMS = 64 * 1024;
 
-/// Disjoint rectangles that cover exactly the given ones (runs of a row closer than a few
-/// pixels join); past `max` the pair that grows least when joined is joined.
+/// Disjoint rectangles that hold every given one: rectangles that overlap or lie closer than
+/// a few pixels become one, and past `max` the pair that grows least when joined is joined.
 std::vector<ClipRect> disjoint_areas(const std::vector<ClipRect>& rects, size_t max);
+
+/// Disjoint rectangles that cover exactly the given ones (runs of a row closer than a few
+/// pixels join), so a given one may lie across several; past `max` the pair that grows
+/// least when joined is joined.
+std::vector<ClipRect> union_areas(const std::vector<ClipRect>& rects, size_t max);
 
 /// Environment variable that makes every frame on the window drawn whole when it is "1", so
 /// the kept frame can be compared by eye with a full redraw.

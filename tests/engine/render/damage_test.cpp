@@ -108,7 +108,7 @@ TEST(FrameDamage, ChangesApartAreSeparateParts) {
     // More changes than parts: joined into the most parts, still holding every change.
     std::vector<ClipRect> many;
     for (int i = 0; i < 20; ++i) many.push_back({i * 60, (i % 2) * 300, 10, 10});
-    const std::vector<ClipRect> joined = disjoint_areas(many, MAX_DAMAGE_PARTS);
+    const std::vector<ClipRect> joined = union_areas(many, MAX_DAMAGE_PARTS);
     EXPECT_EQ(joined.size(), MAX_DAMAGE_PARTS);
     for (const ClipRect& c : many)
         EXPECT_TRUE(std::any_of(joined.begin(), joined.end(),
@@ -231,7 +231,7 @@ TEST(FrameDamage, OnlyThePixelsOfOverlappingOrVanishingItemsAreDamaged) {
         {{{0, 0, 40, 40}, {0, 0, 40, 40}}, 1600},
     };
     for (const Case& c : cases) {
-        const std::vector<ClipRect> parts = disjoint_areas(c.rects, MAX_DAMAGE_PARTS);
+        const std::vector<ClipRect> parts = union_areas(c.rects, MAX_DAMAGE_PARTS);
         EXPECT_EQ(area(parts), c.covered);
         for (size_t i = 0; i < parts.size(); ++i)
             for (size_t j = i + 1; j < parts.size(); ++j)
