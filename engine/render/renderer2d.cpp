@@ -206,30 +206,29 @@ void Renderer2D::add(const DrawList& list, const Transform2D& t, const Color& mo
     record.bounds = bounds;
 }
 
-std::vector<ClipRect> disjoint_areas(const std::vector<ClipRect>& drawn, size_t max) {
-    // Closer than this, two areas cost more as two draws than as one.
-    constexpr int GAP = 8;
-    auto near = [](const ClipRect& a, const ClipRect& b) {
-        return a.x < b.x + b.width + GAP && b.x < a.x + a.width + GAP &&
-               a.y < b.y + b.height + GAP && b.y < a.y + a.height + GAP;
-    };
-    std::vector<ClipRect> out;
-    // Joins `r` with every area it reaches, again and again as it grows, then keeps it.
-    auto absorb = [&](ClipRect r) {
-        for (bool grew = true; grew;) {
-            grew = false;
-            for (size_t i = 0; i < out.size(); ++i)
-                if (near(out[i], r)) {
-                    r = r.merged(out[i]);
-                    out.erase(out.begin() + std::ptrdiff_t(i));
-                    grew = true;
-                    break;
-                }
-        }
-        out.push_back(r);
-    };
-    for (const ClipRect& r : drawn)
-        if (!r.is_empty()) absorb(r);
+namespace {
+
+// Joins `r` with every area of `out` that `touches` it, again and again as it grows, then
+// keeps it.
+template <class Touches>
+void absorb(std::vector<ClipRect>& out, ClipRect r, const Touches& touches) {
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (size_t i = 0; i < out.size(); ++i)
+            if (touches(out[i], r)) {
+                r = r.merged(out[i]);
+                out.erase(out.begin() + std::ptrdiff_t(i));
+                grew = true;
+                break;
+            }
+    }
+    out.push_back(r);
+}
+
+// Past `max`, the pair that grows least when joined is joined, with whatever the joined box
+// then touches, so that the areas stay disjoint.
+template <class Touches>
+void join_past(std::vector<ClipRect>& out, size_t max, const Touches& touches) {
     auto area = [](const ClipRect& r) { return int64_t(r.width) * int64_t(r.height); };
     while (out.size() > std::max<size_t>(max, 1)) {
         size_t bi = 0, bj = 1;
@@ -242,8 +241,23 @@ std::vector<ClipRect> disjoint_areas(const std::vector<ClipRect>& drawn, size_t 
         const ClipRect joined = out[bi].merged(out[bj]);
         out.erase(out.begin() + std::ptrdiff_t(bj));
         out.erase(out.begin() + std::ptrdiff_t(bi));
-        absorb(joined);
+        absorb(out, joined, touches);
     }
+}
+
+}  // namespace
+
+std::vector<ClipRect> disjoint_areas(const std::vector<ClipRect>& drawn, size_t max) {
+    // Closer than this, two areas cost more as two draws than as one.
+    constexpr int GAP = 8;
+    auto near = [](const ClipRect& a, const ClipRect& b) {
+        return a.x < b.x + b.width + GAP && b.x < a.x + a.width + GAP &&
+               a.y < b.y + b.height + GAP && b.y < a.y + a.height + GAP;
+    };
+    std::vector<ClipRect> out;
+    for (const ClipRect& r : drawn)
+        if (!r.is_empty()) absorb(out, r, near);
+    join_past(out, max, near);
     return out;
 }
 
@@ -291,32 +305,8 @@ std::vector<ClipRect> union_areas(const std::vector<ClipRect>& drawn, size_t max
         }
         std::swap(above, here);
     }
-    // Past `max`, the pair that grows least when joined is joined, with whatever the joined
-    // box then overlaps, so that the areas stay disjoint.
-    auto area = [](const ClipRect& r) { return int64_t(r.width) * int64_t(r.height); };
-    while (out.size() > std::max<size_t>(max, 1)) {
-        size_t bi = 0, bj = 1;
-        int64_t best = INT64_MAX;
-        for (size_t i = 0; i < out.size(); ++i)
-            for (size_t j = i + 1; j < out.size(); ++j) {
-                const int64_t grow = area(out[i].merged(out[j])) - area(out[i]) - area(out[j]);
-                if (grow < best) best = grow, bi = i, bj = j;
-            }
-        ClipRect joined = out[bi].merged(out[bj]);
-        out.erase(out.begin() + std::ptrdiff_t(bj));
-        out.erase(out.begin() + std::ptrdiff_t(bi));
-        for (bool grew = true; grew;) {
-            grew = false;
-            for (size_t i = 0; i < out.size(); ++i)
-                if (!out[i].intersection(joined).is_empty()) {
-                    joined = joined.merged(out[i]);
-                    out.erase(out.begin() + std::ptrdiff_t(i));
-                    grew = true;
-                    break;
-                }
-        }
-        out.push_back(joined);
-    }
+    join_past(out, max,
+              [](const ClipRect& a, const ClipRect& b) { return !a.intersection(b).is_empty(); });
     return out;
 }
 
