@@ -9,6 +9,18 @@
 
 namespace engine {
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+// Set while a copy is checked; X calls its error handler on this (the event) thread.
+bool g_copy_refused = false;
+
+int note_refusal(Display*, XErrorEvent*) {
+    g_copy_refused = true;
+    return 0;
+}
+}  // namespace
+#endif
+
 bool PartialPresent::start(SDL_Window* window) {
     display_ = nullptr;
     drawable_ = 0;
@@ -33,13 +45,27 @@ bool PartialPresent::start(SDL_Window* window) {
 #endif
 }
 
-void PartialPresent::copy(int x, int y, int width, int height) const {
+bool PartialPresent::copy(const int* rects, int count) const {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    if (display_ && width > 0 && height > 0)
-        glXCopySubBufferMESA(static_cast<Display*>(display_), GLXDrawable(drawable_), x, y, width,
-                             height);
+    if (!display_) return false;
+    auto* display = static_cast<Display*>(display_);
+    // The driver's back buffer keeps the size it had at the last swap; a rectangle beyond it
+    // is an X error, which by default ends the program. The window can change size between
+    // the frame's drawing and this copy, so the copy's errors are caught, not only avoided.
+    XSync(display, False);
+    g_copy_refused = false;
+    const auto previous = XSetErrorHandler(note_refusal);
+    for (int i = 0; i < count; ++i) {
+        const int* r = rects + 4 * i;
+        if (r[2] > 0 && r[3] > 0)
+            glXCopySubBufferMESA(display, GLXDrawable(drawable_), r[0], r[1], r[2], r[3]);
+    }
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return !g_copy_refused;
 #else
-    (void)x, (void)y, (void)width, (void)height;
+    (void)rects, (void)count;
+    return false;
 #endif
 }
 

@@ -12,8 +12,10 @@ class PartialPresent {
     /// Sets up for `window`, its GL context current; false when the driver cannot copy parts.
     bool start(SDL_Window* window);
     bool available() const { return display_ != nullptr; }
-    /// Copies the rectangle (GL window pixels, origin bottom left) to the screen.
-    void copy(int x, int y, int width, int height) const;
+    /// Copies the rectangles (GL window pixels, origin bottom left; `count` of them, four ints
+    /// each) to the screen. False when X refused a copy (the driver's back buffer was not the
+    /// size asked for): the caller swaps instead until the sizes agree again.
+    bool copy(const int* rects, int count) const;
 
   private:
     void* display_ = nullptr;

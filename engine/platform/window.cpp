@@ -392,23 +392,29 @@ void Window::wake() {
 
 void Window::swap() {
     if (window_ && gl_context_) SDL_GL_SwapWindow(window_);
-    whole_copy_due_ = true;
+    // After a swap the driver sizes its back buffer to the window again.
+    swapped_size_ = drawable_size_;
+    whole_copy_due_ = false;
 }
 
 bool Window::present(const std::vector<ClipRect>* parts) {
     if (!window_ || !gl_context_) return false;
-    if (!parts || !partial_.available()) {
+    // Until a swap the driver's back buffer keeps its old size, so a new size (or a screen
+    // that lost what it showed) takes a swap; the next frame is drawn whole after it.
+    if (!parts || !partial_.available() || whole_copy_due_ || drawable_size_ != swapped_size_) {
         swap();
         return false;
     }
-    const int w = int(drawable_size_.x), h = int(drawable_size_.y);
-    if (whole_copy_due_) {
-        partial_.copy(0, 0, w, h);
-    } else {
-        for (const ClipRect& p : *parts)
-            partial_.copy(p.x, h - (p.y + p.height), p.width, p.height);
+    const int h = int(drawable_size_.y);
+    std::vector<int> rects;
+    rects.reserve(parts->size() * 4);
+    for (const ClipRect& p : *parts)
+        rects.insert(rects.end(), {p.x, h - (p.y + p.height), p.width, p.height});
+    if (!partial_.copy(rects.data(), int(parts->size()))) {
+        log_warning("Window: copie partielle refusee, l'image suivante est echangee entiere");
+        whole_copy_due_ = true;
+        return false;
     }
-    whole_copy_due_ = false;
     return true;
 }
 

@@ -1,5 +1,6 @@
 // Redrawing only what changed: which rectangle a frame damages compared with the frame before,
 // and, in a real window, that a partly redrawn frame is pixel for pixel the full one.
+#include <SDL.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/platform/window.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/renderer2d.h"
@@ -271,9 +273,18 @@ TEST_F(KeptAndFresh, AWindowShownInPartsIsDrawnOnlyWhereItChanged) {
     if (!window.presents_in_parts()) GTEST_SKIP() << "this driver swaps whole frames";
     kept.set_window_shown_in_parts(true);
     fresh.set_window_shown_in_parts(true);
+    // A new window's first frame is swapped: until then the driver's buffer may not have the
+    // window's size. The frame after it is drawn whole and copied.
     f.draw(kept);
     ASSERT_NE(kept.window_parts(), nullptr);
-    kept.set_window_holds_frame(window.present(kept.window_parts()));
+    EXPECT_FALSE(window.present(kept.window_parts()));
+    kept.set_window_holds_frame(false);
+    f.draw(kept);
+    ASSERT_NE(kept.window_parts(), nullptr);
+    EXPECT_EQ(*kept.window_parts(), (std::vector<ClipRect>{{0, 0, 640, 480}}));
+    const bool holds = window.present(kept.window_parts());
+    EXPECT_TRUE(holds);
+    kept.set_window_holds_frame(holds);
     for (double moved : {12.5, 40.0}) {
         f.draw(kept, moved, Color(0.8, 0.8, 1), true, moved);
         ASSERT_FALSE(kept.damage().full);
@@ -287,6 +298,14 @@ TEST_F(KeptAndFresh, AWindowShownInPartsIsDrawnOnlyWhereItChanged) {
         EXPECT_TRUE(partial == fresh.capture_frame()) << "moved " << moved;
         kept.set_window_holds_frame(window.present(kept.window_parts()));
     }
+    // A window uncovered (or resized) is swapped, not copied in parts.
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    SDL_PushEvent(&exposed);
+    window.pump_events(nullptr);
+    f.draw(kept, 12.5, Color(0.8, 0.8, 1), true, 12.5);
+    EXPECT_FALSE(window.present(kept.window_parts()));
     // After a swap the back buffer is undefined: the next frame goes on it whole.
     window.swap();
     kept.set_window_holds_frame(false);
@@ -295,6 +314,18 @@ TEST_F(KeptAndFresh, AWindowShownInPartsIsDrawnOnlyWhereItChanged) {
     ASSERT_EQ(kept.window_parts()->size(), 1u);
     EXPECT_EQ(kept.window_parts()->front(), (ClipRect{0, 0, 640, 480}));
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    // A copy beyond the driver's buffer (the window grew since its last swap) is an X error,
+    // which by default ends the program: it is caught and the next frame swaps instead.
+    {
+        LogCapture log;
+        const std::vector<ClipRect> beyond{{0, 0, 4000, 3000}};
+        EXPECT_FALSE(window.present(&beyond));
+        EXPECT_TRUE(log.contains(LogLevel::Warning, "copie partielle refusee"));
+        log.clear();
+        EXPECT_FALSE(window.present(kept.window_parts()));
+        EXPECT_FALSE(log.contains("copie partielle refusee"));
+    }
 }
 
 // PELKO_FULL_REDRAW=1 draws every frame whole, unless the program says otherwise.
