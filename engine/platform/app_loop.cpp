@@ -40,6 +40,10 @@ double now_seconds() {
 AppLoop::AppLoop(Window& window, Renderer2D& renderer, AppLoopSettings settings)
     : window_(window), renderer_(renderer), settings_(std::move(settings)) {}
 
+void AppLoop::present() {
+    renderer_.set_window_holds_frame(window_.present(renderer_.window_parts()));
+}
+
 void AppLoop::request_redraw() {
     redraw_ = true;
     window_.wake();
@@ -60,6 +64,7 @@ int AppLoop::run(const EventHandler& on_event, const FrameFunction& frame,
     bool moving = true;
     bool changed_by_events = false;
     bool gave_back = false;  // once per still period
+    renderer_.set_window_shown_in_parts(window_.presents_in_parts());
     auto handler = [&](const SDL_Event& e) {
         if (on_event && on_event(e)) changed_by_events = true;
         // Exposure and resizes need a fresh frame even when the game did not change.
@@ -115,10 +120,10 @@ int AppLoop::run(const EventHandler& on_event, const FrameFunction& frame,
                     code = 1;
                 }
             }
-            window_.swap();
+            present();
             return code;
         }
-        window_.swap();
+        present();
     }
     return 0;
 }

@@ -56,6 +56,8 @@ class AppLoop {
     uint64_t steps() const { return steps_; }
 
   private:
+    /// Shows the frame drawn, in parts where the window can.
+    void present();
     Window& window_;
     Renderer2D& renderer_;
     AppLoopSettings settings_;

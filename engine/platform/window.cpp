@@ -15,8 +15,12 @@
 #include <cstring>
 #include <thread>
 
+#include <epoxy/gl.h>
+
 #include "engine/core/log.h"
 #include "engine/image/image.h"
+#include "engine/render/renderer2d.h"
+#include "engine/render3d/antialiasing3d.h"
 
 namespace engine {
 
@@ -194,6 +198,11 @@ bool Window::open(const WindowSettings& s) {
     // Adaptive vsync where offered, else plain vsync; no vsync is not fatal.
     if (s.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
     if (!s.vsync) SDL_GL_SetSwapInterval(0);
+    // A GPU copies a whole window for next to nothing, and a copy outside the swap could tear.
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (renderer && is_software_gl(renderer) && partial_.start(window_))
+        log_info("Window: seules les parties changees sont copiees a l'ecran");
+    whole_copy_due_ = true;
     // A window opened in full screen leaves it for the size it would have had.
     windowed_w_ = w;
     windowed_h_ = h;
@@ -215,6 +224,7 @@ void Window::close() {
     cursor_shape_ = CursorShape::Arrow;
     if (gl_context_) SDL_GL_DeleteContext(gl_context_);
     gl_context_ = nullptr;
+    partial_ = PartialPresent();
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     // SDL_Quit (not only the subsystem) also ends SDL's D-Bus connection.
@@ -332,6 +342,19 @@ void Window::handle(const SDL_Event& e) {
     if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                                       e.window.event == SDL_WINDOWEVENT_RESIZED))
         refresh_sizes();
+    // Whatever the screen showed of the window may be gone.
+    if (e.type == SDL_WINDOWEVENT) switch (e.window.event) {
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESIZED:
+                whole_copy_due_ = true;
+                break;
+            default:
+                break;
+        }
 }
 
 int Window::pump_events(const EventCallback& callback) {
@@ -369,6 +392,30 @@ void Window::wake() {
 
 void Window::swap() {
     if (window_ && gl_context_) SDL_GL_SwapWindow(window_);
+    // After a swap the driver sizes its back buffer to the window again.
+    swapped_size_ = drawable_size_;
+    whole_copy_due_ = false;
+}
+
+bool Window::present(const std::vector<ClipRect>* parts) {
+    if (!window_ || !gl_context_) return false;
+    // Until a swap the driver's back buffer keeps its old size, so a new size (or a screen
+    // that lost what it showed) takes a swap; the next frame is drawn whole after it.
+    if (!parts || !partial_.available() || whole_copy_due_ || drawable_size_ != swapped_size_) {
+        swap();
+        return false;
+    }
+    const int h = int(drawable_size_.y);
+    std::vector<int> rects;
+    rects.reserve(parts->size() * 4);
+    for (const ClipRect& p : *parts)
+        rects.insert(rects.end(), {p.x, h - (p.y + p.height), p.width, p.height});
+    if (!partial_.copy(rects.data(), int(parts->size()))) {
+        log_warning("Window: copie partielle refusee, l'image suivante est echangee entiere");
+        whole_copy_due_ = true;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace engine

@@ -4,14 +4,18 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/math.h"
 #include "engine/gui/cursor_shape.h"
+#include "engine/platform/partial_present.h"
 
 union SDL_Event;
 struct SDL_Window;
 
 namespace engine {
+
+struct ClipRect;
 
 struct WindowSettings {
     /// Title bar text.
@@ -119,6 +123,15 @@ class Window {
     void wake();
     /// Shows the frame just drawn.
     void swap();
+    /// Shows the frame just drawn, copying only `parts` (drawable pixels, y down) where a
+    /// software rasteriser can copy parts of the back buffer to the screen: then the back
+    /// buffer keeps the frame and the result is true, so the next frame need add only what
+    /// changed. Without `parts`, or without that copy, and whenever the window changed size
+    /// or lost what it showed since the last swap, it swaps and gives false (the back buffer
+    /// is then undefined).
+    bool present(const std::vector<ClipRect>* parts);
+    /// True when present() shows parts without a swap.
+    bool presents_in_parts() const { return partial_.available(); }
 
     /// True once the user asked to close the window (the quit event arrived).
     bool close_requested() const { return close_requested_; }
@@ -148,6 +161,13 @@ class Window {
     /// Size and place before full screen, given back when it ends.
     int windowed_w_ = 0, windowed_h_ = 0, windowed_x_ = 0, windowed_y_ = 0;
     uint32_t wake_event_ = 0;
+    PartialPresent partial_;
+    /// The screen lost what was copied to it (shown, uncovered, resized) or a copy was
+    /// refused: the next present swaps.
+    bool whole_copy_due_ = true;
+    /// The drawable's size at the last swap, which the driver's back buffer keeps until the
+    /// next one.
+    Vector2 swapped_size_;
     Vector2 window_size_;
     Vector2 drawable_size_;
 };

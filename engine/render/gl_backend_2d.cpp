@@ -274,14 +274,21 @@ size_t GlBackend2D::draw(Vector2 size, const Color& clear, const std::vector<Ver
     // one drawn there, and the kept one is stale afterwards.
     GLint bound = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
-    bool fresh = true;
-    const bool kept = bound == 0 && ensure_kept_frame(w, h, fresh);
+    // A window shown in parts is drawn on directly, only where the frame changed when its back
+    // buffer still holds the last frame: no kept frame and no copy at all. Every frame goes
+    // that way, so that no pixel comes from a target of another format.
+    const bool direct = bound == 0 && window_shown_in_parts_;
+    const bool holds = window_holds_;
+    window_holds_ = false;
+    if (direct && kept_fbo_) free_kept_frame();
+    bool fresh = !direct || !holds;
+    const bool kept = bound == 0 && !direct && ensure_kept_frame(w, h, fresh);
     if (bound != 0) {
         kept_valid_ = false;
         fresh = !(reuse_target && bound == last_target_);
     }
     last_target_ = bound;
-    const bool full = damage.full || fresh || (bound == 0 && !kept);
+    const bool full = damage.full || fresh || (bound == 0 && !kept && !direct);
     // Where this frame draws: everywhere, or the damage's disjoint parts.
     std::vector<ClipRect> areas;
     if (full)
@@ -365,10 +372,14 @@ size_t GlBackend2D::draw(Vector2 size, const Color& clear, const std::vector<Ver
         glUseProgram(0);
     }
     glDisable(GL_SCISSOR_TEST);
+    on_window_ = kept || direct;
+    window_parts_.clear();
+    if (direct) window_parts_ = areas;
     if (kept) {
         kept_valid_ = true;
-        // The window's back buffer is undefined after each swap: the whole kept frame goes
-        // on it every time (a plain copy, cheaper than any textured draw).
+        // The window's back buffer is undefined after a swap: the whole kept frame goes on it
+        // (a plain copy, cheaper than any textured draw).
+        window_parts_.push_back({0, 0, w, h});
         glBindFramebuffer(GL_READ_FRAMEBUFFER, kept_fbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);

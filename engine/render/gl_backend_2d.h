@@ -28,6 +28,16 @@ class GlBackend2D {
     size_t uploaded_bytes() const { return uploaded_bytes_; }
     /// Frees the kept frame; the next frame on the window is drawn whole.
     void free_kept_frame();
+    /// What the last draw() changed on the window; null when that frame went elsewhere.
+    const std::vector<ClipRect>* window_parts() const {
+        return on_window_ ? &window_parts_ : nullptr;
+    }
+    /// True when the window's back buffer still holds the last frame drawn on it: the next
+    /// frame is drawn there directly, only where it changed.
+    void set_window_holds_frame(bool holds) { window_holds_ = holds; }
+    /// True when the window shows its back buffer in parts (no swap): every frame for it is
+    /// then drawn on it directly.
+    void set_window_shown_in_parts(bool in_parts) { window_shown_in_parts_ = in_parts; }
 
     /// GL names whose owners died since the last frame; freed at the next draw, on the GL
     /// thread. Shared with the owners' deleters through a weak handle.
@@ -65,6 +75,11 @@ class GlBackend2D {
     /// The framebuffer other than the window that the last frame went to (0: the window).
     int last_target_ = 0;
     bool kept_refused_ = false;
+    /// The window's back buffer holds the last frame drawn for it.
+    bool window_holds_ = false;
+    bool window_shown_in_parts_ = false;
+    bool on_window_ = false;
+    std::vector<ClipRect> window_parts_;
     bool ready_ = false;
     bool es_ = false;
     size_t uploaded_bytes_ = 0;

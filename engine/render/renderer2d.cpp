@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/render/gl_backend_2d.h"
@@ -204,30 +206,29 @@ void Renderer2D::add(const DrawList& list, const Transform2D& t, const Color& mo
     record.bounds = bounds;
 }
 
-std::vector<ClipRect> disjoint_areas(const std::vector<ClipRect>& drawn, size_t max) {
-    // Closer than this, two areas cost more as two draws than as one.
-    constexpr int GAP = 8;
-    auto near = [](const ClipRect& a, const ClipRect& b) {
-        return a.x < b.x + b.width + GAP && b.x < a.x + a.width + GAP &&
-               a.y < b.y + b.height + GAP && b.y < a.y + a.height + GAP;
-    };
-    std::vector<ClipRect> out;
-    // Joins `r` with every area it reaches, again and again as it grows, then keeps it.
-    auto absorb = [&](ClipRect r) {
-        for (bool grew = true; grew;) {
-            grew = false;
-            for (size_t i = 0; i < out.size(); ++i)
-                if (near(out[i], r)) {
-                    r = r.merged(out[i]);
-                    out.erase(out.begin() + std::ptrdiff_t(i));
-                    grew = true;
-                    break;
-                }
-        }
-        out.push_back(r);
-    };
-    for (const ClipRect& r : drawn)
-        if (!r.is_empty()) absorb(r);
+namespace {
+
+// Joins `r` with every area of `out` that `touches` it, again and again as it grows, then
+// keeps it.
+template <class Touches>
+void absorb(std::vector<ClipRect>& out, ClipRect r, const Touches& touches) {
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (size_t i = 0; i < out.size(); ++i)
+            if (touches(out[i], r)) {
+                r = r.merged(out[i]);
+                out.erase(out.begin() + std::ptrdiff_t(i));
+                grew = true;
+                break;
+            }
+    }
+    out.push_back(r);
+}
+
+// Past `max`, the pair that grows least when joined is joined, with whatever the joined box
+// then touches, so that the areas stay disjoint.
+template <class Touches>
+void join_past(std::vector<ClipRect>& out, size_t max, const Touches& touches) {
     auto area = [](const ClipRect& r) { return int64_t(r.width) * int64_t(r.height); };
     while (out.size() > std::max<size_t>(max, 1)) {
         size_t bi = 0, bj = 1;
@@ -240,24 +241,126 @@ std::vector<ClipRect> disjoint_areas(const std::vector<ClipRect>& drawn, size_t 
         const ClipRect joined = out[bi].merged(out[bj]);
         out.erase(out.begin() + std::ptrdiff_t(bj));
         out.erase(out.begin() + std::ptrdiff_t(bi));
-        absorb(joined);
+        absorb(out, joined, touches);
     }
+}
+
+}  // namespace
+
+std::vector<ClipRect> disjoint_areas(const std::vector<ClipRect>& drawn, size_t max) {
+    // Closer than this, two areas cost more as two draws than as one.
+    constexpr int GAP = 8;
+    auto near = [](const ClipRect& a, const ClipRect& b) {
+        return a.x < b.x + b.width + GAP && b.x < a.x + a.width + GAP &&
+               a.y < b.y + b.height + GAP && b.y < a.y + a.height + GAP;
+    };
+    std::vector<ClipRect> out;
+    for (const ClipRect& r : drawn)
+        if (!r.is_empty()) absorb(out, r, near);
+    join_past(out, max, near);
+    return out;
+}
+
+std::vector<ClipRect> union_areas(const std::vector<ClipRect>& drawn, size_t max) {
+    // Closer than this along a row, two areas cost more as two draws than as one.
+    constexpr int GAP = 8;
+    std::vector<ClipRect> rects;
+    std::vector<int> edges;
+    for (const ClipRect& r : drawn)
+        if (!r.is_empty()) {
+            rects.push_back(r);
+            edges.push_back(r.y);
+            edges.push_back(r.y + r.height);
+        }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    // The exact union, band by band: a crowd of overlapping sprites is drawn where they are,
+    // not over the corners of the box round each cluster. A run of a band that continues the
+    // same run of the band above grows that area instead of starting one.
+    std::vector<ClipRect> out;
+    std::vector<size_t> above, here;
+    std::vector<std::pair<int, int>> runs;
+    for (size_t e = 0; e + 1 < edges.size(); ++e) {
+        const int y0 = edges[e], y1 = edges[e + 1];
+        runs.clear();
+        for (const ClipRect& r : rects)
+            if (r.y <= y0 && r.y + r.height >= y1) runs.emplace_back(r.x, r.x + r.width);
+        std::sort(runs.begin(), runs.end());
+        here.clear();
+        for (size_t i = 0; i < runs.size();) {
+            int x0 = runs[i].first, x1 = runs[i].second;
+            for (++i; i < runs.size() && runs[i].first <= x1 + GAP; ++i)
+                x1 = std::max(x1, runs[i].second);
+            auto same = std::find_if(above.begin(), above.end(), [&](size_t k) {
+                return out[k].x == x0 && out[k].x + out[k].width == x1 &&
+                       out[k].y + out[k].height == y0;
+            });
+            if (same != above.end()) {
+                out[*same].height += y1 - y0;
+                here.push_back(*same);
+            } else {
+                out.push_back({x0, y0, x1 - x0, y1 - y0});
+                here.push_back(out.size() - 1);
+            }
+        }
+        std::swap(above, here);
+    }
+    join_past(out, max,
+              [](const ClipRect& a, const ClipRect& b) { return !a.intersection(b).is_empty(); });
     return out;
 }
 
 void Renderer2D::compute_damage() {
     damage_ = FrameDamage{};
-    if (has_previous_ && size_ == previous_size_ && clear_ == previous_clear_ &&
-        items_.size() == previous_items_.size()) {
+    if (has_previous_ && size_ == previous_size_ && clear_ == previous_clear_) {
         damage_.full = false;
         std::vector<ClipRect> changed;
-        for (size_t i = 0; i < items_.size(); ++i) {
-            const ItemRecord &now = items_[i], &before = previous_items_[i];
-            if (now.digest == before.digest && now.bounds == before.bounds) continue;
-            changed.push_back(now.bounds.merged(before.bounds));
-            damage_.rect = damage_.rect.merged(changed.back());
+        auto damage = [&](const ClipRect& r) {
+            if (r.is_empty()) return;
+            changed.push_back(r);
+            damage_.rect = damage_.rect.merged(r);
+        };
+        const std::vector<ItemRecord>&now = items_, &before = previous_items_;
+        auto same = [](const ItemRecord& a, const ItemRecord& b) {
+            return a.digest == b.digest && a.bounds == b.bounds;
+        };
+        // The unchanged ends of the two lists, then what lies between them.
+        size_t head = 0, tail = 0;
+        while (head < now.size() && head < before.size() && same(now[head], before[head])) ++head;
+        while (tail < now.size() - head && tail < before.size() - head &&
+               same(now[now.size() - 1 - tail], before[before.size() - 1 - tail]))
+            ++tail;
+        const size_t n = now.size() - head - tail, m = before.size() - head - tail;
+        if (n == m) {
+            // The same items, some of them changed: each where it was and where it is.
+            for (size_t i = head; i < head + n; ++i)
+                if (!same(now[i], before[i])) damage(now[i].bounds.merged(before[i].bounds));
+        } else if (n * m <= MAX_MATCHED_ITEMS) {
+            // Items came or went (an animal hiding): the longest run of unchanged items kept in
+            // order is matched, and every other item of either frame is damaged where it lies.
+            // A pixel that none of those covers shows the same items in the same order.
+            std::vector<uint32_t> run((n + 1) * (m + 1), 0);
+            auto at = [&](size_t i, size_t j) -> uint32_t& { return run[i * (m + 1) + j]; };
+            for (size_t i = n; i-- > 0;)
+                for (size_t j = m; j-- > 0;)
+                    at(i, j) = same(now[head + i], before[head + j])
+                                   ? at(i + 1, j + 1) + 1
+                                   : std::max(at(i + 1, j), at(i, j + 1));
+            size_t i = 0, j = 0;
+            while (i < n || j < m) {
+                if (i < n && j < m && same(now[head + i], before[head + j])) {
+                    ++i, ++j;
+                } else if (j < m && (i == n || at(i, j + 1) >= at(i + 1, j))) {
+                    damage(before[head + j++].bounds);
+                } else {
+                    damage(now[head + i++].bounds);
+                }
+            }
+        } else {
+            for (size_t i = head; i < head + n; ++i) damage(now[i].bounds);
+            for (size_t j = head; j < head + m; ++j) damage(before[j].bounds);
         }
-        damage_.parts = disjoint_areas(changed, MAX_DAMAGE_PARTS);
+        damage_.parts = union_areas(changed, MAX_DAMAGE_PARTS);
     }
     std::swap(items_, previous_items_);
     previous_size_ = size_;
@@ -284,6 +387,18 @@ void Renderer2D::end_frame() {
 void Renderer2D::release_kept_frame() {
     if (gl_) gl_->free_kept_frame();
     invalidate();
+}
+
+const std::vector<ClipRect>* Renderer2D::window_parts() const {
+    return gl_ ? gl_->window_parts() : nullptr;
+}
+
+void Renderer2D::set_window_holds_frame(bool holds) {
+    if (gl_) gl_->set_window_holds_frame(holds);
+}
+
+void Renderer2D::set_window_shown_in_parts(bool in_parts) {
+    if (gl_) gl_->set_window_shown_in_parts(in_parts);
 }
 
 Image Renderer2D::capture_frame() const {

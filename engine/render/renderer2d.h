@@ -51,8 +51,7 @@ struct DrawCall {
 
 /// What a frame changed on the canvas, compared with the frame before it.
 struct FrameDamage {
-    /// Everything is drawn: the first frame, a new size or clear colour, or items that came
-    /// or went.
+    /// Everything is drawn: the first frame, or a new size or clear colour.
     bool full = true;
     /// The changed pixels when not full; empty when the frame equals the last one.
     ClipRect rect;
@@ -62,12 +61,23 @@ struct FrameDamage {
     bool is_empty() const { return !full && rect.is_empty(); }
 };
 
-/// Most separate rectangles a frame's damage is drawn in.
-constexpr size_t MAX_DAMAGE_PARTS = 8;
+/// Most separate rectangles a frame's damage is drawn in: enough for a crowd of a few dozen
+/// sprites to be drawn again about where they are, few enough that the draws per part do not
+/// cost more than the pixels they spare.
+constexpr size_t MAX_DAMAGE_PARTS = 12;
+
+/// Most pairs of items compared when items came or went between two frames; past it, every
+/// item between the unchanged ends of the two lists is damaged.
+constexpr size_t MAX_MATCHED_ITEMS = 64 * 1024;
 
 /// Disjoint rectangles that hold every given one: rectangles that overlap or lie closer than
 /// a few pixels become one, and past `max` the pair that grows least when joined is joined.
 std::vector<ClipRect> disjoint_areas(const std::vector<ClipRect>& rects, size_t max);
+
+/// Disjoint rectangles that cover exactly the given ones (runs of a row closer than a few
+/// pixels join), so a given one may lie across several; past `max` the pair that grows
+/// least when joined is joined.
+std::vector<ClipRect> union_areas(const std::vector<ClipRect>& rects, size_t max);
 
 /// Environment variable that makes every frame on the window drawn whole when it is "1", so
 /// the kept frame can be compared by eye with a full redraw.
@@ -124,6 +134,17 @@ class Renderer2D {
     /// Gives back the kept frame (a window-sized buffer) while the screen stands still; the
     /// next frame is drawn whole.
     void release_kept_frame();
+    /// The window rectangles the last frame changed, when it reached the window through the
+    /// kept frame; null when it went elsewhere (a 3D overlay) or without GL.
+    const std::vector<ClipRect>* window_parts() const;
+    /// Says whether the window's back buffer still holds the frame last shown (it was copied
+    /// to the screen in parts, not swapped): the next frame then copies only what changed from
+    /// the kept frame instead of all of it.
+    void set_window_holds_frame(bool holds);
+    /// Says that the window shows its back buffer in parts rather than by swaps: frames for
+    /// it are then drawn on it directly, whole after a swap and otherwise only where they
+    /// changed, and the kept frame is not used.
+    void set_window_shown_in_parts(bool in_parts);
 
     /// The draw calls of the last frame (headless too).
     const std::vector<DrawCall>& draw_calls() const { return calls_; }

@@ -8,7 +8,7 @@
 namespace pelko_test {
 
 struct IdleDamage {
-    /// Some frame had to draw everything (items came or went).
+    /// Some frame had to draw everything (a new size or clear colour).
     bool full = false;
     /// The union of the changed rectangles; empty when nothing moved.
     engine::ClipRect rect;

@@ -1,13 +1,16 @@
 // Redrawing only what changed: which rectangle a frame damages compared with the frame before,
 // and, in a real window, that a partly redrawn frame is pixel for pixel the full one.
+#include <SDL.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/platform/window.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/renderer2d.h"
@@ -107,7 +110,7 @@ TEST(FrameDamage, ChangesApartAreSeparateParts) {
     // More changes than parts: joined into the most parts, still holding every change.
     std::vector<ClipRect> many;
     for (int i = 0; i < 20; ++i) many.push_back({i * 60, (i % 2) * 300, 10, 10});
-    const std::vector<ClipRect> joined = disjoint_areas(many, MAX_DAMAGE_PARTS);
+    const std::vector<ClipRect> joined = union_areas(many, MAX_DAMAGE_PARTS);
     EXPECT_EQ(joined.size(), MAX_DAMAGE_PARTS);
     for (const ClipRect& c : many)
         EXPECT_TRUE(std::any_of(joined.begin(), joined.end(),
@@ -125,11 +128,6 @@ TEST(FrameDamage, PicturesClipsAndTheFrameItselfDecideToo) {
     f.draw(r);
     ASSERT_FALSE(r.damage().full);
     EXPECT_TRUE(contains(r.damage().rect, {0, 0, 640, 480}));
-    // An item that goes away is a full frame; its return too.
-    f.draw(r, 0, Color::white(), false);
-    EXPECT_TRUE(r.damage().full);
-    f.draw(r);
-    EXPECT_TRUE(r.damage().full);
     // A clipped item damages no more than its clip.
     f.draw(r);
     r.begin_frame({640, 480}, Color(1, 1, 1, 1));
@@ -157,14 +155,26 @@ TEST(FrameDamage, PicturesClipsAndTheFrameItselfDecideToo) {
     EXPECT_TRUE(r.damage().full);
 }
 
-TEST(FrameDamage, APartlyRedrawnFrameIsTheFullFrame) {
-    if (!has_display()) GTEST_SKIP() << "no display";
+// A window with two renderers on it: one keeps its frames and draws only what changed, the
+// other draws the same state whole to compare with.
+class KeptAndFresh : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!has_display()) GTEST_SKIP() << "no display";
+        ASSERT_TRUE(open_small_window(window));
+        ASSERT_TRUE(kept.init_gl());
+        ASSERT_TRUE(fresh.init_gl());
+    }
+    void TearDown() override {
+        kept.shutdown_gl();
+        fresh.shutdown_gl();
+    }
     Window window;
-    ASSERT_TRUE(open_small_window(window));
     Frame f;
     Renderer2D kept, fresh;
-    ASSERT_TRUE(kept.init_gl());
-    ASSERT_TRUE(fresh.init_gl());
+};
+
+TEST_F(KeptAndFresh, APartlyRedrawnFrameIsTheFullFrame) {
     // A still frame shown twice, then the button moved: three frames, the last one partial.
     for (double moved : {0.0, 0.0, 30.5}) {
         f.draw(kept, moved);
@@ -203,8 +213,119 @@ TEST(FrameDamage, APartlyRedrawnFrameIsTheFullFrame) {
     EXPECT_TRUE(kept.damage().full);
     EXPECT_TRUE(kept.capture_frame() == whole);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-    kept.shutdown_gl();
-    fresh.shutdown_gl();
+}
+
+// Overlapping changes are drawn again over their own pixels, not over the box round them, and
+// an item that came or went damages only where it lies.
+TEST(FrameDamage, OnlyThePixelsOfOverlappingOrVanishingItemsAreDamaged) {
+    auto area = [](const std::vector<ClipRect>& rs) {
+        int64_t a = 0;
+        for (const ClipRect& r : rs) a += int64_t(r.width) * r.height;
+        return a;
+    };
+    struct Case {
+        std::vector<ClipRect> rects;
+        int64_t covered;  // pixels of their union
+    };
+    const Case cases[] = {
+        {{{0, 0, 40, 40}, {30, 30, 40, 40}}, 2 * 1600 - 100},
+        {{{10, 10, 50, 20}, {20, 0, 20, 50}, {100, 100, 5, 5}}, 1000 + 1000 - 400 + 25},
+        {{{0, 0, 40, 40}, {0, 0, 40, 40}}, 1600},
+    };
+    for (const Case& c : cases) {
+        const std::vector<ClipRect> parts = union_areas(c.rects, MAX_DAMAGE_PARTS);
+        EXPECT_EQ(area(parts), c.covered);
+        for (size_t i = 0; i < parts.size(); ++i)
+            for (size_t j = i + 1; j < parts.size(); ++j)
+                EXPECT_TRUE(parts[i].intersection(parts[j]).is_empty());
+        for (const ClipRect& r : c.rects) {
+            int64_t held = 0;
+            for (const ClipRect& p : parts)
+                held += int64_t(p.intersection(r).width) * p.intersection(r).height;
+            EXPECT_EQ(held, int64_t(r.width) * r.height);
+        }
+    }
+
+    Frame f;
+    Renderer2D r;
+    f.draw(r);
+    f.draw(r);
+    // The label goes, then comes back: only its rectangle, though the list changed length.
+    const ClipRect label{49, 399, 62, 26};
+    f.draw(r, 0.0, Color::white(), false);
+    ASSERT_FALSE(r.damage().full);
+    EXPECT_TRUE(contains(label, r.damage().rect));
+    EXPECT_TRUE(contains(r.damage().rect, {50, 400, 60, 24}));
+    f.draw(r, 0.0, Color::white(), true);
+    ASSERT_FALSE(r.damage().full);
+    EXPECT_TRUE(contains(label, r.damage().rect));
+    // It goes while the button before it moves: both, and nothing between them.
+    f.draw(r, 30.0, Color::white(), false);
+    ASSERT_FALSE(r.damage().full);
+    EXPECT_TRUE(contains(r.damage().rect, {232, 102, 36, 36}));
+    EXPECT_TRUE(contains(r.damage().rect, {50, 400, 60, 24}));
+    EXPECT_LE(area(r.damage().parts), 72 * 44 + 62 * 26);
+}
+
+// On a window that can show parts of its back buffer, the next frame is drawn on it only where
+// it changed, and the picture is still the whole frame.
+TEST_F(KeptAndFresh, AWindowShownInPartsIsDrawnOnlyWhereItChanged) {
+    if (!window.presents_in_parts()) GTEST_SKIP() << "this driver swaps whole frames";
+    kept.set_window_shown_in_parts(true);
+    fresh.set_window_shown_in_parts(true);
+    // A new window's first frame is swapped: until then the driver's buffer may not have the
+    // window's size. The frame after it is drawn whole and copied.
+    f.draw(kept);
+    ASSERT_NE(kept.window_parts(), nullptr);
+    EXPECT_FALSE(window.present(kept.window_parts()));
+    kept.set_window_holds_frame(false);
+    f.draw(kept);
+    ASSERT_NE(kept.window_parts(), nullptr);
+    EXPECT_EQ(*kept.window_parts(), (std::vector<ClipRect>{{0, 0, 640, 480}}));
+    const bool holds = window.present(kept.window_parts());
+    EXPECT_TRUE(holds);
+    kept.set_window_holds_frame(holds);
+    for (double moved : {12.5, 40.0}) {
+        f.draw(kept, moved, Color(0.8, 0.8, 1), true, moved);
+        ASSERT_FALSE(kept.damage().full);
+        const std::vector<ClipRect>* parts = kept.window_parts();
+        ASSERT_NE(parts, nullptr);
+        EXPECT_EQ(*parts, kept.damage().parts);
+        const Image partial = kept.capture_frame();
+        fresh.invalidate();
+        f.draw(fresh, moved, Color(0.8, 0.8, 1), true, moved);
+        ASSERT_TRUE(fresh.damage().full);
+        EXPECT_TRUE(partial == fresh.capture_frame()) << "moved " << moved;
+        kept.set_window_holds_frame(window.present(kept.window_parts()));
+    }
+    // A window uncovered (or resized) is swapped, not copied in parts.
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    SDL_PushEvent(&exposed);
+    window.pump_events(nullptr);
+    f.draw(kept, 12.5, Color(0.8, 0.8, 1), true, 12.5);
+    EXPECT_FALSE(window.present(kept.window_parts()));
+    // After a swap the back buffer is undefined: the next frame goes on it whole.
+    window.swap();
+    kept.set_window_holds_frame(false);
+    f.draw(kept, 40.0, Color(0.8, 0.8, 1), true, 40.0);
+    ASSERT_NE(kept.window_parts(), nullptr);
+    ASSERT_EQ(kept.window_parts()->size(), 1u);
+    EXPECT_EQ(kept.window_parts()->front(), (ClipRect{0, 0, 640, 480}));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    // A copy beyond the driver's buffer (the window grew since its last swap) is an X error,
+    // which by default ends the program: it is caught and the next frame swaps instead.
+    {
+        LogCapture log;
+        const std::vector<ClipRect> beyond{{0, 0, 4000, 3000}};
+        EXPECT_FALSE(window.present(&beyond));
+        EXPECT_TRUE(log.contains(LogLevel::Warning, "copie partielle refusee"));
+        log.clear();
+        EXPECT_FALSE(window.present(kept.window_parts()));
+        EXPECT_FALSE(log.contains("copie partielle refusee"));
+    }
 }
 
 // PELKO_FULL_REDRAW=1 draws every frame whole, unless the program says otherwise.

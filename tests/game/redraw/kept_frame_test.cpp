@@ -47,9 +47,9 @@ using engine::Vector2;
 using engine::Vector3;
 
 // One window, one tree and the game's renderers, each frame drawn twice: the way the game
-// draws it (only what changed, into the kept frame) and then whole. The whole drawing leaves
-// the kept frame holding what it drew; since the two pictures are compared at every frame, it
-// then holds exactly what the game's own drawing left there.
+// draws it (only what changed, on the window or into the kept frame) and then whole. The
+// whole drawing leaves the window holding what it drew; since the two pictures are compared
+// at every frame, it then holds exactly what the game's own drawing left there.
 class TwoWays {
   public:
     TwoWays(const WindowSize& size, const std::string& save) {
@@ -59,6 +59,7 @@ class TwoWays {
         engine::SceneLoader::clear_cache();
         pelko::register_pelko_node_types(engine::NodeRegistry::global());
         ok_ = window_.open(test_window_settings(size.width, size.height)) && renderer_.init_gl();
+        renderer_.set_window_shown_in_parts(window_.presents_in_parts());
         gui_ = std::make_unique<GuiFixture>();
         gui_->viewport.set_size(window_.get_window_size());
         pelko::create_pelko_services(gui_->tree);
@@ -88,7 +89,9 @@ class TwoWays {
         gui_->frame();
         const engine::Image seen = draw(false);
         const engine::Image whole = draw(true);
-        window_.swap();
+        // Shown as the game shows it: where the window can, in parts, and the next frame is
+        // then drawn on the back buffer that still holds this one.
+        renderer_.set_window_holds_frame(window_.present(renderer_.window_parts()));
         if (seen.is_empty() || seen.width() != whole.width() || seen.height() != whole.height())
             return ::testing::AssertionFailure() << "frame " << index << ": no picture";
         return compare(seen, whole, tag, index);
