@@ -125,6 +125,9 @@ class Renderer2D {
     /// next frame is drawn whole.
     void release_kept_frame();
 
+    /// Where each item of the last frame drew (canvas pixels), one rectangle per item: draw
+    /// calls batch items far apart, and their bounds would span everything between them.
+    std::vector<ClipRect> drawn_areas() const;
     /// The draw calls of the last frame (headless too).
     const std::vector<DrawCall>& draw_calls() const { return calls_; }
     const std::vector<Vertex2D>& frame_vertices() const { return vertices_; }
