@@ -129,7 +129,7 @@ void Renderer2D::add(const DrawList& list, const Transform2D& t, const Color& mo
     const bool tint = !(modulate == Color::white());
     Digest digest;
     float lo_x = 1e30f, lo_y = 1e30f, hi_x = -1e30f, hi_y = -1e30f;
-    bool finite = true;
+    bool finite = true, seen = false;
     vertices_.reserve(vertices_.size() + list.vertices().size());
     for (const Vertex2D& v : list.vertices()) {
         Vertex2D o = v;
@@ -141,6 +141,7 @@ void Renderer2D::add(const DrawList& list, const Transform2D& t, const Color& mo
             o.b = mul8(v.b, modulate.b);
             o.a = mul8(v.a, modulate.a);
         }
+        seen = seen || o.a != 0;
         vertices_.push_back(o);
         digest.add(uint64_t(std::bit_cast<uint32_t>(o.x)) << 32 | std::bit_cast<uint32_t>(o.y));
         digest.add(uint64_t(std::bit_cast<uint32_t>(o.u)) << 32 | std::bit_cast<uint32_t>(o.v));
@@ -150,6 +151,15 @@ void Renderer2D::add(const DrawList& list, const Transform2D& t, const Color& mo
         lo_y = std::min(lo_y, o.y);
         hi_x = std::max(hi_x, o.x);
         hi_y = std::max(hi_y, o.y);
+    }
+    // Wholly transparent with the standard shader, it would blend nothing anywhere (a day's
+    // clear tint over the world): left out like a hidden item, so it damages and covers
+    // nothing.
+    const auto& ranges = list.ranges();
+    if (!seen && std::none_of(ranges.begin(), ranges.end(),
+                              [](const DrawRange& r) { return r.material != nullptr; })) {
+        vertices_.resize(base);
+        return;
     }
     // A pixel of margin for the edge smoothing and rounding; anything odd covers the canvas.
     const ClipRect canvas{0, 0, int(clamp_safe(std::ceil(size_.x), 0.0, 1e6)),
@@ -382,6 +392,14 @@ void Renderer2D::end_frame() {
             gl_->draw(size_, clear_, vertices_, indices_, calls_, white_, damage_, reuse);
         stats_.texture_upload_bytes = gl_->uploaded_bytes();
     }
+}
+
+std::vector<ClipRect> Renderer2D::drawn_areas() const {
+    // The frame's records were moved aside when its damage was worked out.
+    std::vector<ClipRect> out;
+    for (const ItemRecord& r : previous_items_)
+        if (!r.bounds.is_empty()) out.push_back(r.bounds);
+    return out;
 }
 
 void Renderer2D::release_kept_frame() {

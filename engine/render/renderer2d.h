@@ -146,6 +146,9 @@ class Renderer2D {
     /// changed, and the kept frame is not used.
     void set_window_shown_in_parts(bool in_parts);
 
+    /// Where each item of the last frame drew (canvas pixels), one rectangle per item: draw
+    /// calls batch items far apart, and their bounds would span everything between them.
+    std::vector<ClipRect> drawn_areas() const;
     /// The draw calls of the last frame (headless too).
     const std::vector<DrawCall>& draw_calls() const { return calls_; }
     const std::vector<Vertex2D>& frame_vertices() const { return vertices_; }

@@ -228,6 +228,12 @@ vec4 with_overlay(vec4 c, ivec2 p) {
 }
 )";
 
+// The stretch with the interface: the view filtered up to the window's size and the interface
+// laid on in the same pass, one pass over the window where a copy and a blend would be two.
+const char* STRETCH_OVERLAY_FS = R"(
+void main() { frag_color = with_overlay(texture(u_texture, v_uv), ivec2(gl_FragCoord.xy)); }
+)";
+
 // The edge filter: where the four diagonal neighbours differ enough in brightness, the pixel
 // is blended with two filtered lookups along the edge (the direction across which brightness
 // does not change); flat areas keep their pixel. Exact lookups and two filtered ones only: on
@@ -352,6 +358,9 @@ struct Renderer3D::Gl {
     Program blit, depth;
     /// The edge filter that puts a full-size view on screen, without and with the interface.
     Program edge_filter, edge_filter_overlay;
+    /// The stretch of a smaller view with the interface laid on; none when refused.
+    Program stretch_overlay;
+    bool stretch_overlay_failed = false;
     AntiAliasing antialiasing = AntiAliasing::Multisample;
     /// The driver rasterises on the CPU, with this many threads.
     bool software = false;
@@ -918,9 +927,20 @@ struct Renderer3D::Gl {
             !make_texture_target(sharp, step(area.width), step(area.height), true))
             return;
         const Projection crop = crop_to_area(view_proj, area, w, h);
+        // Only what reaches into the small area, down to a merged mesh's own parts: a batch
+        // of fence posts behind the chick would otherwise be drawn again whole.
         std::vector<DrawItem3D> order;
-        for (const DrawItem3D& item : frame.order)
-            if (!box_outside_view(frame.bounds[item.instance], crop)) order.push_back(item);
+        for (const DrawItem3D& item : frame.order) {
+            if (box_outside_view(frame.bounds[item.instance], crop)) continue;
+            const RenderInstance3D& inst = world.instances[item.instance];
+            DrawItem3D cropped = item;
+            if (inst.parts && !inst.parts->empty()) {
+                bool none_visible = false;
+                cropped.ranges = visible_parts(*inst.parts, crop, none_visible);
+                if (none_visible) continue;
+            }
+            order.push_back(std::move(cropped));
+        }
         RenderStats3D again;
         Program& p = begin_view(world, camera, frame, sharp.fbo, area.width, area.height, crop);
         draw_opaque(world, order, p, again);
@@ -1003,15 +1023,15 @@ struct Renderer3D::Gl {
         glUseProgram(0);
     }
 
-    // The edge filter over the view into `fbo` (`w` x `h` pixels), the interface laid on in
-    // the same pass when `with_overlay`.
-    void edge_filter_pass(GLuint fbo, int w, int h, bool with_overlay) {
-        Program& p = with_overlay ? edge_filter_overlay : edge_filter;
+    // One triangle over `fbo` (`w` x `h` pixels) with `p`, which reads `view` and, when
+    // `with_overlay`, the interface.
+    void view_pass(Program& p, GLuint fbo, int w, int h, GLuint view, bool with_overlay) {
         glBindVertexArray(empty_vao);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glViewport(0, 0, w, h);
         glUseProgram(p.id);
         glUniform1i(p.loc("u_texture"), 0);
+        // Only the edge filter has it; elsewhere the location is -1 and GL ignores it.
         glUniform2f(p.loc("u_texel"), 1.0f / float(scene.width), 1.0f / float(scene.height));
         if (with_overlay) {
             glUniform1i(p.loc("u_overlay"), 1);
@@ -1019,10 +1039,17 @@ struct Renderer3D::Gl {
             glBindTexture(GL_TEXTURE_2D, overlay.texture);
         }
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, scene.texture);
+        glBindTexture(GL_TEXTURE_2D, view);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glBindVertexArray(0);
         glUseProgram(0);
+    }
+
+    // The edge filter over the view into `fbo` (`w` x `h` pixels), the interface laid on in
+    // the same pass when `with_overlay`.
+    void edge_filter_pass(GLuint fbo, int w, int h, bool with_overlay) {
+        view_pass(with_overlay ? edge_filter_overlay : edge_filter, fbo, w, h, scene.texture,
+                  with_overlay);
     }
 
     // Pass 4, onto the window: the edge filter over a view of the window's size, the
@@ -1037,17 +1064,30 @@ struct Renderer3D::Gl {
     // A view stretched more than STRETCH_FILTER_BELOW would show its steps on slanted edges:
     // the edge filter at its own size first (a fraction of the window's pixels). The target
     // to copy from.
-    GLuint filter_before_stretch() {
-        if (!smoothed_view.fbo || !ensure_smoothing()) return scene.fbo;
+    const Target& filter_before_stretch() {
+        if (!smoothed_view.fbo || !ensure_smoothing()) return scene;
         edge_filter_pass(smoothed_view.fbo, scene.width, scene.height, false);
-        return smoothed_view.fbo;
+        return smoothed_view;
+    }
+
+    // The view onto the window stretched with the interface on top in one pass. False when
+    // its program was refused: then a copy and a blend.
+    bool stretch_with_interface(const Target& from) {
+        if (!stretch_overlay.id && !stretch_overlay_failed) {
+            const std::string body = std::string(TO_WINDOW_FS) + STRETCH_OVERLAY_FS;
+            stretch_overlay_failed =
+                !link(stretch_overlay, BLIT_VS, body.c_str(), "#define WITH_OVERLAY 1\n");
+        }
+        if (!stretch_overlay.id) return false;
+        view_pass(stretch_overlay, 0, overlay.width, overlay.height, from.texture, true);
+        return true;
     }
 
     // Otherwise the view onto the window by a plain copy, the cheapest pass on software GL: a
     // smaller view is stretched by its filtering, which also softens its edges (closer to
     // four samples a pixel than a sharper curve or the edge filter would be).
-    void copy_to_window(GLuint from) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    void copy_to_window(const Target& from) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, from.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, scene.width, scene.height, 0, 0, overlay.width, overlay.height,
                           GL_COLOR_BUFFER_BIT, GL_LINEAR);
@@ -1066,8 +1106,8 @@ struct Renderer3D::Gl {
     }
 
     // Pass 5 after a plain copy: the interface blended over the view, only where it drew
-    // (elsewhere the overlay is transparent).
-    void lay_interface() {
+    // (elsewhere the overlay is transparent), and only within `within` when given.
+    void lay_interface(const PixelArea3D* within = nullptr) {
         glViewport(0, 0, overlay.width, overlay.height);
         glEnable(GL_SCISSOR_TEST);
         glUseProgram(blit.id);
@@ -1080,8 +1120,15 @@ struct Renderer3D::Gl {
         glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glBindTexture(GL_TEXTURE_2D, overlay.texture);
         for (const Area& a : overlay_area) {
-            if (a.width <= 0 || a.height <= 0) continue;
-            glScissor(a.x, a.y, a.width, a.height);
+            int x0 = a.x, y0 = a.y, x1 = a.x + a.width, y1 = a.y + a.height;
+            if (within) {
+                x0 = std::max(x0, within->x);
+                y0 = std::max(y0, within->y);
+                x1 = std::min(x1, within->x + within->width);
+                y1 = std::min(y1, within->y + within->height);
+            }
+            if (x1 <= x0 || y1 <= y0) continue;
+            glScissor(x0, y0, x1 - x0, y1 - y0);
             glDrawArrays(GL_TRIANGLES, 0, 3);
         }
         glDisable(GL_BLEND);
@@ -1095,7 +1142,7 @@ struct Renderer3D::Gl {
             if (p.id) glDeleteProgram(p.id);
             p = Program();
         }
-        for (Program* p : {&blit, &depth, &edge_filter, &edge_filter_overlay}) {
+        for (Program* p : {&blit, &depth, &edge_filter, &edge_filter_overlay, &stretch_overlay}) {
             if (p->id) glDeleteProgram(p->id);
             *p = Program();
         }
@@ -1325,7 +1372,14 @@ void Renderer3D::present() {
     const bool overlay = g.overlay_used && !g.overlay_area.empty();
     // The smoothing pass also lays the interface on top; a plain copy needs it laid apart.
     if (g.smooth_to_window(overlay)) return;
-    g.copy_to_window(g.filter_before_stretch());
+    const Gl::Target& view = g.filter_before_stretch();
+    if (overlay && g.stretch_with_interface(view)) {
+        // The sharp details go over that, and the interface again over them.
+        g.copy_sharp_area();
+        if (!g.sharp_drawn.empty()) g.lay_interface(&g.sharp_drawn);
+        return;
+    }
+    g.copy_to_window(view);
     g.copy_sharp_area();
     if (overlay) g.lay_interface();
 }

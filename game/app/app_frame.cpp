@@ -81,10 +81,7 @@ void draw_app_frame(engine::SceneTree& tree, engine::Viewport& viewport, engine:
     if (r3.begin_overlay()) r.reuse_target_frame();
     draw_viewport_frame(viewport, r, drawable, engine::Color(0, 0, 0, 0));
     // Where the interface drew; the rest of the overlay stays transparent.
-    std::vector<engine::ClipRect> drawn;
-    for (const engine::DrawCall& call : r.draw_calls())
-        if (call.index_count > 0) drawn.push_back(call.bounds);
-    r3.end_overlay(engine::overlay_areas(drawn));
+    r3.end_overlay(engine::overlay_areas(r.drawn_areas()));
     r3.present();
 }
 

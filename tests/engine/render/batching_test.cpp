@@ -101,3 +101,51 @@ TEST(Batching, TransformAndModulateReachTheFrameVertices) {
     r.end_frame();
     EXPECT_EQ(r.frame_indices().back(), 7u);
 }
+
+// Where the interface lies over a 3D view is blended there; a batch joining two corners must
+// not make the whole window the interface's, and a clear tint must not either.
+TEST(Batching, DrawnAreasAreEachItemsAndAWhollyTransparentItemDrawsNothing) {
+    DrawList box, clear_box;
+    box.add_rect(Rect2(0, 0, 10, 10), Color(1, 0, 0));
+    clear_box.add_rect(Rect2(0, 0, 200, 200), Color(1, 1, 1, 0));
+    DrawList shaded_clear;
+    shaded_clear.add_shader_rect(
+        std::make_shared<ShaderMaterial2D>("void main() { frag_color = vec4(1.0); }"), nullptr,
+        Rect2(0, 0, 20, 20), Color(1, 1, 1, 0));
+    Renderer2D r;
+    r.begin_frame({200, 200});
+    r.add(clear_box);
+    r.add(box, Transform2D::translation({0, 0}));
+    r.add(box, Transform2D::translation({180, 180}));
+    r.end_frame();
+    ASSERT_EQ(r.stats().draw_calls, 1u);  // the two boxes batched, the clear one left out
+    EXPECT_EQ(r.stats().triangles, 4u);
+    EXPECT_GT(r.draw_calls()[0].bounds.width, 180);
+    const std::vector<ClipRect> areas = r.drawn_areas();
+    ASSERT_EQ(areas.size(), 2u);
+    for (const ClipRect& a : areas) {
+        EXPECT_LE(a.width, 12);
+        EXPECT_LE(a.height, 12);
+    }
+    EXPECT_EQ(areas[1].x, 179);
+
+    // A shader decides its own colour: a clear vertex colour does not make it invisible.
+    r.begin_frame({200, 200});
+    r.add(shaded_clear);
+    r.end_frame();
+    EXPECT_EQ(r.stats().draw_calls, 1u);
+    EXPECT_EQ(r.drawn_areas().size(), 1u);
+
+    // Once the tint shows, the whole of it is damaged.
+    r.begin_frame({200, 200});
+    r.add(clear_box);
+    r.end_frame();
+    DrawList tint;
+    tint.add_rect(Rect2(0, 0, 200, 200), Color(1, 0.8, 0.4, 0.08));
+    r.begin_frame({200, 200});
+    r.add(tint);
+    r.end_frame();
+    EXPECT_FALSE(r.damage().full);
+    EXPECT_GE(r.damage().rect.width, 200);
+    EXPECT_EQ(r.drawn_areas().size(), 1u);
+}
