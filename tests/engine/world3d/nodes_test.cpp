@@ -342,6 +342,37 @@ TEST(World3DSceneFile, CopiesOfAPropShareTheirMeshUntilOneChangesIt) {
     EXPECT_EQ(post_b->mesh, kept);
 }
 
+// A scene's segment counts decide how many triangles a prop costs every frame: each primitive
+// takes the ones it is given, not its defaults.
+TEST(World3DSceneFile, EveryPrimitiveTakesTheSegmentCountsItIsGiven) {
+    struct Case {
+        Dictionary value;
+        MeshData expected;
+    };
+    const Case cases[] = {
+        {Dictionary{{"type", "sphere"}, {"radius", 1.0}, {"radial_segments", 12}, {"rings", 6}},
+         make_sphere_mesh({1.0, 2.0, 12, 6})},
+        {Dictionary{{"type", "capsule"},
+                    {"radius", 0.07},
+                    {"height", 0.56},
+                    {"radial_segments", 12},
+                    {"rings", 4}},
+         make_capsule_mesh({0.07, 0.56, 12, 4})},
+        {Dictionary{{"type", "cylinder"}, {"radial_segments", 7}},
+         make_cylinder_mesh({0.5, 0.5, 2.0, 7})},
+        {Dictionary{{"type", "torus"}, {"rings", 10}, {"ring_segments", 6}},
+         make_torus_mesh({0.5, 1.0, 10, 6})},
+    };
+    for (const Case& c : cases) {
+        MeshData mesh;
+        ASSERT_TRUE(mesh_from_value(Variant(c.value), mesh, "test"));
+        EXPECT_EQ(mesh.indices.size(), c.expected.indices.size())
+            << c.value.get("type").as_string();
+        EXPECT_EQ(mesh.vertex_count(), c.expected.vertex_count())
+            << c.value.get("type").as_string();
+    }
+}
+
 namespace {
 
 // A sign's picture can be kept smaller than its file; without the cap it keeps its size.
