@@ -87,8 +87,8 @@ bool read_recipe(const Variant& value, MeshRecipe& out, const std::string& owner
         s.height = num(d, "height", s.height);
         s.radial_segments = whole(d, "radial_segments", s.radial_segments);
         s.rings = whole(d, "rings", s.rings);
-        out.key = settings_key("capsule", {s.radius, s.height, double(s.radial_segments),
-                                           double(s.rings)});
+        out.key = settings_key("capsule",
+                               {s.radius, s.height, double(s.radial_segments), double(s.rings)});
         out.build = [s] { return make_capsule_mesh(s); };
     } else if (type == "plane") {
         PlaneMeshSettings s;
