@@ -42,6 +42,8 @@ AppLoop::AppLoop(Window& window, Renderer2D& renderer, AppLoopSettings settings)
 
 void AppLoop::present() {
     renderer_.set_window_holds_frame(window_.present(renderer_.window_parts()));
+    // The window may have given up showing parts; the next frame is then kept as usual.
+    renderer_.set_window_shown_in_parts(window_.presents_in_parts());
 }
 
 void AppLoop::request_redraw() {

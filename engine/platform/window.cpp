@@ -411,7 +411,10 @@ bool Window::present(const std::vector<ClipRect>* parts) {
     for (const ClipRect& p : *parts)
         rects.insert(rects.end(), {p.x, h - (p.y + p.height), p.width, p.height});
     if (!partial_.copy(rects.data(), int(parts->size()))) {
-        log_warning("Window: copie partielle refusee, l'image suivante est echangee entiere");
+        // Once refused (seen after the window grew: the driver's copy keeps reading beyond
+        // its buffer), it would be refused at every frame: the window swaps from now on.
+        log_warning("Window: copie partielle refusee, la fenetre est desormais echangee entiere");
+        partial_ = PartialPresent();
         whole_copy_due_ = true;
         return false;
     }

@@ -130,7 +130,7 @@ class Window {
     /// or lost what it showed since the last swap, it swaps and gives false (the back buffer
     /// is then undefined).
     bool present(const std::vector<ClipRect>* parts);
-    /// True when present() shows parts without a swap.
+    /// True when present() shows parts without a swap; false for good once X refused a copy.
     bool presents_in_parts() const { return partial_.available(); }
 
     /// True once the user asked to close the window (the quit event arrived).

@@ -316,14 +316,16 @@ TEST_F(KeptAndFresh, AWindowShownInPartsIsDrawnOnlyWhereItChanged) {
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 
     // A copy beyond the driver's buffer (the window grew since its last swap) is an X error,
-    // which by default ends the program: it is caught and the next frame swaps instead.
+    // which by default ends the program: it is caught, said once, and the window swaps from
+    // then on.
     {
         LogCapture log;
         const std::vector<ClipRect> beyond{{0, 0, 4000, 3000}};
         EXPECT_FALSE(window.present(&beyond));
         EXPECT_TRUE(log.contains(LogLevel::Warning, "copie partielle refusee"));
+        EXPECT_FALSE(window.presents_in_parts());
         log.clear();
-        EXPECT_FALSE(window.present(kept.window_parts()));
+        for (int i = 0; i < 3; ++i) EXPECT_FALSE(window.present(kept.window_parts()));
         EXPECT_FALSE(log.contains("copie partielle refusee"));
     }
 }
