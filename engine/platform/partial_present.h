@@ -13,8 +13,8 @@ class PartialPresent {
     bool start(SDL_Window* window);
     bool available() const { return display_ != nullptr; }
     /// Copies the rectangles (GL window pixels, origin bottom left; `count` of them, four ints
-    /// each) to the screen. False when X refused a copy (the driver's back buffer was not the
-    /// size asked for): the caller swaps instead until the sizes agree again.
+    /// each) to the screen. False when X refused a copy (a rectangle beyond the driver's back
+    /// buffer); the error is caught instead of ending the program.
     bool copy(const int* rects, int count) const;
 
   private:

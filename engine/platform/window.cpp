@@ -415,7 +415,6 @@ bool Window::present(const std::vector<ClipRect>* parts) {
         // its buffer), it would be refused at every frame: the window swaps from now on.
         log_warning("Window: copie partielle refusee, la fenetre est desormais echangee entiere");
         partial_ = PartialPresent();
-        whole_copy_due_ = true;
         return false;
     }
     return true;

@@ -162,8 +162,8 @@ class Window {
     int windowed_w_ = 0, windowed_h_ = 0, windowed_x_ = 0, windowed_y_ = 0;
     uint32_t wake_event_ = 0;
     PartialPresent partial_;
-    /// The screen lost what was copied to it (shown, uncovered, resized) or a copy was
-    /// refused: the next present swaps.
+    /// The screen lost what was copied to it (shown, uncovered, resized): the next present
+    /// swaps.
     bool whole_copy_due_ = true;
     /// The drawable's size at the last swap, which the driver's back buffer keeps until the
     /// next one.

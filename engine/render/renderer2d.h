@@ -134,12 +134,12 @@ class Renderer2D {
     /// Gives back the kept frame (a window-sized buffer) while the screen stands still; the
     /// next frame is drawn whole.
     void release_kept_frame();
-    /// The window rectangles the last frame changed, when it reached the window through the
-    /// kept frame; null when it went elsewhere (a 3D overlay) or without GL.
+    /// The window rectangles the last frame changed (the whole window when it went through
+    /// the kept frame); null when it went elsewhere (a 3D overlay) or without GL.
     const std::vector<ClipRect>* window_parts() const;
     /// Says whether the window's back buffer still holds the frame last shown (it was copied
-    /// to the screen in parts, not swapped): the next frame then copies only what changed from
-    /// the kept frame instead of all of it.
+    /// to the screen in parts, not swapped): a frame drawn on it directly then adds only what
+    /// changed instead of drawing everything.
     void set_window_holds_frame(bool holds);
     /// Says that the window shows its back buffer in parts rather than by swaps: frames for
     /// it are then drawn on it directly, whole after a swap and otherwise only where they

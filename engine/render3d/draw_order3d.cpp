@@ -55,6 +55,14 @@ std::vector<IndexRange3D> visible_parts(const std::vector<StaticBatchPart3D>& pa
     return out;
 }
 
+bool keep_parts_in_view(const RenderInstance3D& inst, const Projection& view_proj,
+                        DrawItem3D& item) {
+    if (!inst.parts || inst.parts->empty()) return true;
+    bool none_visible = false;
+    item.ranges = visible_parts(*inst.parts, view_proj, none_visible);
+    return !none_visible;
+}
+
 std::vector<AABB> instance_world_bounds(const RenderWorld3D& world) {
     std::vector<AABB> out(world.instances.size());
     std::unordered_map<const MeshData*, AABB> local;
@@ -93,11 +101,7 @@ std::vector<DrawItem3D> build_draw_order(const RenderWorld3D& world, const Camer
         item.transparent = inst.material && inst.material->is_transparent();
         item.view_depth = item.transparent ? forward.dot(box.get_center() - camera.transform.origin)
                                            : farthest_depth(box, forward, camera.transform.origin);
-        if (inst.parts && !inst.parts->empty()) {
-            bool none_visible = false;
-            item.ranges = visible_parts(*inst.parts, view_proj, none_visible);
-            if (none_visible) continue;
-        }
+        if (!keep_parts_in_view(inst, view_proj, item)) continue;
         (item.transparent ? blended : opaque).push_back(item);
     }
     // Stable sorts keep the scene's order between equal depths, so frames do not flicker.

@@ -37,6 +37,11 @@ bool box_outside_view(const AABB& world_box, const Projection& view_proj);
 std::vector<IndexRange3D> visible_parts(const std::vector<StaticBatchPart3D>& parts,
                                         const Projection& view_proj, bool& none_visible);
 
+/// Narrows `item` to the parts of `inst`'s merged mesh that reach into the view (visible_parts);
+/// false when none does. An instance without parts is left whole.
+bool keep_parts_in_view(const RenderInstance3D& inst, const Projection& view_proj,
+                        DrawItem3D& item);
+
 /// Each instance's bounds in the world (an empty box for one without a mesh); a mesh shared
 /// by many instances is measured once.
 std::vector<AABB> instance_world_bounds(const RenderWorld3D& world);

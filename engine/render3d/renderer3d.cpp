@@ -932,14 +932,9 @@ struct Renderer3D::Gl {
         std::vector<DrawItem3D> order;
         for (const DrawItem3D& item : frame.order) {
             if (box_outside_view(frame.bounds[item.instance], crop)) continue;
-            const RenderInstance3D& inst = world.instances[item.instance];
             DrawItem3D cropped = item;
-            if (inst.parts && !inst.parts->empty()) {
-                bool none_visible = false;
-                cropped.ranges = visible_parts(*inst.parts, crop, none_visible);
-                if (none_visible) continue;
-            }
-            order.push_back(std::move(cropped));
+            if (keep_parts_in_view(world.instances[item.instance], crop, cropped))
+                order.push_back(std::move(cropped));
         }
         RenderStats3D again;
         Program& p = begin_view(world, camera, frame, sharp.fbo, area.width, area.height, crop);
