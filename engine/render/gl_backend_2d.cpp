@@ -40,6 +40,21 @@ void main() {
 }
 )";
 
+// The base layer onto the window, pixel for pixel: one triangle over the canvas, cut to each
+// part by the scissor. Exact lookups, the cheapest a software rasteriser does.
+const char* BASE_COPY_VERTEX = R"(
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* BASE_COPY_FRAGMENT = R"(
+uniform sampler2D u_texture;
+out vec4 frag_color;
+void main() { frag_color = texelFetch(u_texture, ivec2(gl_FragCoord.xy), 0); }
+)";
+
 struct TextureRecord {
     GLuint id = 0;
     uint64_t revision = 0;
@@ -86,6 +101,11 @@ bool GlBackend2D::init() {
     if (!standard_.id) return false;
     standard_.u_viewport = glGetUniformLocation(standard_.id, "u_viewport");
     standard_.u_texture = glGetUniformLocation(standard_.id, "u_texture");
+    // Without it frames simply draw every item themselves.
+    base_copy_.id = link(h + BASE_COPY_VERTEX, h + BASE_COPY_FRAGMENT);
+    base_copy_.u_texture = glGetUniformLocation(base_copy_.id, "u_texture");
+    base_refused_ = base_copy_.id == 0;
+    glGenVertexArrays(1, &empty_vao_);
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
@@ -110,12 +130,16 @@ void GlBackend2D::shutdown() {
     // Records still held by live textures will find the graveyard gone and do nothing.
     graveyard_ = std::make_shared<Graveyard>();
     free_kept_frame();
+    free_base_layer();
     glDeleteProgram(standard_.id);
+    if (base_copy_.id) glDeleteProgram(base_copy_.id);
     glDeleteBuffers(1, &vbo_);
     glDeleteBuffers(1, &ibo_);
     glDeleteVertexArrays(1, &vao_);
+    glDeleteVertexArrays(1, &empty_vao_);
     standard_ = {};
-    vao_ = vbo_ = ibo_ = 0;
+    base_copy_ = {};
+    vao_ = vbo_ = ibo_ = empty_vao_ = 0;
     ready_ = false;
 }
 
@@ -128,23 +152,33 @@ void GlBackend2D::free_kept_frame() {
     last_target_ = 0;
 }
 
+namespace {
+
+// A canvas-sized colour texture and the framebuffer drawing into it; false when the driver
+// refuses the pair (the names are left for the caller to free).
+bool make_canvas_target(int w, int h, unsigned& texture, unsigned& fbo) {
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return complete;
+}
+
+}  // namespace
+
 bool GlBackend2D::ensure_kept_frame(int w, int h, bool& fresh) {
     fresh = !kept_valid_;
     if (kept_fbo_ && kept_w_ == w && kept_h_ == h) return true;
     free_kept_frame();
     fresh = true;
     if (kept_refused_) return false;
-    glGenTextures(1, &kept_texture_);
-    glBindTexture(GL_TEXTURE_2D, kept_texture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glGenFramebuffers(1, &kept_fbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, kept_fbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, kept_texture_, 0);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!complete) {
+    if (!make_canvas_target(w, h, kept_texture_, kept_fbo_)) {
         log_warning("Renderer2D: image conservee refusee, chaque image est redessinee");
         free_kept_frame();
         kept_refused_ = true;
@@ -260,10 +294,134 @@ void GlBackend2D::bind_program(Program& p, Vector2 size) {
     glUniform1i(p.u_texture, 0);
 }
 
+void GlBackend2D::draw_calls(const std::vector<DrawCall>& calls, const std::vector<ClipRect>& areas,
+                             bool full, uint32_t from, uint32_t to, Vector2 size,
+                             const TextureSource& white, size_t& uploads) {
+    const int h = int(std::max(1.0, size.y));
+    glEnable(GL_BLEND);
+    // Straight alpha in, and the frame's own alpha accumulates as coverage.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(vao_);
+    bind_program(standard_, size);
+    const ShaderMaterial2D* bound_material = nullptr;
+    std::vector<ClipRect> scissors;
+    for (const DrawCall& c : calls) {
+        // A call batched across the base layer's end is drawn in its two pieces.
+        const uint32_t first = std::max(c.first_index, from);
+        const uint32_t last = std::min(c.first_index + c.index_count, to);
+        if (last <= first) continue;
+        // Calls wholly outside the damage keep what the kept frame already shows.
+        scissors.clear();
+        for (const ClipRect& a : areas) {
+            ClipRect s = a;
+            if (c.clip) s = s.intersection(*c.clip);
+            if (!full) s = s.intersection(c.bounds);
+            if (!s.is_empty()) scissors.push_back(s);
+        }
+        if (scissors.empty()) continue;
+        if (c.material.get() != bound_material) {
+            if (c.material) {
+                Program* p = program_for(*c.material);
+                if (!p) continue;  // Logged once at compile; the rectangle is skipped.
+                bind_program(*p, size);
+                set_uniforms(*p, *c.material, white, uploads);
+            } else {
+                bind_program(standard_, size);
+            }
+            bound_material = c.material.get();
+        }
+        GLuint tex = c.texture ? texture_for(*c.texture, uploads) : 0;
+        if (!tex) tex = texture_for(white, uploads);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        for (const ClipRect& s : scissors) {
+            if (c.clip || !full) {
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(s.x, h - (s.y + s.height), s.width, s.height);
+            } else {
+                glDisable(GL_SCISSOR_TEST);
+            }
+            glDrawElements(GL_TRIANGLES, GLsizei(last - first), GL_UNSIGNED_INT,
+                           (void*)(uintptr_t(first) * sizeof(uint32_t)));
+        }
+    }
+    glBindVertexArray(0);
+    glUseProgram(0);
+}
+
+void GlBackend2D::free_base_layer() {
+    if (base_fbo_) glDeleteFramebuffers(1, &base_fbo_);
+    if (base_texture_) glDeleteTextures(1, &base_texture_);
+    base_fbo_ = base_texture_ = 0;
+    base_w_ = base_h_ = 0;
+    base_key_ = 0;
+}
+
+bool GlBackend2D::ensure_base_layer(int w, int h) {
+    if (base_refused_) return false;
+    if (base_fbo_ && base_w_ == w && base_h_ == h) return true;
+    free_base_layer();
+    if (!make_canvas_target(w, h, base_texture_, base_fbo_)) {
+        log_warning("Renderer2D: calque de fond refuse, le fond est redessine a chaque image");
+        free_base_layer();
+        base_refused_ = true;
+        return false;
+    }
+    base_w_ = w;
+    base_h_ = h;
+    return true;
+}
+
+void GlBackend2D::clear_areas(const Color& clear, const std::vector<ClipRect>& areas, bool full,
+                              int h) {
+    glClearColor(float(clear.r), float(clear.g), float(clear.b), float(clear.a));
+    if (full) {
+        glDisable(GL_SCISSOR_TEST);
+        glClear(GL_COLOR_BUFFER_BIT);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    for (const ClipRect& a : areas) {
+        glScissor(a.x, h - (a.y + a.height), a.width, a.height);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+}
+
+void GlBackend2D::copy_base_layer(unsigned target, const std::vector<ClipRect>& areas, int h) {
+    if (target != 0) {
+        // Between two textures of one format a copy moves bytes, shading nothing.
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, base_fbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+        for (const ClipRect& a : areas) {
+            const int y = h - (a.y + a.height);
+            glBlitFramebuffer(a.x, y, a.x + a.width, y + a.height, a.x, y, a.x + a.width,
+                              y + a.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        return;
+    }
+    // Onto the window a software driver shades every copied pixel anyway (and a copy per
+    // part would wait for it each time): one exact lookup each, in one pass.
+    glDisable(GL_BLEND);
+    glEnable(GL_SCISSOR_TEST);
+    glUseProgram(base_copy_.id);
+    glUniform1i(base_copy_.u_texture, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, base_texture_);
+    glBindVertexArray(empty_vao_);
+    for (const ClipRect& a : areas) {
+        glScissor(a.x, h - (a.y + a.height), a.width, a.height);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+    glBindVertexArray(0);
+    glUseProgram(0);
+}
+
 size_t GlBackend2D::draw(Vector2 size, const Color& clear, const std::vector<Vertex2D>& vertices,
                          const std::vector<uint32_t>& indices, const std::vector<DrawCall>& calls,
                          const std::shared_ptr<const TextureSource>& white,
-                         const FrameDamage& damage, bool reuse_target) {
+                         const FrameDamage& damage, bool reuse_target, const BaseLayer& base) {
     uploaded_bytes_ = 0;
     if (!ready_) return 0;
     flush_graveyard();
@@ -288,7 +446,7 @@ size_t GlBackend2D::draw(Vector2 size, const Color& clear, const std::vector<Ver
         fresh = !(reuse_target && bound == last_target_);
     }
     last_target_ = bound;
-    const bool full = damage.full || fresh || (bound == 0 && !kept && !direct);
+    bool full = damage.full || fresh || (bound == 0 && !kept && !direct);
     // Where this frame draws: everywhere, or the damage's disjoint parts.
     std::vector<ClipRect> areas;
     if (full)
@@ -298,28 +456,9 @@ size_t GlBackend2D::draw(Vector2 size, const Color& clear, const std::vector<Ver
     else if (!damage.rect.is_empty())
         areas.push_back(damage.rect);
 
-    if (kept) glBindFramebuffer(GL_FRAMEBUFFER, kept_fbo_);
-    glViewport(0, 0, w, h);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    if (!es_) glEnable(GL_MULTISAMPLE);
     const bool draw_any = !areas.empty();
-    glClearColor(float(clear.r), float(clear.g), float(clear.b), float(clear.a));
-    if (full) {
-        glDisable(GL_SCISSOR_TEST);
-        glClear(GL_COLOR_BUFFER_BIT);
-    } else {
-        glEnable(GL_SCISSOR_TEST);
-        for (const ClipRect& a : areas) {
-            glScissor(a.x, h - (a.y + a.height), a.width, a.height);
-            glClear(GL_COLOR_BUFFER_BIT);
-        }
-    }
-    if (draw_any && !indices.empty()) {
-        glEnable(GL_BLEND);
-        // Straight alpha in, and the frame's own alpha accumulates as coverage.
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-
+    const uint32_t index_count = uint32_t(indices.size());
+    if (draw_any && index_count > 0) {
         glBindVertexArray(vao_);
         glBindBuffer(GL_ARRAY_BUFFER, vbo_);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex2D)),
@@ -327,50 +466,48 @@ size_t GlBackend2D::draw(Vector2 size, const Color& clear, const std::vector<Ver
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)),
                      indices.data(), GL_STREAM_DRAW);
-
-        bind_program(standard_, size);
-        const ShaderMaterial2D* bound_material = nullptr;
-        std::vector<ClipRect> scissors;
-        for (const DrawCall& c : calls) {
-            if (c.index_count == 0) continue;
-            // Calls wholly outside the damage keep what the kept frame already shows.
-            scissors.clear();
-            for (const ClipRect& a : areas) {
-                ClipRect s = a;
-                if (c.clip) s = s.intersection(*c.clip);
-                if (!full) s = s.intersection(c.bounds);
-                if (!s.is_empty()) scissors.push_back(s);
-            }
-            if (scissors.empty()) continue;
-            if (c.material.get() != bound_material) {
-                if (c.material) {
-                    Program* p = program_for(*c.material);
-                    if (!p) continue;  // Logged once at compile; the rectangle is skipped.
-                    bind_program(*p, size);
-                    set_uniforms(*p, *c.material, *white, uploads);
-                } else {
-                    bind_program(standard_, size);
-                }
-                bound_material = c.material.get();
-            }
-            GLuint tex = c.texture ? texture_for(*c.texture, uploads) : 0;
-            if (!tex) tex = texture_for(*white, uploads);
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, tex);
-            for (const ClipRect& s : scissors) {
-                if (c.clip || !full) {
-                    glEnable(GL_SCISSOR_TEST);
-                    glScissor(s.x, h - (s.y + s.height), s.width, s.height);
-                } else {
-                    glDisable(GL_SCISSOR_TEST);
-                }
-                glDrawElements(GL_TRIANGLES, GLsizei(c.index_count), GL_UNSIGNED_INT,
-                               (void*)(uintptr_t(c.first_index) * sizeof(uint32_t)));
-            }
-        }
         glBindVertexArray(0);
-        glUseProgram(0);
     }
+    // Only frames for the window have a base layer, and only while they change somewhere:
+    // a screen standing still keeps no second canvas. A window with samples of its own could
+    // not be copied exactly.
+    GLint window_samples = 0;
+    if (bound == 0 && !kept) glGetIntegerv(GL_SAMPLE_BUFFERS, &window_samples);
+    const bool with_base = bound == 0 && window_samples == 0 && draw_any && base.index_end > 0 &&
+                           base.index_end <= index_count && ensure_base_layer(w, h);
+    if (bound == 0 && base.index_end == 0) free_base_layer();
+    // A base layer is taken from the frame itself, once its items are drawn there: pixels
+    // blended into another target could differ in their last bit. That frame is drawn whole.
+    const bool take_base = with_base && base_key_ != base.key;
+    if (take_base) {
+        full = true;
+        areas = {{0, 0, w, h}};
+    }
+    base_used_ = with_base && !take_base;
+
+    const GLuint target = kept ? kept_fbo_ : GLuint(bound);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, w, h);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    if (!es_) glEnable(GL_MULTISAMPLE);
+    if (base_used_)
+        copy_base_layer(target, areas, h);
+    else
+        clear_areas(clear, areas, full, h);
+    uint32_t from = base_used_ ? base.index_end : 0;
+    if (take_base) {
+        draw_calls(calls, areas, full, 0, base.index_end, size, *white, uploads);
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, base_fbo_);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        base_key_ = base.key;
+        from = base.index_end;
+    }
+    if (draw_any && index_count > 0)
+        draw_calls(calls, areas, full, from, index_count, size, *white, uploads);
     glDisable(GL_SCISSOR_TEST);
     on_window_ = kept || direct;
     window_parts_.clear();

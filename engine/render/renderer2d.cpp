@@ -118,6 +118,7 @@ void Renderer2D::add(const DrawList& list, const Transform2D& t, const Color& mo
     // Every add leaves a record, an empty one too, so that an item fading out or leaving its
     // clip damages only where it was.
     ItemRecord& record = items_.emplace_back();
+    record.first_index = uint32_t(indices_.size());
     if (list.empty() || modulate.a <= 0.0) return;
     const std::optional<ClipRect> clip = to_clip(clip_rect);
     if (clip && (clip->width <= 0 || clip->height <= 0)) return;
@@ -322,6 +323,7 @@ std::vector<ClipRect> union_areas(const std::vector<ClipRect>& drawn, size_t max
 
 void Renderer2D::compute_damage() {
     damage_ = FrameDamage{};
+    std::vector<uint32_t> unchanged(items_.size(), 0);
     if (has_previous_ && size_ == previous_size_ && clear_ == previous_clear_) {
         damage_.full = false;
         std::vector<ClipRect> changed;
@@ -336,7 +338,10 @@ void Renderer2D::compute_damage() {
         };
         // The unchanged ends of the two lists, then what lies between them.
         size_t head = 0, tail = 0;
-        while (head < now.size() && head < before.size() && same(now[head], before[head])) ++head;
+        while (head < now.size() && head < before.size() && same(now[head], before[head])) {
+            if (head < unchanged_frames_.size()) unchanged[head] = unchanged_frames_[head] + 1;
+            ++head;
+        }
         while (tail < now.size() - head && tail < before.size() - head &&
                same(now[now.size() - 1 - tail], before[before.size() - 1 - tail]))
             ++tail;
@@ -373,9 +378,45 @@ void Renderer2D::compute_damage() {
         damage_.parts = union_areas(changed, MAX_DAMAGE_PARTS);
     }
     std::swap(items_, previous_items_);
+    unchanged_frames_ = std::move(unchanged);
     previous_size_ = size_;
     previous_clear_ = clear_;
     has_previous_ = true;
+}
+
+BaseLayer Renderer2D::choose_base_layer() const {
+    const std::vector<ItemRecord>& items = previous_items_;
+    const double canvas = std::max(0.0, size_.x) * std::max(0.0, size_.y);
+    auto area = [](const ClipRect& r) { return double(r.width) * double(r.height); };
+    // The leading run that stood still, cut after its last large layer: small stable sprites
+    // beyond it would have the layer drawn again each time one of them moves.
+    size_t end = 0;
+    double covered = 0.0, covered_at_end = 0.0;
+    for (size_t i = 0; i < items.size() && i < unchanged_frames_.size(); ++i) {
+        if (unchanged_frames_[i] < BASE_LAYER_AFTER_FRAMES) break;
+        covered += area(items[i].bounds);
+        if (area(items[i].bounds) * 8.0 >= canvas) {
+            end = i + 1;
+            covered_at_end = covered;
+        }
+    }
+    if (end == 0 || covered_at_end < canvas) return {};
+    BaseLayer base;
+    base.items = end;
+    base.index_end = end < items.size() ? items[end].first_index : uint32_t(indices_.size());
+    if (base.index_end == 0) return {};
+    Digest d;
+    d.add(end);
+    for (size_t i = 0; i < end; ++i) {
+        d.add(items[i].digest);
+        d.add(uint64_t(uint32_t(items[i].bounds.x)) << 32 | uint32_t(items[i].bounds.y));
+        d.add(uint64_t(uint32_t(items[i].bounds.width)) << 32 | uint32_t(items[i].bounds.height));
+    }
+    d.add_double(size_.x);
+    d.add_double(size_.y);
+    for (double c : {clear_.r, clear_.g, clear_.b, clear_.a}) d.add_double(c);
+    base.key = d.h;
+    return base;
 }
 
 void Renderer2D::end_frame() {
@@ -384,13 +425,16 @@ void Renderer2D::end_frame() {
     stats_.triangles = indices_.size() / 3;
     compute_damage();
     if (full_redraw()) damage_ = FrameDamage{};
+    // A frame drawn whole for comparison draws every item itself.
+    const BaseLayer base = full_redraw() ? BaseLayer{} : choose_base_layer();
     const bool reuse = reuse_target_;
     reuse_target_ = false;
     stats_.texture_upload_bytes = 0;
     if (gl_) {
         stats_.texture_uploads =
-            gl_->draw(size_, clear_, vertices_, indices_, calls_, white_, damage_, reuse);
+            gl_->draw(size_, clear_, vertices_, indices_, calls_, white_, damage_, reuse, base);
         stats_.texture_upload_bytes = gl_->uploaded_bytes();
+        stats_.base_layer_items = gl_->base_layer_used() ? base.items : 0;
     }
 }
 
@@ -403,7 +447,10 @@ std::vector<ClipRect> Renderer2D::drawn_areas() const {
 }
 
 void Renderer2D::release_kept_frame() {
-    if (gl_) gl_->free_kept_frame();
+    if (gl_) {
+        gl_->free_kept_frame();
+        gl_->free_base_layer();
+    }
     invalidate();
 }
 

@@ -66,6 +66,24 @@ struct FrameDamage {
 /// cost more than the pixels they spare.
 constexpr size_t MAX_DAMAGE_PARTS = 12;
 
+/// The leading items of a frame that stood still for BASE_LAYER_AFTER_FRAMES frames, when they
+/// hold at least one layer as large as the canvas (a screen's backdrop and bands): drawn once
+/// into a canvas-sized layer of their own, which the damaged parts then copy instead of drawing
+/// them again under what moves.
+struct BaseLayer {
+    /// Where the first item after them starts in the frame's indices; 0 for no base layer.
+    uint32_t index_end = 0;
+    /// Digest of those items, the canvas size and the clear colour: another one draws the
+    /// layer again.
+    uint64_t key = 0;
+    /// How many items it holds.
+    size_t items = 0;
+};
+
+/// Frames in a row a leading item must stay the same before it goes into the base layer: a
+/// layer drawn again as soon as a sprite pauses would cost more than it spares.
+constexpr uint32_t BASE_LAYER_AFTER_FRAMES = 30;
+
 /// Most pairs of items compared when items came or went between two frames; past it, every
 /// item between the unchanged ends of the two lists is damaged.
 constexpr size_t MAX_MATCHED_ITEMS = 64 * 1024;
@@ -91,6 +109,8 @@ struct RenderStats {
     size_t texture_uploads = 0;
     /// Bytes of texels those uploads sent (a changed part of a texture sends only that part).
     size_t texture_upload_bytes = 0;
+    /// Leading items the frame copied from its base layer instead of drawing them.
+    size_t base_layer_items = 0;
 };
 
 class GlBackend2D;
@@ -167,8 +187,12 @@ class Renderer2D {
     struct ItemRecord {
         uint64_t digest = 0;
         ClipRect bounds;
+        /// Where its triangles start in the frame's indices.
+        uint32_t first_index = 0;
     };
     void compute_damage();
+    /// The base layer for the frame just compared (its records are in previous_items_).
+    BaseLayer choose_base_layer() const;
 
     std::shared_ptr<const TextureSource> white_;
     std::unique_ptr<GlBackend2D> gl_;
@@ -179,6 +203,8 @@ class Renderer2D {
     std::vector<DrawCall> calls_;
     RenderStats stats_;
     std::vector<ItemRecord> items_, previous_items_;
+    /// For each item of the last frame, the frames in a row it stayed the same at its place.
+    std::vector<uint32_t> unchanged_frames_;
     Vector2 previous_size_;
     Color previous_clear_;
     bool has_previous_ = false;

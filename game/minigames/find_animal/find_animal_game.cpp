@@ -297,7 +297,10 @@ void FindAnimalGame::apply_poses() {
         FindAnimalChoiceSpot* spot = choice_spots_[i].get();
         if (!spot) continue;
         SpotPose& pose = motion.poses[i];
-        spot->set_position(clear_of_card(i, pose.position));
+        // On whole pixels: a bobbing animal then changes the picture only when it has moved a
+        // pixel, not at every drawn frame by a fraction of one.
+        const Vector2 at = clear_of_card(i, pose.position);
+        spot->set_position({std::round(at.x), std::round(at.y)});
         spot->set_z_index(pose.z_index);
         spot->set_visible(pose.visible);
         if (pose.mirrored) {

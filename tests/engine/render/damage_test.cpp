@@ -330,6 +330,39 @@ TEST_F(KeptAndFresh, AWindowShownInPartsIsDrawnOnlyWhereItChanged) {
     }
 }
 
+// A backdrop that stands still under a moving button is taken once from a frame drawn whole
+// and copied under the button from then on, on a kept frame and on a window shown in parts;
+// every picture is still the frame drawn whole, and a change to the backdrop drops the copy.
+TEST_F(KeptAndFresh, AStillBackdropIsCopiedFromALayerOfItsOwn) {
+    const int n = int(BASE_LAYER_AFTER_FRAMES);
+    for (bool in_parts : {false, true}) {
+        if (in_parts && !window.presents_in_parts()) continue;
+        SCOPED_TRACE(in_parts ? "window shown in parts" : "kept frame");
+        for (Renderer2D* r : {&kept, &fresh}) {
+            r->set_window_shown_in_parts(in_parts);
+            r->release_kept_frame();
+        }
+        for (int i = 0; i < n + 6; ++i) {
+            // The backdrop's picture changes once the layer is in use.
+            if (i == n + 3) f.picture->mark_changed();
+            const double moved = 3.0 * (i % 5 + 1);
+            f.draw(kept, moved);
+            const bool copied = i == n + 1 || i == n + 2;
+            EXPECT_EQ(kept.stats().base_layer_items, copied ? 1u : 0u) << "frame " << i;
+            const Image seen = kept.capture_frame();
+            fresh.invalidate();
+            f.draw(fresh, moved);
+            EXPECT_EQ(fresh.stats().base_layer_items, 0u);
+            EXPECT_TRUE(seen == fresh.capture_frame()) << "frame " << i;
+            if (in_parts)
+                kept.set_window_holds_frame(window.present(kept.window_parts()));
+            else
+                window.swap();
+        }
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 // PELKO_FULL_REDRAW=1 draws every frame whole, unless the program says otherwise.
 TEST(FrameDamage, TheEnvironmentAsksForEveryFrameWhole) {
     if (!has_display()) GTEST_SKIP() << "no display";
