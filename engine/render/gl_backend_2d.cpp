@@ -40,26 +40,31 @@ void main() {
 }
 )";
 
-// The base layer onto the window, pixel for pixel: one triangle over the canvas, cut to each
-// part by the scissor. Exact lookups, the cheapest a software rasteriser does.
-const char* BASE_COPY_VERTEX = R"(
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
-}
+// The base layer onto the window, pixel for pixel: a plain lookup of its texels on rectangles
+// laid on the canvas's own pixels, no colour and no blending, which a software rasteriser
+// copies by rows instead of shading each pixel.
+const char* BASE_COPY_FRAGMENT = R"(
+void main() { frag_color = texture(u_texture, v_uv); }
 )";
 
-const char* BASE_COPY_FRAGMENT = R"(
-uniform sampler2D u_texture;
-out vec4 frag_color;
-void main() { frag_color = texelFetch(u_texture, ivec2(gl_FragCoord.xy), 0); }
-)";
+// The vertex layout of Vertex2D on the bound array and vertex buffer.
+void vertex2d_layout() {
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), (void*)offsetof(Vertex2D, x));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), (void*)offsetof(Vertex2D, u));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex2D),
+                          (void*)offsetof(Vertex2D, r));
+}
 
 struct TextureRecord {
     GLuint id = 0;
     uint64_t revision = 0;
     int width = 0, height = 0;
     TexelFormat format = TexelFormat::Rgba8;
+    /// Drawn from smaller copies where it is shown smaller.
+    bool mipmapped = false;
     std::weak_ptr<GlBackend2D::Graveyard> graveyard;
     ~TextureRecord() {
         // Never call GL here: the owner may die on any thread or after the context.
@@ -102,23 +107,22 @@ bool GlBackend2D::init() {
     standard_.u_viewport = glGetUniformLocation(standard_.id, "u_viewport");
     standard_.u_texture = glGetUniformLocation(standard_.id, "u_texture");
     // Without it frames simply draw every item themselves.
-    base_copy_.id = link(h + BASE_COPY_VERTEX, h + BASE_COPY_FRAGMENT);
+    base_copy_.id = link(h + VERTEX_BODY, h + FRAGMENT_PRELUDE + BASE_COPY_FRAGMENT);
+    base_copy_.u_viewport = glGetUniformLocation(base_copy_.id, "u_viewport");
     base_copy_.u_texture = glGetUniformLocation(base_copy_.id, "u_texture");
     base_refused_ = base_copy_.id == 0;
-    glGenVertexArrays(1, &empty_vao_);
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), (void*)offsetof(Vertex2D, x));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), (void*)offsetof(Vertex2D, u));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex2D),
-                          (void*)offsetof(Vertex2D, r));
+    vertex2d_layout();
+    glGenVertexArrays(1, &copy_vao_);
+    glGenBuffers(1, &copy_vbo_);
+    glBindVertexArray(copy_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, copy_vbo_);
+    vertex2d_layout();
     glBindVertexArray(0);
     ready_ = true;
     return true;
@@ -136,10 +140,11 @@ void GlBackend2D::shutdown() {
     glDeleteBuffers(1, &vbo_);
     glDeleteBuffers(1, &ibo_);
     glDeleteVertexArrays(1, &vao_);
-    glDeleteVertexArrays(1, &empty_vao_);
+    glDeleteVertexArrays(1, &copy_vao_);
+    glDeleteBuffers(1, &copy_vbo_);
     standard_ = {};
     base_copy_ = {};
-    vao_ = vbo_ = ibo_ = empty_vao_ = 0;
+    vao_ = vbo_ = ibo_ = copy_vao_ = copy_vbo_ = 0;
     ready_ = false;
 }
 
@@ -244,6 +249,12 @@ unsigned GlBackend2D::texture_for(const TextureSource& tex, size_t& uploads) {
     if (in_place) {
         glTexSubImage2D(GL_TEXTURE_2D, 0, area.x, area.y, area.w, area.h, layout, GL_UNSIGNED_BYTE,
                         texels);
+        // A picture that changes in place (a canvas being painted) is drawn from its own
+        // texels from then on: its smaller copies would have to be made again at every change.
+        if (rec->mipmapped) {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            rec->mipmapped = false;
+        }
     } else {
         // A coverage texture samples as white with its byte as alpha, like an RGBA glyph page.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, coverage ? GL_ONE : GL_RED);
@@ -252,6 +263,20 @@ unsigned GlBackend2D::texture_for(const TextureSource& tex, size_t& uploads) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, coverage ? GL_RED : GL_ALPHA);
         glTexImage2D(GL_TEXTURE_2D, 0, coverage ? GL_R8 : GL_RGBA8, w, h, 0, layout,
                      GL_UNSIGNED_BYTE, texels);
+        // A picture shown smaller than it is (an animal of the crowd, a card's thumbnail) is
+        // read from a copy near its size: smoother, and each pixel reads neighbouring texels
+        // instead of texels far apart. At its own size or larger it is read as before. Glyph
+        // pages are drawn at their own size.
+        rec->mipmapped = !tex.filter_nearest() && !coverage;
+        if (rec->mipmapped) {
+            glGenerateMipmap(GL_TEXTURE_2D);
+            // Half a step toward the larger copy keeps outlines crisp (ES has no such knob).
+            if (!es_) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_LOD_BIAS, -0.5f);
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                        tex.filter_nearest()
+                            ? GL_NEAREST
+                            : (rec->mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR));
     }
     rec->width = w;
     rec->height = h;
@@ -401,19 +426,36 @@ void GlBackend2D::copy_base_layer(unsigned target, const std::vector<ClipRect>& 
         glBindFramebuffer(GL_FRAMEBUFFER, target);
         return;
     }
-    // Onto the window a software driver shades every copied pixel anyway (and a copy per
-    // part would wait for it each time): one exact lookup each, in one pass.
+    // Onto the window a copy per part would wait for the driver each time: one draw of a
+    // rectangle per part instead.
+    const float w = float(base_w_), fh = float(h);
+    std::vector<Vertex2D> quads;
+    quads.reserve(areas.size() * 6);
+    for (const ClipRect& a : areas) {
+        const float x0 = float(a.x), y0 = float(a.y), x1 = float(a.x + a.width),
+                    y1 = float(a.y + a.height);
+        // Canvas rows run down, the layer's rows up.
+        auto corner = [&](float x, float y) {
+            Vertex2D v;
+            v.x = x;
+            v.y = y;
+            v.u = x / w;
+            v.v = 1.0f - y / fh;
+            return v;
+        };
+        for (auto [x, y] : {std::pair{x0, y0}, {x1, y0}, {x0, y1}, {x0, y1}, {x1, y0}, {x1, y1}})
+            quads.push_back(corner(x, y));
+    }
     glDisable(GL_BLEND);
-    glEnable(GL_SCISSOR_TEST);
-    glUseProgram(base_copy_.id);
-    glUniform1i(base_copy_.u_texture, 0);
+    glDisable(GL_SCISSOR_TEST);
+    bind_program(base_copy_, Vector2(base_w_, h));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, base_texture_);
-    glBindVertexArray(empty_vao_);
-    for (const ClipRect& a : areas) {
-        glScissor(a.x, h - (a.y + a.height), a.width, a.height);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-    }
+    glBindVertexArray(copy_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, copy_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(quads.size() * sizeof(Vertex2D)), quads.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(quads.size()));
     glBindVertexArray(0);
     glUseProgram(0);
 }

@@ -87,7 +87,7 @@ class GlBackend2D {
     Program standard_;
     /// Copies the base layer onto the window.
     Program base_copy_;
-    unsigned vao_ = 0, vbo_ = 0, ibo_ = 0, empty_vao_ = 0;
+    unsigned vao_ = 0, vbo_ = 0, ibo_ = 0, copy_vao_ = 0, copy_vbo_ = 0;
     unsigned kept_fbo_ = 0, kept_texture_ = 0;
     int kept_w_ = 0, kept_h_ = 0;
     bool kept_valid_ = false;

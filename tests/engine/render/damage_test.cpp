@@ -14,24 +14,17 @@
 #include "engine/platform/window.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/renderer2d.h"
+#include "support/test_window.h"
 
 using namespace engine;
 
 namespace {
 
-bool has_display() {
-    const char* display = std::getenv("DISPLAY");
-    return display && *display;
-}
+using pelko_test::has_display;
 
 // A fixed 640x480 window whose pixels the renderers draw into.
 bool open_small_window(Window& window) {
-    WindowSettings ws;
-    ws.width = 640;
-    ws.height = 480;
-    ws.resizable = false;
-    ws.high_dpi = false;
-    return window.open(ws);
+    return pelko_test::open_fixed_window(window, 640, 480);
 }
 
 // A still backdrop, a row of buttons and a label; `moved` shifts the second button.

@@ -3,16 +3,21 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/platform/window.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/renderer2d.h"
 #include "engine/render/texture_source.h"
+#include "support/test_window.h"
 
 using namespace engine;
+
+using pelko_test::has_display;
 
 TEST(CoverageTexture, ChangedSinceMergesWhatCameAfterARevision) {
     CoverageTexture t(64, 32);
@@ -50,15 +55,9 @@ TEST(CoverageTexture, ChangedSinceMergesWhatCameAfterARevision) {
 }
 
 TEST(CoverageTexture, PartialUploadsDrawTheSamePictureAsWholeOnes) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no display";
-    WindowSettings ws;
-    ws.width = 256;
-    ws.height = 256;
-    ws.resizable = false;
-    ws.high_dpi = false;
+    if (!has_display()) GTEST_SKIP() << "no display";
     Window window;
-    ASSERT_TRUE(window.open(ws));
+    ASSERT_TRUE(pelko_test::open_fixed_window(window, 256, 256));
 
     auto coverage = std::make_shared<CoverageTexture>(128, 128);
     // The same picture as colour: white texels with the coverage as alpha.
@@ -107,4 +106,52 @@ TEST(CoverageTexture, PartialUploadsDrawTheSamePictureAsWholeOnes) {
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     kept.shutdown_gl();
     fresh.shutdown_gl();
+}
+
+// A picture shown smaller than it is reads from its smaller copies, which blend its fine
+// pattern evenly instead of picking texels here and there; once it changes in place it is
+// read from its own texels, never from copies of what it was.
+TEST(PixelTexture, APictureShownSmallerIsSmoothAndShowsWhatItBecame) {
+    if (!has_display()) GTEST_SKIP() << "no display";
+    Window window;
+    ASSERT_TRUE(pelko_test::open_fixed_window(window, 256, 256));
+    Renderer2D r;
+    ASSERT_TRUE(r.init_gl());
+
+    // A one-texel checkerboard, drawn at about a fifth of its size.
+    auto picture = std::make_shared<PixelTexture>(256, 256, 0xffffffffu);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            if ((x + y) % 2)
+                for (int c = 0; c < 3; ++c) picture->pixels()[(size_t(y) * 256 + x) * 4 + c] = 0;
+    picture->mark_changed();
+    auto draw = [&] {
+        DrawList list;
+        list.add_texture_rect(std::shared_ptr<const TextureSource>(picture), Rect2(0, 0, 50, 50));
+        r.invalidate();
+        r.begin_frame({256, 256}, Color(0, 0, 0, 1));
+        r.add(list);
+        r.end_frame();
+        Image frame = r.capture_frame();
+        window.swap();
+        return frame;
+    };
+    auto red_range = [](const Image& frame) {
+        std::pair<int, int> range{255, 0};
+        for (int y = 2; y < 48; ++y)
+            for (int x = 2; x < 48; ++x) {
+                const int red = int(frame.get_pixel_rgba32(x, y) >> 24);
+                range = {std::min(range.first, red), std::max(range.second, red)};
+            }
+        return range;
+    };
+    const auto [darkest, lightest] = red_range(draw());
+    EXPECT_GE(darkest, 90);
+    EXPECT_LE(lightest, 165);
+    // Painted white in place: white, not the grey of its former copies.
+    std::fill(picture->pixels().begin(), picture->pixels().end(), uint8_t(255));
+    picture->mark_changed();
+    EXPECT_GE(red_range(draw()).first, 250);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    r.shutdown_gl();
 }
