@@ -517,7 +517,9 @@ size_t GlBackend2D::draw(Vector2 size, const Color& clear, const std::vector<Ver
     if (bound == 0 && !kept) glGetIntegerv(GL_SAMPLE_BUFFERS, &window_samples);
     const bool with_base = bound == 0 && window_samples == 0 && draw_any && base.index_end > 0 &&
                            base.index_end <= index_count && ensure_base_layer(w, h);
-    if (bound == 0 && base.index_end == 0) free_base_layer();
+    // Nor does a frame that goes elsewhere (the interface over a 3D view): a layer left from
+    // the screen before would only take memory there.
+    if (bound != 0 || base.index_end == 0) free_base_layer();
     // A base layer is taken from the frame itself, once its items are drawn there: pixels
     // blended into another target could differ in their last bit. That frame is drawn whole.
     const bool take_base = with_base && base_key_ != base.key;
