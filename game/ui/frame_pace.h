@@ -12,14 +12,14 @@ namespace pelko::ui {
 class FramePace {
   public:
     /// Frames a second a hint is drawn at: a slow bob and pulse, each drawn frame costing
-    /// the copy of a whole window on a software rasteriser.
+    /// the copy of a whole window on a software rasteriser that swaps whole frames.
     static constexpr double HINT_RATE = 6.0;
     /// Frames a second a hand that shows the way is drawn at: the eye follows it along the
     /// letter, so it moves more than twice as often as a hint pulses.
     static constexpr double DEMONSTRATION_RATE = 15.0;
     /// Frames a second a crowd that never stops is drawn at, left alone: steps of two to
-    /// four pixels for an animal walking its route. On a software rasteriser each drawn frame
-    /// also copies the whole window, half of what a frame costs.
+    /// four pixels for an animal walking its route. On a software rasteriser every pixel
+    /// drawn again is paid for, and a window that swaps whole frames is also copied whole.
     static constexpr double CROWD_RATE = 20.0;
 
     explicit FramePace(double rate = HINT_RATE) : period_(1.0 / rate), since_(period_) {}
