@@ -41,8 +41,7 @@ void main() {
 )";
 
 // The base layer onto the window, pixel for pixel: a plain lookup of its texels on rectangles
-// laid on the canvas's own pixels, no colour and no blending, which a software rasteriser
-// copies by rows instead of shading each pixel.
+// laid on the canvas's own pixels, no colour and no blending.
 const char* BASE_COPY_FRAGMENT = R"(
 void main() { frag_color = texture(u_texture, v_uv); }
 )";
@@ -236,9 +235,9 @@ unsigned GlBackend2D::texture_for(const TextureSource& tex, size_t& uploads) {
         rec->graveyard = graveyard_;
         glGenTextures(1, &rec->id);
         glBindTexture(GL_TEXTURE_2D, rec->id);
-        const GLint filter = tex.filter_nearest() ? GL_NEAREST : GL_LINEAR;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        // The minifying filter goes with each whole upload below (with or without copies).
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
+                        tex.filter_nearest() ? GL_NEAREST : GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         tex.renderer_data = rec;
